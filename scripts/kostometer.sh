@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Sets the meter up on Debian 12 and runs it or its tests.
+#   scripts/kostometer.sh run    install what is missing, build, start the program
+#   scripts/kostometer.sh test   install what is missing, build, run all tests
+#   scripts/kostometer.sh build  install what is missing, build
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+aufgabe="${1:-run}"
+build="${KOSTO_BUILD_DIR:-build}"
+
+pakete=(
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation2
+  xvfb xdotool imagemagick x11-utils
+  clang libclang-rt-14-dev
+  desktop-file-utils librsvg2-bin
+)
+
+fehlend=()
+for p in "${pakete[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    fehlend+=("$p")
+  fi
+done
+if ((${#fehlend[@]})); then
+  echo "Installing missing packages: ${fehlend[*]}"
+  als_root=()
+  [ "$(id -u)" -eq 0 ] || als_root=(sudo)
+  "${als_root[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${als_root[@]}" apt-get install -y --no-install-recommends "${fehlend[@]}"
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${KOSTO_CMAKE_ARGS:-}
+cmake --build "$build" --parallel
+
+case "$aufgabe" in
+  run)
+    exec "$build/kostometer"
+    ;;
+  test)
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+    ;;
+  build)
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac

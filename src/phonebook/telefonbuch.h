@@ -1,0 +1,50 @@
+// The phone book: up to 176 entries of 372 bytes in one block, and its file.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "phonebook/nummertarif.h"
+
+constexpr std::size_t bucheintraggroesse = 372;
+constexpr int maxeintraege = 176;
+constexpr int textlaenge = 80;  // room of nummer and bemerkung
+extern const char* const platzhalterbemerkung;  // "Hier fehlte sowohl Bemerkung als auch Telefonnummer"
+
+// One entry as its 372 stored bytes; texts are Windows-1252.
+class Tbucheintrag {
+public:
+    Tbucheintrag() { bytes.fill(0); }
+    std::string nummer() const;     // at most 80 characters, whatever the length byte says
+    std::string bemerkung() const;
+    void setznummer(const std::string& text);     // cut to 80
+    void setzbemerkung(const std::string& text);  // cut to 80
+    Tnummertarif tarif() const;
+    void setztarif(const Tnummertarif& t);
+    std::string anzeigetext() const;  // bemerkung if not empty, else nummer
+
+    std::array<uint8_t, bucheintraggroesse> bytes;
+};
+
+void platzhaltersetzen(Tbucheintrag& eintrag);
+
+class Ttelefonbuch {
+public:
+    Ttelefonbuch();
+    int anzahl() const { return anzahl_; }
+    // Reads the file; a missing or unreadable file leaves the store as it is.
+    void buchladen(const std::filesystem::path& datei);
+    // Writes a new file and puts it in place of the old one only when complete.
+    bool buchspeichern(const std::filesystem::path& datei) const;
+    // Position (1 to anzahl) of the last entry shown under the text, or -1.
+    int16_t eintragsuchen(const std::string& text) const;
+    Tbucheintrag eintrag(int position) const;              // 1 to anzahl
+    void setzeintrag(int position, const Tbucheintrag& e);  // 1 to anzahl
+    void eintraganhaengen(const Tbucheintrag& e);           // caller tests the capacity
+    void eintragloeschen(int position);
+
+private:
+    std::vector<uint8_t> eintraege_;  // 176 x 372 bytes, allocated once
+    uint16_t anzahl_ = 0;
+};

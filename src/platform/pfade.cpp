@@ -1,0 +1,61 @@
+#include "platform/pfade.h"
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+fs::path Programmpfade::telefonbuchdatei() const
+{
+    return programmverzeichnis / (programmdatei.stem().string() + ".CST");
+}
+
+fs::path Programmpfade::profildatei() const
+{
+    return windowsverzeichnis / "WIN.INI";
+}
+
+namespace {
+
+fs::path xdgverzeichnis(const char* variable, const char* untenhome)
+{
+    const char* wert = std::getenv(variable);
+    if (wert && *wert && fs::path(wert).is_absolute())
+        return wert;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / untenhome;
+}
+
+bool beschreibbar(const fs::path& verzeichnis)
+{
+    return ::access(verzeichnis.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+Programmpfade programmpfadeermitteln()
+{
+    Programmpfade p;
+    std::error_code fehler;
+    p.programmdatei = fs::read_symlink("/proc/self/exe", fehler);
+    if (fehler || p.programmdatei.empty())
+        p.programmdatei = fs::current_path() / "kostometer";
+    p.programmverzeichnis = p.programmdatei.parent_path();
+    // An installed program cannot write beside itself; its data then lives in XDG_DATA_HOME.
+    if (!beschreibbar(p.programmverzeichnis)) {
+        p.programmverzeichnis = xdgverzeichnis("XDG_DATA_HOME", ".local/share") / "kostometer";
+        fs::create_directories(p.programmverzeichnis, fehler);
+    }
+    p.windowsverzeichnis = xdgverzeichnis("XDG_CONFIG_HOME", ".config");
+    fs::create_directories(p.windowsverzeichnis, fehler);
+    return p;
+}
+
+Programmpfade testpfade(const fs::path& verzeichnis)
+{
+    Programmpfade p;
+    p.programmdatei = verzeichnis / "kostometer";
+    p.programmverzeichnis = verzeichnis;
+    p.windowsverzeichnis = verzeichnis;
+    return p;
+}

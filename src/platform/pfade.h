@@ -1,0 +1,18 @@
+// Where the program keeps its files: the program directory (beside the executable,
+// or the XDG data folder when that cannot be written) and the "Windows directory".
+#pragma once
+#include <filesystem>
+
+struct Programmpfade {
+    std::filesystem::path programmdatei;        // the running executable
+    std::filesystem::path programmverzeichnis;  // phone book and month files
+    std::filesystem::path windowsverzeichnis;   // holds WIN.INI
+
+    std::filesystem::path telefonbuchdatei() const;  // <programmverzeichnis>/<base name>.CST
+    std::filesystem::path profildatei() const;       // <windowsverzeichnis>/WIN.INI
+};
+
+// The real places: /proc/self/exe, $XDG_DATA_HOME/kostometer, $XDG_CONFIG_HOME.
+Programmpfade programmpfadeermitteln();
+// Paths for a test: everything in one directory, program file "kostometer".
+Programmpfade testpfade(const std::filesystem::path& verzeichnis);

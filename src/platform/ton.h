@@ -1,0 +1,36 @@
+// Sound output: a bare file name played asynchronously, silent when it is missing.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class Tonausgabe {
+public:
+    virtual ~Tonausgabe() = default;
+    virtual void spielen(const std::string& name) = 0;
+};
+
+// Looks the name up in the program directory, then in the installed sound folder,
+// and plays it with QSoundEffect.
+class Qtton final : public Tonausgabe {
+public:
+    explicit Qtton(std::string programmverzeichnis);
+    // With a sound folder of its own instead of the installed one.
+    Qtton(std::string programmverzeichnis, std::string tonverzeichnis);
+    ~Qtton() override;
+    void spielen(const std::string& name) override;
+    // The file that spielen plays for a bare name; empty when there is none or the
+    // name is not bare.
+    std::string tonpfad(const std::string& name) const;
+
+private:
+    struct Daten;
+    std::unique_ptr<Daten> d_;
+};
+
+// Records the names played; for tests.
+class Tonaufnahme final : public Tonausgabe {
+public:
+    void spielen(const std::string& name) override { gespielt.push_back(name); }
+    std::vector<std::string> gespielt;
+};
