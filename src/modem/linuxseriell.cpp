@@ -1,0 +1,94 @@
+// The serial ports as the Linux kernel shows them.
+#include "modem/traeger.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// The kernel's file is a few lines per port; the cap only bounds a runaway file.
+constexpr size_t hoechstestatusgroesse = 1 << 20;
+
+std::string geraetpfad(const std::string& muster, int port)
+{
+    // Replaced by hand: the pattern is never handed to a printf-like formatter.
+    const size_t stelle = muster.find("%d");
+    if (stelle == std::string::npos)
+        return muster;
+    return muster.substr(0, stelle) + std::to_string(port) + muster.substr(stelle + 2);
+}
+
+class Deskriptor {
+public:
+    explicit Deskriptor(int fd) : fd_(fd) {}
+    ~Deskriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+int oeffnen(const std::string& pfad, int flags)
+{
+    int fd;
+    do
+        fd = ::open(pfad.c_str(), flags);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+Linuxseriell::Linuxseriell(std::string geraetmuster, std::string statusdatei)
+    : geraetmuster_(std::move(geraetmuster)), statusdatei_(std::move(statusdatei))
+{
+}
+
+std::optional<bool> Linuxseriell::dcd(int port)
+{
+    if (port < 0 || port > 3)
+        return std::nullopt;
+    // Opened only for the one question, so the dial-up program keeps the port to itself.
+    Deskriptor geraet(oeffnen(geraetpfad(geraetmuster_, port),
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (geraet.fd() < 0)
+        return std::nullopt;
+    int status = 0;
+    int ergebnis;
+    do
+        ergebnis = ::ioctl(geraet.fd(), TIOCMGET, &status);
+    while (ergebnis < 0 && errno == EINTR);
+    // Pseudo-terminals and other non-serial devices refuse TIOCMGET (ENOTTY, EINVAL).
+    if (ergebnis < 0)
+        return std::nullopt;
+    return (status & TIOCM_CD) != 0;
+}
+
+std::optional<std::string> Linuxseriell::zeilenstatus()
+{
+    Deskriptor datei(oeffnen(statusdatei_, O_RDONLY | O_CLOEXEC));
+    if (datei.fd() < 0)
+        return std::nullopt;
+    std::string text;
+    char puffer[4096];
+    while (text.size() < hoechstestatusgroesse) {
+        ssize_t gelesen = ::read(datei.fd(), puffer, sizeof puffer);
+        if (gelesen < 0 && errno == EINTR)
+            continue;
+        if (gelesen < 0)
+            return std::nullopt;
+        if (gelesen == 0)
+            break;
+        text.append(puffer, static_cast<size_t>(gelesen));
+    }
+    return text;
+}

@@ -1,0 +1,155 @@
+// The carrier-detect watch and the reading of the kernel's line-state text.
+#include "modem/traeger.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr int32_t unset = -1;
+constexpr int32_t unavailable = -15;
+constexpr uint16_t ungelesen = 0xFFFF;
+constexpr uint16_t keinport = 0;
+constexpr uint16_t mituart = 1;
+constexpr int anzahlports = 4;
+
+bool leer(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The line's leading "<number>:" names its port; -1 when the line does not start so.
+int zeilenport(std::string_view& zeile)
+{
+    size_t i = 0;
+    while (i < zeile.size() && leer(zeile[i]))
+        ++i;
+    size_t ziffern = i;
+    int wert = 0;
+    while (i < zeile.size() && zeile[i] >= '0' && zeile[i] <= '9') {
+        // Numbers past the four ports are not ours; capping keeps the value in range.
+        if (wert < 1000)
+            wert = wert * 10 + (zeile[i] - '0');
+        ++i;
+    }
+    if (i == ziffern || i >= zeile.size() || zeile[i] != ':')
+        return -1;
+    zeile.remove_prefix(i + 1);
+    return wert;
+}
+
+// The kernel lists the raised signals as one field of names joined by '|', e.g. "RTS|DTR|CD".
+bool cdgesetzt(std::string_view signale)
+{
+    while (!signale.empty()) {
+        size_t strich = signale.find('|');
+        std::string_view name = signale.substr(0, strich);
+        if (name == "CD")
+            return true;
+        if (strich == std::string_view::npos)
+            break;
+        signale.remove_prefix(strich + 1);
+    }
+    return false;
+}
+
+// The rest of one port's line: "uart:<type> port:<base> irq:<n> tx:<n> rx:<n> [RTS|...]".
+std::optional<bool> portzeile(std::string_view rest)
+{
+    std::string_view uart;
+    bool carrier = false;
+    while (!rest.empty()) {
+        size_t anfang = 0;
+        while (anfang < rest.size() && leer(rest[anfang]))
+            ++anfang;
+        rest.remove_prefix(anfang);
+        size_t ende = 0;
+        while (ende < rest.size() && !leer(rest[ende]))
+            ++ende;
+        std::string_view feld = rest.substr(0, ende);
+        rest.remove_prefix(ende);
+        if (feld.empty())
+            break;
+        if (feld.substr(0, 5) == "uart:")
+            uart = feld.substr(5);
+        else if (feld.find(':') == std::string_view::npos)
+            carrier = carrier || cdgesetzt(feld);
+    }
+    if (uart.empty() || uart == "unknown")
+        return std::nullopt;
+    return carrier;
+}
+
+}  // namespace
+
+std::optional<bool> zeilenstatusdcd(const std::string& text, int port)
+{
+    if (port < 0 || port >= anzahlports)
+        return std::nullopt;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        size_t umbruch = rest.find('\n');
+        std::string_view zeile = rest.substr(0, umbruch);
+        rest.remove_prefix(umbruch == std::string_view::npos ? rest.size() : umbruch + 1);
+        if (zeilenport(zeile) == port)
+            return portzeile(zeile);
+    }
+    return std::nullopt;
+}
+
+Traegerwaechter::Traegerwaechter(Seriellzugang& zugang) : zugang_(zugang) {}
+
+bool Traegerwaechter::portpruefen(int n) const
+{
+    return n >= 0 && n < anzahlports;
+}
+
+int Traegerwaechter::portkennung(int n) const
+{
+    return portpruefen(n) ? n : -10;
+}
+
+void Traegerwaechter::windowsportsoeffnen()
+{
+    for (int n = 0; n < anzahlports; ++n) {
+        if (windowsports_[n] != unset || !portpruefen(n))
+            continue;
+        // A device that cannot be read now is not taken up later in the run.
+        windowsports_[n] = zugang_.dcd(portkennung(n)) ? portkennung(n) : unavailable;
+    }
+    windowsportsbereit_ = true;
+}
+
+bool Traegerwaechter::traegerpruefen(bool nurwindowsports, int modeman)
+{
+    if (nurwindowsports && !windowsportsbereit_)
+        windowsportsoeffnen();
+
+    // With a port chosen in the modem dialog a carrier elsewhere is someone else's line.
+    const bool einport = modeman >= 1 && modeman <= anzahlports;
+    std::optional<std::string> text;
+    bool textgelesen = false;
+    bool traeger = false;
+    for (int n = 0; n < anzahlports; ++n) {
+        if (einport && n != modeman - 1)
+            continue;
+        std::optional<bool> dcd;
+        if (nurwindowsports) {
+            if (windowsports_[n] < 0)
+                continue;
+            dcd = zugang_.dcd(windowsports_[n]);
+        } else {
+            if (uartbasis_[n] == keinport)
+                continue;
+            if (!textgelesen) {
+                text = zugang_.zeilenstatus();
+                textgelesen = true;
+            }
+            if (text)
+                dcd = zeilenstatusdcd(*text, n);
+            if (uartbasis_[n] == ungelesen)
+                uartbasis_[n] = dcd ? mituart : keinport;
+        }
+        traeger = traeger || dcd.value_or(false);
+    }
+    return traeger;
+}

@@ -1,0 +1,126 @@
+#include "modem/traeger.h"
+
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string fixtures = std::string(KOSTO_FIXTURES) + "/modem/";
+
+// The process's open descriptors and what they point at.
+std::map<int, std::string> offenefds()
+{
+    std::map<int, std::string> fds;
+    DIR* verzeichnis = opendir("/proc/self/fd");
+    if (!verzeichnis) {
+        ADD_FAILURE() << "/proc/self/fd";
+        return fds;
+    }
+    const int eigenes = dirfd(verzeichnis);
+    while (dirent* eintrag = readdir(verzeichnis)) {
+        if (eintrag->d_name[0] == '.')
+            continue;
+        const int fd = std::atoi(eintrag->d_name);
+        if (fd == eigenes)
+            continue;
+        char ziel[PATH_MAX] = {};
+        const std::string link = std::string("/proc/self/fd/") + eintrag->d_name;
+        const ssize_t laenge = readlink(link.c_str(), ziel, sizeof ziel - 1);
+        fds[fd] = laenge > 0 ? std::string(ziel, static_cast<size_t>(laenge)) : std::string();
+    }
+    closedir(verzeichnis);
+    return fds;
+}
+
+// A pseudo-terminal whose slave side stands where a serial device would be.
+class Pty {
+public:
+    Pty()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[PATH_MAX] = {};
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0
+            && ptsname_r(master_, name, sizeof name) == 0)
+            slave_ = name;
+    }
+    ~Pty()
+    {
+        if (master_ >= 0)
+            close(master_);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+    const std::string& slave() const { return slave_; }
+
+private:
+    int master_ = -1;
+    std::string slave_;
+};
+
+TEST(Linuxseriell, PseudoterminalIstKeinModem)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.slave().empty());
+    // The device is there and opens; what it lacks is the serial driver's line state.
+    const int probe = open(pty.slave().c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(probe, 0) << pty.slave();
+    close(probe);
+
+    const auto vorher = offenefds();
+    testing::internal::CaptureStderr();
+    {
+        const auto erfasst = offenefds();  // the capture holds descriptors of its own
+        Linuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
+        for (int port = 0; port < 4; ++port)
+            EXPECT_EQ(seriell.dcd(port), std::nullopt) << port;
+        Traegerwaechter waechter(seriell);
+        for (int modeman = 0; modeman <= 4; ++modeman)
+            EXPECT_FALSE(waechter.traegerpruefen(true, modeman)) << modeman;
+        EXPECT_EQ(offenefds(), erfasst);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(offenefds(), vorher);
+}
+
+TEST(Linuxseriell, FehlendeGeraeteUndDateien)
+{
+    const auto vorher = offenefds();
+    Linuxseriell seriell(fixtures + "gibtsnicht%d", fixtures + "gibtsnicht.txt");
+    for (int port = -1; port <= 4; ++port)
+        EXPECT_EQ(seriell.dcd(port), std::nullopt) << port;
+    EXPECT_EQ(seriell.zeilenstatus(), std::nullopt);
+    // A plain file opens but is no terminal at all.
+    Linuxseriell datei(fixtures + "serial_cd_com2.txt");
+    EXPECT_EQ(datei.dcd(1), std::nullopt);
+    EXPECT_EQ(offenefds(), vorher);
+}
+
+TEST(Linuxseriell, ZeilenstatusAusDerDatei)
+{
+    std::ifstream erwartet(fixtures + "serial_cd_com2.txt", std::ios::binary);
+    std::ostringstream inhalt;
+    inhalt << erwartet.rdbuf();
+    ASSERT_FALSE(inhalt.str().empty());
+
+    Pty pty;
+    ASSERT_FALSE(pty.slave().empty());
+    const auto vorher = offenefds();
+    Linuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
+    EXPECT_EQ(seriell.zeilenstatus(), inhalt.str());
+    Traegerwaechter waechter(seriell);
+    EXPECT_TRUE(waechter.traegerpruefen(false, 0));
+    EXPECT_TRUE(waechter.traegerpruefen(false, 2));
+    EXPECT_FALSE(waechter.traegerpruefen(false, 1));
+    // The driver way on the same object still never takes the pty for a modem.
+    EXPECT_FALSE(waechter.traegerpruefen(true, 2));
+    EXPECT_EQ(offenefds(), vorher);
+}
+
+}  // namespace
