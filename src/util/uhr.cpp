@@ -1,0 +1,148 @@
+#include "util/uhr.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "util/kalender.h"
+
+namespace {
+
+constexpr int64_t hundertstelprotag = 24LL * 60 * 60 * 100;
+constexpr Tagnummer letztertag = 876581;  // 31 December 3999
+constexpr int64_t letzteshundertstel = (letztertag + 1) * hundertstelprotag - 1;
+constexpr Tagnummer basistag = 109571;  // 30 December 1899, day 0 of stored moments
+
+Systemuhr systemuhr;
+Uhr* aktuelleuhr = nullptr;
+
+bool passtin16(int wert)
+{
+    return wert >= INT16_MIN && wert <= INT16_MAX;
+}
+
+Tagnummer tagnummervon(const Zeitpunkt& z)
+{
+    if (!passtin16(z.tag) || !passtin16(z.monat) || !passtin16(z.jahr))
+        return -1;
+    return datumzutagnummer(static_cast<int16_t>(z.tag), static_cast<int16_t>(z.monat),
+                            static_cast<int16_t>(z.jahr));
+}
+
+int64_t tageshundertstel(const Zeitpunkt& z)
+{
+    return ((static_cast<int64_t>(z.stunde) * 60 + z.minute) * 60 + z.sekunde) * 100 +
+           z.hundertstel;
+}
+
+// A moment as hundredths since 1 January 1600; fields of the time of day beyond their range carry.
+int64_t alshundertstel(Tagnummer nummer, const Zeitpunkt& z)
+{
+    return static_cast<int64_t>(nummer) * hundertstelprotag + tageshundertstel(z);
+}
+
+Zeitpunkt aushundertstel(int64_t h)
+{
+    if (h < 0)
+        h = 0;
+    if (h > letzteshundertstel)
+        h = letzteshundertstel;
+    const auto nummer = static_cast<Tagnummer>(h / hundertstelprotag);
+    int64_t rest = h % hundertstelprotag;
+    int16_t tag, monat, jahr;
+    tagnummerzudatum(nummer, tag, monat, jahr);
+    Zeitpunkt z;
+    z.jahr = jahr;
+    z.monat = monat;
+    z.tag = tag;
+    z.hundertstel = static_cast<int>(rest % 100);
+    rest /= 100;
+    z.sekunde = static_cast<int>(rest % 60);
+    rest /= 60;
+    z.minute = static_cast<int>(rest % 60);
+    z.stunde = static_cast<int>(rest / 60);
+    return z;
+}
+
+
+}  // namespace
+
+Zeitpunkt Systemuhr::jetzt() const
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm lokal{};
+    Zeitpunkt z;
+    if (localtime_r(&ts.tv_sec, &lokal) == nullptr)
+        return z;
+    z.jahr = lokal.tm_year + 1900;
+    z.monat = lokal.tm_mon + 1;
+    z.tag = lokal.tm_mday;
+    z.stunde = lokal.tm_hour;
+    z.minute = lokal.tm_min;
+    // A leap second is held at :59 so that the day never has more than 86400 seconds.
+    z.sekunde = lokal.tm_sec > 59 ? 59 : lokal.tm_sec;
+    z.hundertstel = static_cast<int>(ts.tv_nsec / 10'000'000);
+    return z;
+}
+
+Stelluhr::Stelluhr(const Zeitpunkt& start) : z_(start) {}
+
+void Stelluhr::setzen(const Zeitpunkt& z)
+{
+    z_ = z;
+}
+
+void Stelluhr::vorstellen(int64_t hundertstel)
+{
+    const Tagnummer nummer = tagnummervon(z_);
+    if (nummer < 0)
+        return;  // a date without a day number cannot be stepped
+    const int64_t jetzt = alshundertstel(nummer, z_);
+    // Clamp the step before adding so that no step can overflow; the clock stops at the range's ends.
+    if (hundertstel < -jetzt)
+        hundertstel = -jetzt;
+    if (hundertstel > letzteshundertstel - jetzt)
+        hundertstel = letzteshundertstel - jetzt;
+    z_ = aushundertstel(jetzt + hundertstel);
+}
+
+Zeitpunkt Stelluhr::jetzt() const
+{
+    return z_;
+}
+
+Uhr& uhr()
+{
+    return aktuelleuhr != nullptr ? *aktuelleuhr : systemuhr;
+}
+
+void uhrsetzen(Uhr* u)
+{
+    aktuelleuhr = u;
+}
+
+double zeitpunktzutage(const Zeitpunkt& z)
+{
+    Tagnummer nummer = tagnummervon(z);
+    if (nummer < 0)
+        nummer = basistag;  // a date without a day number counts as day 0
+    // The time of day is added on, so moments before 1899 count on linearly and differences stay true.
+    return static_cast<double>(nummer - basistag) +
+           static_cast<double>(tageshundertstel(z)) / static_cast<double>(hundertstelprotag);
+}
+
+Zeitpunkt tagezuzeitpunkt(double tage)
+{
+    if (std::isnan(tage))
+        tage = 0;
+    const double erste = -static_cast<double>(basistag);
+    const double letzte =
+        static_cast<double>(letzteshundertstel) / static_cast<double>(hundertstelprotag) + erste;
+    if (tage < erste)
+        tage = erste;
+    if (tage > letzte)
+        tage = letzte;
+    // Rounded to the nearest hundredth, so a moment survives the trip through a double.
+    const auto h = static_cast<int64_t>(std::llround(tage * static_cast<double>(hundertstelprotag)));
+    return aushundertstel(h + static_cast<int64_t>(basistag) * hundertstelprotag);
+}
