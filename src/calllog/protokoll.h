@@ -7,7 +7,7 @@
 
 extern const char* const protokollkopf;  // the heading line, 57 characters
 
-// Month names in Windows-1252, index 0 = January; empty text for a month outside 1 to 12.
+// Month names in Windows-1252 for monat 1 (January) to 12; empty text for any other.
 std::string langermonatsname(int monat);  // "M\xE4rz"
 std::string kurzermonatsname(int monat);  // "M\xE4r"
 

@@ -1,0 +1,243 @@
+#include "calllog/protokoll.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "util/cp1252.h"
+#include "util/zeittext.h"
+
+const char* const protokollkopf = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt";
+
+namespace {
+
+// Windows-1252, as the lines of the month files hold them.
+constexpr std::array<const char*, 12> langenamen = {
+    "Januar", "Februar", "M\xE4rz",    "April",   "Mai",      "Juni",
+    "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+constexpr std::array<const char*, 12> kurzenamen = {
+    "Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+
+constexpr int64_t hundertstelprotag = 24LL * 3600 * 100;
+
+std::string zweistellig(int wert)
+{
+    char puffer[16];
+    std::snprintf(puffer, sizeof puffer, "%02d", wert);
+    return puffer;
+}
+
+std::string jahrzweistellig(int jahr)
+{
+    return zweistellig(((jahr % 100) + 100) % 100);
+}
+
+std::string uhrzeit(int stunde, int minute, int sekunde)
+{
+    return zweistellig(stunde) + zeittrenner + zweistellig(minute) + zeittrenner +
+           zweistellig(sekunde);
+}
+
+// The duration as a time of day: whole days dropped, fractions of a second dropped.
+// A stop before the start (clock set back) wraps round midnight like the time of day
+// of the negative difference taken modulo one day.
+std::string dauertext(double startzeit, const Zeitpunkt& ende)
+{
+    double differenz = zeitpunktzutage(ende) - startzeit;
+    int64_t hundertstel = 0;
+    if (std::isfinite(differenz)) {
+        // Both moments come from a clock of hundredths: rounding to them removes the
+        // binary error of the day fractions before the seconds are cut.
+        double h = std::fmod(std::round(differenz * static_cast<double>(hundertstelprotag)),
+                             static_cast<double>(hundertstelprotag));
+        hundertstel = static_cast<int64_t>(h);
+        if (hundertstel < 0)
+            hundertstel += hundertstelprotag;
+    }
+    int64_t sekunden = hundertstel / 100;
+    return uhrzeit(static_cast<int>(sekunden / 3600), static_cast<int>(sekunden / 60 % 60),
+                   static_cast<int>(sekunden % 60));
+}
+
+// An entry stays one line: control characters of the entry text become blanks.
+std::string einzeilig(std::string text)
+{
+    for (char& c : text) {
+        unsigned char b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127)
+            c = ' ';
+    }
+    return text;
+}
+
+// The total as the log writes it: an optional minus, digits, a point, two digits.
+bool siehtwiesummeaus(std::string_view feld)
+{
+    size_t i = 0;
+    if (i < feld.size() && feld[i] == '-')
+        ++i;
+    size_t ziffernanfang = i;
+    while (i < feld.size() && feld[i] >= '0' && feld[i] <= '9')
+        ++i;
+    if (i == ziffernanfang || feld.size() != i + 3 || feld[i] != '.')
+        return false;
+    return feld[i + 1] >= '0' && feld[i + 1] <= '9' && feld[i + 2] >= '0' && feld[i + 2] <= '9';
+}
+
+// A line holds a total when its sixth field, counted between runs of blanks, has the
+// form of a written total. The remark and the number stand in the eighth field or
+// later, so a "Preis 1.50" or "Nr.12" there can no longer take the total's place.
+bool summeinzeile(std::string_view zeile, double& summe)
+{
+    if (!zeile.empty() && zeile.back() == '\r')
+        zeile.remove_suffix(1);
+    size_t pos = 0;
+    for (int feldnummer = 1; feldnummer <= 6; ++feldnummer) {
+        while (pos < zeile.size() && zeile[pos] == ' ')
+            ++pos;
+        if (pos == zeile.size())
+            return false;
+        size_t ende = zeile.find(' ', pos);
+        if (ende == std::string_view::npos)
+            ende = zeile.size();
+        if (feldnummer == 6) {
+            std::string_view feld = zeile.substr(pos, ende - pos);
+            if (!siehtwiesummeaus(feld))
+                return false;
+            double wert = textzubetrag(std::string(feld));
+            if (!std::isfinite(wert))
+                return false;
+            summe = wert;
+            return true;
+        }
+        pos = ende;
+    }
+    return false;
+}
+
+std::string dateilesen(const std::filesystem::path& datei)
+{
+    std::string inhalt;
+    int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return inhalt;
+    char puffer[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, puffer, sizeof puffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // end of the file, or a read error: keep what was read
+        inhalt.append(puffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return inhalt;
+}
+
+bool allesschreiben(int fd, const std::string& text)
+{
+    size_t geschrieben = 0;
+    while (geschrieben < text.size()) {
+        ssize_t n = ::write(fd, text.data() + geschrieben, text.size() - geschrieben);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        geschrieben += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string langermonatsname(int monat)
+{
+    return monat >= 1 && monat <= 12 ? langenamen[monat - 1] : "";
+}
+
+std::string kurzermonatsname(int monat)
+{
+    return monat >= 1 && monat <= 12 ? kurzenamen[monat - 1] : "";
+}
+
+std::string monatsdatei(const Zeitpunkt& z)
+{
+    return cp1252zuutf8(langermonatsname(z.monat)) + "." + jahrzweistellig(z.jahr);
+}
+
+double vorsummelesen(const std::string& letztezeile)
+{
+    double summe = 0;
+    return summeinzeile(letztezeile, summe) ? summe : 0;
+}
+
+// The total to build on is that of the last line holding one; lines without one
+// (empty lines, the heading, a line cut short) are passed over on the way up.
+double vorsummeausinhalt(std::string_view inhalt)
+{
+    size_t ende = inhalt.size();
+    while (ende > 0) {
+        size_t anfang = inhalt.rfind('\n', ende - 1);
+        anfang = anfang == std::string_view::npos ? 0 : anfang + 1;
+        double summe = 0;
+        if (summeinzeile(inhalt.substr(anfang, ende - anfang), summe))
+            return summe;
+        ende = anfang == 0 ? 0 : anfang - 1;
+    }
+    return 0;
+}
+
+std::string eintragszeile(const Protokolleintrag& e, double vorsumme)
+{
+    const Zeitpunkt& z = e.ende;
+    Zeitpunkt start = tagezuzeitpunkt(e.startzeit);
+    char jahr[16];
+    std::snprintf(jahr, sizeof jahr, "%04d", z.jahr);
+
+    std::string zeile = zweistellig(z.tag) + "." + kurzermonatsname(z.monat) + "." + jahr;
+    zeile += "  " + uhrzeit(start.stunde, start.minute, start.sekunde);
+    zeile += "  " + uhrzeit(z.stunde, z.minute, z.sekunde);
+    zeile += "  " + dauertext(e.startzeit, z);
+    zeile += "  " + (e.kostentext.empty() ? std::string("unb.") : linksauffuellen(e.kostentext, 4));
+    zeile += "  " + betragzutext(vorsumme + textzubetrag(e.kostentext), 3, 2, 0, 0);
+    if (e.modem)
+        zeile += "   MODEM";
+    if (!e.eintrag.empty())
+        zeile += "  " + einzeilig(e.eintrag);
+    return zeile;
+}
+
+Protokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
+                                     const Protokolleintrag& e)
+{
+    Protokollergebnis ergebnis;
+    ergebnis.datei = verzeichnis / std::filesystem::path(monatsdatei(e.ende));
+    const char* pfad = ergebnis.datei.c_str();
+
+    double vorsumme = vorsummeausinhalt(dateilesen(ergebnis.datei));
+
+    // Only ever appended to: an existing file is never truncated or replaced.
+    std::string text;
+    int fd = ::open(pfad, O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(pfad, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            text = std::string(protokollkopf) + "\r\n";
+        else if (errno == EEXIST)
+            fd = ::open(pfad, O_WRONLY | O_APPEND | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return ergebnis;
+
+    text += eintragszeile(e, vorsumme) + "\r\n";
+    bool ok = allesschreiben(fd, text);
+    ok = ::close(fd) == 0 && ok;
+    ergebnis.geschrieben = ok;
+    return ergebnis;
+}
