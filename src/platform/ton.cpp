@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #ifndef KOSTO_SOUND_DIR
 #error "KOSTO_SOUND_DIR names the installed sound folder"
@@ -37,7 +38,8 @@ bool datei(const fs::path& pfad)
 
 }  // namespace
 
-Qtton::Qtton(std::string programmverzeichnis) : Qtton(std::move(programmverzeichnis), KOSTO_SOUND_DIR)
+Qtton::Qtton(std::string programmverzeichnis)
+    : Qtton(std::move(programmverzeichnis), KOSTO_SOUND_DIR)
 {
 }
 
