@@ -1,0 +1,67 @@
+// One refresh of the meter display while a call has run for a day under a phone
+// book tariff of two-second units (the walk covers 43,200 units).
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+#include "calllog/tproto.h"
+#include "meter/ttarif.h"
+#include "modem/tmodemsetup.h"
+#include "phonebook/nedtarif.h"
+#include "phonebook/telekomtarif.h"
+#include "platform/qtext.h"
+
+namespace {
+
+void BM_anzeigeaktualisieren_24h(benchmark::State& state)
+{
+    QTemporaryDir verzeichnis;
+    Stelluhr uhr(Zeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+    uhrsetzen(&uhr);
+    Tonaufnahme ton;
+    Kontext kontext;
+    kontext.uhr = &uhr;
+    kontext.ton = &ton;
+    kontext.pfade = testpfade(verzeichnis.path().toStdString());
+    Ttarifform form(kontext);
+    form.zeitgeberuhr()->stop();
+    Tnedittarif nedittarif(&form);
+    Tmodemsetup modemsetup(&form);
+    Tprotokolldialog protokolldialog(kontext, &form);
+    form.setzeformulare(&protokolldialog, &nedittarif, &modemsetup);
+    form.show();
+
+    Tbucheintrag eintrag;
+    eintrag.setznummer("0190 8");
+    Tnummertarif tarif;
+    telekomtarif(tarif, 11);
+    eintrag.setztarif(tarif);
+    form.telefonbuch().eintraganhaengen(eintrag);
+    form.listefuellen();
+    auto* liste = form.findChild<QComboBox*>("Telefonnummer");
+    liste->setCurrentIndex(form.listenindex("0190 8"));
+    form.TelefonnummerChange();
+    form.StartClick();
+    uhr.vorstellensekunden(24 * 3600 - 1);
+
+    for (auto _ : state)
+        form.anzeigeaktualisieren();
+    uhrsetzen(nullptr);
+}
+BENCHMARK(BM_anzeigeaktualisieren_24h)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
