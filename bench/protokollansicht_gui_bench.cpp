@@ -1,0 +1,65 @@
+// Opening a month file of 10,000 lines in the log viewer.
+#include "calllog/tproto.h"
+#include "components/tablist.h"
+#include "platform/pfade.h"
+#include "util/uhr.h"
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+void monatoeffnen(benchmark::State& state)
+{
+    QTemporaryDir verzeichnis;
+    const std::filesystem::path pfad(verzeichnis.path().toStdString());
+    {
+        std::ofstream datei(pfad / "Januar.96", std::ios::binary);
+        datei << "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n";
+        for (int i = 0; i < 10000; ++i) {
+            char zeile[160];
+            std::snprintf(zeile, sizeof zeile,
+                          "%02d.Jan.1996  %02d:%02d:00  %02d:%02d:30  00:00:30  0.12  %d.%02d"
+                          "   MODEM  Tante Erna (0221 %05d)\r\n",
+                          i % 31 + 1, i % 24, i % 60, i % 24, i % 60, i * 12 / 100, i * 12 % 100, i);
+            datei << zeile;
+        }
+    }
+    Stelluhr uhr({1996, 1, 15, 12, 0, 0, 0});
+    uhrsetzen(&uhr);
+    Kontext kontext;
+    kontext.uhr = &uhr;
+    kontext.pfade = testpfade(pfad);
+    Tprotokolldialog dialog(kontext);
+    dialog.show();
+    QApplication::processEvents();
+    auto* liste = dialog.findChild<TTabListBox*>("protokollliste");
+    for (auto _ : state) {
+        dialog.protokolleChange();
+        // Lay out and paint what the user would see.
+        QApplication::processEvents();
+    }
+    if (liste->count() != 10001)
+        state.SkipWithError("the month file was not read completely");
+    uhrsetzen(nullptr);
+}
+BENCHMARK(monatoeffnen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
