@@ -1,5 +1,6 @@
 // Start-up: the four forms in their order, the main window shown, the message loop.
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 
 #include "calllog/qtdrucker.h"
@@ -17,9 +18,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("kostometer");
-    QApplication::setApplicationDisplayName("Kostometer");
     QApplication::setDesktopFileName("kostometer");
     QApplication::setWindowIcon(QIcon(":/kostometer/icons/kostometer.svg"));
+    // The windows were laid out in Arial; Liberation Sans has its metrics.
+    QFont schrift("Liberation Sans");
+    schrift.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(schrift);
 
     const Instanzsperre sperre(Instanzsperre::standarddatei());
     Systemuhr systemuhr;

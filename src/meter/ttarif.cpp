@@ -130,7 +130,8 @@ Ttarifform::Ttarifform(Kontext& kontext, QWidget* parent)
     setWindowTitle("Kostometer  V2.1");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont systemschrift = font();
+    QFont systemschrift("Liberation Sans");
+    systemschrift.setStyleHint(QFont::SansSerif);
     systemschrift.setPixelSize(13);
     setFont(systemschrift);
     setFixedSize(489, 408);
