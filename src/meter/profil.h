@@ -9,7 +9,9 @@ public:
     explicit Profil(std::filesystem::path datei);
     const std::filesystem::path& datei() const { return datei_; }
     // Value of the key, or the default when the file, the section or the key is missing.
-    // Section and key names are compared without case. Texts are Windows-1252.
+    // Section and key names are compared without case: A-Z and the Windows-1252 letters
+    // À-Þ (but ×), Š, Œ, Ž, Ÿ with their small forms. Texts are Windows-1252; a value read
+    // is trimmed of blanks and tabs and cut to 255 characters.
     std::string lesen(const std::string& sektion, const std::string& schluessel,
                       const std::string& vorgabe) const;
     // Integer as the profile functions read it: decimal, or hexadecimal after "0x" or "$";

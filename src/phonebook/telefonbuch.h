@@ -39,10 +39,11 @@ public:
     bool buchspeichern(const std::filesystem::path& datei) const;
     // Position (1 to anzahl) of the last entry shown under the text, or -1.
     int16_t eintragsuchen(const std::string& text) const;
+    // Positions outside 1 to anzahl give an empty entry or change nothing.
     Tbucheintrag eintrag(int position) const;              // 1 to anzahl
     void setzeintrag(int position, const Tbucheintrag& e);  // 1 to anzahl
-    void eintraganhaengen(const Tbucheintrag& e);           // caller tests the capacity
-    void eintragloeschen(int position);
+    void eintraganhaengen(const Tbucheintrag& e);           // caller tests the capacity; a full block stays as it is
+    void eintragloeschen(int position);                     // the entries behind move one place forward
 
 private:
     std::vector<uint8_t> eintraege_;  // 176 x 372 bytes, allocated once

@@ -1,0 +1,244 @@
+#include "phonebook/telefonbuch.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+static_assert(bucheintraggroesse == 2 * (1 + textlaenge) + nummertarifgroesse);
+static_assert(maxeintraege * bucheintraggroesse == 65472);
+
+const char* const platzhalterbemerkung = "Hier fehlte sowohl Bemerkung als auch Telefonnummer";
+
+namespace {
+
+constexpr std::size_t nummerstelle = 0;
+constexpr std::size_t bemerkungstelle = 1 + textlaenge;
+constexpr std::size_t tarifstelle = 2 * (1 + textlaenge);
+constexpr std::size_t kopfgroesse = 6;  // kennung (int32) and anzahl (uint16)
+constexpr int32_t dateikennung = 2000;
+constexpr std::size_t blockgroesse = maxeintraege * bucheintraggroesse;
+
+std::string textlesen(const std::array<uint8_t, bucheintraggroesse>& b, std::size_t stelle)
+{
+    // A length byte above 80 would reach into the next field; the area holds 80 at most.
+    const std::size_t laenge = std::min<std::size_t>(b[stelle], textlaenge);
+    return std::string(reinterpret_cast<const char*>(b.data() + stelle + 1), laenge);
+}
+
+void textschreiben(std::array<uint8_t, bucheintraggroesse>& b, std::size_t stelle,
+                   const std::string& text)
+{
+    const std::size_t laenge = std::min<std::size_t>(text.size(), textlaenge);
+    b[stelle] = static_cast<uint8_t>(laenge);
+    // The bytes behind the new text stay as they were, like a stored entry keeps them.
+    std::memcpy(b.data() + stelle + 1, text.data(), laenge);
+}
+
+// Reads the whole file up to grenze bytes; false when it cannot be opened or read.
+bool dateilesen(const fs::path& datei, std::vector<uint8_t>& inhalt, std::size_t grenze)
+{
+    const int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    inhalt.assign(grenze, 0);
+    std::size_t gelesen = 0;
+    while (gelesen < grenze) {
+        const ssize_t n = ::read(fd, inhalt.data() + gelesen, grenze - gelesen);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        gelesen += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    inhalt.resize(gelesen);
+    return true;
+}
+
+bool allesschreiben(int fd, const uint8_t* p, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return false;
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+// Puts a complete new file in place of the old one, so a failed write never leaves
+// a damaged or empty file behind.
+bool dateiersetzen(const fs::path& datei, const std::vector<uint8_t>& inhalt)
+{
+    std::error_code fehler;
+    fs::path ziel = datei;
+    // A linked file is replaced where it lies, and the link stays.
+    if (fs::is_symlink(datei, fehler)) {
+        fs::path echt = fs::canonical(datei, fehler);
+        if (!fehler)
+            ziel = echt;
+    }
+    fs::path verzeichnis = ziel.parent_path();
+    if (verzeichnis.empty())
+        verzeichnis = ".";
+
+    struct stat alt {};
+    const bool altvorhanden = ::stat(ziel.c_str(), &alt) == 0;
+
+    static unsigned zaehler = 0;
+    const std::string stamm = ziel.filename().string().substr(0, 200);
+    fs::path temp;
+    int fd = -1;
+    for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
+        temp = verzeichnis / ("." + stamm + "." + std::to_string(::getpid()) + "." +
+                              std::to_string(zaehler++) + ".tmp");
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool gut = allesschreiben(fd, inhalt.data(), inhalt.size());
+    if (gut && altvorhanden)
+        gut = ::fchmod(fd, alt.st_mode & 0777) == 0;
+    if (gut)
+        gut = ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        gut = false;
+    if (gut)
+        gut = ::rename(temp.c_str(), ziel.c_str()) == 0;
+    if (!gut) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk only with its directory.
+    const int vfd = ::open(verzeichnis.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (vfd >= 0) {
+        ::fsync(vfd);
+        ::close(vfd);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Tbucheintrag::nummer() const { return textlesen(bytes, nummerstelle); }
+std::string Tbucheintrag::bemerkung() const { return textlesen(bytes, bemerkungstelle); }
+void Tbucheintrag::setznummer(const std::string& text) { textschreiben(bytes, nummerstelle, text); }
+void Tbucheintrag::setzbemerkung(const std::string& text)
+{
+    textschreiben(bytes, bemerkungstelle, text);
+}
+
+Tnummertarif Tbucheintrag::tarif() const { return nummertariflesen(bytes.data() + tarifstelle); }
+void Tbucheintrag::setztarif(const Tnummertarif& t) { nummertarifschreiben(t, bytes.data() + tarifstelle); }
+
+std::string Tbucheintrag::anzeigetext() const
+{
+    return bytes[bemerkungstelle] != 0 ? bemerkung() : nummer();
+}
+
+void platzhaltersetzen(Tbucheintrag& eintrag)
+{
+    if (eintrag.bytes[nummerstelle] == 0 && eintrag.bytes[bemerkungstelle] == 0)
+        eintrag.setzbemerkung(platzhalterbemerkung);
+}
+
+Ttelefonbuch::Ttelefonbuch() : eintraege_(blockgroesse, 0) {}
+
+void Ttelefonbuch::buchladen(const fs::path& datei)
+{
+    std::vector<uint8_t> inhalt;
+    if (!dateilesen(datei, inhalt, kopfgroesse + blockgroesse))
+        return;
+
+    std::fill(eintraege_.begin(), eintraege_.end(), 0);
+    // kennung (bytes 0 to 3) is not checked.
+    uint16_t versprochen = 0;
+    if (inhalt.size() >= kopfgroesse)
+        versprochen = static_cast<uint16_t>(inhalt[4] | (inhalt[5] << 8));
+    const std::size_t vorhanden =
+        inhalt.size() >= kopfgroesse ? (inhalt.size() - kopfgroesse) / bucheintraggroesse : 0;
+    // Only whole entries that the file really holds, and never more than the block takes.
+    const std::size_t behalten =
+        std::min({static_cast<std::size_t>(versprochen), vorhanden, static_cast<std::size_t>(maxeintraege)});
+    std::copy_n(inhalt.begin() + kopfgroesse, behalten * bucheintraggroesse, eintraege_.begin());
+    anzahl_ = static_cast<uint16_t>(behalten);
+
+    for (int p = 1; p <= anzahl_; ++p) {
+        Tbucheintrag e = eintrag(p);
+        platzhaltersetzen(e);
+        setzeintrag(p, e);
+    }
+}
+
+bool Ttelefonbuch::buchspeichern(const fs::path& datei) const
+{
+    std::vector<uint8_t> inhalt(kopfgroesse + anzahl_ * bucheintraggroesse);
+    const auto kennung = static_cast<uint32_t>(dateikennung);
+    inhalt[0] = static_cast<uint8_t>(kennung);
+    inhalt[1] = static_cast<uint8_t>(kennung >> 8);
+    inhalt[2] = static_cast<uint8_t>(kennung >> 16);
+    inhalt[3] = static_cast<uint8_t>(kennung >> 24);
+    inhalt[4] = static_cast<uint8_t>(anzahl_);
+    inhalt[5] = static_cast<uint8_t>(anzahl_ >> 8);
+    std::copy_n(eintraege_.begin(), anzahl_ * bucheintraggroesse, inhalt.begin() + kopfgroesse);
+    return dateiersetzen(datei, inhalt);
+}
+
+int16_t Ttelefonbuch::eintragsuchen(const std::string& text) const
+{
+    for (int p = anzahl_; p >= 1; --p)
+        if (eintrag(p).anzeigetext() == text)
+            return static_cast<int16_t>(p);
+    return -1;
+}
+
+Tbucheintrag Ttelefonbuch::eintrag(int position) const
+{
+    Tbucheintrag e;
+    if (position >= 1 && position <= anzahl_)
+        std::copy_n(eintraege_.begin() + (position - 1) * bucheintraggroesse, bucheintraggroesse,
+                    e.bytes.begin());
+    return e;
+}
+
+void Ttelefonbuch::setzeintrag(int position, const Tbucheintrag& e)
+{
+    if (position >= 1 && position <= anzahl_)
+        std::copy(e.bytes.begin(), e.bytes.end(),
+                  eintraege_.begin() + (position - 1) * bucheintraggroesse);
+}
+
+void Ttelefonbuch::eintraganhaengen(const Tbucheintrag& e)
+{
+    // The add handler refuses the 177th entry; the block itself must never overflow.
+    if (anzahl_ >= maxeintraege)
+        return;
+    ++anzahl_;
+    setzeintrag(anzahl_, e);
+}
+
+void Ttelefonbuch::eintragloeschen(int position)
+{
+    if (position < 1 || position > anzahl_)
+        return;
+    const auto anfang = eintraege_.begin() + (position - 1) * bucheintraggroesse;
+    std::copy(anfang + bucheintraggroesse, eintraege_.begin() + anzahl_ * bucheintraggroesse, anfang);
+    --anzahl_;
+}

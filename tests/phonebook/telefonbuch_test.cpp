@@ -1,0 +1,370 @@
+#include "phonebook/telefonbuch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path fixtures = fs::path(KOSTO_FIXTURES) / "phonebook";
+
+std::vector<uint8_t> bytesvon(const fs::path& datei)
+{
+    std::ifstream f(datei, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void bytesnach(const fs::path& datei, const std::vector<uint8_t>& inhalt)
+{
+    std::ofstream f(datei, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(inhalt.data()), static_cast<std::streamsize>(inhalt.size()));
+}
+
+Tbucheintrag neuereintrag(const std::string& nummer, const std::string& bemerkung)
+{
+    Tbucheintrag e;
+    e.setznummer(nummer);
+    e.setzbemerkung(bemerkung);
+    return e;
+}
+
+// The bytes of entry p (from 1) of a phone book file.
+std::vector<uint8_t> eintragsbytes(const std::vector<uint8_t>& datei, int p)
+{
+    const auto anfang = datei.begin() + 6 + (p - 1) * static_cast<long>(bucheintraggroesse);
+    return {anfang, anfang + static_cast<long>(bucheintraggroesse)};
+}
+
+std::vector<uint8_t> bytesvon(const Tbucheintrag& e) { return {e.bytes.begin(), e.bytes.end()}; }
+
+class TelefonbuchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char muster[] = "/tmp/telefonbuch_test.XXXXXX";
+        ASSERT_NE(::mkdtemp(muster), nullptr);
+        verzeichnis = muster;
+    }
+    void TearDown() override
+    {
+        std::error_code fehler;
+        fs::permissions(verzeichnis, fs::perms::owner_all, fs::perm_options::add, fehler);
+        fs::remove_all(verzeichnis, fehler);
+    }
+    fs::path verzeichnis;
+};
+
+TEST_F(TelefonbuchTest, MissingOrUnreadableFileLeavesTheStoreAsItWas)
+{
+    Ttelefonbuch buch;
+    buch.buchladen(verzeichnis / "fehlt.CST");
+    EXPECT_EQ(buch.anzahl(), 0);
+
+    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_EQ(buch.anzahl(), 4);
+    buch.buchladen(verzeichnis / "fehlt.CST");
+    buch.buchladen(verzeichnis);  // opens, but cannot be read
+    EXPECT_EQ(buch.anzahl(), 4);
+    EXPECT_EQ(buch.eintrag(4).nummer(), "0171 2");
+}
+
+TEST_F(TelefonbuchTest, LoadsTextsAndTariffsOfEveryEntry)
+{
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_EQ(buch.anzahl(), 4);
+    const Tbucheintrag e = buch.eintrag(2);
+    EXPECT_EQ(e.nummer(), "089 123");
+    EXPECT_EQ(e.bemerkung(), "B\xFCro K\xF6ln");
+    EXPECT_EQ(e.anzeigetext(), "B\xFCro K\xF6ln");
+    EXPECT_EQ(buch.eintrag(1).anzeigetext(), "089 123");
+
+    const Tnummertarif t = e.tarif();
+    EXPECT_EQ(t.slot[0], (Tzeitabschnitt{0, 8 * 3600, 18 * 3600 - 1, 6000, 1200, 1200}));
+    EXPECT_EQ(t.slot[1], Tzeitabschnitt{});
+    EXPECT_EQ(t.slot[8], (Tzeitabschnitt{0, 0, 86399, 12000, 1200, 1200}));
+    EXPECT_EQ(t.slot[9], (Tzeitabschnitt{1, 0, 86399, 18000, 1200, 1200}));
+}
+
+TEST_F(TelefonbuchTest, FindsTheLastEntryShownUnderTheText)
+{
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "beispiel.CST");
+    struct Fall {
+        std::string text;
+        int16_t position;
+    };
+    const Fall faelle[] = {
+        {"089 123", 1},           // entry 2 has this number too, but is shown under its remark
+        {"B\xFCro K\xF6ln", 2},
+        {"Mutti", 4},             // entries 3 and 4 share the remark: the later one
+        {"0171 1", -1},           // a number behind a remark is not found
+        {"mutti", -1},            // case counts
+        {"Mutti ", -1},
+        {"", -1},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(buch.eintragsuchen(f.text), f.position) << f.text;
+}
+
+TEST_F(TelefonbuchTest, SavingWithoutAChangeWritesTheSameBytes)
+{
+    for (const char* name : {"beispiel.CST", "laenge200.CST"}) {
+        Ttelefonbuch buch;
+        buch.buchladen(fixtures / name);
+        ASSERT_TRUE(buch.buchspeichern(verzeichnis / name));
+        EXPECT_EQ(bytesvon(verzeichnis / name), bytesvon(fixtures / name)) << name;
+    }
+}
+
+TEST_F(TelefonbuchTest, KennungIsNotCheckedAndWrittenAs2000)
+{
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "kennung1999.CST");
+    ASSERT_EQ(buch.anzahl(), 1);
+    EXPECT_EQ(buch.eintrag(1).nummer(), "089 123");
+
+    ASSERT_TRUE(buch.buchspeichern(verzeichnis / "neu.CST"));
+    std::vector<uint8_t> erwartet = bytesvon(fixtures / "kennung1999.CST");
+    erwartet[0] = 0xD0;  // 2000 = 0x07D0
+    erwartet[1] = 0x07;
+    EXPECT_EQ(bytesvon(verzeichnis / "neu.CST"), erwartet);
+}
+
+TEST_F(TelefonbuchTest, LengthByteAbove80ReadsOnlyTheTextArea)
+{
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "laenge200.CST");
+    ASSERT_EQ(buch.anzahl(), 1);
+    const std::string achtzig(80, '0');
+    EXPECT_EQ(buch.eintrag(1).nummer(), achtzig);
+    EXPECT_EQ(buch.eintrag(1).anzeigetext(), achtzig);
+    EXPECT_EQ(buch.eintragsuchen(achtzig), 1);
+    EXPECT_EQ(buch.eintrag(1).bytes[0], 200);  // the raw byte stays for the next save
+}
+
+TEST_F(TelefonbuchTest, KeepsOnlyTheWholeEntriesTheFileHolds)
+{
+    std::vector<uint8_t> zweihundert = {0xD0, 0x07, 0, 0, 200, 0};
+    for (int p = 1; p <= 200; ++p) {
+        const Tbucheintrag e = neuereintrag("Nr " + std::to_string(p), "");
+        zweihundert.insert(zweihundert.end(), e.bytes.begin(), e.bytes.end());
+    }
+    bytesnach(verzeichnis / "zweihundert.CST", zweihundert);
+    const std::vector<uint8_t> beispiel = bytesvon(fixtures / "beispiel.CST");
+    bytesnach(verzeichnis / "kopf3.CST", {beispiel.begin(), beispiel.begin() + 3});
+    bytesnach(verzeichnis / "ohneeintrag.CST", {beispiel.begin(), beispiel.begin() + 6 + 371});
+
+    struct Fall {
+        fs::path datei;
+        int behalten;
+        const std::vector<uint8_t>* quelle;
+    };
+    const Fall faelle[] = {
+        {fixtures / "anzahl500.CST", 3, &beispiel},
+        {fixtures / "abgeschnitten.CST", 2, &beispiel},
+        {verzeichnis / "kopf3.CST", 0, &beispiel},
+        {verzeichnis / "ohneeintrag.CST", 0, &beispiel},
+        {verzeichnis / "zweihundert.CST", maxeintraege, &zweihundert},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.datei.filename().string());
+        Ttelefonbuch buch;
+        buch.buchladen(fixtures / "beispiel.CST");  // replaced entirely, not merged
+        buch.buchladen(f.datei);
+        ASSERT_EQ(buch.anzahl(), f.behalten);
+        for (int p = 1; p <= f.behalten; ++p)
+            EXPECT_EQ(bytesvon(buch.eintrag(p)), eintragsbytes(*f.quelle, p)) << p;
+
+        ASSERT_TRUE(buch.buchspeichern(verzeichnis / "neu.CST"));
+        const std::vector<uint8_t> neu = bytesvon(verzeichnis / "neu.CST");
+        ASSERT_EQ(neu.size(), 6 + f.behalten * bucheintraggroesse);
+        EXPECT_EQ(neu[4] | neu[5] << 8, f.behalten);
+    }
+}
+
+TEST_F(TelefonbuchTest, PlaceholderRemarkForAnEntryWithoutNumberAndRemark)
+{
+    struct Fall {
+        std::string nummer, bemerkung, anzeigetext;
+    };
+    const Fall faelle[] = {
+        {"", "", platzhalterbemerkung},
+        {"0221", "", "0221"},
+        {"", "Oma", "Oma"},
+    };
+    for (const Fall& f : faelle) {
+        Tbucheintrag e = neuereintrag(f.nummer, f.bemerkung);
+        platzhaltersetzen(e);
+        EXPECT_EQ(e.anzeigetext(), f.anzeigetext);
+        EXPECT_EQ(e.nummer(), f.nummer);
+    }
+    EXPECT_EQ(std::string(platzhalterbemerkung).size(), 51u);
+
+    // A file written with such an entry gets the placeholder when it is read.
+    Ttelefonbuch buch;
+    buch.eintraganhaengen(neuereintrag("0221", ""));
+    buch.eintraganhaengen(Tbucheintrag{});
+    ASSERT_TRUE(buch.buchspeichern(verzeichnis / "leer.CST"));
+    Ttelefonbuch gelesen;
+    gelesen.buchladen(verzeichnis / "leer.CST");
+    ASSERT_EQ(gelesen.anzahl(), 2);
+    EXPECT_EQ(gelesen.eintrag(1).anzeigetext(), "0221");
+    EXPECT_EQ(gelesen.eintrag(2).bemerkung(), platzhalterbemerkung);
+    EXPECT_EQ(gelesen.eintragsuchen(platzhalterbemerkung), 2);
+}
+
+TEST_F(TelefonbuchTest, FullBookOf176EntriesRoundTrips)
+{
+    Ttelefonbuch buch;
+    for (int p = 1; p <= maxeintraege; ++p) {
+        Tbucheintrag e = neuereintrag("0" + std::to_string(p), p % 2 ? "Bemerkung " + std::to_string(p) : "");
+        Tnummertarif t;
+        t.slot[9].preisfolgende = p;
+        e.setztarif(t);
+        buch.eintraganhaengen(e);
+    }
+    ASSERT_EQ(buch.anzahl(), maxeintraege);
+    // The block never takes a 177th entry, whatever the caller does.
+    buch.eintraganhaengen(neuereintrag("177", ""));
+    EXPECT_EQ(buch.anzahl(), maxeintraege);
+    EXPECT_EQ(buch.eintragsuchen("177"), -1);
+
+    ASSERT_TRUE(buch.buchspeichern(verzeichnis / "voll.CST"));
+    EXPECT_EQ(fs::file_size(verzeichnis / "voll.CST"), 65478u);
+    Ttelefonbuch gelesen;
+    gelesen.buchladen(verzeichnis / "voll.CST");
+    ASSERT_EQ(gelesen.anzahl(), maxeintraege);
+    for (int p = 1; p <= maxeintraege; ++p)
+        ASSERT_EQ(bytesvon(gelesen.eintrag(p)), bytesvon(buch.eintrag(p))) << p;
+    EXPECT_EQ(gelesen.eintragsuchen("0176"), 176);
+    EXPECT_EQ(gelesen.eintrag(176).tarif().slot[9].preisfolgende, 176);
+}
+
+TEST_F(TelefonbuchTest, EmptyStoreIsWrittenAsSixBytes)
+{
+    Ttelefonbuch buch;
+    ASSERT_TRUE(buch.buchspeichern(verzeichnis / "leer.CST"));
+    EXPECT_EQ(bytesvon(verzeichnis / "leer.CST"), (std::vector<uint8_t>{0xD0, 0x07, 0, 0, 0, 0}));
+}
+
+TEST_F(TelefonbuchTest, DeleteMovesTheRestForward)
+{
+    Ttelefonbuch buch;
+    for (const char* n : {"1", "2", "3", "4", "5"})
+        buch.eintraganhaengen(neuereintrag(n, ""));
+    const auto nummern = [&buch] {
+        std::string s;
+        for (int p = 1; p <= buch.anzahl(); ++p)
+            s += buch.eintrag(p).nummer();
+        return s;
+    };
+    buch.eintragloeschen(2);
+    EXPECT_EQ(nummern(), "1345");
+    buch.eintragloeschen(4);  // the last one
+    EXPECT_EQ(nummern(), "134");
+    buch.eintragloeschen(0);
+    buch.eintragloeschen(4);
+    buch.eintragloeschen(-1);  // what eintragsuchen gives for no entry
+    EXPECT_EQ(nummern(), "134");
+    buch.eintragloeschen(1);
+    EXPECT_EQ(nummern(), "34");
+}
+
+TEST_F(TelefonbuchTest, EditingAnEntryKeepsItsOtherBytes)
+{
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "beispiel.CST");
+    Tbucheintrag e = buch.eintrag(3);
+    e.setznummer(std::string(100, '7'));
+    e.setzbemerkung("Vati");
+    buch.setzeintrag(3, e);
+
+    const Tbucheintrag neu = buch.eintrag(3);
+    EXPECT_EQ(neu.nummer(), std::string(80, '7'));
+    EXPECT_EQ(neu.bytes[0], 80);
+    EXPECT_EQ(neu.anzeigetext(), "Vati");
+    EXPECT_EQ(buch.eintragsuchen("Mutti"), 4);
+    // Behind the new remark the area keeps what the file held there.
+    const std::vector<uint8_t> alt = eintragsbytes(bytesvon(fixtures / "beispiel.CST"), 3);
+    EXPECT_EQ(neu.bytes[81 + 1 + 4], alt[81 + 1 + 4]);
+    EXPECT_TRUE(std::equal(alt.begin() + 162, alt.end(), neu.bytes.begin() + 162));
+
+    Tnummertarif t;
+    t.slot[0].fw = 1;
+    t.slot[9].preisfolgende = 0x01020304;
+    e.setztarif(t);
+    EXPECT_EQ(e.bytes[162], 1);
+    EXPECT_EQ(e.bytes[162 + 9 * 21 + 17], 0x04);
+    EXPECT_EQ(e.bytes[371], 0x01);
+    EXPECT_EQ(e.tarif(), t);
+}
+
+TEST_F(TelefonbuchTest, FailedSaveReportsFalseAndKeepsTheOldFile)
+{
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "beispiel.CST");
+
+    EXPECT_FALSE(buch.buchspeichern(verzeichnis / "fehlt" / "kostometer.CST"));
+    EXPECT_FALSE(fs::exists(verzeichnis / "fehlt"));
+
+    bytesnach(verzeichnis / "datei", {1, 2, 3});
+    EXPECT_FALSE(buch.buchspeichern(verzeichnis / "datei" / "kostometer.CST"));
+
+    // A directory in the file's place: the new file is written, the rename fails.
+    fs::create_directory(verzeichnis / "kostometer.CST");
+    EXPECT_FALSE(buch.buchspeichern(verzeichnis / "kostometer.CST"));
+    EXPECT_TRUE(fs::is_directory(verzeichnis / "kostometer.CST"));
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(verzeichnis))
+        namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(namen, (std::vector<std::string>{"datei", "kostometer.CST"}));  // no temp file left
+}
+
+TEST_F(TelefonbuchTest, SaveIntoAReadOnlyDirectoryFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only directory";
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "beispiel.CST");
+    const fs::path geschuetzt = verzeichnis / "geschuetzt";
+    fs::create_directory(geschuetzt);
+    Ttelefonbuch klein;
+    klein.eintraganhaengen(neuereintrag("1", ""));
+    ASSERT_TRUE(klein.buchspeichern(geschuetzt / "kostometer.CST"));
+    const std::vector<uint8_t> vorher = bytesvon(geschuetzt / "kostometer.CST");
+    fs::permissions(geschuetzt, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(buch.buchspeichern(geschuetzt / "kostometer.CST"));
+    fs::permissions(geschuetzt, fs::perms::owner_all);
+    EXPECT_EQ(bytesvon(geschuetzt / "kostometer.CST"), vorher);
+}
+
+TEST_F(TelefonbuchTest, SaveReplacesTheOldFileAndKeepsItsPermissions)
+{
+    const fs::path datei = verzeichnis / "kostometer.CST";
+    bytesnach(datei, std::vector<uint8_t>(5000, 0xEE));
+    fs::permissions(datei, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Ttelefonbuch buch;
+    buch.buchladen(fixtures / "kennung1999.CST");
+    ASSERT_TRUE(buch.buchspeichern(datei));
+    EXPECT_EQ(fs::file_size(datei), 6 + bucheintraggroesse);
+    EXPECT_EQ(fs::status(datei).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // Through a link the file it points at is replaced, and the link stays.
+    fs::create_symlink(datei, verzeichnis / "verweis.CST");
+    Ttelefonbuch leer;
+    ASSERT_TRUE(leer.buchspeichern(verzeichnis / "verweis.CST"));
+    EXPECT_TRUE(fs::is_symlink(verzeichnis / "verweis.CST"));
+    EXPECT_EQ(fs::file_size(datei), 6u);
+}
+
+}  // namespace
