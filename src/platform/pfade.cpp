@@ -41,8 +41,10 @@ Programmpfade programmpfadeermitteln()
     if (fehler || p.programmdatei.empty())
         p.programmdatei = fs::current_path() / "kostometer";
     p.programmverzeichnis = p.programmdatei.parent_path();
-    // An installed program cannot write beside itself; its data then lives in XDG_DATA_HOME.
-    if (!beschreibbar(p.programmverzeichnis)) {
+    // An installed program (its sounds lie in ../share/kostometer) never writes beside
+    // itself, nor one whose directory cannot be written; its data lives in XDG_DATA_HOME.
+    const bool installiert = fs::is_directory(p.programmverzeichnis / ".." / "share" / "kostometer", fehler);
+    if (installiert || !beschreibbar(p.programmverzeichnis)) {
         p.programmverzeichnis = xdgverzeichnis("XDG_DATA_HOME", ".local/share") / "kostometer";
         fs::create_directories(p.programmverzeichnis, fehler);
     }
