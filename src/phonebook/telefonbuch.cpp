@@ -1,4 +1,5 @@
 #include "phonebook/telefonbuch.h"
+#include "util/datei.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,75 +67,6 @@ bool dateilesen(const fs::path& datei, std::vector<uint8_t>& inhalt, std::size_t
     return true;
 }
 
-bool allesschreiben(int fd, const uint8_t* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
-// Puts a complete new file in place of the old one, so a failed write never leaves
-// a damaged or empty file behind.
-bool dateiersetzen(const fs::path& datei, const std::vector<uint8_t>& inhalt)
-{
-    std::error_code fehler;
-    fs::path ziel = datei;
-    // A linked file is replaced where it lies, and the link stays.
-    if (fs::is_symlink(datei, fehler)) {
-        fs::path echt = fs::canonical(datei, fehler);
-        if (!fehler)
-            ziel = echt;
-    }
-    fs::path verzeichnis = ziel.parent_path();
-    if (verzeichnis.empty())
-        verzeichnis = ".";
-
-    struct stat alt {};
-    const bool altvorhanden = ::stat(ziel.c_str(), &alt) == 0;
-
-    static unsigned zaehler = 0;
-    const std::string stamm = ziel.filename().string().substr(0, 200);
-    fs::path temp;
-    int fd = -1;
-    for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
-        temp = verzeichnis / ("." + stamm + "." + std::to_string(::getpid()) + "." +
-                              std::to_string(zaehler++) + ".tmp");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    bool gut = allesschreiben(fd, inhalt.data(), inhalt.size());
-    if (gut && altvorhanden)
-        gut = ::fchmod(fd, alt.st_mode & 0777) == 0;
-    if (gut)
-        gut = ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        gut = false;
-    if (gut)
-        gut = ::rename(temp.c_str(), ziel.c_str()) == 0;
-    if (!gut) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk only with its directory.
-    const int vfd = ::open(verzeichnis.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (vfd >= 0) {
-        ::fsync(vfd);
-        ::close(vfd);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string Tbucheintrag::nummer() const { return textlesen(bytes, nummerstelle); }
@@ -198,7 +130,7 @@ bool Ttelefonbuch::buchspeichern(const fs::path& datei) const
     inhalt[4] = static_cast<uint8_t>(anzahl_);
     inhalt[5] = static_cast<uint8_t>(anzahl_ >> 8);
     std::copy_n(eintraege_.begin(), anzahl_ * bucheintraggroesse, inhalt.begin() + kopfgroesse);
-    return dateiersetzen(datei, inhalt);
+    return dateiersetzen(datei, std::string_view(reinterpret_cast<const char*>(inhalt.data()), inhalt.size()));
 }
 
 int16_t Ttelefonbuch::eintragsuchen(const std::string& text) const
