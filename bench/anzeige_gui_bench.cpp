@@ -49,6 +49,7 @@ void BM_anzeigeaktualisieren_24h(benchmark::State& state)
 
     for (auto _ : state)
         form.anzeigeaktualisieren();
+    state.SetLabel("cost " + form.kostentext + " DM");
     uhrsetzen(nullptr);
 }
 BENCHMARK(BM_anzeigeaktualisieren_24h)->Unit(benchmark::kMillisecond);
