@@ -1,0 +1,105 @@
+// The log line that Stop appends to the month file when "&Protokoll" is ticked.
+#include "meterfixture.h"
+
+namespace {
+
+constexpr int r50 = 2;
+const std::string kopfzeile = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n";
+
+using Protokoll = Meterfixture;
+
+TEST_F(Protokoll, EveryLoggedStopChirpsAndAppendsTheCallWithTheCostShown)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50)), bucheintrag("0815", "", vorgabe(r50))});
+    starten();
+    ueberwachen();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    auto stoppen = [this](std::function<void()> stopp) {
+        ton.gespielt.clear();
+        stopp();
+        EXPECT_FALSE(form->laeuft);
+        EXPECT_EQ(gespielt("vfunk.wav"), 1);
+    };
+
+    // A call of the user, charged by an entry with a remark.
+    waehlen("Oma");
+    form->StartClick();
+    ticken(65);
+    ASSERT_EQ(kosten(), "0.36");
+    stoppen([this] { c<QToolButton>("Ende")->click(); });
+
+    // A call of the watch, charged by an entry without a remark.
+    waehlen("0815");
+    traegersetzen(true);
+    ticken(0);
+    ASSERT_TRUE(form->modemgespraech);
+    ticken(10);
+    ASSERT_EQ(kosten(), "0.12");
+    traegersetzen(false);
+    stoppen([this] { ticken(1); });
+
+    // A call without an entry while the grid's column 1 is selected: no cost known.
+    c<QToolButton>("kickentry")->click();
+    form->StartClick();
+    ticken(20);
+    ASSERT_EQ(kosten(), "");
+    stoppen([this] { form->systembefehl(befehlstopp); });
+
+    EXPECT_EQ(dateiinhalt(monatsdatei()),
+              kopfzeile +
+                  "04.M\xE4r.1996  10:00:00  10:01:05  00:01:05  0.36  0.36  Oma (0301234)\r\n"
+                  "04.M\xE4r.1996  10:01:05  10:01:16  00:00:11  0.12  0.48   MODEM  0815\r\n"
+                  "04.M\xE4r.1996  10:01:16  10:01:36  00:00:20  unb.  0.48\r\n");
+}
+
+TEST_F(Protokoll, WithoutTheTickStopWritesNothingAndPlaysNothing)
+{
+    starten();
+    ueberwachen();
+    form->StartClick();
+    ticken(5);
+    ton.gespielt.clear();
+    c<QToolButton>("Ende")->click();
+    EXPECT_FALSE(form->laeuft);
+
+    traegersetzen(true);
+    ticken(1);
+    ASSERT_TRUE(form->laeuft);
+    traegersetzen(false);
+    ticken(5);
+    EXPECT_FALSE(form->laeuft);
+
+    EXPECT_EQ(gespielt("vfunk.wav"), 1) << "only the watch's Start";
+    EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
+}
+
+TEST_F(Protokoll, AMonthFileThatCannotBeAppendedToIsKeptAndToldAfterTheStop)
+{
+    // A directory in the month file's place can be neither read nor appended to.
+    std::filesystem::create_directory(monatsdatei());
+    dateischreiben(monatsdatei() / "darin", "bleibt");
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    form->StartClick();
+    ticken(5);
+    ton.gespielt.clear();
+
+    Boxinhalt box;
+    bool laeuftbeimeldung = true;
+    spaetermodal([&](QWidget* w) {
+        laeuftbeimeldung = form->laeuft;
+        boxlesen(w, QMessageBox::Ok, &box);
+    });
+    c<QToolButton>("Ende")->click();
+    EXPECT_FALSE(form->laeuft) << "the stop completes";
+    EXPECT_EQ(gespielt("vfunk.wav"), 1);
+    abarbeitenbis([&] { return !box.text.isEmpty(); });
+    EXPECT_EQ(box.text, "Kann nicht nach " + pfadtext(monatsdatei()) + " schreiben");
+    EXPECT_FALSE(laeuftbeimeldung) << "the message comes after the stop";
+    EXPECT_TRUE(std::filesystem::is_directory(monatsdatei()));
+    EXPECT_EQ(dateiinhalt(monatsdatei() / "darin"), "bleibt");
+    ticken(5);
+    EXPECT_EQ(dauer(), "0:05") << "the call stays stopped";
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The phone book list and its four buttons in the main window: choosing, adding,
+// editing, deleting and dropping entries, and the chosen entry's tariff on the meter.
+#include "meterfixture.h"
+
+namespace {
+
+constexpr int city = 5, fern = 8;
+constexpr int freizeit = 3, vormittag = 4;
+constexpr int r50 = 2, citytarif = 1, ferntarif = 4;
+const QString leer;
+
+class Telefonbuch : public Meterfixture {
+protected:
+    QToolButton* knopf(const char* name) const { return c<QToolButton>(name); }
+    QComboBox* liste() const { return c<QComboBox>("Telefonnummer"); }
+    // kickentry, editnummer, loeschnummer and dialup go together with the choice.
+    void eintragsknoepfeerwarten(bool an) const
+    {
+        for (const char* name : {"kickentry", "editnummer", "loeschnummer", "dialup"})
+            EXPECT_EQ(knopf(name)->isEnabled(), an) << name;
+        EXPECT_TRUE(knopf("addnummer")->isEnabled());
+    }
+};
+
+TEST_F(Telefonbuch, WithoutAFileTheListHoldsOnlyTheEmptyItem)
+{
+    starten();
+    EXPECT_EQ(listeneintraege(), QStringList{leer});
+    EXPECT_EQ(liste()->currentText(), "");
+    EXPECT_EQ(form->telefonbuch().anzahl(), 0);
+    eintragsknoepfeerwarten(false);
+}
+
+TEST_F(Telefonbuch, TheAddBeyondTheCapacityIsRefusedAndChangesNothing)
+{
+    std::vector<Tbucheintrag> voll;
+    for (int i = 1; i <= maxeintraege; ++i)
+        voll.push_back(bucheintrag(std::to_string(1000 + i), ""));
+    buchanlegen(voll);
+    starten();
+    waehlen("1005");
+    Boxinhalt box;
+    boxbeantworten(QMessageBox::Ok, &box);
+    knopf("addnummer")->click();
+
+    EXPECT_EQ(box.titel, QString::fromUtf8("Eintrag hinzufügen"));
+    EXPECT_EQ(box.text, QString::fromUtf8("Die maximale Anzahl der Telefonbucheinträge ist leider erreicht."));
+    EXPECT_EQ(box.symbol, QMessageBox::Critical);
+    EXPECT_EQ(box.knoepfe, QMessageBox::Ok);
+    EXPECT_EQ(form->telefonbuch().anzahl(), maxeintraege);
+    EXPECT_EQ(liste()->count(), maxeintraege + 1);
+    EXPECT_EQ(liste()->currentText(), "1005");
+
+    knopf("Beenden")->click();
+    EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 176u * 372u);
+}
+
+TEST_F(Telefonbuch, AddWhileAnEntryIsChosenStartsFromACopyOfIt)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    starten();
+    waehlen("Oma");
+    QString nummer, bemerkung, beginn4, dauer4;
+    editorbeantworten(
+        [&](Tnedittarif* d) {
+            nummer = editorfeld(d, "etelefonnummer")->text();
+            bemerkung = editorfeld(d, "ebemerkung")->text();
+            beginn4 = editorfeld(d, "Edit16")->text();
+            dauer4 = editorfeld(d, "Edit18")->text();
+            editorfeld(d, "ebemerkung")->setText("Opa");
+        },
+        true);
+    knopf("addnummer")->click();
+
+    EXPECT_EQ(nummer, "0301234");
+    EXPECT_EQ(bemerkung, "Oma");
+    EXPECT_EQ(beginn4, "09:00");
+    EXPECT_EQ(dauer4, "26.00");
+    ASSERT_EQ(form->telefonbuch().anzahl(), 2);
+    const Tbucheintrag neu = form->telefonbuch().eintrag(2);
+    EXPECT_EQ(neu.nummer(), "0301234");
+    EXPECT_EQ(neu.bemerkung(), "Opa");
+    EXPECT_EQ(neu.tarif(), vorgabe(r50));
+    EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Oma");
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "Oma", "Opa"}));
+    EXPECT_EQ(liste()->currentText(), "Opa") << "the new entry is the chosen one";
+    EXPECT_EQ(form->eintragstarif, vorgabe(r50));
+    eintragsknoepfeerwarten(true);
+}
+
+TEST_F(Telefonbuch, ANewRecordsStandardRowsSpanTheWholeDaySoTheirRatesShowAgain)
+{
+    starten();
+    editorbeantworten(
+        [&](Tnedittarif* d) {
+            editorfeld(d, "etelefonnummer")->setText("0815");
+            editorfeld(d, "Edit41")->setText("90");
+            editorfeld(d, "Edit42")->setText("12");
+            editorfeld(d, "Edit43")->setText("12,5");
+        },
+        true);
+    knopf("addnummer")->click();
+
+    ASSERT_EQ(form->telefonbuch().anzahl(), 1);
+    const Tnummertarif t = form->telefonbuch().eintrag(1).tarif();
+    for (int slot : {9, 10}) {
+        EXPECT_EQ(t.slot[slot - 1].beginn, 0) << slot;
+        EXPECT_EQ(t.slot[slot - 1].ende, 23 * 3600 + 59 * 60) << slot;
+    }
+    EXPECT_EQ(t.slot[8].einheitsdauer, 9000);
+    EXPECT_EQ(t.slot[8].preisfolgende, 1250);
+    EXPECT_EQ(liste()->currentText(), "0815");
+
+    QString dauer, folgende;
+    editorbeantworten(
+        [&](Tnedittarif* d) {
+            dauer = editorfeld(d, "Edit41")->text();
+            folgende = editorfeld(d, "Edit43")->text();
+        },
+        false);
+    knopf("editnummer")->click();
+    EXPECT_EQ(dauer, "90.00");
+    EXPECT_EQ(folgende, "12.50");
+}
+
+TEST_F(Telefonbuch, AnEntryWithoutNumberAndRemarkIsListedUnderThePlaceholder)
+{
+    starten();
+    editorbeantworten([](Tnedittarif*) {}, true);
+    knopf("addnummer")->click();
+    const QString platzhalter = "Hier fehlte sowohl Bemerkung als auch Telefonnummer";
+    EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), platzhalter.toStdString());
+    EXPECT_EQ(liste()->currentText(), platzhalter);
+    eintragsknoepfeerwarten(true);
+}
+
+TEST_F(Telefonbuch, DiscardingTheEditorChangesNothing)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    starten();
+    waehlen("Oma");
+    for (const char* name : {"addnummer", "editnummer"}) {
+        editorbeantworten([](Tnedittarif* d) { editorfeld(d, "ebemerkung")->setText("Opa"); }, false);
+        knopf(name)->click();
+        EXPECT_EQ(form->telefonbuch().anzahl(), 1) << name;
+        EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Oma") << name;
+        EXPECT_EQ(listeneintraege(), (QStringList{leer, "Oma"})) << name;
+        EXPECT_EQ(liste()->currentText(), "Oma") << name;
+    }
+}
+
+TEST_F(Telefonbuch, EditWritesTheChosenEntryBackInItsPlace)
+{
+    buchanlegen({bucheintrag("111", "Erste", vorgabe(r50)), bucheintrag("222", "", vorgabe(citytarif))});
+    starten();
+    waehlen("222");
+    QString nummer, bemerkung;
+    editorbeantworten(
+        [&](Tnedittarif* d) {
+            nummer = editorfeld(d, "etelefonnummer")->text();
+            bemerkung = editorfeld(d, "ebemerkung")->text();
+            editorfeld(d, "ebemerkung")->setText("Zweite");
+            editorfeld(d, "Edit41")->setText("45");
+        },
+        true);
+    knopf("editnummer")->click();
+
+    EXPECT_EQ(nummer, "222");
+    EXPECT_EQ(bemerkung, "");
+    ASSERT_EQ(form->telefonbuch().anzahl(), 2);
+    EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Erste");
+    EXPECT_EQ(form->telefonbuch().eintrag(2).nummer(), "222");
+    EXPECT_EQ(form->telefonbuch().eintrag(2).bemerkung(), "Zweite");
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "Erste", "Zweite"}));
+    EXPECT_EQ(liste()->currentText(), "Zweite");
+    EXPECT_EQ(form->eintragstarif.slot[8].einheitsdauer, 4500) << "the edited tariff is in force";
+    eintragsknoepfeerwarten(true);
+}
+
+TEST_F(Telefonbuch, DeleteAsksAndOnYesDropsTheEntryAndTheChoice)
+{
+    buchanlegen({bucheintrag("111", "Erste", vorgabe(r50)), bucheintrag("222", "Zweite", vorgabe(citytarif))});
+    starten();
+    waehlen("Erste");
+    form->StartClick();
+    ticken(0);
+    ASSERT_EQ(kosten(), "0.12");
+
+    Boxinhalt box;
+    boxbeantworten(QMessageBox::No, &box);
+    knopf("loeschnummer")->click();
+    EXPECT_EQ(box.titel, QString::fromUtf8("Eintrag löschen"));
+    EXPECT_EQ(box.text, QString::fromUtf8("Soll diese Telefonnummer tatsächlich aus dem Telefonbuch gelöscht werden?"));
+    EXPECT_EQ(box.symbol, QMessageBox::Question);
+    EXPECT_EQ(box.knoepfe, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(form->telefonbuch().anzahl(), 2);
+    EXPECT_EQ(liste()->currentText(), "Erste");
+    EXPECT_EQ(form->eintragstarif, vorgabe(r50));
+    EXPECT_EQ(kosten(), "0.12");
+
+    boxbeantworten(QMessageBox::Yes);
+    knopf("loeschnummer")->click();
+    ASSERT_EQ(form->telefonbuch().anzahl(), 1);
+    EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Zweite");
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "Zweite"}));
+    EXPECT_EQ(liste()->currentIndex(), 0);
+    EXPECT_EQ(form->eintragstarif, Tnummertarif{});
+    EXPECT_EQ(kosten(), "") << "the grid's column 1 is selected, so no cost";
+    EXPECT_EQ(gauge(), 0);
+    eintragsknoepfeerwarten(false);
+}
+
+TEST_F(Telefonbuch, DroppingTheChoiceChargesByTheTelekomTariffAgain)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    starten();
+    waehlen("Oma");
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(27);
+    ASSERT_EQ(kosten(), "0.24");
+
+    knopf("kickentry")->click();
+    EXPECT_EQ(liste()->currentIndex(), 0);
+    EXPECT_EQ(form->eintragstarif, Tnummertarif{});
+    EXPECT_EQ(kosten(), "0.12") << "City Vormittag: one unit of 90 s";
+    EXPECT_EQ(gauge(), 300);
+    eintragsknoepfeerwarten(false);
+    EXPECT_TRUE(form->laeuft);
+}
+
+TEST_F(Telefonbuch, EntriesUnderOneTextAllChooseTheLaterAndARemarkHidesTheNumber)
+{
+    buchanlegen({
+        bucheintrag("111", "B\xFCro", vorgabe(r50)),
+        bucheintrag("555", "", vorgabe(ferntarif)),
+        bucheintrag("222", "B\xFCro", vorgabe(citytarif)),
+        bucheintrag("555", "Privat", vorgabe(r50)),
+    });
+    starten();
+    const QString buero = QString::fromUtf8("Büro");
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "555", buero, buero, "Privat"}));
+    for (int index : {2, 3}) {
+        waehlen(index);
+        EXPECT_EQ(form->eintragstarif, vorgabe(citytarif)) << index;
+    }
+    waehlen("555");
+    EXPECT_EQ(form->eintragstarif, vorgabe(ferntarif)) << "the entry without remark, not Privat";
+
+    waehlen(2);
+    QString nummer;
+    editorbeantworten([&](Tnedittarif* d) { nummer = editorfeld(d, "etelefonnummer")->text(); }, false);
+    knopf("editnummer")->click();
+    EXPECT_EQ(nummer, "222");
+
+    waehlen(2);
+    boxbeantworten(QMessageBox::Yes);
+    knopf("loeschnummer")->click();
+    ASSERT_EQ(form->telefonbuch().anzahl(), 3);
+    EXPECT_EQ(form->telefonbuch().eintrag(1).nummer(), "111");
+    EXPECT_EQ(form->telefonbuch().eintrag(2).nummer(), "555");
+    EXPECT_EQ(form->telefonbuch().eintrag(3).bemerkung(), "Privat");
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "555", buero, "Privat"}));
+}
+
+TEST_F(Telefonbuch, TheChosenTariffDrivesCostAndGaugeOfARunningCall)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    starten();  // Monday 10:00: units of 26 s at 12 Pfennig
+    waehlen("Oma");
+    form->StartClick();
+    const struct { int schritt; const char* dauer; const char* kosten; int gauge; } schritte[] = {
+        {0, "0:00", "0.12", 0},
+        {13, "0:13", "0.12", 500},
+        {13, "0:26", "0.12", 0},   // the call ends with its first unit
+        {1, "0:27", "0.24", 38},   // 1 s of 26 into the second
+        {38, "1:05", "0.36", 500},
+    };
+    for (const auto& s : schritte) {
+        const long vorher = gespielt("remind.wav");
+        const QString altkosten = kosten();
+        ticken(s.schritt);
+        EXPECT_EQ(dauer(), s.dauer);
+        EXPECT_EQ(kosten(), s.kosten) << s.dauer;
+        EXPECT_EQ(gauge(), s.gauge) << s.dauer;
+        EXPECT_EQ(gespielt("remind.wav") - vorher, altkosten == s.kosten ? 0 : 1) << s.dauer;
+    }
+    EXPECT_EQ(zelle(city, vormittag), "0.12") << "the grid follows the shown duration";
+    EXPECT_EQ(zelle(fern, vormittag), "0.72");
+}
+
+TEST_F(Telefonbuch, WithAnEntryChosenAndNoCallTheCostIsEmptyWhileTheGridFollows)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    starten();
+    zellewaehlen(city, freizeit);
+    dauersetzen("5:30");
+    ASSERT_EQ(kosten(), "0.36");
+    ASSERT_EQ(gauge(), 200);
+
+    waehlen("Oma");
+    const struct { const char* dauer; const char* zelle; } faelle[] = {
+        {"5:30", "0.36"}, {"12", "0.60"}, {"0:27", "0.12"}, {"0:00", "0.00"},
+    };
+    for (const auto& f : faelle) {
+        dauersetzen(f.dauer);
+        EXPECT_EQ(kosten(), "") << f.dauer;
+        EXPECT_EQ(gauge(), 0) << f.dauer;
+        EXPECT_EQ(zelle(city, freizeit), f.zelle) << f.dauer;
+    }
+}
+
+}  // namespace
