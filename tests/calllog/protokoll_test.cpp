@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "testhilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -58,22 +59,7 @@ std::vector<std::string> zeilen(const std::string& inhalt)
     return ergebnis;
 }
 
-class Protokoll : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string muster = ::testing::TempDir() + "protokollXXXXXX";
-        ASSERT_NE(mkdtemp(muster.data()), nullptr);
-        verzeichnis = muster;
-    }
-    void TearDown() override
-    {
-        std::error_code fehler;
-        fs::permissions(verzeichnis, fs::perms::owner_all, fs::perm_options::add, fehler);
-        fs::remove_all(verzeichnis, fehler);
-    }
-    fs::path verzeichnis;
-};
+using Protokoll = Verzeichnistest;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include "testhilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -38,27 +39,14 @@ std::string ersetzt(std::string text, const std::string& alt, const std::string&
     return text;
 }
 
-class ProfilTest : public ::testing::Test {
+class ProfilTest : public Verzeichnistest {
 protected:
-    void SetUp() override
-    {
-        char muster[] = "/tmp/profil_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(muster), nullptr);
-        verzeichnis = muster;
-    }
-    void TearDown() override
-    {
-        std::error_code fehler;
-        fs::permissions(verzeichnis, fs::perms::owner_all, fs::perm_options::add, fehler);
-        fs::remove_all(verzeichnis, fehler);
-    }
     // A copy of a fixture that a test may write.
     fs::path kopie(const char* name)
     {
         fs::copy_file(fixtures / name, verzeichnis / "WIN.INI");
         return verzeichnis / "WIN.INI";
     }
-    fs::path verzeichnis;
 };
 
 TEST_F(ProfilTest, ReadsKeysWithDefaults)

@@ -7,22 +7,12 @@
 
 #include "util/kalender.h"
 #include "util/uhr.h"
+#include "testhilfen.h"
 
 namespace {
 
 // The holiday list is built for the year of the clock; pin it to 1996.
-class Tarifplantest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        uhrsetzen(&stelluhr);
-        feiertagezuruecksetzen();
-    }
-    void TearDown() override {
-        uhrsetzen(nullptr);
-        feiertagezuruecksetzen();
-    }
-    Stelluhr stelluhr{Zeitpunkt{1996, 3, 4, 12, 0, 0, 0}};
-};
+using Tarifplantest = Uhr1996test;
 
 TEST(Tariftabellen, ExistingCombinationsHaveUnitAndPriceMissingOnesMinusOne) {
     for (int zeit = 1; zeit <= zeitenzahl; ++zeit) {

@@ -10,6 +10,7 @@
 #include "phonebook/telekomtarif.h"
 #include "util/kalender.h"
 #include "util/uhr.h"
+#include "testhilfen.h"
 
 namespace {
 
@@ -27,22 +28,13 @@ Tnummertarif ohneslots() {
     return t;
 }
 
-class Nummerkostentest : public ::testing::Test {
+class Nummerkostentest : public Uhr1996test {
 protected:
-    void SetUp() override {
-        uhrsetzen(&stelluhr);
-        feiertagezuruecksetzen();
-    }
-    void TearDown() override {
-        uhrsetzen(nullptr);
-        feiertagezuruecksetzen();
-    }
     static Tnummertarif vorlage(int nummer) {
         Tnummertarif t;
         telekomtarif(t, nummer);
         return t;
     }
-    Stelluhr stelluhr{Zeitpunkt{1996, 3, 4, 12, 0, 0, 0}};
 };
 
 TEST(Nummertarifbytes, KnownBytesGiveKnownFields) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "testhilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -44,22 +45,7 @@ std::vector<uint8_t> eintragsbytes(const std::vector<uint8_t>& datei, int p)
 
 std::vector<uint8_t> bytesvon(const Tbucheintrag& e) { return {e.bytes.begin(), e.bytes.end()}; }
 
-class TelefonbuchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char muster[] = "/tmp/telefonbuch_test.XXXXXX";
-        ASSERT_NE(::mkdtemp(muster), nullptr);
-        verzeichnis = muster;
-    }
-    void TearDown() override
-    {
-        std::error_code fehler;
-        fs::permissions(verzeichnis, fs::perms::owner_all, fs::perm_options::add, fehler);
-        fs::remove_all(verzeichnis, fehler);
-    }
-    fs::path verzeichnis;
-};
+using TelefonbuchTest = Verzeichnistest;
 
 TEST_F(TelefonbuchTest, MissingOrUnreadableFileLeavesTheStoreAsItWas)
 {

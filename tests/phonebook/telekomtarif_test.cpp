@@ -8,6 +8,7 @@
 
 #include "util/kalender.h"
 #include "util/uhr.h"
+#include "testhilfen.h"
 
 namespace {
 
@@ -97,18 +98,7 @@ TEST(Telekomtarif, ClearsEveryRowAndUnknownNumbersLeaveAllZero) {
     }
 }
 
-class Telekomkostentest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        uhrsetzen(&stelluhr);
-        feiertagezuruecksetzen();
-    }
-    void TearDown() override {
-        uhrsetzen(nullptr);
-        feiertagezuruecksetzen();
-    }
-    Stelluhr stelluhr{Zeitpunkt{1996, 3, 4, 12, 0, 0, 0}};
-};
+using Telekomkostentest = Uhr1996test;
 
 TEST_F(Telekomkostentest, UnitLengthsChosenByDayAndTime) {
     Tnummertarif city, welt1;
