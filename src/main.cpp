@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     Kontext kontext;
     kontext.uhr = &systemuhr;
     kontext.pfade = programmpfadeermitteln();
-    Qtton ton(kontext.pfade.programmverzeichnis.string());
+    // Sounds lie beside the program file in a build, or in the installed sound folder.
+    Qtton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
     kontext.ton = &ton;
     Linuxseriell seriell;
     kontext.seriell = &seriell;

@@ -538,12 +538,13 @@ void Ttarifform::anzeigeaktualisieren()
     // Cost and gauge: the selected cell, or the chosen entry's tariff.
     const int spalte = tarife->currentColumn();
     const int zeile = tarife->currentRow();
-    if (listentext().empty() && spalte > 1 && zeile >= 1) {
+    const bool gewaehlt = !listentext().empty();
+    if (!gewaehlt && spalte > 1 && zeile >= 1) {
         verbleibend->setRange(0, 1000);
         const double u = d * 60 / tariftakt(zeile, spalte - 1);
         kostentext = erstezehn(zellentext(spalte, zeile));
         verbleibend->setValue(gerundet(bruchteil(u) * 1000));
-    } else if (!listentext().empty() && laeuft) {
+    } else if (gewaehlt && laeuft) {
         const int64_t verstrichen =
             (static_cast<int64_t>(heute() - starttag) * 86400 + (sekundenjetzt() - startsekunde)) * 100;
         const int32_t dauer100 = static_cast<int32_t>(

@@ -15,6 +15,15 @@ fs::path Programmpfade::profildatei() const
     return windowsverzeichnis / "WIN.INI";
 }
 
+fs::path Programmpfade::tonverzeichnis() const
+{
+    std::error_code fehler;
+    const fs::path nebenan = programmdatei.parent_path() / ".." / "share" / "kostometer" / "sounds";
+    if (fs::is_directory(nebenan, fehler))
+        return fs::weakly_canonical(nebenan, fehler);
+    return KOSTO_SOUND_DIR;
+}
+
 namespace {
 
 fs::path xdgverzeichnis(const char* variable, const char* untenhome)

@@ -10,6 +10,9 @@ struct Programmpfade {
 
     std::filesystem::path telefonbuchdatei() const;  // <programmverzeichnis>/<base name>.CST
     std::filesystem::path profildatei() const;       // <windowsverzeichnis>/WIN.INI
+    // The installed sounds: ../share/kostometer/sounds beside the program file wherever
+    // the program was installed to, else the folder named at build time.
+    std::filesystem::path tonverzeichnis() const;
 };
 
 // The real places: /proc/self/exe, $XDG_DATA_HOME/kostometer, $XDG_CONFIG_HOME.
