@@ -52,5 +52,9 @@ monat="${monate[$(( 10#$(date +%m) - 1 ))]}.$(date +%y)"
 [ "$(wc -l < "$daten/$monat")" -eq 2 ] || { echo "expected heading and one entry"; cat "$daten/$monat"; exit 1; }
 grep -q "Fenwo Kostometer" "$XDG_CONFIG_HOME/WIN.INI" || { echo "no settings written"; exit 1; }
 [ ! -e "$prefix/bin/kostometer.CST" ] || { echo "the installed program wrote beside itself"; exit 1; }
-if grep -iE "error|cannot|failed" "$arbeit/log"; then echo "the program reported errors"; exit 1; fi
+# A machine without a sound server says so when the first sound is played; that is the
+# only message the program may give here.
+if grep -v "pa_context_connect() failed" "$arbeit/log" | grep -iE "error|cannot|failed"; then
+  echo "the program reported errors"; exit 1
+fi
 echo "install test passed"
