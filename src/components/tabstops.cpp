@@ -1,4 +1,5 @@
 #include "components/tabstops.h"
+#include "util/zeittext.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,51 +24,6 @@ std::string gestutzt(const std::string& text)
     return text.substr(anfang, ende - anfang);
 }
 
-int ziffernwert(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The integer syntax of the platform's conversion: leading blanks, an optional sign,
-// decimal digits or '$' and hexadecimal digits, nothing after them, 32 bits. A hex
-// value may use all 32 bits and then reads as its signed counterpart ($FFFFFFFF = -1).
-bool ganzzahllesen(const std::string& text, int32_t& wert)
-{
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negativ = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negativ = text[i++] == '-';
-    int basis = 10;
-    if (i < text.size() && text[i] == '$') {
-        basis = 16;
-        ++i;
-    }
-    if (i == text.size())
-        return false;
-    const uint64_t grenze = basis == 16 ? 0xFFFFFFFFULL : (negativ ? 0x80000000ULL : 0x7FFFFFFFULL);
-    uint64_t betrag = 0;
-    for (; i < text.size(); ++i) {
-        int ziffer = ziffernwert(text[i]);
-        if (ziffer < 0 || ziffer >= basis)
-            return false;
-        betrag = betrag * static_cast<uint64_t>(basis) + static_cast<uint64_t>(ziffer);
-        if (betrag > grenze)
-            return false;
-    }
-    uint32_t bits = static_cast<uint32_t>(betrag);
-    if (negativ)
-        bits = 0u - bits;
-    wert = static_cast<int32_t>(bits);
-    return true;
-}
 
 // Length of the well-formed UTF-8 sequence at the start of s, 0 when there is none.
 size_t utf8laenge(std::string_view s)

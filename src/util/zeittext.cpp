@@ -43,47 +43,6 @@ int hexwert(char c)
     return -1;
 }
 
-// The integer syntax: blanks, a sign, then decimal digits or '$' and hex digits, nothing after.
-// A value that does not fit 32 bits is no number.
-bool ganzzahllesen(std::string_view s, int32_t& ergebnis)
-{
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    bool negativ = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negativ = s[i] == '-';
-        ++i;
-    }
-    uint64_t betrag = 0;
-    std::size_t ziffern = 0;
-    if (i < s.size() && s[i] == '$') {
-        ++i;
-        for (; i < s.size() && hexwert(s[i]) >= 0; ++i, ++ziffern) {
-            betrag = betrag * 16 + static_cast<uint64_t>(hexwert(s[i]));
-            if (betrag > 0xFFFFFFFFu)
-                return false;
-        }
-        if (ziffern == 0 || i != s.size())
-            return false;
-        // A hex text is a 32-bit pattern: $FFFFFFFF is -1.
-        const uint32_t muster = static_cast<uint32_t>(betrag);
-        ergebnis = static_cast<int32_t>(negativ ? 0u - muster : muster);
-        return true;
-    }
-    const uint64_t grenze = negativ ? 2147483648u : 2147483647u;
-    for (; i < s.size() && ziffer(s[i]); ++i, ++ziffern) {
-        betrag = betrag * 10 + static_cast<uint64_t>(s[i] - '0');
-        if (betrag > grenze)
-            return false;
-    }
-    if (ziffern == 0 || i != s.size())
-        return false;
-    ergebnis = negativ ? static_cast<int32_t>(0 - static_cast<int64_t>(betrag))
-                       : static_cast<int32_t>(betrag);
-    return true;
-}
-
 // The real syntax: blanks, a sign, digits with an optional point and fraction, an optional exponent.
 bool reelllesen(std::string_view s, double& ergebnis)
 {
@@ -450,4 +409,45 @@ std::string linksauffuellen(const std::string& text, uint8_t breite)
     if (text.size() >= breite)
         return text;
     return std::string(breite - text.size(), ' ') + text;
+}
+
+// The integer syntax: blanks, a sign, then decimal digits or '$' and hex digits, nothing after.
+// A value that does not fit 32 bits is no number.
+bool ganzzahllesen(std::string_view s, int32_t& ergebnis)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool negativ = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negativ = s[i] == '-';
+        ++i;
+    }
+    uint64_t betrag = 0;
+    std::size_t ziffern = 0;
+    if (i < s.size() && s[i] == '$') {
+        ++i;
+        for (; i < s.size() && hexwert(s[i]) >= 0; ++i, ++ziffern) {
+            betrag = betrag * 16 + static_cast<uint64_t>(hexwert(s[i]));
+            if (betrag > 0xFFFFFFFFu)
+                return false;
+        }
+        if (ziffern == 0 || i != s.size())
+            return false;
+        // A hex text is a 32-bit pattern: $FFFFFFFF is -1.
+        const uint32_t muster = static_cast<uint32_t>(betrag);
+        ergebnis = static_cast<int32_t>(negativ ? 0u - muster : muster);
+        return true;
+    }
+    const uint64_t grenze = negativ ? 2147483648u : 2147483647u;
+    for (; i < s.size() && ziffer(s[i]); ++i, ++ziffern) {
+        betrag = betrag * 10 + static_cast<uint64_t>(s[i] - '0');
+        if (betrag > grenze)
+            return false;
+    }
+    if (ziffern == 0 || i != s.size())
+        return false;
+    ergebnis = negativ ? static_cast<int32_t>(0 - static_cast<int64_t>(betrag))
+                       : static_cast<int32_t>(betrag);
+    return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 constexpr char zeittrenner = ':';
 
@@ -23,5 +24,8 @@ std::string zahlzutext(int32_t wert);
 std::string betragzutext(double wert, int breite, int stellen, char dezimalzeichen,
                          char tausenderzeichen);
 int32_t textzuzahl(const std::string& text);
+// The integer syntax of textzuzahl, telling a number from no number: leading blanks, a
+// sign, decimal digits or '$' and hex digits, nothing after, 32 bits ($FFFFFFFF is -1).
+bool ganzzahllesen(std::string_view text, int32_t& ergebnis);
 double textzubetrag(const std::string& text);
 std::string linksauffuellen(const std::string& text, uint8_t breite);
