@@ -14,12 +14,13 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
+#include "fuzzverzeichnis.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path verzeichnis;
+fs::path verzeichnis;  // set once in LLVMFuzzerInitialize
 
 struct Name {
     const char* text;
@@ -34,12 +35,6 @@ const Name schluessel[] = {
 const char* const sektionen[] = {
     "Fenwo Kostometer", "FENWO KOSTOMETER", "windows", "", "s]\n[t", " a ", "\xC4\xD6\xDC",
 };
-
-void aufraeumen()
-{
-    std::error_code fehler;
-    fs::remove_all(verzeichnis, fehler);
-}
 
 void pruefen(bool bedingung, const char* was)
 {
@@ -126,13 +121,7 @@ std::string erwarteterwert(std::string_view wert)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // $TMPDIR lets a run put its files on a RAM disk; each process has its own folder.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string muster = std::string(tmp && *tmp ? tmp : "/tmp") + "/profil_fuzz.XXXXXX";
-    if (::mkdtemp(muster.data()) == nullptr)
-        std::abort();
-    verzeichnis = muster;
-    std::atexit(aufraeumen);
+    verzeichnis = fuzzverzeichnis("profil_fuzz");
     return 0;
 }
 

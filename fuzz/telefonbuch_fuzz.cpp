@@ -8,18 +8,13 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include "fuzzverzeichnis.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path verzeichnis;
-
-void aufraeumen()
-{
-    std::error_code fehler;
-    fs::remove_all(verzeichnis, fehler);
-}
+fs::path verzeichnis;  // set once in LLVMFuzzerInitialize
 
 void pruefen(bool bedingung, const char* was)
 {
@@ -41,13 +36,7 @@ void dateischreiben(const fs::path& datei, const uint8_t* daten, std::size_t gro
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // $TMPDIR lets a run put its files on a RAM disk; each process has its own folder.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string muster = std::string(tmp && *tmp ? tmp : "/tmp") + "/telefonbuch_fuzz.XXXXXX";
-    if (::mkdtemp(muster.data()) == nullptr)
-        std::abort();
-    verzeichnis = muster;
-    std::atexit(aufraeumen);
+    verzeichnis = fuzzverzeichnis("telefonbuch_fuzz");
     return 0;
 }
 

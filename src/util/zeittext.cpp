@@ -43,17 +43,21 @@ int hexwert(char c)
     return -1;
 }
 
+// Skips leading blanks and an optional sign; true for '-'.
+bool vorzeichenlesen(std::string_view s, std::size_t& i)
+{
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        return s[i++] == '-';
+    return false;
+}
+
 // The real syntax: blanks, a sign, digits with an optional point and fraction, an optional exponent.
 bool reelllesen(std::string_view s, double& ergebnis)
 {
     std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    bool negativ = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negativ = s[i] == '-';
-        ++i;
-    }
+    const bool negativ = vorzeichenlesen(s, i);
     const std::size_t anfang = i;
     std::size_t ziffern = 0;
     for (; i < s.size() && ziffer(s[i]); ++i)
@@ -416,13 +420,7 @@ std::string linksauffuellen(const std::string& text, uint8_t breite)
 bool ganzzahllesen(std::string_view s, int32_t& ergebnis)
 {
     std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ')
-        ++i;
-    bool negativ = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        negativ = s[i] == '-';
-        ++i;
-    }
+    const bool negativ = vorzeichenlesen(s, i);
     uint64_t betrag = 0;
     std::size_t ziffern = 0;
     if (i < s.size() && s[i] == '$') {
