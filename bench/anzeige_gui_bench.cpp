@@ -7,22 +7,24 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
-#include "calllog/tproto.h"
-#include "meter/ttarif.h"
-#include "modem/tmodemsetup.h"
-#include "phonebook/nedtarif.h"
-#include "phonebook/telekomtarif.h"
-#include "platform/qtext.h"
+#include "stelluhr.h"
+#include "testpfade.h"
+#include "tonaufnahme.h"
+#include "ui/tproto.h"
+#include "ui/ttarif.h"
+#include "ui/tmodemsetup.h"
+#include "ui/nedtarif.h"
+#include "tariff/telekomtarif.h"
+#include "app/qtext.h"
 
 namespace {
 
 void BM_anzeigeaktualisieren_24h(benchmark::State& state)
 {
     QTemporaryDir verzeichnis;
-    Stelluhr uhr(Zeitpunkt{1996, 3, 4, 10, 0, 0, 0});
-    uhrsetzen(&uhr);
-    Tonaufnahme ton;
-    Kontext kontext;
+    Tstelluhr uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+    Ttonaufnahme ton;
+    Tkontext kontext;
     kontext.uhr = &uhr;
     kontext.ton = &ton;
     kontext.pfade = testpfade(verzeichnis.path().toStdString());
@@ -50,7 +52,6 @@ void BM_anzeigeaktualisieren_24h(benchmark::State& state)
     for (auto _ : state)
         form.anzeigeaktualisieren();
     state.SetLabel("cost " + form.kostentext + " DM");
-    uhrsetzen(nullptr);
 }
 BENCHMARK(BM_anzeigeaktualisieren_24h)->Unit(benchmark::kMillisecond);
 

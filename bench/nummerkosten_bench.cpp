@@ -1,21 +1,15 @@
 // The cost rule walks the whole call again on every refresh of a running call.
 #include <benchmark/benchmark.h>
 
-#include "phonebook/nummertarif.h"
-#include "phonebook/telekomtarif.h"
+#include "tariff/nummertarif.h"
+#include "tariff/telekomtarif.h"
 #include "util/kalender.h"
-#include "util/uhr.h"
 
 namespace {
 
 constexpr Tagnummer montag = 144699;  // Monday, 4 March 1996
 
 void Nummerkosten0190_8(benchmark::State& state) {
-    // The holiday list follows the clock's year; keep it on 1996 for repeatable runs.
-    static Stelluhr stelluhr{Zeitpunkt{1996, 3, 4, 10, 0, 0, 0}};
-    uhrsetzen(&stelluhr);
-    feiertagezuruecksetzen();
-
     Tnummertarif tarif;
     telekomtarif(tarif, 11);  // 0190 8: units of 2 s
     const int32_t dauer = static_cast<int32_t>(state.range(0)) * 100;
@@ -24,17 +18,12 @@ void Nummerkosten0190_8(benchmark::State& state) {
         benchmark::DoNotOptimize(k);
     }
     state.counters["einheiten"] = double(dauer / 200);
-    uhrsetzen(nullptr);
 }
 BENCHMARK(Nummerkosten0190_8)->Arg(3600)->Arg(86400)->Unit(benchmark::kMicrosecond);
 
 // Units of 1/100 s whose prices bring the sum back to 0 every other unit: the sum never
 // grows steadily, so only its cycle lets the walk take the passes in large steps.
 void NummerkostenHundertstelWechselpreis(benchmark::State& state) {
-    static Stelluhr stelluhr{Zeitpunkt{1996, 3, 4, 10, 0, 0, 0}};
-    uhrsetzen(&stelluhr);
-    feiertagezuruecksetzen();
-
     Tnummertarif tarif;
     for (auto& s : tarif.slot) s.fw = 0xFF;
     tarif.slot[8] = {0, 0, 0, 1, 5, -5};
@@ -45,7 +34,6 @@ void NummerkostenHundertstelWechselpreis(benchmark::State& state) {
         benchmark::DoNotOptimize(k);
     }
     state.counters["einheiten"] = double(dauer);
-    uhrsetzen(nullptr);
 }
 BENCHMARK(NummerkostenHundertstelWechselpreis)->Arg(48 * 3600)->Unit(benchmark::kMicrosecond);
 

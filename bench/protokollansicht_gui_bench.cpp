@@ -1,8 +1,10 @@
 // Opening a month file of 10,000 lines in the log viewer.
-#include "calllog/tproto.h"
-#include "components/tablist.h"
-#include "platform/pfade.h"
+#include "ui/tproto.h"
+#include "ui/tablist.h"
+#include "app/pfade.h"
+#include "testpfade.h"
 #include "util/uhr.h"
+#include "stelluhr.h"
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,9 +31,8 @@ void monatoeffnen(benchmark::State& state)
             datei << zeile;
         }
     }
-    Stelluhr uhr({1996, 1, 15, 12, 0, 0, 0});
-    uhrsetzen(&uhr);
-    Kontext kontext;
+    Tstelluhr uhr({1996, 1, 15, 12, 0, 0, 0});
+    Tkontext kontext;
     kontext.uhr = &uhr;
     kontext.pfade = testpfade(pfad);
     Tprotokolldialog dialog(kontext);
@@ -45,7 +46,6 @@ void monatoeffnen(benchmark::State& state)
     }
     if (liste->count() != 10001)
         state.SkipWithError("the month file was not read completely");
-    uhrsetzen(nullptr);
 }
 BENCHMARK(monatoeffnen)->Unit(benchmark::kMillisecond);
 

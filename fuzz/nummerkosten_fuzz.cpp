@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../tests/phonebook/nummerkosten_schrittweise.h"
-#include "phonebook/nummertarif.h"
+#include "../tests/tariff/nummerkosten_schrittweise.h"
+#include "tariff/nummertarif.h"
 #include "util/kalender.h"
-#include "util/uhr.h"
 
 namespace {
 
@@ -20,13 +19,6 @@ uint32_t wort(const uint8_t* p) {
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // A fixed clock keeps the holiday list, and so every run, the same.
-    static Stelluhr stelluhr{Zeitpunkt{1996, 3, 4, 12, 0, 0, 0}};
-    uhrsetzen(&stelluhr);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t puffer[nummertarifgroesse + 12] = {};

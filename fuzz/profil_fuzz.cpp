@@ -3,7 +3,7 @@
 //
 // Input: byte 0 picks the key, byte 1 the section, byte 2 the length of the value
 // (modulo 64), then the value, then the file.
-#include "meter/profil.h"
+#include "settings/profil.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
         pruefen(f.good(), "temp file can be written");
     }
 
-    Profil profil(datei);
+    Tprofil profil(datei);
     const std::string vorher = profil.lesen(s, k.text, "a");
     // Two defaults tell a missing key from one whose value looks like a default.
     const bool vorhanden = vorher == profil.lesen(s, k.text, "b");

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "components/tabstops.h"
+#include "util/tabstops.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
 {

@@ -3,16 +3,16 @@
 #include <QFont>
 #include <QIcon>
 
-#include "calllog/qtdrucker.h"
-#include "calllog/tproto.h"
-#include "meter/ttarif.h"
-#include "modem/tmodemsetup.h"
+#include "app/qtdrucker.h"
+#include "ui/tproto.h"
+#include "ui/ttarif.h"
+#include "ui/tmodemsetup.h"
 #include "modem/traeger.h"
-#include "phonebook/nedtarif.h"
-#include "platform/instanz.h"
-#include "platform/kontext.h"
-#include "platform/pfade.h"
-#include "platform/ton.h"
+#include "ui/nedtarif.h"
+#include "app/instanz.h"
+#include "app/kontext.h"
+#include "app/pfade.h"
+#include "app/ton.h"
 
 int main(int argc, char** argv)
 {
@@ -25,16 +25,15 @@ int main(int argc, char** argv)
     schrift.setStyleHint(QFont::SansSerif);
     QApplication::setFont(schrift);
 
-    const Instanzsperre sperre(Instanzsperre::standarddatei());
-    Systemuhr systemuhr;
-    uhrsetzen(&systemuhr);
-    Kontext kontext;
+    const Tinstanzsperre sperre(Tinstanzsperre::standarddatei());
+    Tsystemuhr systemuhr;
+    Tkontext kontext;
     kontext.uhr = &systemuhr;
     kontext.pfade = programmpfadeermitteln();
     // Sounds lie beside the program file in a build, or in the installed sound folder.
-    Qtton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
+    Tqtton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
     kontext.ton = &ton;
-    Linuxseriell seriell;
+    Tlinuxseriell seriell;
     kontext.seriell = &seriell;
     kontext.drucker = qtdruckerfabrik(kontext.pfade.programmverzeichnis);
     kontext.ersteinstanz = sperre.ersteinstanz();
@@ -46,6 +45,5 @@ int main(int argc, char** argv)
     tarifform.setzeformulare(&protokolldialog, &nedittarif, &modemsetup);
     tarifform.show();
     const int ergebnis = app.exec();
-    uhrsetzen(nullptr);
     return ergebnis;
 }

@@ -6,8 +6,6 @@
 #include <string>
 #include <system_error>
 
-#include "util/kalender.h"
-#include "util/uhr.h"
 
 // A fresh temporary directory for each test, removed with everything in it afterwards.
 class Verzeichnistest : public ::testing::Test {
@@ -26,20 +24,4 @@ protected:
         std::filesystem::remove_all(verzeichnis, fehler);
     }
     std::filesystem::path verzeichnis;
-};
-
-// The clock stands at Monday, 4 March 1996, so the holiday list is built for 1996.
-class Uhr1996test : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        uhrsetzen(&stelluhr);
-        feiertagezuruecksetzen();
-    }
-    void TearDown() override
-    {
-        uhrsetzen(nullptr);
-        feiertagezuruecksetzen();
-    }
-    Stelluhr stelluhr{Zeitpunkt{1996, 3, 4, 12, 0, 0, 0}};
 };

@@ -8,9 +8,9 @@
 namespace {
 
 // One print run: the page number and the place on the page, shared by its routines.
-class Monatsdruck {
+class Tmonatsdruck {
 public:
-    Monatsdruck(Drucksurface& drucker, const std::string& monat)
+    Tmonatsdruck(Tdruckflaeche& drucker, const std::string& monat)
         : drucker_(drucker), monat_(monat) {}
 
     void kopfdrucken()
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    Drucksurface& drucker_;
+    Tdruckflaeche& drucker_;
     const std::string& monat_;
     int64_t zeilenpos_ = 0;
     int seite_ = 1;
@@ -51,14 +51,14 @@ private:
 
 }  // namespace
 
-bool monatdrucken(Drucksurface& drucker, const std::string& monat,
+bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat,
                   const std::vector<std::string>& zeilen, std::string& fehler,
                   std::string& hinweis)
 {
     if (!drucker.beginnen(fehler))
         return false;
     try {
-        Monatsdruck druck(drucker, monat);
+        Tmonatsdruck druck(drucker, monat);
         druck.kopfdrucken();
         // The first heading keeps the font the job started with; everything after it
         // is in the fixed-pitch font.

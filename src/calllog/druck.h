@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-class Drucksurface {
+class Tdruckflaeche {
 public:
-    virtual ~Drucksurface() = default;
+    virtual ~Tdruckflaeche() = default;
     // Starts the job; false with a message when no job can be started.
     virtual bool beginnen(std::string& fehler) = 0;
     virtual void textzeichnen(int x, int y, const std::string& text) = 0;  // Windows-1252
@@ -20,10 +20,10 @@ public:
     virtual bool beenden(std::string& fehler, std::string& hinweis) = 0;
     virtual void abbrechen() = 0;
 };
-using Druckerfabrik = std::function<std::unique_ptr<Drucksurface>()>;
+using Tdruckerfabrik = std::function<std::unique_ptr<Tdruckflaeche>()>;
 
 // Prints the lines of one month with headings "Protokoll für <monat> Seite n".
 // False with a message when the job could not be started or failed.
-bool monatdrucken(Drucksurface& drucker, const std::string& monat,
+bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat,
                   const std::vector<std::string>& zeilen, std::string& fehler,
                   std::string& hinweis);

@@ -47,7 +47,7 @@ std::string uhrzeit(int stunde, int minute, int sekunde)
 // The duration as a time of day: whole days dropped, fractions of a second dropped.
 // A stop before the start (clock set back) wraps round midnight like the time of day
 // of the negative difference taken modulo one day.
-std::string dauertext(double startzeit, const Zeitpunkt& ende)
+std::string dauertext(double startzeit, const Tzeitpunkt& ende)
 {
     double differenz = zeitpunktzutage(ende) - startzeit;
     int64_t hundertstel = 0;
@@ -166,7 +166,7 @@ std::string kurzermonatsname(int monat)
     return monat >= 1 && monat <= 12 ? kurzenamen[monat - 1] : "";
 }
 
-std::string monatsdatei(const Zeitpunkt& z)
+std::string monatsdatei(const Tzeitpunkt& z)
 {
     return cp1252zuutf8(langermonatsname(z.monat)) + "." + jahrzweistellig(z.jahr);
 }
@@ -193,10 +193,10 @@ double vorsummeausinhalt(std::string_view inhalt)
     return 0;
 }
 
-std::string eintragszeile(const Protokolleintrag& e, double vorsumme)
+std::string eintragszeile(const Tprotokolleintrag& e, double vorsumme)
 {
-    const Zeitpunkt& z = e.ende;
-    Zeitpunkt start = tagezuzeitpunkt(e.startzeit);
+    const Tzeitpunkt& z = e.ende;
+    Tzeitpunkt start = tagezuzeitpunkt(e.startzeit);
     char jahr[16];
     std::snprintf(jahr, sizeof jahr, "%04d", z.jahr);
 
@@ -213,10 +213,10 @@ std::string eintragszeile(const Protokolleintrag& e, double vorsumme)
     return zeile;
 }
 
-Protokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
-                                     const Protokolleintrag& e)
+Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
+                                     const Tprotokolleintrag& e)
 {
-    Protokollergebnis ergebnis;
+    Tprotokollergebnis ergebnis;
     ergebnis.datei = verzeichnis / std::filesystem::path(monatsdatei(e.ende));
     const char* pfad = ergebnis.datei.c_str();
 

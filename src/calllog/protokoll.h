@@ -12,7 +12,7 @@ std::string langermonatsname(int monat);  // "M\xE4rz"
 std::string kurzermonatsname(int monat);  // "M\xE4r"
 
 // Name of the month file of a moment, UTF-8 as it lies on disk: "März.96".
-std::string monatsdatei(const Zeitpunkt& z);
+std::string monatsdatei(const Tzeitpunkt& z);
 
 // The previous total read back from the last line of a month file (its raw bytes,
 // without the line end): the sixth field of an entry line; 0 for the heading or
@@ -22,23 +22,23 @@ double vorsummelesen(const std::string& letztezeile);
 // that holds one, 0 when none does.
 double vorsummeausinhalt(std::string_view inhalt);
 
-struct Protokolleintrag {
+struct Tprotokolleintrag {
     double startzeit = 0;     // days since 30 Dec 1899, as recorded at Start
-    Zeitpunkt ende;           // the stop moment, read once from the clock
+    Tzeitpunkt ende;           // the stop moment, read once from the clock
     std::string kostentext;   // the cost shown; empty when unknown
     bool modem = false;       // the carrier-detect watch started the call
     std::string eintrag;      // Windows-1252: "remark (number)", the number, or empty
 };
 
 // The entry line without its line end, for a previous total.
-std::string eintragszeile(const Protokolleintrag& e, double vorsumme);
+std::string eintragszeile(const Tprotokolleintrag& e, double vorsumme);
 
-struct Protokollergebnis {
+struct Tprotokollergebnis {
     bool geschrieben = false;
     std::filesystem::path datei;  // the month file written or refused
 };
 
 // Appends the call to its month file in verzeichnis, creating the file with its
 // heading; an existing file that cannot be appended to is left as it is.
-Protokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
-                                     const Protokolleintrag& e);
+Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
+                                     const Tprotokolleintrag& e);

@@ -82,9 +82,9 @@ bool istmonatsdatei(const std::string& name)
 }
 
 // Sorted by the names' bytes, so that the list does not depend on the file system.
-std::vector<Monatsdatei> monatsdateienlisten(const std::filesystem::path& verzeichnis)
+std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verzeichnis)
 {
-    std::vector<Monatsdatei> liste;
+    std::vector<Tmonatsdatei> liste;
     std::error_code fehler;
     std::filesystem::directory_iterator it(verzeichnis, fehler);
     if (fehler)
@@ -99,7 +99,7 @@ std::vector<Monatsdatei> monatsdateienlisten(const std::filesystem::path& verzei
         name[name.find('.')] = ' ';
         liste.push_back({name, it->path()});
     }
-    std::sort(liste.begin(), liste.end(), [](const Monatsdatei& a, const Monatsdatei& b) {
+    std::sort(liste.begin(), liste.end(), [](const Tmonatsdatei& a, const Tmonatsdatei& b) {
         return a.datei.filename().native() < b.datei.filename().native();
     });
     return liste;

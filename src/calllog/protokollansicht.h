@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-struct Monatsdatei {
+struct Tmonatsdatei {
     std::string anzeige;          // Windows-1252 item text: name with its first point a blank
     std::filesystem::path datei;  // the file as listed
 };
@@ -14,7 +14,7 @@ struct Monatsdatei {
 bool istmonatsdatei(const std::string& name);
 // The month files of a directory in the order of the listing; names on disk are
 // UTF-8, a name whose bytes are not UTF-8 is taken as Windows-1252.
-std::vector<Monatsdatei> monatsdateienlisten(const std::filesystem::path& verzeichnis);
+std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verzeichnis);
 // Runs of blanks shrunk to one blank, then the first six blanks made tabs.
 std::string zeileumformen(std::string zeile);
 // The current month as the viewer selects it, e.g. "M\xE4rz 96" (Windows-1252).

@@ -48,12 +48,12 @@ int oeffnen(const std::string& pfad, int flags)
 
 }  // namespace
 
-Linuxseriell::Linuxseriell(std::string geraetmuster, std::string statusdatei)
+Tlinuxseriell::Tlinuxseriell(std::string geraetmuster, std::string statusdatei)
     : geraetmuster_(std::move(geraetmuster)), statusdatei_(std::move(statusdatei))
 {
 }
 
-std::optional<bool> Linuxseriell::dcd(int port)
+std::optional<bool> Tlinuxseriell::dcd(int port)
 {
     if (port < 0 || port > 3)
         return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<bool> Linuxseriell::dcd(int port)
     return (status & TIOCM_CD) != 0;
 }
 
-std::optional<std::string> Linuxseriell::zeilenstatus()
+std::optional<std::string> Tlinuxseriell::zeilenstatus()
 {
     Deskriptor datei(oeffnen(statusdatei_, O_RDONLY | O_CLOEXEC));
     if (datei.fd() < 0)

@@ -96,19 +96,19 @@ std::optional<bool> zeilenstatusdcd(const std::string& text, int port)
     return std::nullopt;
 }
 
-Traegerwaechter::Traegerwaechter(Seriellzugang& zugang) : zugang_(zugang) {}
+Ttraegerwaechter::Ttraegerwaechter(Tseriellzugang& zugang) : zugang_(zugang) {}
 
-bool Traegerwaechter::portpruefen(int n) const
+bool Ttraegerwaechter::portpruefen(int n) const
 {
     return n >= 0 && n < anzahlports;
 }
 
-int Traegerwaechter::portkennung(int n) const
+int Ttraegerwaechter::portkennung(int n) const
 {
     return portpruefen(n) ? n : -10;
 }
 
-void Traegerwaechter::windowsportsoeffnen()
+void Ttraegerwaechter::windowsportsoeffnen()
 {
     for (int n = 0; n < anzahlports; ++n) {
         if (windowsports_[n] != unset || !portpruefen(n))
@@ -119,7 +119,7 @@ void Traegerwaechter::windowsportsoeffnen()
     windowsportsbereit_ = true;
 }
 
-bool Traegerwaechter::traegerpruefen(bool nurwindowsports, int modeman)
+bool Ttraegerwaechter::traegerpruefen(bool nurwindowsports, int modeman)
 {
     if (nurwindowsports && !windowsportsbereit_)
         windowsportsoeffnen();

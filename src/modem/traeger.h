@@ -6,9 +6,9 @@
 #include <string>
 
 // Device access; the real one asks the serial driver, tests hand in a fake.
-class Seriellzugang {
+class Tseriellzugang {
 public:
-    virtual ~Seriellzugang() = default;
+    virtual ~Tseriellzugang() = default;
     // DCD of port 0..3, asked with TIOCMGET without holding the port; nullopt when the
     // device does not exist or does not answer like a serial port.
     virtual std::optional<bool> dcd(int port) = 0;
@@ -17,11 +17,11 @@ public:
 };
 
 // The real devices.
-class Linuxseriell final : public Seriellzugang {
+class Tlinuxseriell final : public Tseriellzugang {
 public:
     // geraetmuster: the device path with "%d" standing for the port number 0..3 (a path
     // without "%d" serves all four ports); statusdatei: the kernel's line-state file.
-    explicit Linuxseriell(std::string geraetmuster = "/dev/ttyS%d",
+    explicit Tlinuxseriell(std::string geraetmuster = "/dev/ttyS%d",
                           std::string statusdatei = "/proc/tty/driver/serial");
     std::optional<bool> dcd(int port) override;
     std::optional<std::string> zeilenstatus() override;
@@ -35,9 +35,9 @@ private:
 // or has no UART.
 std::optional<bool> zeilenstatusdcd(const std::string& text, int port);
 
-class Traegerwaechter {
+class Ttraegerwaechter {
 public:
-    explicit Traegerwaechter(Seriellzugang& zugang);
+    explicit Ttraegerwaechter(Tseriellzugang& zugang);
     // nurwindowsports: the driver way (checkonlywinports); modeman: 0 "keins", 1..4 COM1..4.
     // A named port is the only one that counts; otherwise a carrier on any readable port.
     bool traegerpruefen(bool nurwindowsports, int modeman);
@@ -46,7 +46,7 @@ public:
 
 private:
     void windowsportsoeffnen();
-    Seriellzugang& zugang_;
+    Tseriellzugang& zugang_;
     std::array<int32_t, 4> windowsports_{-1, -1, -1, -1};  // -1 unset, -15 unavailable, else the device identifier
     bool windowsportsbereit_ = false;
     std::array<uint16_t, 4> uartbasis_{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // 0xFFFF unread, 0 none, 1 listed with a UART

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "phonebook/nummertarif.h"
+#include "tariff/nummertarif.h"
 
 constexpr std::size_t bucheintraggroesse = 372;
 constexpr int maxeintraege = 176;

@@ -1,25 +1,8 @@
 #include "util/kalender.h"
 
-#include <array>
 #include <cstdint>
 
-#include "util/uhr.h"
-
 namespace {
-
-constexpr Tagnummer letztertag = 876581;  // 31 December 3999
-
-// The holiday list of the run; a count of 0 means it has not been built yet.
-std::array<Tagnummer, 21> feiertage{};  // entries 1 to 20
-uint8_t feiertagsanzahl = 0;
-
-void feiertaghinzufuegen(Tagnummer nummer)
-{
-    if (feiertagsanzahl < 20) {
-        ++feiertagsanzahl;
-        feiertage[feiertagsanzahl] = nummer;
-    }
-}
 
 // The clock's fields are plain ints; only values that survive the narrowing may be passed on.
 bool passtin16(int wert)
@@ -139,27 +122,35 @@ uint8_t wochentag(Tagnummer nummer)
     return static_cast<uint8_t>((static_cast<int64_t>(nummer) + 6) % 7);
 }
 
-Tagnummer heute()
+Tagnummer tagvon(const Tzeitpunkt& z)
 {
-    const Zeitpunkt z = uhr().jetzt();
     if (!passtin16(z.tag) || !passtin16(z.monat) || !passtin16(z.jahr))
         return -1;
     return datumzutagnummer(static_cast<int16_t>(z.tag), static_cast<int16_t>(z.monat),
                             static_cast<int16_t>(z.jahr));
 }
 
-int32_t sekundenjetzt()
+int32_t sekundevon(const Tzeitpunkt& z)
 {
-    const Zeitpunkt z = uhr().jetzt();
     const int64_t hundertstel =
         ((static_cast<int64_t>(z.stunde) * 60 + z.minute) * 60 + z.sekunde) * 100 + z.hundertstel;
     // Rounded on whole hundredths, so the last half second of a day gives 86400.
     int64_t sekunden = (hundertstel + 50) / 100;
     if (hundertstel < 0 || sekunden < 0)
         sekunden = 0;
-    if (sekunden > 86400)
-        sekunden = 86400;
+    if (sekunden > sekundenprotag)
+        sekunden = sekundenprotag;
     return static_cast<int32_t>(sekunden);
+}
+
+Tagnummer heute(const Tuhr& uhr)
+{
+    return tagvon(uhr.jetzt());
+}
+
+int32_t sekundenjetzt(const Tuhr& uhr)
+{
+    return sekundevon(uhr.jetzt());
 }
 
 Tagnummer ostersonntag(int32_t jahr)
@@ -188,11 +179,12 @@ Tagnummer ostersonntag(int32_t jahr)
                             static_cast<int16_t>(jahr));
 }
 
-void feiertageaufbauen(Tagnummer nummer)
+std::vector<Tagnummer> feiertage(int16_t jahr)
 {
-    int16_t t, m, jahr;
-    tagnummerzudatum(nummer, t, m, jahr);
-    feiertagsanzahl = 0;
+    std::vector<Tagnummer> liste;
+    if (jahr < 1600 || jahr > 3999)
+        return liste;
+    auto feiertaghinzufuegen = [&liste](Tagnummer nummer) { liste.push_back(nummer); };
     const Tagnummer ostern = ostersonntag(jahr);
 
     feiertaghinzufuegen(datumzutagnummer(1, 1, jahr));    // Neujahr
@@ -218,32 +210,32 @@ void feiertageaufbauen(Tagnummer nummer)
     feiertaghinzufuegen(ostern + 49);                     // Pfingstsonntag
     feiertaghinzufuegen(ostern + 50);                     // Pfingstmontag
     feiertaghinzufuegen(ostern + 60);                     // Fronleichnam
+    return liste;
 }
 
 bool istfeiertag(Tagnummer nummer)
 {
-    // Built once per run for the current year, not for the year of the day asked about.
-    if (feiertagsanzahl == 0)
-        feiertageaufbauen(heute());
-    for (int i = 1; i <= feiertagsanzahl; ++i)
-        if (feiertage[i] == nummer)
+    if (nummer < 0 || nummer > letztertag)
+        return false;
+    int16_t tag, monat, jahr;
+    tagnummerzudatum(nummer, tag, monat, jahr);
+    // The list of the last year asked about; a cost walk asks the same year many times.
+    thread_local int16_t listenjahr = 0;
+    thread_local std::vector<Tagnummer> liste;
+    if (jahr != listenjahr) {
+        liste = feiertage(jahr);
+        listenjahr = jahr;
+    }
+    for (Tagnummer f : liste)
+        if (f == nummer)
             return true;
     return false;
 }
 
-void feiertagezuruecksetzen()
+bool wochenendtag(Tagnummer nummer)
 {
-    feiertagsanzahl = 0;
-}
-
-int feiertagszahl()
-{
-    return feiertagsanzahl;
-}
-
-Tagnummer feiertag(int index)
-{
-    if (index < 1 || index > feiertagsanzahl)
-        return -1;
-    return feiertage[index];
+    if (istfeiertag(nummer))
+        return true;
+    const uint8_t w = wochentag(nummer);
+    return w == 0 || w == 6;
 }

@@ -1,6 +1,10 @@
 // Day numbers from 1 January 1600, weekdays and German public holidays.
 #pragma once
+
 #include <cstdint>
+#include <vector>
+
+#include "util/uhr.h"
 
 using Tagnummer = int32_t;  // day 0 = 1 January 1600; -1 for a date that is not valid
 
@@ -14,15 +18,22 @@ Tagnummer datumzutagnummer(int16_t tag, int16_t monat, int16_t jahr);
 void tagnummerzudatum(Tagnummer nummer, int16_t& tag, int16_t& monat, int16_t& jahr);
 uint8_t wochentag(Tagnummer nummer);  // 0 = Sunday ... 6 = Saturday
 
-Tagnummer heute();        // the local date of uhr()
-int32_t sekundenjetzt();  // seconds since local midnight of uhr(), 0 to 86400
+// The last day with a number: 31 December 3999.
+constexpr Tagnummer letztertag = 876581;
+constexpr int32_t sekundenprotag = 86400;
+constexpr int64_t hundertstelprotag = int64_t{sekundenprotag} * 100;
+
+// The date and the second of the day of a moment of a clock.
+Tagnummer heute(const Tuhr& uhr);        // -1 when the clock's date has no number
+int32_t sekundenjetzt(const Tuhr& uhr);  // since local midnight, rounded, 0 to 86400
+Tagnummer tagvon(const Tzeitpunkt& z);
+int32_t sekundevon(const Tzeitpunkt& z);
 
 Tagnummer ostersonntag(int32_t jahr);
-void feiertageaufbauen(Tagnummer nummer);
-bool istfeiertag(Tagnummer nummer);  // builds the list for the year of heute() on first use
-
-// Forgets the holiday list so that the next istfeiertag() builds it again; for tests.
-void feiertagezuruecksetzen();
-// The list as built: entries 1 to count, in the order they were added.
-int feiertagszahl();
-Tagnummer feiertag(int index);  // index 1 to feiertagszahl()
+// The public holidays of a year, in the order of the holiday rules; empty outside
+// 1600 to 3999.
+std::vector<Tagnummer> feiertage(int16_t jahr);
+// Asks the list of the day's own year, so a call into the new year meets its holidays.
+bool istfeiertag(Tagnummer nummer);
+// The cheap days of every tariff: a public holiday, a Saturday or a Sunday.
+bool wochenendtag(Tagnummer nummer);

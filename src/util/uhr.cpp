@@ -7,20 +7,15 @@
 
 namespace {
 
-constexpr int64_t hundertstelprotag = 24LL * 60 * 60 * 100;
-constexpr Tagnummer letztertag = 876581;  // 31 December 3999
 constexpr int64_t letzteshundertstel = (letztertag + 1) * hundertstelprotag - 1;
 constexpr Tagnummer basistag = 109571;  // 30 December 1899, day 0 of stored moments
-
-Systemuhr systemuhr;
-Uhr* aktuelleuhr = nullptr;
 
 bool passtin16(int wert)
 {
     return wert >= INT16_MIN && wert <= INT16_MAX;
 }
 
-Tagnummer tagnummervon(const Zeitpunkt& z)
+Tagnummer tagnummervon(const Tzeitpunkt& z)
 {
     if (!passtin16(z.tag) || !passtin16(z.monat) || !passtin16(z.jahr))
         return -1;
@@ -28,19 +23,19 @@ Tagnummer tagnummervon(const Zeitpunkt& z)
                             static_cast<int16_t>(z.jahr));
 }
 
-int64_t tageshundertstel(const Zeitpunkt& z)
+int64_t tageshundertstel(const Tzeitpunkt& z)
 {
     return ((static_cast<int64_t>(z.stunde) * 60 + z.minute) * 60 + z.sekunde) * 100 +
            z.hundertstel;
 }
 
 // A moment as hundredths since 1 January 1600; fields of the time of day beyond their range carry.
-int64_t alshundertstel(Tagnummer nummer, const Zeitpunkt& z)
+int64_t alshundertstel(Tagnummer nummer, const Tzeitpunkt& z)
 {
     return static_cast<int64_t>(nummer) * hundertstelprotag + tageshundertstel(z);
 }
 
-Zeitpunkt aushundertstel(int64_t h)
+Tzeitpunkt aushundertstel(int64_t h)
 {
     if (h < 0)
         h = 0;
@@ -50,7 +45,7 @@ Zeitpunkt aushundertstel(int64_t h)
     int64_t rest = h % hundertstelprotag;
     int16_t tag, monat, jahr;
     tagnummerzudatum(nummer, tag, monat, jahr);
-    Zeitpunkt z;
+    Tzeitpunkt z;
     z.jahr = jahr;
     z.monat = monat;
     z.tag = tag;
@@ -66,12 +61,12 @@ Zeitpunkt aushundertstel(int64_t h)
 
 }  // namespace
 
-Zeitpunkt Systemuhr::jetzt() const
+Tzeitpunkt Tsystemuhr::jetzt() const
 {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm lokal{};
-    Zeitpunkt z;
+    Tzeitpunkt z;
     if (localtime_r(&ts.tv_sec, &lokal) == nullptr)
         return z;
     z.jahr = lokal.tm_year + 1900;
@@ -85,43 +80,18 @@ Zeitpunkt Systemuhr::jetzt() const
     return z;
 }
 
-Stelluhr::Stelluhr(const Zeitpunkt& start) : z_(start) {}
-
-void Stelluhr::setzen(const Zeitpunkt& z)
+int64_t zeitpunktzuhundertstel(const Tzeitpunkt& z)
 {
-    z_ = z;
+    const Tagnummer nummer = tagnummervon(z);
+    return nummer < 0 ? -1 : alshundertstel(nummer, z);
 }
 
-void Stelluhr::vorstellen(int64_t hundertstel)
+Tzeitpunkt hundertstelzuzeitpunkt(int64_t hundertstel)
 {
-    const Tagnummer nummer = tagnummervon(z_);
-    if (nummer < 0)
-        return;  // a date without a day number cannot be stepped
-    const int64_t jetzt = alshundertstel(nummer, z_);
-    // Clamp the step before adding so that no step can overflow; the clock stops at the range's ends.
-    if (hundertstel < -jetzt)
-        hundertstel = -jetzt;
-    if (hundertstel > letzteshundertstel - jetzt)
-        hundertstel = letzteshundertstel - jetzt;
-    z_ = aushundertstel(jetzt + hundertstel);
+    return aushundertstel(hundertstel);
 }
 
-Zeitpunkt Stelluhr::jetzt() const
-{
-    return z_;
-}
-
-Uhr& uhr()
-{
-    return aktuelleuhr != nullptr ? *aktuelleuhr : systemuhr;
-}
-
-void uhrsetzen(Uhr* u)
-{
-    aktuelleuhr = u;
-}
-
-double zeitpunktzutage(const Zeitpunkt& z)
+double zeitpunktzutage(const Tzeitpunkt& z)
 {
     Tagnummer nummer = tagnummervon(z);
     if (nummer < 0)
@@ -131,7 +101,7 @@ double zeitpunktzutage(const Zeitpunkt& z)
            static_cast<double>(tageshundertstel(z)) / static_cast<double>(hundertstelprotag);
 }
 
-Zeitpunkt tagezuzeitpunkt(double tage)
+Tzeitpunkt tagezuzeitpunkt(double tage)
 {
     if (std::isnan(tage))
         tage = 0;

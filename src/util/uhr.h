@@ -1,9 +1,9 @@
 // The clock of the meter: local date and time of day with hundredths of a second.
-// Everything that reads "now" goes through uhr(), so tests can step time by hand.
+// Everything that reads "now" is handed a clock, so tests can step time by hand.
 #pragma once
 #include <cstdint>
 
-struct Zeitpunkt {
+struct Tzeitpunkt {
     int jahr = 1996;    // full year
     int monat = 1;      // 1 = January
     int tag = 1;
@@ -11,41 +11,28 @@ struct Zeitpunkt {
     int minute = 0;
     int sekunde = 0;
     int hundertstel = 0;
-    bool operator==(const Zeitpunkt&) const = default;
+    bool operator==(const Tzeitpunkt&) const = default;
 };
 
-class Uhr {
+class Tuhr {
 public:
-    virtual ~Uhr() = default;
-    virtual Zeitpunkt jetzt() const = 0;
+    virtual ~Tuhr() = default;
+    virtual Tzeitpunkt jetzt() const = 0;
 };
 
 // The system's local time.
-class Systemuhr final : public Uhr {
+class Tsystemuhr final : public Tuhr {
 public:
-    Zeitpunkt jetzt() const override;
+    Tzeitpunkt jetzt() const override;
 };
 
-// A clock that stands still until it is set or stepped; for tests and benchmarks.
-class Stelluhr final : public Uhr {
-public:
-    explicit Stelluhr(const Zeitpunkt& start = {});
-    void setzen(const Zeitpunkt& z);
-    // Moves the clock by a number of hundredths of a second (negative moves it back).
-    void vorstellen(int64_t hundertstel);
-    void vorstellensekunden(int64_t sekunden) { vorstellen(sekunden * 100); }
-    Zeitpunkt jetzt() const override;
-
-private:
-    Zeitpunkt z_;
-};
-
-// The clock in use; the system clock unless uhrsetzen() named another.
-Uhr& uhr();
-// nullptr selects the system clock again.
-void uhrsetzen(Uhr* u);
+// A moment as hundredths of a second since 1 January 1600, 00:00; fields of the time
+// of day beyond their range carry. -1 for a date that has no day number.
+int64_t zeitpunktzuhundertstel(const Tzeitpunkt& z);
+// The inverse, held at 1 January 1600 and 31 December 3999, 23:59:59.99.
+Tzeitpunkt hundertstelzuzeitpunkt(int64_t hundertstel);
 
 // Date and time as a count of days since 30 December 1899 with the time of day as
 // the fraction, the way the original stored moments (startzeit).
-double zeitpunktzutage(const Zeitpunkt& z);
-Zeitpunkt tagezuzeitpunkt(double tage);
+double zeitpunktzutage(const Tzeitpunkt& z);
+Tzeitpunkt tagezuzeitpunkt(double tage);

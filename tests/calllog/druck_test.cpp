@@ -9,7 +9,7 @@
 namespace {
 
 // Records what is drawn, page by page; the job's first font is 12 high, the fixed one 10.
-class Zaehlsurface : public Drucksurface {
+class Zaehlsurface : public Tdruckflaeche {
 public:
     struct Zeile {
         int y;

@@ -19,16 +19,16 @@ namespace {
 
 const std::string maerz = "M\xC3\xA4rz.96";  // the file name as it lies on disk
 
-Zeitpunkt zp(int tag, int monat, int jahr, int stunde, int minute, int sekunde,
+Tzeitpunkt zp(int tag, int monat, int jahr, int stunde, int minute, int sekunde,
              int hundertstel = 0)
 {
-    return Zeitpunkt{jahr, monat, tag, stunde, minute, sekunde, hundertstel};
+    return Tzeitpunkt{jahr, monat, tag, stunde, minute, sekunde, hundertstel};
 }
 
-Protokolleintrag anruf(const Zeitpunkt& start, const Zeitpunkt& ende, std::string kosten,
+Tprotokolleintrag anruf(const Tzeitpunkt& start, const Tzeitpunkt& ende, std::string kosten,
                        bool modem = false, std::string eintrag = "")
 {
-    Protokolleintrag e;
+    Tprotokolleintrag e;
     e.startzeit = zeitpunktzutage(start);
     e.ende = ende;
     e.kostentext = std::move(kosten);
@@ -63,7 +63,7 @@ using Protokoll = Verzeichnistest;
 
 }  // namespace
 
-TEST(Monatsdatei, NameAndHeading)
+TEST(Tmonatsdatei, NameAndHeading)
 {
     EXPECT_EQ(monatsdatei(zp(5, 3, 1996, 10, 0, 0)), maerz);
     EXPECT_EQ(monatsdatei(zp(1, 1, 2000, 0, 0, 0)), "Januar.00");
@@ -92,7 +92,7 @@ TEST_F(Protokoll, FirstCallCreatesFileWithHeadingAndFixedColumns)
 
 TEST_F(Protokoll, RunningTotalAndUnknownCost)
 {
-    Zeitpunkt s = zp(5, 3, 1996, 10, 0, 0), e = zp(5, 3, 1996, 10, 1, 0);
+    Tzeitpunkt s = zp(5, 3, 1996, 10, 0, 0), e = zp(5, 3, 1996, 10, 1, 0);
     ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "0.46")).geschrieben);
     ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "")).geschrieben);
     ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "12,--")).geschrieben);
@@ -135,7 +135,7 @@ TEST(Eintragszeile, EndOfLine)
 TEST(Eintragszeile, Duration)
 {
     struct Fall {
-        Zeitpunkt start, ende;
+        Tzeitpunkt start, ende;
         const char* dauer;
     } faelle[] = {
         {zp(5, 3, 1996, 9, 0, 0), zp(6, 3, 1996, 10, 1, 0), "01:01:00"},          // 25 h 1 min

@@ -64,7 +64,7 @@ private:
     std::string slave_;
 };
 
-TEST(Linuxseriell, PseudoterminalIstKeinModem)
+TEST(Tlinuxseriell, PseudoterminalIstKeinModem)
 {
     Pty pty;
     ASSERT_FALSE(pty.slave().empty());
@@ -77,10 +77,10 @@ TEST(Linuxseriell, PseudoterminalIstKeinModem)
     testing::internal::CaptureStderr();
     {
         const auto erfasst = offenefds();  // the capture holds descriptors of its own
-        Linuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
+        Tlinuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
         for (int port = 0; port < 4; ++port)
             EXPECT_EQ(seriell.dcd(port), std::nullopt) << port;
-        Traegerwaechter waechter(seriell);
+        Ttraegerwaechter waechter(seriell);
         for (int modeman = 0; modeman <= 4; ++modeman)
             EXPECT_FALSE(waechter.traegerpruefen(true, modeman)) << modeman;
         EXPECT_EQ(offenefds(), erfasst);
@@ -89,20 +89,20 @@ TEST(Linuxseriell, PseudoterminalIstKeinModem)
     EXPECT_EQ(offenefds(), vorher);
 }
 
-TEST(Linuxseriell, FehlendeGeraeteUndDateien)
+TEST(Tlinuxseriell, FehlendeGeraeteUndDateien)
 {
     const auto vorher = offenefds();
-    Linuxseriell seriell(fixtures + "gibtsnicht%d", fixtures + "gibtsnicht.txt");
+    Tlinuxseriell seriell(fixtures + "gibtsnicht%d", fixtures + "gibtsnicht.txt");
     for (int port = -1; port <= 4; ++port)
         EXPECT_EQ(seriell.dcd(port), std::nullopt) << port;
     EXPECT_EQ(seriell.zeilenstatus(), std::nullopt);
     // A plain file opens but is no terminal at all.
-    Linuxseriell datei(fixtures + "serial_cd_com2.txt");
+    Tlinuxseriell datei(fixtures + "serial_cd_com2.txt");
     EXPECT_EQ(datei.dcd(1), std::nullopt);
     EXPECT_EQ(offenefds(), vorher);
 }
 
-TEST(Linuxseriell, ZeilenstatusAusDerDatei)
+TEST(Tlinuxseriell, ZeilenstatusAusDerDatei)
 {
     std::ifstream erwartet(fixtures + "serial_cd_com2.txt", std::ios::binary);
     std::ostringstream inhalt;
@@ -112,9 +112,9 @@ TEST(Linuxseriell, ZeilenstatusAusDerDatei)
     Pty pty;
     ASSERT_FALSE(pty.slave().empty());
     const auto vorher = offenefds();
-    Linuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
+    Tlinuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
     EXPECT_EQ(seriell.zeilenstatus(), inhalt.str());
-    Traegerwaechter waechter(seriell);
+    Ttraegerwaechter waechter(seriell);
     EXPECT_TRUE(waechter.traegerpruefen(false, 0));
     EXPECT_TRUE(waechter.traegerpruefen(false, 2));
     EXPECT_FALSE(waechter.traegerpruefen(false, 1));

@@ -22,7 +22,7 @@ std::string fixture(const std::string& name)
 }
 
 // Four devices whose DCD the test sets; nullopt stands for a missing device.
-class Fakeseriell final : public Seriellzugang {
+class Fakeseriell final : public Tseriellzugang {
 public:
     std::array<std::optional<bool>, 4> ports{};
     std::optional<std::string> text;
@@ -41,22 +41,22 @@ public:
     }
 };
 
-TEST(Traegerwaechter, OhnePortNieTraeger)
+TEST(Ttraegerwaechter, OhnePortNieTraeger)
 {
     for (bool weg : {treiberweg, direktweg}) {
         Fakeseriell seriell;
-        Traegerwaechter waechter(seriell);
+        Ttraegerwaechter waechter(seriell);
         for (int poll = 0; poll < 3; ++poll)
             for (int modeman = 0; modeman <= 4; ++modeman)
                 EXPECT_FALSE(waechter.traegerpruefen(weg, modeman)) << weg << modeman;
     }
 }
 
-TEST(Traegerwaechter, TreiberwegFolgtDcdVonCom2)
+TEST(Ttraegerwaechter, TreiberwegFolgtDcdVonCom2)
 {
     Fakeseriell seriell;
     seriell.ports[1] = false;
-    Traegerwaechter waechter(seriell);
+    Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
     seriell.ports[1] = true;
     EXPECT_TRUE(waechter.traegerpruefen(treiberweg, keins));
@@ -69,7 +69,7 @@ TEST(Traegerwaechter, TreiberwegFolgtDcdVonCom2)
     EXPECT_EQ(seriell.textaufrufe, 0);
 }
 
-TEST(Traegerwaechter, ModemanBestimmtDenPort)
+TEST(Ttraegerwaechter, ModemanBestimmtDenPort)
 {
     struct Fall {
         std::array<std::optional<bool>, 4> ports;
@@ -101,18 +101,18 @@ TEST(Traegerwaechter, ModemanBestimmtDenPort)
                 text += port.value_or(false) ? "|CD\n" : "\n";
             }
             seriell.text = text;
-            Traegerwaechter waechter(seriell);
+            Ttraegerwaechter waechter(seriell);
             EXPECT_EQ(waechter.traegerpruefen(weg, fall.modeman), fall.traeger)
                 << "weg " << weg << " modeman " << fall.modeman << "\n" << text;
         }
     }
 }
 
-TEST(Traegerwaechter, TreiberwegPruefungNurEinmal)
+TEST(Ttraegerwaechter, TreiberwegPruefungNurEinmal)
 {
     Fakeseriell seriell;
     seriell.ports[0] = false;
-    Traegerwaechter waechter(seriell);
+    Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
 
     // COM2 appears with a carrier and COM1 disappears after the probe.
@@ -130,11 +130,11 @@ TEST(Traegerwaechter, TreiberwegPruefungNurEinmal)
     EXPECT_TRUE(waechter.traegerpruefen(treiberweg, keins));
 }
 
-TEST(Traegerwaechter, DirektwegLiestZeilenstatusJedesMal)
+TEST(Ttraegerwaechter, DirektwegLiestZeilenstatusJedesMal)
 {
     Fakeseriell seriell;
     seriell.text = fixture("serial_cd_com2.txt");
-    Traegerwaechter waechter(seriell);
+    Ttraegerwaechter waechter(seriell);
     EXPECT_TRUE(waechter.traegerpruefen(direktweg, keins));
     EXPECT_TRUE(waechter.traegerpruefen(direktweg, 2));
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, 1));
@@ -147,28 +147,28 @@ TEST(Traegerwaechter, DirektwegLiestZeilenstatusJedesMal)
     EXPECT_EQ(seriell.dcdaufrufe, (std::array<int, 4>{}));
 }
 
-TEST(Traegerwaechter, DirektwegPortOhneUartBleibtDraussen)
+TEST(Ttraegerwaechter, DirektwegPortOhneUartBleibtDraussen)
 {
     Fakeseriell seriell;
     seriell.text = fixture("serial_unbekannt.txt");
-    Traegerwaechter waechter(seriell);
+    Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
     seriell.text = fixture("serial_cd_com2.txt");
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, 2));
 
     // Each port is settled at its own first poll: COM2 asked first now counts.
-    Traegerwaechter spaeter(seriell);
+    Ttraegerwaechter spaeter(seriell);
     seriell.text = fixture("serial_unbekannt.txt");
     EXPECT_FALSE(spaeter.traegerpruefen(direktweg, 1));
     seriell.text = fixture("serial_cd_com2.txt");
     EXPECT_TRUE(spaeter.traegerpruefen(direktweg, 2));
 }
 
-TEST(Traegerwaechter, DirektwegOhneLeserechtBleibtAus)
+TEST(Ttraegerwaechter, DirektwegOhneLeserechtBleibtAus)
 {
     Fakeseriell seriell;  // the file is readable by root only
-    Traegerwaechter waechter(seriell);
+    Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
     seriell.text = fixture("serial_cd_com2.txt");
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
@@ -176,10 +176,10 @@ TEST(Traegerwaechter, DirektwegOhneLeserechtBleibtAus)
     EXPECT_EQ(seriell.textaufrufe, 1);
 }
 
-TEST(Traegerwaechter, PortpruefenUndPortkennung)
+TEST(Ttraegerwaechter, PortpruefenUndPortkennung)
 {
     Fakeseriell seriell;
-    Traegerwaechter waechter(seriell);
+    Ttraegerwaechter waechter(seriell);
     const std::pair<int, int> faelle[] = {{-1, -10}, {0, 0}, {1, 1}, {3, 3}, {4, -10}, {255, -10}};
     for (auto [n, kennung] : faelle) {
         EXPECT_EQ(waechter.portpruefen(n), kennung >= 0) << n;

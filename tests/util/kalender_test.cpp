@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "util/uhr.h"
+#include "stelluhr.h"
 
 namespace {
 
@@ -130,14 +131,6 @@ TEST(Kalender, Ostersonntag)
     EXPECT_EQ(ostersonntag(INT32_MIN), -1);
 }
 
-std::vector<Tagnummer> liste()
-{
-    std::vector<Tagnummer> l;
-    for (int i = 1; i <= feiertagszahl(); ++i)
-        l.push_back(feiertag(i));
-    return l;
-}
-
 bool enthaelt(const std::vector<Tagnummer>& l, Tagnummer n)
 {
     for (Tagnummer x : l)
@@ -146,88 +139,74 @@ bool enthaelt(const std::vector<Tagnummer>& l, Tagnummer n)
     return false;
 }
 
-class Feiertage : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        uhrsetzen(nullptr);
-        feiertagezuruecksetzen();
-    }
-    Stelluhr stelluhr;
-};
-
-TEST_F(Feiertage, Liste1996InDerReihenfolgeDesAufbaus)
+TEST(Feiertage, Liste1996InDerReihenfolgeDesAufbaus)
 {
-    feiertageaufbauen(nr(15, 7, 1996));
     const std::vector<Tagnummer> erwartet = {
         nr(1, 1, 1996),   nr(1, 5, 1996),   nr(1, 11, 1996),  nr(3, 10, 1996),
         nr(20, 11, 1996), nr(24, 12, 1996), nr(25, 12, 1996), nr(26, 12, 1996),
         nr(31, 12, 1996), nr(7, 4, 1996),   nr(8, 4, 1996),   nr(5, 4, 1996),
         nr(16, 5, 1996),  nr(26, 5, 1996),  nr(27, 5, 1996),  nr(6, 6, 1996),
     };
-    EXPECT_EQ(liste(), erwartet);
-    EXPECT_EQ(feiertag(0), -1);
-    EXPECT_EQ(feiertag(17), -1);
+    EXPECT_EQ(feiertage(1996), erwartet);
+    EXPECT_TRUE(feiertage(1599).empty());
+    EXPECT_TRUE(feiertage(4000).empty());
 }
 
-TEST_F(Feiertage, JahreMitBesonderheiten)
+TEST(Feiertage, JahreMitBesonderheiten)
 {
     // 24 December 1995 is a Sunday and itself the fourth Sunday of Advent.
-    feiertageaufbauen(nr(1, 1, 1995));
-    EXPECT_EQ(feiertag(5), nr(22, 11, 1995));
-    EXPECT_EQ(feiertagszahl(), 16);
+    EXPECT_EQ(feiertage(1995)[4], nr(22, 11, 1995));
+    EXPECT_EQ(feiertage(1995).size(), 16u);
 
-    feiertageaufbauen(nr(1, 1, 1989));
-    EXPECT_EQ(feiertagszahl(), 16);
-    EXPECT_TRUE(enthaelt(liste(), nr(17, 6, 1989)));
-    EXPECT_FALSE(enthaelt(liste(), nr(3, 10, 1989)));
+    const auto l1989 = feiertage(1989);
+    EXPECT_EQ(l1989.size(), 16u);
+    EXPECT_TRUE(enthaelt(l1989, nr(17, 6, 1989)));
+    EXPECT_FALSE(enthaelt(l1989, nr(3, 10, 1989)));
 
-    feiertageaufbauen(nr(31, 12, 1990));
-    EXPECT_EQ(feiertagszahl(), 16);
-    EXPECT_TRUE(enthaelt(liste(), nr(3, 10, 1990)));
-    EXPECT_FALSE(enthaelt(liste(), nr(17, 6, 1990)));
+    const auto l1990 = feiertage(1990);
+    EXPECT_EQ(l1990.size(), 16u);
+    EXPECT_TRUE(enthaelt(l1990, nr(3, 10, 1990)));
+    EXPECT_FALSE(enthaelt(l1990, nr(17, 6, 1990)));
 
-    feiertageaufbauen(nr(1, 6, 1953));
-    EXPECT_EQ(feiertagszahl(), 15);
-    EXPECT_FALSE(enthaelt(liste(), nr(17, 6, 1953)));
-    EXPECT_FALSE(enthaelt(liste(), nr(3, 10, 1953)));
-    EXPECT_EQ(feiertag(4), nr(18, 11, 1953));  // Buß- und Bettag moves up
+    const auto l1953 = feiertage(1953);
+    EXPECT_EQ(l1953.size(), 15u);
+    EXPECT_FALSE(enthaelt(l1953, nr(17, 6, 1953)));
+    EXPECT_FALSE(enthaelt(l1953, nr(3, 10, 1953)));
+    EXPECT_EQ(l1953[3], nr(18, 11, 1953));  // Buß- und Bettag moves up
 }
 
-TEST_F(Feiertage, BussUndBettagIstDerMittwochVorDem23November)
+TEST(Feiertage, BussUndBettagIstDerMittwochVorDem23November)
 {
     for (int16_t jahr = 1954; jahr <= 2100; ++jahr) {
-        feiertageaufbauen(nr(1, 1, jahr));
-        const Tagnummer buss = feiertag(5);
+        const Tagnummer buss = feiertage(jahr)[4];
         EXPECT_EQ(wochentag(buss), 3) << jahr;
         EXPECT_GE(buss, nr(16, 11, jahr)) << jahr;
         EXPECT_LE(buss, nr(22, 11, jahr)) << jahr;
     }
 }
 
-TEST_F(Feiertage, ListeGiltFuerDasJahrDerUhr)
+TEST(Feiertage, JederTagWirdNachDerListeSeinesJahresGefragt)
 {
-    stelluhr.setzen({1996, 6, 1, 12, 0, 0, 0});
-    uhrsetzen(&stelluhr);
-    EXPECT_FALSE(istfeiertag(nr(25, 12, 1997)));  // built for 1996, not for the day asked
-    EXPECT_EQ(feiertagszahl(), 16);
     EXPECT_TRUE(istfeiertag(nr(25, 12, 1996)));
+    EXPECT_TRUE(istfeiertag(nr(25, 12, 1997)));
     EXPECT_FALSE(istfeiertag(nr(27, 12, 1996)));
+    // Asked in turn, the years do not mix: the cached list follows the day's year.
+    EXPECT_TRUE(istfeiertag(nr(31, 12, 1996)));
+    EXPECT_TRUE(istfeiertag(nr(1, 1, 1997)));
+    EXPECT_TRUE(istfeiertag(nr(31, 12, 1996)));
+    EXPECT_FALSE(istfeiertag(nr(2, 1, 1997)));
     EXPECT_FALSE(istfeiertag(-1));
+    EXPECT_FALSE(istfeiertag(letztertag + 1));
 }
 
-TEST_F(Feiertage, ListeWirdNachMitternachtZumNeuenJahrNichtNeuGebaut)
+TEST(Feiertage, NeujahrIstAuchNachEinemLaufImDezemberEinWochenendtag)
 {
-    stelluhr.setzen({1996, 12, 31, 23, 59, 59, 99});
-    uhrsetzen(&stelluhr);
-    EXPECT_TRUE(istfeiertag(heute()));  // Silvester
-    stelluhr.vorstellen(1);
-    EXPECT_EQ(heute(), nr(1, 1, 1997));
-    EXPECT_FALSE(istfeiertag(heute()));
-    EXPECT_EQ(wochentag(heute()), 3);  // a Wednesday: no weekend either
-
-    feiertagezuruecksetzen();
-    EXPECT_TRUE(istfeiertag(heute()));
+    // 1 January 1997 is a Wednesday: only its holiday makes it a cheap day.
+    EXPECT_EQ(wochentag(nr(1, 1, 1997)), 3);
+    EXPECT_TRUE(wochenendtag(nr(31, 12, 1996)));
+    EXPECT_TRUE(wochenendtag(nr(1, 1, 1997)));
+    EXPECT_FALSE(wochenendtag(nr(2, 1, 1997)));
+    EXPECT_TRUE(wochenendtag(nr(4, 1, 1997)));  // a Saturday
 }
 
 struct Sekundenfall {
@@ -235,9 +214,9 @@ struct Sekundenfall {
     int32_t erwartet;
 };
 
-TEST_F(Feiertage, HeuteUndSekundenjetztLesenDieUhr)
+TEST(Feiertage, HeuteUndSekundenjetztLesenDieUhr)
 {
-    uhrsetzen(&stelluhr);
+    Tstelluhr stelluhr;
     const Sekundenfall faelle[] = {
         {23, 59, 59, 60, 86400}, {0, 0, 0, 40, 0},      {0, 0, 0, 50, 1},
         {0, 0, 0, 0, 0},         {8, 30, 0, 0, 30600},  {12, 34, 56, 49, 45296},
@@ -245,16 +224,16 @@ TEST_F(Feiertage, HeuteUndSekundenjetztLesenDieUhr)
     };
     for (const auto& f : faelle) {
         stelluhr.setzen({1996, 1, 1, f.stunde, f.minute, f.sekunde, f.hundertstel});
-        EXPECT_EQ(sekundenjetzt(), f.erwartet)
+        EXPECT_EQ(sekundenjetzt(stelluhr), f.erwartet)
             << f.stunde << ":" << f.minute << ":" << f.sekunde << "." << f.hundertstel;
     }
-    EXPECT_EQ(heute(), 144636);
+    EXPECT_EQ(heute(stelluhr), 144636);
     stelluhr.setzen({3999, 12, 31, 0, 0, 0, 0});
-    EXPECT_EQ(heute(), 876581);
+    EXPECT_EQ(heute(stelluhr), 876581);
     stelluhr.setzen({4000, 1, 1, 0, 0, 0, 0});
-    EXPECT_EQ(heute(), -1);
+    EXPECT_EQ(heute(stelluhr), -1);
     stelluhr.setzen({67536, 1, 1, 0, 0, 0, 0});  // would read as 2000 if cut to 16 bits
-    EXPECT_EQ(heute(), -1);
+    EXPECT_EQ(heute(stelluhr), -1);
 }
 
 }  // namespace

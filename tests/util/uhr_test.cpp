@@ -1,4 +1,5 @@
 #include "util/uhr.h"
+#include "stelluhr.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 
 #include "util/kalender.h"
 
-// In the namespace of Zeitpunkt, so that GoogleTest finds it for its messages.
-static std::ostream& operator<<(std::ostream& os, const Zeitpunkt& z)
+// In the namespace of Tzeitpunkt, so that GoogleTest finds it for its messages.
+static std::ostream& operator<<(std::ostream& os, const Tzeitpunkt& z)
 {
     return os << z.tag << "." << z.monat << "." << z.jahr << " " << z.stunde << ":" << z.minute
               << ":" << z.sekunde << "." << z.hundertstel;
@@ -18,12 +19,12 @@ static std::ostream& operator<<(std::ostream& os, const Zeitpunkt& z)
 namespace {
 
 struct Schrittfall {
-    Zeitpunkt start;
+    Tzeitpunkt start;
     int64_t hundertstel;
-    Zeitpunkt ziel;
+    Tzeitpunkt ziel;
 };
 
-TEST(Stelluhr, VorstellenUeberTageMonateUndJahre)
+TEST(Tstelluhr, VorstellenUeberTageMonateUndJahre)
 {
     const Schrittfall faelle[] = {
         {{1996, 2, 28, 23, 59, 59, 99}, 1, {1996, 2, 29, 0, 0, 0, 0}},
@@ -42,29 +43,30 @@ TEST(Stelluhr, VorstellenUeberTageMonateUndJahre)
         {{1996, 1, 1, 0, 0, 0, 0}, std::numeric_limits<int64_t>::min(), {1600, 1, 1, 0, 0, 0, 0}},
     };
     for (const auto& f : faelle) {
-        Stelluhr u(f.start);
+        Tstelluhr u(f.start);
         u.vorstellen(f.hundertstel);
         EXPECT_EQ(u.jetzt(), f.ziel) << f.start << " + " << f.hundertstel;
     }
-    Stelluhr u({1996, 1, 1, 23, 59, 0, 0});
+    Tstelluhr u({1996, 1, 1, 23, 59, 0, 0});
     u.vorstellensekunden(61);
-    EXPECT_EQ(u.jetzt(), (Zeitpunkt{1996, 1, 2, 0, 0, 1, 0}));
+    EXPECT_EQ(u.jetzt(), (Tzeitpunkt{1996, 1, 2, 0, 0, 1, 0}));
 }
 
-TEST(Uhr, UhrsetzenWaehltDieUhr)
+TEST(Tzeitpunkt, HundertstelHinUndZurueck)
 {
-    Stelluhr stell({2001, 2, 3, 4, 5, 6, 7});
-    uhrsetzen(&stell);
-    EXPECT_EQ(&uhr(), &stell);
-    EXPECT_EQ(uhr().jetzt(), (Zeitpunkt{2001, 2, 3, 4, 5, 6, 7}));
-    uhrsetzen(nullptr);
-    EXPECT_NE(dynamic_cast<Systemuhr*>(&uhr()), nullptr);
+    EXPECT_EQ(zeitpunktzuhundertstel({1600, 1, 1, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(zeitpunktzuhundertstel({1600, 1, 2, 0, 0, 0, 1}), hundertstelprotag + 1);
+    EXPECT_EQ(zeitpunktzuhundertstel({4000, 1, 1, 0, 0, 0, 0}), -1);
+    const Tzeitpunkt z{1996, 12, 31, 23, 59, 59, 99};
+    EXPECT_EQ(hundertstelzuzeitpunkt(zeitpunktzuhundertstel(z)), z);
+    EXPECT_EQ(hundertstelzuzeitpunkt(zeitpunktzuhundertstel(z) + 1), (Tzeitpunkt{1997, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(hundertstelzuzeitpunkt(-5), (Tzeitpunkt{1600, 1, 1, 0, 0, 0, 0}));
 }
 
-TEST(Uhr, SystemuhrGibtDieOrtszeit)
+TEST(Tuhr, SystemuhrGibtDieOrtszeit)
 {
     const std::time_t vorher = std::time(nullptr);
-    const Zeitpunkt z = Systemuhr().jetzt();
+    const Tzeitpunkt z = Tsystemuhr().jetzt();
     const std::time_t nachher = std::time(nullptr);
     EXPECT_GE(z.hundertstel, 0);
     EXPECT_LE(z.hundertstel, 99);
@@ -82,11 +84,11 @@ TEST(Uhr, SystemuhrGibtDieOrtszeit)
 }
 
 struct Tagefall {
-    Zeitpunkt z;
+    Tzeitpunkt z;
     double tage;
 };
 
-TEST(Zeitpunkt, BekannteTageszahlen)
+TEST(Tzeitpunkt, BekannteTageszahlen)
 {
     const Tagefall faelle[] = {
         {{1899, 12, 30, 0, 0, 0, 0}, 0.0},
@@ -103,35 +105,35 @@ TEST(Zeitpunkt, BekannteTageszahlen)
     }
 }
 
-TEST(Zeitpunkt, UmkehrbarAufDasHundertstelFuerJedenTag)
+TEST(Tzeitpunkt, UmkehrbarAufDasHundertstelFuerJedenTag)
 {
     for (Tagnummer n = 0; n <= 876581; ++n) {
         int16_t t, m, j;
         tagnummerzudatum(n, t, m, j);
         // A different time of day for every day, the day's first and last hundredth included.
         const int64_t h = n % 3 == 0 ? 0 : n % 3 == 1 ? 8639999 : (n * 7919LL) % 8640000;
-        const Zeitpunkt z{j, m, t, static_cast<int>(h / 360000), static_cast<int>(h / 6000 % 60),
+        const Tzeitpunkt z{j, m, t, static_cast<int>(h / 360000), static_cast<int>(h / 6000 % 60),
                           static_cast<int>(h / 100 % 60), static_cast<int>(h % 100)};
-        const Zeitpunkt zurueck = tagezuzeitpunkt(zeitpunktzutage(z));
+        const Tzeitpunkt zurueck = tagezuzeitpunkt(zeitpunktzutage(z));
         ASSERT_EQ(zurueck, z) << n;
     }
 }
 
-TEST(Zeitpunkt, RundetAufsHundertstelUndBleibtImKalender)
+TEST(Tzeitpunkt, RundetAufsHundertstelUndBleibtImKalender)
 {
     const double hundertstel = 1.0 / 8640000.0;
-    EXPECT_EQ(tagezuzeitpunkt(35065.0 + 1234.6 * hundertstel), (Zeitpunkt{1996, 1, 1, 0, 0, 12, 35}));
-    EXPECT_EQ(tagezuzeitpunkt(35065.0 + 1234.4 * hundertstel), (Zeitpunkt{1996, 1, 1, 0, 0, 12, 34}));
-    EXPECT_EQ(tagezuzeitpunkt(35066.0 - 0.4 * hundertstel), (Zeitpunkt{1996, 1, 2, 0, 0, 0, 0}));
-    EXPECT_EQ(tagezuzeitpunkt(std::nan("")), (Zeitpunkt{1899, 12, 30, 0, 0, 0, 0}));
-    EXPECT_EQ(tagezuzeitpunkt(1e300), (Zeitpunkt{3999, 12, 31, 23, 59, 59, 99}));
+    EXPECT_EQ(tagezuzeitpunkt(35065.0 + 1234.6 * hundertstel), (Tzeitpunkt{1996, 1, 1, 0, 0, 12, 35}));
+    EXPECT_EQ(tagezuzeitpunkt(35065.0 + 1234.4 * hundertstel), (Tzeitpunkt{1996, 1, 1, 0, 0, 12, 34}));
+    EXPECT_EQ(tagezuzeitpunkt(35066.0 - 0.4 * hundertstel), (Tzeitpunkt{1996, 1, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(tagezuzeitpunkt(std::nan("")), (Tzeitpunkt{1899, 12, 30, 0, 0, 0, 0}));
+    EXPECT_EQ(tagezuzeitpunkt(1e300), (Tzeitpunkt{3999, 12, 31, 23, 59, 59, 99}));
     EXPECT_EQ(tagezuzeitpunkt(-std::numeric_limits<double>::infinity()),
-              (Zeitpunkt{1600, 1, 1, 0, 0, 0, 0}));
+              (Tzeitpunkt{1600, 1, 1, 0, 0, 0, 0}));
 }
 
-TEST(Zeitpunkt, DifferenzenZaehlenDieVergangeneZeit)
+TEST(Tzeitpunkt, DifferenzenZaehlenDieVergangeneZeit)
 {
-    Stelluhr u({1996, 3, 31, 23, 0, 0, 0});
+    Tstelluhr u({1996, 3, 31, 23, 0, 0, 0});
     const double start = zeitpunktzutage(u.jetzt());
     u.vorstellensekunden(25 * 3600 + 17);
     const double dauer = (zeitpunktzutage(u.jetzt()) - start) * 86400.0;

@@ -1,0 +1,18 @@
+// The platform services that the forms use, made by main.cpp; tests make their own.
+#pragma once
+#include "calllog/druck.h"
+#include "modem/traeger.h"
+#include "app/pfade.h"
+#include "app/ton.h"
+#include "util/uhr.h"
+
+struct Tkontext {
+    Tuhr* uhr = nullptr;
+    Ttonausgabe* ton = nullptr;
+    Tseriellzugang* seriell = nullptr;
+    Tdruckerfabrik drucker;               // the printout's surface
+    Tprogrammpfade pfade;
+    bool ersteinstanz = true;
+
+    void tonspielen(const std::string& name) const { if (ton) ton->spielen(name); }
+};

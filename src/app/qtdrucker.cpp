@@ -1,0 +1,169 @@
+#include "app/qtdrucker.h"
+#include "app/qtext.h"
+#include "util/cp1252.h"
+#include <QFontDatabase>
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::vector<Druckspalte> druckspalten(int x, const std::string& zeile, int seitenbreite,
+                                      const Tabprozente& prozente)
+{
+    std::vector<Druckspalte> spalten;
+    size_t anfang = 0;
+    size_t platz = 0;  // percentage that places the next column
+    spalten.push_back({x, {}});
+    for (;;) {
+        const size_t tab = zeile.find('\t', anfang);
+        spalten.back().text += zeile.substr(anfang, tab == std::string::npos ? tab : tab - anfang);
+        if (tab == std::string::npos)
+            break;
+        anfang = tab + 1;
+        if (platz < prozente.size() && prozente[platz] > 0) {
+            const int64_t versatz = int64_t{prozente[platz]} * seitenbreite / 100;
+            spalten.push_back({static_cast<int>(x + versatz), {}});
+            ++platz;
+        } else {
+            // Without a percentage left the tab prints as a blank inside the last column.
+            spalten.back().text += ' ';
+        }
+    }
+    return spalten;
+}
+
+fs::path pdfdateiname(const fs::path& verzeichnis, const std::string& monat)
+{
+    std::string name = monat;
+    for (char& c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '/' || b < 0x20 || b == 0x7F)
+            c = '_';
+    }
+    return verzeichnis / fs::path(cp1252zuutf8("Protokoll " + name + ".pdf"));
+}
+
+namespace {
+
+QString pfadtext(const fs::path& pfad)
+{
+    return QString::fromStdString(pfad.string());
+}
+
+}  // namespace
+
+Tqtdrucker::Tqtdrucker(fs::path pdfverzeichnis, Ausgabe ausgabe)
+    : pdfverzeichnis_(std::move(pdfverzeichnis)), ausgabe_(ausgabe)
+{
+}
+
+Tqtdrucker::~Tqtdrucker()
+{
+    if (maler_.isActive())
+        abbrechen();
+}
+
+bool Tqtdrucker::beginnen(std::string& fehler)
+{
+    const bool pdf = ausgabe_ == Ausgabe::pdf || QPrinterInfo::availablePrinters().isEmpty();
+    drucker_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    drucker_->setDocName(cp1252zuqstring("Protokoll " + monat_));
+    pdfdatei_.clear();
+    if (pdf) {
+        pdfdatei_ = pdfdateiname(pdfverzeichnis_, monat_);
+        drucker_->setOutputFormat(QPrinter::PdfFormat);
+        drucker_->setPageSize(QPageSize(QPageSize::A4));
+        drucker_->setOutputFileName(pfadtext(pdfdatei_));
+    }
+    seitenfehler_ = false;
+    if (!maler_.begin(drucker_.get())) {
+        fehler = pdf ? QString("Die Datei %1 kann nicht geschrieben werden.")
+                           .arg(pfadtext(pdfdatei_)).toStdString()
+                     : std::string("Der Druckauftrag kann nicht gestartet werden.");
+        pdfdatei_.clear();
+        return false;
+    }
+    return true;
+}
+
+void Tqtdrucker::textzeichnen(int x, int y, const std::string& text)
+{
+    if (!maler_.isActive())
+        return;
+    const int grundlinie = y + maler_.fontMetrics().ascent();
+    for (const Druckspalte& spalte : druckspalten(x, text, drucker_->width(), prozente_))
+        maler_.drawText(spalte.x, grundlinie, cp1252zuqstring(spalte.text));
+}
+
+int Tqtdrucker::texthoehe(const std::string&)
+{
+    if (maler_.isActive())
+        return maler_.fontMetrics().height();
+    return drucker_ ? QFontMetrics(maler_.font(), drucker_.get()).height() : 0;
+}
+
+int Tqtdrucker::seitenhoehe()
+{
+    return drucker_ ? drucker_->height() : 0;
+}
+
+void Tqtdrucker::neueseite()
+{
+    if (maler_.isActive() && !drucker_->newPage())
+        seitenfehler_ = true;
+}
+
+void Tqtdrucker::schriftfest8()
+{
+    QFont schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    schrift.setPointSize(8);
+    maler_.setFont(schrift);
+}
+
+bool Tqtdrucker::beenden(std::string& fehler, std::string& hinweis)
+{
+    if (!maler_.isActive()) {
+        fehler = "Der Druckauftrag wurde nicht gestartet.";
+        return false;
+    }
+    const bool beendet = maler_.end();
+    std::error_code fc;
+    const bool fehlt = !pdfdatei_.empty() && fs::file_size(pdfdatei_, fc) == 0;
+    if (!beendet || seitenfehler_ || drucker_->printerState() == QPrinter::Error || fehlt || fc) {
+        if (!pdfdatei_.empty()) {
+            fehler = QString("Die Datei %1 kann nicht geschrieben werden.")
+                         .arg(pfadtext(pdfdatei_)).toStdString();
+            fs::remove(pdfdatei_, fc);
+        } else {
+            fehler = "Der Druckauftrag ist fehlgeschlagen.";
+        }
+        return false;
+    }
+    if (!pdfdatei_.empty())
+        hinweis = QString("Es ist kein Drucker eingerichtet. Das Protokoll steht in der Datei %1.")
+                      .arg(pfadtext(pdfdatei_)).toStdString();
+    return true;
+}
+
+void Tqtdrucker::abbrechen()
+{
+    if (maler_.isActive()) {
+        drucker_->abort();
+        // A PDF job cannot be aborted; its half-written file goes below.
+        if (maler_.isActive())
+            maler_.end();
+    }
+    if (!pdfdatei_.empty()) {
+        std::error_code fc;
+        fs::remove(pdfdatei_, fc);
+        pdfdatei_.clear();
+    }
+}
+
+Tdruckerfabrik qtdruckerfabrik(fs::path pdfverzeichnis)
+{
+    return [verzeichnis = std::move(pdfverzeichnis)]() -> std::unique_ptr<Tdruckflaeche> {
+        return std::make_unique<Tqtdrucker>(verzeichnis);
+    };
+}

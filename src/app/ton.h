@@ -1,0 +1,29 @@
+// Sound output: a bare file name played asynchronously, silent when it is missing.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+class Ttonausgabe {
+public:
+    virtual ~Ttonausgabe() = default;
+    virtual void spielen(const std::string& name) = 0;
+};
+
+// Looks the name up in the program directory, then in the installed sound folder,
+// and plays it with QSoundEffect.
+class Tqtton final : public Ttonausgabe {
+public:
+    explicit Tqtton(std::string programmverzeichnis);
+    // With a sound folder of its own instead of the installed one.
+    Tqtton(std::string programmverzeichnis, std::string tonverzeichnis);
+    ~Tqtton() override;
+    void spielen(const std::string& name) override;
+    // The file that spielen plays for a bare name; empty when there is none or the
+    // name is not bare.
+    std::string tonpfad(const std::string& name) const;
+
+private:
+    struct Daten;
+    std::unique_ptr<Daten> d_;
+};

@@ -1,0 +1,490 @@
+#include "ui/nedtarif.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include "tariff/telekomtarif.h"
+#include "app/qtext.h"
+#include "util/zeittext.h"
+
+namespace {
+
+const char* const zeitformat = "hh:mm";
+constexpr int feldhoehe = 22;       // edits of the rows and of number and remark
+constexpr int kastengroesse = 17;   // the F/W check boxes
+constexpr int standardzeilen[2] = {132, 156};
+constexpr int erstezeitzeile = 208;  // row r of the time windows lies 24 (r - 1) lower
+constexpr int zeilenabstand = 24;
+constexpr int ganzertag = 86340;    // 23:59, the last minute a standard rate stands for
+
+struct Spalte {
+    int tagspalte;  // column part of the Tag
+    int x;
+    int breite;
+};
+
+// Columns of the time-window rows: begin, end, unit length, first unit, following.
+constexpr Spalte zeitspalten[] = {
+    {1, 72, 61}, {2, 140, 61}, {3, 216, 61}, {4, 288, 53}, {5, 348, 61}};
+// The standard rows have no begin and end.
+constexpr Spalte standardspalten[] = {{3, 104, 61}, {4, 176, 53}, {5, 236, 61}};
+
+struct Vorgabeschalter {
+    const char* name;
+    const char* titel;
+    int x;
+    int y;
+    int breite;
+    void (Tnedittarif::*handler)();
+};
+
+// The preset buttons, placed inside GroupBox1.
+const Vorgabeschalter vorgabeschalter[] = {
+    {"tcity", "&City", 8, 12, 29, &Tnedittarif::tcityClick},
+    {"tr50", "&R50", 36, 12, 33, &Tnedittarif::tr50Click},
+    {"tr200", "R2&00", 68, 12, 37, &Tnedittarif::tr200Click},
+    {"trfern", "&Fern", 104, 12, 33, &Tnedittarif::trfernClick},
+    {"teuro1", "&Euro1", 142, 12, 41, &Tnedittarif::teuro1Click},
+    {"teuro2", "-2", 182, 12, 17, &Tnedittarif::teuro2Click},
+    {"twelt1", "&Welt1", 204, 12, 41, &Tnedittarif::twelt1Click},
+    {"twelt2", "-2", 244, 12, 17, &Tnedittarif::twelt2Click},
+    {"twelt3", "-&3", 260, 12, 17, &Tnedittarif::twelt3Click},
+    {"twelt4", "-4", 276, 12, 17, &Tnedittarif::twelt4Click},
+    {"t019015", "01&901-3,5", 8, 32, 69, &Tnedittarif::t019015Click},
+    {"t019046", "0190&4,6", 76, 32, 61, &Tnedittarif::t019046Click},
+    {"t019079", "01907,9", 136, 32, 61, &Tnedittarif::t019079Click},
+    {"t01908", "0190&8", 196, 32, 53, &Tnedittarif::t01908Click},
+    {"t0130", "0&130", 248, 32, 45, &Tnedittarif::t0130Click},
+};
+
+template <class W>
+W* steuerelement(QWidget* eltern, const QString& name, const QRect& ort, int tag = 0)
+{
+    auto* w = new W(eltern);
+    w->setObjectName(name);
+    w->setGeometry(ort);
+    w->setProperty("Tag", tag);
+    return w;
+}
+
+QLabel* beschriftung(QWidget* eltern, const QString& name, const QString& text, const QRect& ort,
+                     Qt::Alignment ausrichtung = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* l = steuerelement<QLabel>(eltern, name, ort);
+    l->setText(text);
+    l->setAlignment(ausrichtung);
+    return l;
+}
+
+// A plain coloured rectangle lying behind a column of edits.
+void flaeche(QWidget* eltern, const QString& name, const QRect& ort, const QColor& farbe)
+{
+    auto* f = steuerelement<QFrame>(eltern, name, ort);
+    QPalette p = f->palette();
+    p.setColor(QPalette::Window, farbe);
+    f->setPalette(p);
+    f->setAutoFillBackground(true);
+}
+
+void rahmen(QWidget* eltern, const QString& name, const QRect& ort)
+{
+    auto* f = steuerelement<QFrame>(eltern, name, ort);
+    f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+// A group box whose etched frame runs through the middle of its title, so the buttons
+// placed 12 pixels below its top lie inside the frame.
+class Gruppe : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics masse(font());
+        const QRect rahmen = rect().adjusted(0, masse.height() / 2, -1, -1);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rahmen.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(rahmen.adjusted(1, 1, 0, 0));
+        const QRect kopf(6, 0, masse.horizontalAdvance(title()), masse.height());
+        p.fillRect(kopf, palette().window());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(kopf, Qt::AlignLeft | Qt::AlignVCenter, title());
+    }
+};
+
+QPixmap leeresbild(int breite, int hoehe)
+{
+    QPixmap bild(breite, hoehe);
+    bild.fill(Qt::transparent);
+    return bild;
+}
+
+QIcon hakenbild()
+{
+    QPixmap bild = leeresbild(18, 18);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF haken[] = {{3, 9.5}, {7.5, 14}, {15, 4}};
+    p.drawPolyline(haken, 3);
+    return QIcon(bild);
+}
+
+QIcon kreuzbild()
+{
+    QPixmap bild = leeresbild(18, 18);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(192, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 4), QPointF(14, 14));
+    p.drawLine(QPointF(14, 4), QPointF(4, 14));
+    return QIcon(bild);
+}
+
+QIcon pfeilbild()
+{
+    QPixmap bild = leeresbild(24, 32);
+    QPainter p(&bild);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath pfeil;
+    pfeil.moveTo(8, 2);
+    pfeil.lineTo(16, 2);
+    pfeil.lineTo(16, 16);
+    pfeil.lineTo(23, 16);
+    pfeil.lineTo(12, 30);
+    pfeil.lineTo(1, 16);
+    pfeil.lineTo(8, 16);
+    pfeil.closeSubpath();
+    p.setPen(QPen(QColor(0, 0, 96), 1));
+    p.setBrush(QColor(0, 0, 160));
+    p.drawPath(pfeil);
+    return QIcon(bild);
+}
+
+QToolButton* bildschalter(QWidget* eltern, const QString& name, const QRect& ort, const QIcon& bild,
+                          const QSize& bildgroesse)
+{
+    auto* s = steuerelement<QToolButton>(eltern, name, ort);
+    s->setIcon(bild);
+    s->setIconSize(bildgroesse);
+    s->setFocusPolicy(Qt::NoFocus);
+    return s;
+}
+
+// A standard row counts as filled by its rates too, since the cost rule never reads its times.
+bool hatsaetze(const Tzeitabschnitt& s)
+{
+    return s.einheitsdauer != 0 || s.preiserste != 0 || s.preisfolgende != 0;
+}
+
+bool zeilebelegt(int zeile, const Tzeitabschnitt& s)
+{
+    return s.beginn != s.ende || (zeile > 8 && hatsaetze(s));
+}
+
+std::string spaltentext(int spalte, const Tzeitabschnitt& s)
+{
+    switch (spalte) {
+    case 1: return sekundenzutext(zeitformat, s.beginn);
+    case 2: return sekundenzutext(zeitformat, s.ende);
+    case 3: return betragzutext(s.einheitsdauer / 100.0, 2, 2, 0, 0);
+    case 4: return betragzutext(s.preiserste / 100.0, 2, 2, 0, 0);
+    case 5: return betragzutext(s.preisfolgende / 100.0, 2, 2, 0, 0);
+    default: return {};
+    }
+}
+
+// Hundredths of the amount, rounded half away from zero; out of range gives the nearest bound.
+int32_t hundertstel(const std::string& text)
+{
+    const double wert = std::round(textzubetrag(text) * 100.0);
+    if (std::isnan(wert))
+        return 0;
+    if (wert >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (wert <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(wert);
+}
+
+bool zeilespalte(const QObject* kind, int& zeile, int& spalte)
+{
+    const int tag = kind->property("Tag").toInt();
+    zeile = tag / 10;
+    spalte = tag % 10;
+    return tag != 0 && zeile >= 1 && zeile <= tarifslots && spalte >= 0 && spalte <= 5;
+}
+
+}  // namespace
+
+Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("nedittarif");
+    setWindowTitle(QStringLiteral("Telefonnummer einstellen"));
+    setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
+    QFont schrift(QStringLiteral("Liberation Sans"));
+    schrift.setPointSize(8);
+    schrift.setBold(true);
+    setFont(schrift);
+    // Built at the full height, as drawn; every showing makes it compact.
+    setFixedSize(breite, vollhoehe);
+
+    auto* l1 = beschriftung(this, "Label1", QStringLiteral("&Telefonnummer:"), {4, 5, 94, feldhoehe});
+    etelefonnummer = steuerelement<QLineEdit>(this, "etelefonnummer", {100, 5, 313, feldhoehe});
+    l1->setBuddy(etelefonnummer);
+    auto* l2 = beschriftung(this, "Label2", QStringLiteral("&Bemerkung:"), {4, 28, 94, feldhoehe});
+    ebemerkung = steuerelement<QLineEdit>(this, "ebemerkung", {100, 28, 313, feldhoehe});
+    l2->setBuddy(ebemerkung);
+
+    auto* gruppe = steuerelement<Gruppe>(this, "GroupBox1", {4, 52, 301, 57});
+    gruppe->setTitle(QStringLiteral(" Telekom-Gebührenmodel übernehmen "));
+    for (const Vorgabeschalter& v : vorgabeschalter) {
+        auto* s = steuerelement<QPushButton>(gruppe, v.name, {v.x, v.y, v.breite, 21});
+        s->setText(QString::fromUtf8(v.titel));
+        s->setAutoDefault(false);
+        connect(s, &QPushButton::clicked, this, v.handler);
+    }
+
+    mehrdaten = bildschalter(this, "mehrdaten", {316, 52, 49, 57}, pfeilbild(), {24, 32});
+    connect(mehrdaten, &QToolButton::clicked, this, &Tnedittarif::mehrdatenClick);
+    auto* speichern = bildschalter(this, "SpeedButton1", {364, 52, 25, 25}, hakenbild(), {18, 18});
+    speichern->setToolTip(
+        QStringLiteral("Mit diesem Schalter schließen Sie den@Dialog und speichern alle Einstellungen."));
+    connect(speichern, &QToolButton::clicked, this, &Tnedittarif::SpeedButton1Click);
+    auto* verwerfen = bildschalter(this, "SpeedButton2", {388, 52, 25, 25}, kreuzbild(), {18, 18});
+    verwerfen->setToolTip(
+        QStringLiteral("Mit diesem Schalter schließen Sie den Dialog@und verwerfen alle Einstellungen."));
+    connect(verwerfen, &QToolButton::clicked, this, &Tnedittarif::SpeedButton2Click);
+
+    infolabel = beschriftung(this, "infolabel",
+                             QStringLiteral("F/W: Eintrag nur an Feiertagen und Wochenende gültig."),
+                             {312, 84, 107, 42}, Qt::AlignLeft | Qt::AlignTop);
+    infolabel->setWordWrap(true);
+    infolabel->hide();
+
+    // The standard rates.
+    rahmen(this, "Bevel1", {4, 112, 301, 72});
+    flaeche(this, "Shape3", {172, 129, 129, 52}, QColor(128, 128, 0));
+    beschriftung(this, "Label13", QStringLiteral("F/W"), {74, 116, 28, 14}, Qt::AlignCenter);
+    beschriftung(this, "Label14", QStringLiteral("Dauer (Sek.)"), {100, 116, 69, 14}, Qt::AlignCenter);
+    beschriftung(this, "Label15", QStringLiteral("1. Einheit"), {172, 116, 61, 14}, Qt::AlignCenter);
+    beschriftung(this, "Label16", QStringLiteral("folgende"), {232, 116, 69, 14}, Qt::AlignCenter);
+    for (int i = 0; i < 2; ++i) {
+        const int zeile = 9 + i;
+        const int y = standardzeilen[i];
+        auto* titel = beschriftung(this, QStringLiteral("Label%1").arg(11 + i),
+                                   i == 0 ? QStringLiteral("&Standard 1:") : QStringLiteral("St&andard 2:"),
+                                   {8, y, 70, feldhoehe});
+        auto* kasten = steuerelement<QCheckBox>(this, QStringLiteral("CheckBox%1").arg(zeile),
+                                                {80, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
+        titel->setBuddy(kasten);
+        int nummer = 41 + 3 * i;
+        for (const Spalte& sp : standardspalten)
+            steuerelement<QLineEdit>(this, QStringLiteral("Edit%1").arg(nummer++),
+                                     {sp.x, y, sp.breite, feldhoehe}, 10 * zeile + sp.tagspalte);
+    }
+    auto* kosten = beschriftung(this, "Label17", QStringLiteral("Kosten in Pfennig eintragen."),
+                                {312, 128, 107, 28}, Qt::AlignLeft | Qt::AlignTop);
+    kosten->setWordWrap(true);
+    auto* zeiten = beschriftung(this, "Label18", QStringLiteral("Zeiten im Format HH:MM angeben."),
+                                {312, 156, 107, 28}, Qt::AlignLeft | Qt::AlignTop);
+    zeiten->setWordWrap(true);
+
+    // The eight time windows.
+    const int zeitende = erstezeitzeile + 7 * zeilenabstand + feldhoehe;
+    rahmen(this, "Bevel2", {4, 188, 413, 217});
+    flaeche(this, "Shape1", {68, erstezeitzeile - 3, 137, zeitende - erstezeitzeile + 6}, QColor(0, 0, 255));
+    flaeche(this, "Shape2", {284, erstezeitzeile - 3, 129, zeitende - erstezeitzeile + 6},
+            QColor(128, 128, 0));
+    beschriftung(this, "Label19", QStringLiteral("F/W"), {46, 192, 28, 14}, Qt::AlignCenter);
+    const char* const koepfe[] = {"Beginn", "Ende", "Dauer (Sek.)", "1. Einheit", "folgende"};
+    for (int k = 0; k < 5; ++k) {
+        const Spalte& sp = zeitspalten[k];
+        beschriftung(this, QStringLiteral("Label%1").arg(20 + k), QString::fromUtf8(koepfe[k]),
+                     {sp.x - 4, 192, sp.breite + 8, 14}, Qt::AlignCenter);
+    }
+    for (int zeile = 1; zeile <= 8; ++zeile) {
+        const int y = erstezeitzeile + zeilenabstand * (zeile - 1);
+        auto* titel = beschriftung(this, QStringLiteral("Label%1").arg(2 + zeile),
+                                   QStringLiteral("&%1. Zeit:").arg(zeile), {8, y, 42, feldhoehe});
+        auto* kasten = steuerelement<QCheckBox>(this, QStringLiteral("CheckBox%1").arg(zeile),
+                                                {52, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
+        titel->setBuddy(kasten);
+        int nummer = 5 * (zeile - 1) + 1;
+        for (const Spalte& sp : zeitspalten)
+            steuerelement<QLineEdit>(this, QStringLiteral("Edit%1").arg(nummer++),
+                                     {sp.x, y, sp.breite, feldhoehe}, 10 * zeile + sp.tagspalte);
+    }
+
+    etelefonnummer->setFocus();
+}
+
+void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
+{
+    etelefonnummer->setText(cp1252zuqstring(eintrag.nummer()));
+    ebemerkung->setText(cp1252zuqstring(eintrag.bemerkung()));
+    const Tnummertarif tarif = eintrag.tarif();
+    for (QObject* kind : children()) {
+        int zeile = 0;
+        int spalte = 0;
+        if (!zeilespalte(kind, zeile, spalte))
+            continue;
+        const Tzeitabschnitt& s = tarif.slot[zeile - 1];
+        const bool belegt = zeilebelegt(zeile, s);
+        if (spalte == 0) {
+            if (auto* kasten = qobject_cast<QCheckBox*>(kind))
+                kasten->setChecked(belegt && s.fw != 0);
+        } else if (auto* feld = qobject_cast<QLineEdit*>(kind)) {
+            feld->setText(belegt ? cp1252zuqstring(spaltentext(spalte, s)) : QString());
+        }
+    }
+}
+
+void Tnedittarif::eintraglesen(Tbucheintrag& eintrag) const
+{
+    eintrag.setznummer(qstringzucp1252(etelefonnummer->text()));
+    eintrag.setzbemerkung(qstringzucp1252(ebemerkung->text()));
+    Tnummertarif tarif = eintrag.tarif();
+    for (const QObject* kind : children()) {
+        int zeile = 0;
+        int spalte = 0;
+        if (!zeilespalte(kind, zeile, spalte))
+            continue;
+        Tzeitabschnitt& s = tarif.slot[zeile - 1];
+        if (spalte == 0) {
+            if (auto* kasten = qobject_cast<const QCheckBox*>(kind))
+                s.fw = kasten->isChecked() ? 1 : 0;
+            continue;
+        }
+        auto* feld = qobject_cast<const QLineEdit*>(kind);
+        if (!feld)
+            continue;
+        const std::string text = qstringzucp1252(feld->text());
+        switch (spalte) {
+        case 1: s.beginn = textzusekunden(zeitformat, text); break;
+        case 2: s.ende = textzusekunden(zeitformat, text); break;
+        case 3: s.einheitsdauer = hundertstel(text); break;
+        case 4: s.preiserste = hundertstel(text); break;
+        case 5: s.preisfolgende = hundertstel(text); break;
+        default: break;
+        }
+    }
+    // A standard row with rates must show again next time, so it gets the whole day.
+    for (int zeile = 9; zeile <= tarifslots; ++zeile) {
+        Tzeitabschnitt& s = tarif.slot[zeile - 1];
+        if (s.beginn == s.ende && hatsaetze(s)) {
+            s.beginn = 0;
+            s.ende = ganzertag;
+        }
+    }
+    eintrag.setztarif(tarif);
+}
+
+void felderleeren(QWidget* form)
+{
+    if (!form)
+        return;
+    for (QObject* kind : form->children())
+        if (auto* feld = qobject_cast<QLineEdit*>(kind))
+            feld->clear();
+}
+
+int Tnedittarif::neueoberkante(int oben, int abzug) const
+{
+    const QRect bild = screen()->availableGeometry();
+    return bild.top() + (bild.height() - (oben - bild.top()) - abzug) / 2;
+}
+
+void Tnedittarif::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tnedittarif::FormShow()
+{
+    if (!gezeigt) {
+        gezeigt = true;
+        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                 screen()->availableGeometry())
+                 .topLeft());
+    }
+    if (height() != kompakthoehe) {
+        setFixedSize(breite, kompakthoehe);
+        move(x(), neueoberkante(y(), 0));
+        infolabel->hide();
+        mehrdaten->show();
+    }
+    etelefonnummer->setFocus();
+}
+
+void Tnedittarif::mehrdatenClick()
+{
+    infolabel->show();
+    mehrdaten->hide();
+    QCoreApplication::processEvents();
+    setFixedSize(breite, vollhoehe);
+    int oben = neueoberkante(y(), 0);
+    move(x(), oben);
+    oben = neueoberkante(oben, 52);
+    move(x(), oben);
+}
+
+void Tnedittarif::SpeedButton1Click()
+{
+    done(1);
+}
+
+void Tnedittarif::SpeedButton2Click()
+{
+    done(2);
+}
+
+void Tnedittarif::reject()
+{
+    done(2);
+}
+
+void Tnedittarif::vorgabeuebernehmen(int nummer)
+{
+    Tbucheintrag zwischen;
+    eintraglesen(zwischen);
+    Tnummertarif tarif;
+    telekomtarif(tarif, nummer);
+    zwischen.setztarif(tarif);
+    eintragzeigen(zwischen);
+}
+
+void Tnedittarif::tcityClick() { vorgabeuebernehmen(1); }
+void Tnedittarif::tr50Click() { vorgabeuebernehmen(2); }
+void Tnedittarif::tr200Click() { vorgabeuebernehmen(3); }
+void Tnedittarif::trfernClick() { vorgabeuebernehmen(4); }
+void Tnedittarif::t019015Click() { vorgabeuebernehmen(5); }
+void Tnedittarif::t0130Click() { vorgabeuebernehmen(6); }
+void Tnedittarif::teuro1Click() { vorgabeuebernehmen(7); }
+void Tnedittarif::teuro2Click() { vorgabeuebernehmen(8); }
+void Tnedittarif::t019046Click() { vorgabeuebernehmen(9); }
+void Tnedittarif::t019079Click() { vorgabeuebernehmen(10); }
+void Tnedittarif::t01908Click() { vorgabeuebernehmen(11); }
+void Tnedittarif::twelt1Click() { vorgabeuebernehmen(12); }
+void Tnedittarif::twelt2Click() { vorgabeuebernehmen(13); }
+void Tnedittarif::twelt3Click() { vorgabeuebernehmen(14); }
+void Tnedittarif::twelt4Click() { vorgabeuebernehmen(15); }

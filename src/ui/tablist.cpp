@@ -1,0 +1,146 @@
+#include "ui/tablist.h"
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The list box's own stops when it is given none: one every 32 dialog units.
+constexpr int32_t standardabstand = 32;
+
+int dialogzupixel(int32_t einheiten, int basis)
+{
+    const int64_t px = static_cast<int64_t>(einheiten) * basis / 4;
+    return static_cast<int>(std::clamp<int64_t>(px, 0, std::numeric_limits<int>::max() / 2));
+}
+
+}  // namespace
+
+TTabListBox::TTabListBox(QWidget* parent)
+    : QListWidget(parent),
+      basis_(std::max(1, QFontMetrics(QApplication::font()).averageCharWidth()))
+{
+    setItemDelegate(new TTabListDelegate(this));
+    // Every line has the same height, which keeps filling a long list cheap.
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetTabStops();
+}
+
+QString TTabListBox::GetTabPercentages() const
+{
+    return QString::fromStdString(tabprozentetext(tabs_));
+}
+
+void TTabListBox::SetTabPercentages(const QString& text)
+{
+    tabs_ = tabprozenteparsen(text.toStdString());
+    SetTabStops();
+}
+
+void TTabListBox::SetTabStops()
+{
+    stops_ = tabstopsberechnen(tabs_, width(), basis_);
+    ++berechnungen_;
+    viewport()->update();
+}
+
+void TTabListBox::setzbasis(int basis)
+{
+    basis_ = std::max(1, basis);
+    SetTabStops();
+}
+
+void TTabListBox::setzzeilenhoehe(int hoehe)
+{
+    zeilenhoehe_ = std::max(0, hoehe);
+    // The cached item size goes stale with the height.
+    doItemsLayout();
+}
+
+void TTabListBox::resizeEvent(QResizeEvent* ereignis)
+{
+    QListWidget::resizeEvent(ereignis);
+    if (ereignis->oldSize().width() != ereignis->size().width())
+        SetTabStops();
+}
+
+int TTabListBox::naechsterstop(int x) const
+{
+    const int standard = dialogzupixel(standardabstand, basis_);
+    if (stops_.size() > 1) {
+        for (int32_t stop : stops_) {
+            const int px = dialogzupixel(stop, basis_);
+            if (px > x)
+                return px;
+        }
+        return (x / standard + 1) * standard;
+    }
+    int abstand = stops_.empty() ? standard : dialogzupixel(stops_.front(), basis_);
+    if (abstand <= 0)
+        abstand = standard;
+    return (x / abstand + 1) * abstand;
+}
+
+std::vector<int> TTabListBox::spaltenlinks(const QString& zeile, const QFontMetrics& metrik) const
+{
+    std::vector<int> links;
+    int x = 0;
+    qsizetype anfang = 0;
+    for (;;) {
+        links.push_back(x);
+        const qsizetype tab = zeile.indexOf(u'\t', anfang);
+        if (tab < 0)
+            break;
+        x = naechsterstop(x + metrik.horizontalAdvance(zeile.mid(anfang, tab - anfang)));
+        anfang = tab + 1;
+    }
+    return links;
+}
+
+TTabListDelegate::TTabListDelegate(TTabListBox* liste) : QStyledItemDelegate(liste), liste_(liste)
+{
+}
+
+void TTabListDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString zeile = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* stil = widget ? widget->style() : QApplication::style();
+    // Background, selection and focus as the style draws them; the text comes after.
+    stil->drawControl(QStyle::CE_ItemViewItem, &opt, maler, widget);
+
+    maler->save();
+    maler->setClipRect(opt.rect);
+    maler->setFont(opt.font);
+    const bool gewaehlt = opt.state & QStyle::State_Selected;
+    const QPalette::ColorGroup gruppe =
+        (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    maler->setPen(opt.palette.color(gruppe, gewaehlt ? QPalette::HighlightedText : QPalette::Text));
+
+    const QFontMetrics metrik(opt.font);
+    const std::vector<int> links = liste_->spaltenlinks(zeile, metrik);
+    const int ursprung = opt.rect.left() + textrand;
+    const int grundlinie =
+        opt.rect.top() + (opt.rect.height() - metrik.height()) / 2 + metrik.ascent();
+    const QStringList spalten = zeile.split(u'\t');
+    for (qsizetype i = 0; i < spalten.size(); ++i)
+        maler->drawText(ursprung + links[static_cast<size_t>(i)], grundlinie, spalten[i]);
+    maler->restore();
+}
+
+QSize TTabListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QFontMetrics metrik(opt.font);
+    const int hoehe = liste_->zeilenhoehe() > 0 ? liste_->zeilenhoehe() : metrik.height();
+    return {liste_->viewport()->width(), hoehe};
+}

@@ -1,0 +1,70 @@
+// A list box whose tab stops are given in per cent of its width.
+#pragma once
+#include "util/tabstops.h"
+#include <QListWidget>
+#include <QStyledItemDelegate>
+#include <cstdint>
+#include <vector>
+
+class QFontMetrics;
+
+class TTabListBox : public QListWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString TabPercentages READ GetTabPercentages WRITE SetTabPercentages)
+
+public:
+    explicit TTabListBox(QWidget* parent = nullptr);
+
+    QString GetTabPercentages() const;
+    // Throws EOrderException or EConvertError; the stops in use then stay as they were.
+    void SetTabPercentages(const QString& text);
+    // Hands the stops for the current width to the drawing of the lines.
+    void SetTabStops();
+
+    // The horizontal dialog base unit in pixels; by default the average character
+    // width of the application's default font.
+    int basis() const { return basis_; }
+    void setzbasis(int basis);
+    // Height of one line in pixels; 0 takes the height of the list's font.
+    int zeilenhoehe() const { return zeilenhoehe_; }
+    void setzzeilenhoehe(int hoehe);
+
+    const Tabprozente& tabprozente() const { return tabs_; }
+    // The stops in dialog template units (four make one base unit); empty for the
+    // default stops.
+    std::vector<int32_t> tabstops() const { return stops_; }
+    // How often the stops have been computed; lets a caller see whether a resize did it.
+    int tabstopberechnungen() const { return berechnungen_; }
+    // Left edges of the tab-separated columns of a line in pixels from the text origin.
+    std::vector<int> spaltenlinks(const QString& zeile, const QFontMetrics& metrik) const;
+
+protected:
+    void resizeEvent(QResizeEvent* ereignis) override;
+
+private:
+    // The next stop in pixels strictly to the right of x.
+    int naechsterstop(int x) const;
+
+    Tabprozente tabs_{};
+    std::vector<int32_t> stops_;
+    int basis_;
+    int zeilenhoehe_ = 0;
+    int berechnungen_ = 0;
+};
+
+// Draws a line of a TTabListBox with its columns at the list's tab stops.
+class TTabListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit TTabListDelegate(TTabListBox* liste);
+    void paint(QPainter* maler, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Pixels between the item's left edge and the text origin.
+    static constexpr int textrand = 2;
+
+private:
+    TTabListBox* liste_;
+};

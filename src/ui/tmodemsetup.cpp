@@ -1,0 +1,197 @@
+#include "ui/tmodemsetup.h"
+
+#include "ui/hint.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <array>
+
+namespace {
+
+constexpr std::array<const char*, 5> modemanitems = {"keins", "&Com 1", "Co&m 2", "Com &3",
+                                                     "Com &4"};
+
+// An exclusive group refuses to uncheck its last button, so it lets go for a moment.
+void gruppesetzen(QButtonGroup* gruppe, int id)
+{
+    if (QAbstractButton* knopf = gruppe->button(id)) {
+        knopf->setChecked(true);
+        return;
+    }
+    if (QAbstractButton* gewaehlt = gruppe->checkedButton()) {
+        gruppe->setExclusive(false);
+        gewaehlt->setChecked(false);
+        gruppe->setExclusive(true);
+    }
+}
+
+template <class T>
+T* anlegen(QWidget* eltern, const char* name, int x, int y, int w, int h)
+{
+    auto* control = new T(eltern);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(x, y, w, h);
+    return control;
+}
+
+QLabel* beschriftung(QWidget* eltern, const char* text, QWidget* buddy, int x, int y, int w)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), eltern);
+    label->setGeometry(x, y, w, 14);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("modemsetup"));
+    setWindowTitle(QStringLiteral("Modem einstellen"));
+    // The places below are pixels, so the font is fixed in pixels too (8 pt at 96 dpi).
+    QFont schrift(QStringLiteral("Liberation Sans"));
+    schrift.setStyleHint(QFont::SansSerif);
+    schrift.setPixelSize(11);
+    schrift.setBold(true);
+    setFont(schrift);
+    setFixedSize(325, 282);
+    new THHint(this);  // owned by the dialog; serves its multi-line hints
+
+    modeman = anlegen<QGroupBox>(this, "modeman", 8, 4, 309, 44);
+    modeman->setTitle(QStringLiteral(" Modem ist angeschlossen an "));
+    modemangruppe = new QButtonGroup(this);
+    for (int i = 0; i < int(modemanitems.size()); ++i) {
+        // "keins" is narrower than the four ports.
+        auto* knopf = i == 0 ? anlegen<QRadioButton>(modeman, "", 8, 18, 54, 20)
+                             : anlegen<QRadioButton>(modeman, "", 6 + i * 60, 18, 60, 20);
+        knopf->setObjectName(QStringLiteral("modeman%1").arg(i));
+        knopf->setText(QString::fromLatin1(modemanitems[i]));
+        modemangruppe->addButton(knopf, i);
+    }
+    modemangruppe->button(0)->setChecked(true);
+
+    checkonlywinports = anlegen<QCheckBox>(this, "checkonlywinports", 12, 52, 300, 20);
+    checkonlywinports->setText(QString::fromUtf8("n&ur Windows-Ports überwachen"));
+    checkonlywinports->setToolTip(QString::fromUtf8(
+        "Wenn Sie diese Option einschalten,@erfolgt die COM-Port-Überwachung@"
+        "Windows, W95 und NT-konform."));
+    checkonlywinports->setChecked(true);
+
+    wahlverfahren = anlegen<QGroupBox>(this, "wahlverfahren", 8, 74, 309, 68);
+    wahlverfahren->setTitle(QStringLiteral(" Wahlverfahren "));
+    wahlverfahren_ton = anlegen<QRadioButton>(wahlverfahren, "wahlverfahren_ton", 10, 18, 90, 20);
+    wahlverfahren_ton->setText(QStringLiteral("&Tonwahl"));
+    wahlverfahren_puls =
+        anlegen<QRadioButton>(wahlverfahren, "wahlverfahren_puls", 106, 18, 90, 20);
+    wahlverfahren_puls->setText(QStringLiteral("&Pulswahl"));
+    wahlverfahren_anders =
+        anlegen<QRadioButton>(wahlverfahren, "wahlverfahren_anders", 10, 42, 90, 20);
+    wahlverfahren_anders->setText(QStringLiteral("a&nders..."));
+    wahlprefix = anlegen<QLineEdit>(wahlverfahren, "wahlprefix", 106, 41, 193, 22);
+    wahlgruppe = new QButtonGroup(this);
+    wahlgruppe->addButton(wahlverfahren_ton, 0);
+    wahlgruppe->addButton(wahlverfahren_puls, 1);
+    wahlgruppe->addButton(wahlverfahren_anders, 2);
+    wahlverfahren_ton->setChecked(true);
+
+    dialinit = anlegen<QLineEdit>(this, "dialinit", 8, 162, 151, 22);
+    beschriftung(this, "Initialisierung:", dialinit, 10, 148, 149);
+    hangup = anlegen<QLineEdit>(this, "hangup", 166, 162, 151, 22);
+    beschriftung(this, "Auflegen:", hangup, 168, 148, 149);
+    hangup->setText(QStringLiteral("ath0^m"));
+    numberintro = anlegen<QLineEdit>(this, "numberintro", 8, 203, 151, 22);
+    beschriftung(this, "&vor der Nummer:", numberintro, 10, 189, 149);
+    numberextro = anlegen<QLineEdit>(this, "numberextro", 166, 203, 151, 22);
+    beschriftung(this, "nac&h der Nummer:", numberextro, 168, 189, 149);
+
+    wahlwiederholung = anlegen<QCheckBox>(this, "wahlwiederholung", 12, 230, 160, 20);
+    wahlwiederholung->setText(QStringLiteral("&Wahlwiederholung alle"));
+    wahlwiederholung->setVisible(false);
+    wahldelay = anlegen<QSpinBox>(this, "wahldelay", 176, 229, 60, 22);
+    wahldelay->setRange(30, 1800);
+    wahldelay->setSingleStep(5);
+    wahldelay->setValue(30);
+    wahldelay->setVisible(false);
+    sekunden = anlegen<QLabel>(this, "sekunden", 242, 233, 70, 14);
+    sekunden->setText(QStringLiteral("Sekunden"));
+    sekunden->setVisible(false);
+
+    OKBtn = anlegen<QPushButton>(this, "OKBtn", 152, 253, 80, 25);
+    OKBtn->setText(QStringLiteral("&OK"));
+    OKBtn->setDefault(true);
+    CancelBtn = anlegen<QPushButton>(this, "CancelBtn", 237, 253, 80, 25);
+    CancelBtn->setText(QStringLiteral("&Abbruch"));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &Tmodemsetup::reject);
+
+    beimoeffnen = stand();
+}
+
+int Tmodemsetup::modemanindex() const
+{
+    return modemangruppe->checkedId();
+}
+
+void Tmodemsetup::setzmodemanindex(int index)
+{
+    gruppesetzen(modemangruppe, index);
+}
+
+Tmodemsetup::Stand Tmodemsetup::stand() const
+{
+    Stand s;
+    s.modeman = modemanindex();
+    s.onlywinports = checkonlywinports->isChecked();
+    s.wahlverfahren = wahlgruppe->checkedId();
+    s.wahlprefix = wahlprefix->text();
+    s.dialinit = dialinit->text();
+    s.hangup = hangup->text();
+    s.numberintro = numberintro->text();
+    s.numberextro = numberextro->text();
+    s.wahlwiederholung = wahlwiederholung->isChecked();
+    s.wahldelay = wahldelay->value();
+    return s;
+}
+
+void Tmodemsetup::setzstand(const Stand& s)
+{
+    setzmodemanindex(s.modeman);
+    checkonlywinports->setChecked(s.onlywinports);
+    gruppesetzen(wahlgruppe, s.wahlverfahren);
+    wahlprefix->setText(s.wahlprefix);
+    dialinit->setText(s.dialinit);
+    hangup->setText(s.hangup);
+    numberintro->setText(s.numberintro);
+    numberextro->setText(s.numberextro);
+    wahlwiederholung->setChecked(s.wahlwiederholung);
+    wahldelay->setValue(s.wahldelay);
+}
+
+void Tmodemsetup::showEvent(QShowEvent* event)
+{
+    // A window brought back from the task bar is no new opening.
+    if (!event->spontaneous()) {
+        beimoeffnen = stand();
+        if (QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            QRect rahmen = frameGeometry();
+            rahmen.moveCenter(bildschirm->availableGeometry().center());
+            move(rahmen.topLeft());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void Tmodemsetup::reject()
+{
+    setzstand(beimoeffnen);
+    QDialog::reject();
+}

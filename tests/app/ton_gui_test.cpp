@@ -1,0 +1,240 @@
+#include "app/ton.h"
+
+#include "tonerzeugung.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QSoundEffect>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void anlegen(const fs::path& pfad)
+{
+    fs::create_directories(pfad.parent_path());
+    std::ofstream(pfad) << "RIFF";
+}
+
+std::vector<std::uint8_t> lesen(const fs::path& pfad)
+{
+    std::ifstream datei(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(datei), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t i)
+{
+    return std::uint32_t(b[i]) | std::uint32_t(b[i + 1]) << 8 | std::uint32_t(b[i + 2]) << 16 |
+           std::uint32_t(b[i + 3]) << 24;
+}
+
+std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t i)
+{
+    return std::uint16_t(b[i] | b[i + 1] << 8);
+}
+
+std::string kennung(const std::vector<std::uint8_t>& b, std::size_t i)
+{
+    return std::string(b.begin() + std::ptrdiff_t(i), b.begin() + std::ptrdiff_t(i + 4));
+}
+
+// Samples from the data chunk of a file with the canonical 44-byte header.
+std::vector<std::int16_t> werte(const std::vector<std::uint8_t>& b)
+{
+    std::vector<std::int16_t> w;
+    for (std::size_t i = 44; i + 1 < b.size(); i += 2)
+        w.push_back(std::int16_t(u16(b, i)));
+    return w;
+}
+
+// Frequency from the rising zero crossings of a stretch of samples.
+double frequenz(const std::vector<std::int16_t>& w, std::size_t von, std::size_t bis)
+{
+    int durchgaenge = 0;
+    for (std::size_t i = von + 1; i < bis; ++i)
+        if (w[i - 1] < 0 && w[i] >= 0)
+            ++durchgaenge;
+    return durchgaenge * 22050.0 / double(bis - von);
+}
+
+void ereignisseabarbeiten()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool fenstersichtbar()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Tqtton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const fs::path basis = tmp.path().toStdString();
+    const fs::path programm = basis / "programm";
+    const fs::path toene = basis / "toene";
+    anlegen(programm / "beide.wav");
+    anlegen(toene / "beide.wav");
+    anlegen(toene / "nurton.wav");
+    anlegen(programm / "unter" / "tief.wav");
+    anlegen(basis / "aussen.wav");
+    fs::create_directories(programm / "ordner.wav");
+    anlegen(toene / "ordner.wav");
+
+    Tqtton ton(programm.string(), toene.string());
+    EXPECT_EQ(ton.tonpfad("beide.wav"), (programm / "beide.wav").string());
+    EXPECT_EQ(ton.tonpfad("nurton.wav"), (toene / "nurton.wav").string());
+    // A folder of that name is no sound.
+    EXPECT_EQ(ton.tonpfad("ordner.wav"), (toene / "ordner.wav").string());
+    EXPECT_EQ(ton.tonpfad("fehlt.wav"), "");
+    const std::string absolut = (basis / "aussen.wav").string();
+    for (const std::string& verweigert :
+         {std::string("unter/tief.wav"), std::string("../aussen.wav"), std::string(".."),
+          std::string(), std::string("/etc/passwd"), absolut})
+        EXPECT_EQ(ton.tonpfad(verweigert), "") << verweigert;
+
+    Tqtton nurprogramm(programm.string(), "");
+    EXPECT_EQ(nurprogramm.tonpfad("nurton.wav"), "");
+}
+
+TEST(Tqtton, PlayingIsSilentForMissingBrokenAndRealFiles)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const fs::path verzeichnis = tmp.path().toStdString();
+    std::string fehler;
+    ASSERT_TRUE(tongenerator::allesschreiben(verzeichnis, fehler)) << fehler;
+    anlegen(verzeichnis / "kaputt.wav");
+
+    {
+        Tqtton ton(verzeichnis.string(), "");
+        for (const char* name : {"fehlt.wav", "kaputt.wav", "remind.wav", "remind.wav",
+                                 "../remind.wav", "vfunk.wav"})
+            ton.spielen(name);
+        ereignisseabarbeiten();
+        EXPECT_FALSE(fenstersichtbar());
+    }
+    ereignisseabarbeiten();
+    EXPECT_FALSE(fenstersichtbar());
+}
+
+TEST(Tongenerator, WritesThreeValidDeterministicWavFiles)
+{
+    QTemporaryDir erst, zweit;
+    ASSERT_TRUE(erst.isValid() && zweit.isValid());
+    std::string fehler;
+    ASSERT_TRUE(tongenerator::allesschreiben(erst.path().toStdString(), fehler)) << fehler;
+    ASSERT_TRUE(tongenerator::allesschreiben(zweit.path().toStdString(), fehler)) << fehler;
+
+    struct Erwartet {
+        const char* datei;
+        double sekunden;
+        double hz_anfang, hz_ende;  // in the first and the last fifth
+    };
+    const Erwartet faelle[] = {
+        {"remind.wav", 0.07, 1000, 1000},
+        {"vfunk.wav", 0.25, 880, 1320},
+        {"freizeic.wav", 1.0, 425, 425},
+    };
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.datei);
+        const auto b = lesen(fs::path(erst.path().toStdString()) / fall.datei);
+        ASSERT_GT(b.size(), 44u);
+        EXPECT_EQ(kennung(b, 0), "RIFF");
+        EXPECT_EQ(u32(b, 4), b.size() - 8);
+        EXPECT_EQ(kennung(b, 8), "WAVE");
+        EXPECT_EQ(kennung(b, 12), "fmt ");
+        EXPECT_EQ(u32(b, 16), 16u);
+        EXPECT_EQ(u16(b, 20), 1);  // PCM
+        EXPECT_EQ(u16(b, 22), 1);  // mono
+        EXPECT_EQ(u32(b, 24), 22050u);
+        EXPECT_EQ(u32(b, 28), 44100u);
+        EXPECT_EQ(u16(b, 32), 2);
+        EXPECT_EQ(u16(b, 34), 16);
+        EXPECT_EQ(kennung(b, 36), "data");
+        EXPECT_EQ(u32(b, 40), b.size() - 44);
+        EXPECT_EQ(b.size() % 2, 0u);
+
+        const auto w = werte(b);
+        EXPECT_NEAR(double(w.size()) / 22050.0, fall.sekunden, 0.001);
+        int spitze = 0;
+        for (std::int16_t x : w)
+            spitze = std::max(spitze, std::abs(int(x)));
+        EXPECT_GT(spitze, 3000);    // audible
+        EXPECT_LT(spitze, 32000);   // not clipped
+        // Faded in and out, so it does not click.
+        EXPECT_LT(std::abs(int(w.front())), 100);
+        EXPECT_LT(std::abs(int(w.back())), 100);
+        const std::size_t fuenftel = w.size() / 5;
+        EXPECT_NEAR(frequenz(w, 0, fuenftel), fall.hz_anfang, fall.hz_anfang * 0.1);
+        EXPECT_NEAR(frequenz(w, w.size() - fuenftel, w.size()), fall.hz_ende, fall.hz_ende * 0.1);
+
+        EXPECT_EQ(b, lesen(fs::path(zweit.path().toStdString()) / fall.datei));
+    }
+}
+
+// The player's own decoder accepts what the generator writes.
+TEST(Tongenerator, QtLoadsTheGeneratedSounds)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    std::string fehler;
+    ASSERT_TRUE(tongenerator::allesschreiben(tmp.path().toStdString(), fehler)) << fehler;
+    for (const auto& klang : tongenerator::klaenge()) {
+        QSoundEffect effekt;
+        effekt.setSource(QUrl::fromLocalFile(tmp.filePath(QLatin1String(klang.datei))));
+        QElapsedTimer warten;
+        warten.start();
+        while (effekt.status() == QSoundEffect::Loading && warten.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(effekt.status(), QSoundEffect::Ready) << klang.datei;
+    }
+}
+
+TEST(Tongenerator, ReportsAFolderThatCannotBeWritten)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const fs::path datei = fs::path(tmp.path().toStdString()) / "keinordner";
+    anlegen(datei);
+    std::string fehler;
+    EXPECT_FALSE(tongenerator::allesschreiben(datei, fehler));
+    EXPECT_NE(fehler.find("remind.wav"), std::string::npos);
+}
+
+TEST(Symbole, EveryIconLoadsFromTheResources)
+{
+    for (const char* name : {"start", "stop", "beenden", "protokoll", "neu", "bearbeiten",
+                             "loeschen", "auswahlweg", "modem", "waehlen", "lampe_rot",
+                             "lampe_gruen", "drucken", "kostometer"}) {
+        const QIcon symbol(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
+        const QPixmap bild = symbol.pixmap(32);
+        EXPECT_FALSE(bild.isNull()) << name;
+        // Something is drawn, not just an empty canvas.
+        const QImage pixel = bild.toImage();
+        bool gemalt = false;
+        for (int y = 0; y < pixel.height() && !gemalt; ++y)
+            for (int x = 0; x < pixel.width() && !gemalt; ++x)
+                gemalt = qAlpha(pixel.pixel(x, y)) > 0;
+        EXPECT_TRUE(gemalt) << name;
+    }
+}

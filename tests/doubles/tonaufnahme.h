@@ -1,0 +1,13 @@
+// A sound output that records the names played.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/ton.h"
+#include "tonaufnahme.h"
+
+class Ttonaufnahme final : public Ttonausgabe {
+public:
+    void spielen(const std::string& name) override { gespielt.push_back(name); }
+    std::vector<std::string> gespielt;
+};

@@ -1,0 +1,281 @@
+// The settings in WIN.INI through the window: read at the first showing into the
+// controls of the main window and the modem dialog, written by "Beenden" only.
+#include "meterfixture.h"
+#include "settings/profil.h"
+
+namespace {
+
+constexpr int city = 5, freizeit = 3;
+constexpr int r50 = 2;
+const char* const kopf = "[Fenwo Kostometer]\r\n";
+
+class Einstellungen : public Meterfixture {
+protected:
+    std::filesystem::path profil() const { return kontext.pfade.profildatei(); }
+    void profilschreiben(const std::string& zeilen) const { dateischreiben(profil(), kopf + zeilen); }
+    std::string gespeichert(const char* schluessel) const
+    {
+        return Tprofil(profil()).lesen("Fenwo Kostometer", schluessel, "<fehlt>");
+    }
+    QString modemantext() const
+    {
+        const int i = modemsetup->modemanindex();
+        auto* knopf = modemsetup->findChild<QAbstractButton*>(QStringLiteral("modeman%1").arg(i));
+        return knopf ? knopf->text() : QString();
+    }
+    bool offen() const { return form->isVisible(); }
+};
+
+TEST_F(Einstellungen, AFirstRunWithoutTheSectionSetsEveryDefault)
+{
+    dateischreiben(profil(), "[windows]\r\nload=\r\n");
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    bauen();
+    // Controls that hold other values before the settings are read.
+    c<QCheckBox>("protokoll")->setChecked(true);
+    c<QCheckBox>("modemueberwachung")->setChecked(true);
+    dauersetzen("12:34");
+    modemsetup->setzmodemanindex(4);
+    modemsetup->checkonlywinports->setChecked(false);
+    modemsetup->wahlverfahren_puls->setChecked(true);
+    modemsetup->wahlprefix->setText("X");
+    for (QLineEdit* e : {modemsetup->numberintro, modemsetup->numberextro, modemsetup->dialinit, modemsetup->hangup})
+        e->setText("x");
+    modemsetup->wahlwiederholung->setChecked(true);
+    modemsetup->wahldelay->setValue(100);
+    form->show();
+
+    EXPECT_EQ(dauer(), "00:00");
+    EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked());
+    EXPECT_FALSE(c<QCheckBox>("modemueberwachung")->isChecked());
+    EXPECT_EQ(modemsetup->modemanindex(), 0);
+    EXPECT_EQ(modemantext(), "keins");
+    EXPECT_TRUE(modemsetup->checkonlywinports->isChecked());
+    EXPECT_TRUE(modemsetup->wahlverfahren_ton->isChecked());
+    EXPECT_EQ(modemsetup->wahlprefix->text(), "");
+    EXPECT_EQ(modemsetup->numberintro->text(), "");
+    EXPECT_EQ(modemsetup->numberextro->text(), "");
+    EXPECT_EQ(modemsetup->dialinit->text(), "");
+    EXPECT_EQ(modemsetup->hangup->text(), "ath0^m");
+    EXPECT_FALSE(modemsetup->wahlwiederholung->isChecked());
+    EXPECT_EQ(modemsetup->wahldelay->value(), 30);
+    EXPECT_EQ(modemsetup->wahldelay->text(), "30");
+    EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), 0) << "the empty item, named by the empty text";
+    EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());
+    EXPECT_EQ(listeneintraege(), (QStringList{QString(), "Oma"})) << "the phone book is loaded";
+}
+
+TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
+{
+    const std::string fuenfundvierzig(45, 'W');
+    const struct {
+        std::string zeilen;
+        std::function<void()> pruefen;
+    } faelle[] = {
+        {"Wahlverfahren=atdt\r\n",
+         [this] {
+             EXPECT_TRUE(modemsetup->wahlverfahren_anders->isChecked());
+             EXPECT_EQ(modemsetup->wahlprefix->text(), "atdt");
+         }},
+        {"Wahlverfahren=ATDP\r\n",
+         [this] {
+             EXPECT_TRUE(modemsetup->wahlverfahren_puls->isChecked());
+             EXPECT_EQ(modemsetup->wahlprefix->text(), "");
+         }},
+        {"Wahlverfahren=" + fuenfundvierzig + "\r\n",
+         [this] {
+             EXPECT_TRUE(modemsetup->wahlverfahren_anders->isChecked());
+             EXPECT_EQ(modemsetup->wahlprefix->text(), QString(40, 'W'));
+         }},
+        {"Modem an=0x3\r\n", [this] { EXPECT_EQ(modemantext(), "Com &3"); }},
+        {"Modem an=$2\r\n", [this] { EXPECT_EQ(modemantext(), "Co&m 2"); }},
+        {"Modem an=abc\r\n", [this] { EXPECT_EQ(modemantext(), "keins"); }},
+        {"letzte Nummer=Gel\xF6scht\r\n",
+         [this] {
+             EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), -1);
+             EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());
+         }},
+        {"letzte Nummer=B\xFCro\r\n",
+         [this] {
+             EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentText(), QString::fromUtf8("Büro"));
+             EXPECT_TRUE(c<QToolButton>("editnummer")->isEnabled());
+             EXPECT_EQ(form->eintragstarif, vorgabe(r50));
+         }},
+        {"Protokoll=1\r\n\xDC" "berwachung=2\r\nletze Zeit=5:30\r\nnur Windows-Ports=0\r\n"
+         "vor der Nummer=0W\r\nnach der Nummer=;\r\nWahlwiederholung=1\r\nWederwahlintervall=60\r\n"
+         "ModemInit=AT&F\r\nModemHangup=ATH\r\n",
+         [this] {
+             EXPECT_TRUE(c<QCheckBox>("protokoll")->isChecked());
+             EXPECT_TRUE(c<QCheckBox>("modemueberwachung")->isChecked());
+             EXPECT_EQ(dauer(), "5:30");
+             EXPECT_EQ(zelle(city, freizeit), "0.36") << "the stored duration is shown in the grid";
+             EXPECT_FALSE(modemsetup->checkonlywinports->isChecked());
+             EXPECT_EQ(modemsetup->numberintro->text(), "0W");
+             EXPECT_EQ(modemsetup->numberextro->text(), ";");
+             EXPECT_TRUE(modemsetup->wahlwiederholung->isChecked());
+             EXPECT_EQ(modemsetup->wahldelay->value(), 60);
+             EXPECT_EQ(modemsetup->dialinit->text(), "AT&F");
+             EXPECT_EQ(modemsetup->hangup->text(), "ATH");
+         }},
+    };
+    buchanlegen({bucheintrag("0301234", "B\xFCro", vorgabe(r50))});
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.zeilen);
+        profilschreiben(f.zeilen);
+        starten();
+        f.pruefen();
+        form.reset();
+    }
+}
+
+TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook)
+{
+    buchanlegen({bucheintrag("0301234", "B\xFCro", vorgabe(r50))});
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    dauersetzen("5:30");
+    waehlen(QString::fromUtf8("Büro"));
+    modemsetup->setzmodemanindex(2);
+    modemsetup->wahlverfahren_anders->setChecked(true);
+    modemsetup->wahlprefix->setText("ATDT0W1234567890123456789");  // 25 characters
+    modemsetup->numberintro->setText("0W");
+    modemsetup->dialinit->setText("AT&F");
+    modemsetup->wahlwiederholung->setChecked(true);
+    modemsetup->wahldelay->setValue(45);
+    editorbeantworten(
+        [](Tnedittarif* d) {
+            editorfeld(d, "etelefonnummer")->setText("0815");
+            editorfeld(d, "ebemerkung")->clear();
+        },
+        true);
+    c<QToolButton>("addnummer")->click();
+    ASSERT_EQ(form->telefonbuch().anzahl(), 2);
+
+    c<QToolButton>("Beenden")->click();
+    EXPECT_FALSE(offen());
+    EXPECT_EQ(dateiinhalt(profil()),
+              std::string(kopf) +
+                  "Protokoll=1\r\n"
+                  "\xDC" "berwachung=0\r\n"
+                  "letze Zeit=5:30\r\n"
+                  "letzte Nummer=0815\r\n"
+                  "Modem an=2\r\n"
+                  "nur Windows-Ports=1\r\n"
+                  "Wahlverfahren=ATDT0W12345678901234\r\n"
+                  "vor der Nummer=0W\r\n"
+                  "nach der Nummer=\r\n"
+                  "Wahlwiederholung=1\r\n"
+                  "Wederwahlintervall=45\r\n"
+                  "ModemInit=AT&F\r\n"
+                  "ModemHangup=ath0^m\r\n");
+    EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 2u * 372u);
+
+    starten();  // the next run finds it all again
+    EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentText(), "0815");
+    EXPECT_EQ(form->telefonbuch().anzahl(), 2);
+    EXPECT_EQ(modemsetup->wahlprefix->text(), "ATDT0W12345678901234");
+}
+
+TEST_F(Einstellungen, TheWayOfDiallingIsStoredAsItsMethodOrThePrefix)
+{
+    const struct { QRadioButton* Tmodemsetup::*knopf; const char* prefix; const char* gespeichert; } faelle[] = {
+        {&Tmodemsetup::wahlverfahren_ton, "xyz", "ATDT"},
+        {&Tmodemsetup::wahlverfahren_puls, "xyz", "ATDP"},
+        {&Tmodemsetup::wahlverfahren_anders, "atdt", "atdt"},
+        {&Tmodemsetup::wahlverfahren_anders, "", ""},
+    };
+    for (const auto& f : faelle) {
+        starten();
+        (modemsetup->*f.knopf)->setChecked(true);
+        modemsetup->wahlprefix->setText(f.prefix);
+        c<QToolButton>("Beenden")->click();
+        EXPECT_EQ(gespeichert("Wahlverfahren"), f.gespeichert) << f.prefix;
+        form.reset();
+    }
+}
+
+TEST_F(Einstellungen, ClosingTheWindowOtherwiseKeepsTheFilesOfTheRunBefore)
+{
+    profilschreiben("Protokoll=1\r\nletze Zeit=2:00\r\n");
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    const auto profilvorher = dateiinhalt(profil());
+    const auto buchvorher = dateiinhalt(kontext.pfade.telefonbuchdatei());
+    starten();
+    ASSERT_TRUE(c<QCheckBox>("protokoll")->isChecked());
+    c<QCheckBox>("modemueberwachung")->setChecked(true);
+    editorbeantworten([](Tnedittarif* d) { editorfeld(d, "etelefonnummer")->setText("0815"); }, true);
+    c<QToolButton>("addnummer")->click();
+    form->StartClick();
+    ticken(42);
+
+    form->close();
+    EXPECT_FALSE(offen());
+    EXPECT_EQ(dateiinhalt(profil()), profilvorher);
+    EXPECT_EQ(dateiinhalt(kontext.pfade.telefonbuchdatei()), buchvorher);
+    EXPECT_FALSE(std::filesystem::exists(monatsdatei())) << "the running call is not logged";
+}
+
+TEST_F(Einstellungen, BeendenDuringACallStoresTheShownDurationThenLogsTheCall)
+{
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    form->StartClick();
+    ticken(65);
+    ASSERT_EQ(dauer(), "1:05");
+    uhr.vorstellensekunden(30);  // no tick since: the shown duration stays
+    ton.gespielt.clear();
+
+    c<QToolButton>("Beenden")->click();
+    EXPECT_FALSE(offen());
+    EXPECT_FALSE(form->laeuft);
+    EXPECT_EQ(gespeichert("letze Zeit"), "1:05");
+    EXPECT_EQ(gespielt("vfunk.wav"), 1);
+    EXPECT_EQ(dateiinhalt(monatsdatei()),
+              "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+              "04.M\xE4r.1996  10:00:00  10:01:35  00:01:35  unb.  0.00\r\n");
+}
+
+TEST_F(Einstellungen, ARefusedWriteIsToldAndKeepsTheWindowAndTheCall)
+{
+    // A directory under a regular file can be neither made nor written.
+    dateischreiben(pfad("keinverzeichnis"), "x");
+    kontext.pfade.windowsverzeichnis = pfad("keinverzeichnis") / "windows";
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    form->StartClick();
+    ticken(5);
+
+    Boxinhalt box;
+    boxbeantworten(QMessageBox::Ok, &box);
+    c<QToolButton>("Beenden")->click();
+    EXPECT_EQ(box.text, "Kann nicht nach " + pfadtext(profil()) + " schreiben");
+    EXPECT_EQ(box.symbol, QMessageBox::Critical);
+    EXPECT_TRUE(offen());
+    EXPECT_TRUE(form->laeuft);
+    EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
+    EXPECT_FALSE(std::filesystem::exists(kontext.pfade.telefonbuchdatei())) << "the phone book is not saved";
+    ticken(5);
+    EXPECT_EQ(dauer(), "0:10");
+}
+
+TEST_F(Einstellungen, AFailedPhoneBookSaveIsToldAndKeepsTheWindowAndTheCall)
+{
+    // A directory where the phone book file should be: it cannot be replaced.
+    std::filesystem::create_directory(kontext.pfade.telefonbuchdatei());
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    form->StartClick();
+    ticken(5);
+
+    Boxinhalt box;
+    boxbeantworten(QMessageBox::Ok, &box);
+    c<QToolButton>("Beenden")->click();
+    EXPECT_EQ(box.text, "Kann nicht nach " + pfadtext(kontext.pfade.telefonbuchdatei()) + " schreiben");
+    EXPECT_TRUE(offen());
+    EXPECT_TRUE(form->laeuft);
+    EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
+    EXPECT_EQ(gespeichert("Protokoll"), "1") << "the settings before it are written";
+    EXPECT_TRUE(std::filesystem::is_directory(kontext.pfade.telefonbuchdatei()));
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+#include "stelluhr.h"
+#include "testpfade.h"
+#include "tonaufnahme.h"
+#include "calllog/druck.h"
+#include "app/qtdrucker.h"
+#include "ui/tproto.h"
+#include "ui/tablist.h"
+#include "util/cp1252.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kopfzeile = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt";
+
+struct Druckaufnahme {
+    int begonnen = 0;
+    int beendet = 0;
+    int abgebrochen = 0;
+    int neueseiten = 0;
+    std::vector<std::vector<std::string>> seiten;
+};
+
+// Counts what the printout draws, page by page; every line is 10 units high.
+class Zaehldrucker final : public Tdruckflaeche {
+public:
+    Zaehldrucker(std::shared_ptr<Druckaufnahme> aufnahme, int seitenhoehe, std::string beginnfehler,
+                 std::string hinweis)
+        : a_(std::move(aufnahme)), seitenhoehe_(seitenhoehe), beginnfehler_(std::move(beginnfehler)),
+          hinweis_(std::move(hinweis)) {}
+    bool beginnen(std::string& fehler) override
+    {
+        ++a_->begonnen;
+        if (!beginnfehler_.empty()) {
+            fehler = beginnfehler_;
+            return false;
+        }
+        a_->seiten.emplace_back();
+        return true;
+    }
+    void textzeichnen(int, int, const std::string& text) override { a_->seiten.back().push_back(text); }
+    int texthoehe(const std::string&) override { return 10; }
+    int seitenhoehe() override { return seitenhoehe_; }
+    void neueseite() override
+    {
+        ++a_->neueseiten;
+        a_->seiten.emplace_back();
+    }
+    void schriftfest8() override {}
+    bool beenden(std::string&, std::string& hinweis) override
+    {
+        ++a_->beendet;
+        hinweis = hinweis_;
+        return true;
+    }
+    void abbrechen() override { ++a_->abgebrochen; }
+
+private:
+    std::shared_ptr<Druckaufnahme> a_;
+    int seitenhoehe_;
+    std::string beginnfehler_;
+    std::string hinweis_;
+};
+
+struct Meldung {
+    QMessageBox::Icon symbol;
+    QString titel;
+    QString text;
+    bool druckmonatfrei;
+};
+
+struct Protokollfixture : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(verzeichnis.isValid());
+        pfad = fs::path(verzeichnis.path().toStdString());
+        uhr.setzen({1996, 2, 10, 12, 0, 0, 0});
+        kontext.uhr = &uhr;
+        kontext.pfade = testpfade(pfad);
+        kontext.drucker = [this]() -> std::unique_ptr<Tdruckflaeche> {
+            return std::make_unique<Zaehldrucker>(aufnahme, seitenhoehe, beginnfehler, hinweis);
+        };
+        // Closes every message box as soon as it is up and notes what it said.
+        QObject::connect(&boxwaechter, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                meldungen.push_back({box->icon(), box->windowTitle(), box->text(),
+                                     knopf("druckmonat")->isEnabled()});
+                box->done(QMessageBox::Ok);
+            }
+        });
+        boxwaechter.start(5);
+        dialog = std::make_unique<Tprotokolldialog>(kontext);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        boxwaechter.stop();
+    }
+    void schreiben(const std::string& name, const std::string& inhalt)
+    {
+        std::ofstream(pfad / name, std::ios::binary) << inhalt;
+    }
+    QComboBox* monate() { return dialog->findChild<QComboBox*>("protokolle"); }
+    TTabListBox* liste() { return dialog->findChild<TTabListBox*>("protokollliste"); }
+    QPushButton* knopf(const char* name) { return dialog->findChild<QPushButton*>(name); }
+    QStringList monatstexte()
+    {
+        QStringList texte;
+        for (int i = 0; i < monate()->count(); ++i)
+            texte << monate()->itemText(i);
+        return texte;
+    }
+    QStringList zeilen()
+    {
+        QStringList texte;
+        for (int i = 0; i < liste()->count(); ++i)
+            texte << liste()->item(i)->text();
+        return texte;
+    }
+    void zeigen()
+    {
+        dialog->show();
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir verzeichnis;
+    fs::path pfad;
+    Tstelluhr uhr;
+    Tkontext kontext;
+    std::shared_ptr<Druckaufnahme> aufnahme = std::make_shared<Druckaufnahme>();
+    int seitenhoehe = 1000;
+    std::string beginnfehler;
+    std::string hinweis;
+    QTimer boxwaechter;
+    std::vector<Meldung> meldungen;
+    std::unique_ptr<Tprotokolldialog> dialog;
+};
+
+TEST_F(Protokollfixture, FormAndControls)
+{
+    EXPECT_EQ(dialog->windowTitle(), "Protokoll");
+    EXPECT_EQ(dialog->size(), QSize(608, 274));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_EQ(knopf("druckmonat")->text(), "&Monat drucken");
+    EXPECT_FALSE(knopf("druckmonat")->icon().isNull());
+    EXPECT_EQ(knopf("OKBtn")->text(), "&Schließen");
+    EXPECT_FALSE(monate()->isEditable());
+    EXPECT_EQ(liste()->geometry(), QRect(8, 32, 581, 225));
+    EXPECT_EQ(liste()->GetTabPercentages(), "15, 26, 37, 48, 57, 65");
+    EXPECT_EQ(dialog->findChild<QWidget*>("Shape1")->geometry(), QRect(12, 36, 581, 225));
+
+    zeigen();
+    knopf("OKBtn")->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(Protokollfixture, ListsOnlyMonthFiles)
+{
+    for (const char* name : {"Januar.96", "Februar.96", "Januar.txt", "Notizen.96", "Januar.00",
+                             "Mailbox.12"})
+        schreiben(name, kopfzeile + "\r\n");
+    zeigen();
+    QStringList texte = monatstexte();
+    texte.sort();
+    EXPECT_EQ(texte, (QStringList{"Februar 96", "Januar 96", "Mailbox 12"}));
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(Protokollfixture, SelectsTheCurrentMonthElseTheFirst)
+{
+    struct Fall {
+        int monat;
+        std::vector<std::string> dateien;
+        QString monatstext;  // the current month's item, empty when none is listed
+    };
+    const Fall faelle[] = {
+        {2, {"Januar.96", "Februar.96"}, "februar 96"},
+        {2, {"Januar.96", "FEBRUAR.96"}, "februar 96"},
+        // Both match; the one listed last wins.
+        {2, {"FEBRUAR.96", "Februar.96", "Januar.96"}, "februar 96"},
+        {3, {"Januar.96", "Februar.96"}, ""},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.dateien.back() + " in month " + std::to_string(fall.monat));
+        fs::remove_all(pfad);
+        fs::create_directories(pfad);
+        for (const std::string& name : fall.dateien)
+            schreiben(name, "Inhalt " + utf8zucp1252(name) + "\r\n");
+        uhr.setzen({1996, fall.monat, 10, 12, 0, 0, 0});
+        zeigen();
+        ASSERT_EQ(monate()->count(), static_cast<int>(fall.dateien.size()));
+        int erwartet = 0;
+        for (int i = 0; i < monate()->count(); ++i)
+            if (!fall.monatstext.isEmpty() && monate()->itemText(i).toLower() == fall.monatstext)
+                erwartet = i;
+        EXPECT_EQ(monate()->currentIndex(), erwartet);
+        if (!fall.monatstext.isEmpty()) {
+            EXPECT_EQ(monate()->currentText().toLower(), fall.monatstext);
+        }
+        // The selected month's lines are the ones shown.
+        QString datei = monate()->currentText();
+        datei[datei.indexOf(u' ')] = u'.';
+        EXPECT_EQ(zeilen(), QStringList{"Inhalt\t" + datei});
+        dialog->hide();
+    }
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(Protokollfixture, NoMonthFileLeavesEverythingEmpty)
+{
+    schreiben("Notizen.96", "nichts\r\n");
+    zeigen();
+    EXPECT_EQ(monate()->count(), 0);
+    EXPECT_EQ(liste()->count(), 0);
+    EXPECT_FALSE(knopf("druckmonat")->isEnabled());
+    dialog->druckmonatClick();
+    EXPECT_EQ(aufnahme->begonnen, 0);
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(Protokollfixture, LinesShowAsColumnsAndPickingAnotherMonthReloads)
+{
+    schreiben("Februar.96", kopfzeile + "\r\n\r\n"
+                            "10.Feb.1996  09:58:00  10:03:00  00:05:00  0.46  12.57   MODEM  Tante   Erna (0221 12345)\r\n"
+                            "10.Feb.1996  11:00:00  11:01:00  00:01:00  unb.  12.57  Gr\xFC\xDF" "e\n");
+    schreiben("Januar.96", "Datum(Ende)  Jan\n");
+    zeigen();
+    ASSERT_EQ(monate()->currentText(), "Februar 96");
+    EXPECT_EQ(zeilen(), (QStringList{
+                            "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt",
+                            "10.Feb.1996\t09:58:00\t10:03:00\t00:05:00\t0.46\t12.57\tMODEM Tante Erna (0221 12345)",
+                            "10.Feb.1996\t11:00:00\t11:01:00\t00:01:00\tunb.\t12.57\tGrüße",
+                        }));
+
+    // The user steps the drop-down to the other month.
+    const int anderer = 1 - monate()->currentIndex();
+    QKeyEvent taste(QEvent::KeyPress, anderer > monate()->currentIndex() ? Qt::Key_Down : Qt::Key_Up,
+                    Qt::NoModifier);
+    QApplication::sendEvent(monate(), &taste);
+    EXPECT_EQ(monate()->currentText(), "Januar 96");
+    EXPECT_EQ(zeilen(), QStringList{"Datum(Ende)\tJan"});
+
+    dialog->hide();
+    EXPECT_EQ(monate()->count(), 0);
+    EXPECT_EQ(liste()->count(), 0);
+}
+
+TEST_F(Protokollfixture, UnreadableMonthFileIsReported)
+{
+    struct Fall {
+        const char* name;
+        void (*anlegen)(const fs::path&);
+    };
+    const Fall faelle[] = {
+        {"Februar.96", [](const fs::path& p) { fs::create_directory(p); }},
+        // Opens, but reading fails at once.
+        {"Februar.96", [](const fs::path& p) { fs::create_symlink("/proc/self/mem", p); }},
+    };
+    for (const Fall& fall : faelle) {
+        fs::remove_all(pfad / fall.name);
+        fall.anlegen(pfad / fall.name);
+        meldungen.clear();
+        zeigen();
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
+        EXPECT_EQ(meldungen[0].titel, "Protokoll");
+        EXPECT_EQ(meldungen[0].text, QString("Die Datei %1 kann nicht gelesen werden.")
+                                         .arg(QString::fromStdString((pfad / fall.name).string())));
+        EXPECT_EQ(liste()->count(), 0);
+        EXPECT_TRUE(liste()->updatesEnabled());
+        dialog->hide();
+    }
+}
+
+TEST_F(Protokollfixture, PrintoutHeadingsAndPageBreaks)
+{
+    // Heading and three entries; a page of six lines of 13 holds them below its heading.
+    schreiben("Januar.96", kopfzeile + "\r\n"
+                           "05.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.12\r\n"
+                           "06.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.24\r\n"
+                           "07.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.36\r\n");
+    uhr.setzen({1996, 1, 31, 12, 0, 0, 0});
+    seitenhoehe = 6 * 13;
+    hinweis = "Das Protokoll steht in der Datei /tmp/x.pdf.";
+    zeigen();
+    knopf("druckmonat")->click();
+
+    std::vector<std::string> seite1 = {"Protokoll f\xFCr Januar 96 Seite 1", ""};
+    for (const QString& zeile : zeilen())
+        seite1.push_back(zeile.toStdString());
+    const std::vector<std::vector<std::string>> erwartet = {
+        seite1, {"Protokoll f\xFCr Januar 96 Seite 2", ""}};
+    EXPECT_EQ(aufnahme->seiten, erwartet);
+    EXPECT_EQ(seite1[2], "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt");
+    EXPECT_EQ(aufnahme->neueseiten, 1);
+    EXPECT_EQ(aufnahme->beendet, 1);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].symbol, QMessageBox::Information);
+    EXPECT_EQ(meldungen[0].text, QString::fromStdString(hinweis));
+    EXPECT_FALSE(meldungen[0].druckmonatfrei);
+    EXPECT_TRUE(knopf("druckmonat")->isEnabled());
+}
+
+TEST_F(Protokollfixture, FailedPrintShowsTheErrorAndFreesTheButton)
+{
+    schreiben("Februar.96", kopfzeile + "\r\n");
+    beginnfehler = "Der Drucker ist nicht bereit.";
+    zeigen();
+    knopf("druckmonat")->click();
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
+    EXPECT_EQ(meldungen[0].titel, "Protokoll");
+    EXPECT_EQ(meldungen[0].text, "Der Drucker ist nicht bereit.");
+    EXPECT_FALSE(meldungen[0].druckmonatfrei);
+    EXPECT_TRUE(knopf("druckmonat")->isEnabled());
+    EXPECT_EQ(aufnahme->beendet, 0);
+}
+
+TEST_F(Protokollfixture, WithoutPrinterThePrintoutGoesToAPdfFile)
+{
+    kontext.drucker = [this]() -> std::unique_ptr<Tdruckflaeche> {
+        return std::make_unique<Tqtdrucker>(pfad, Tqtdrucker::Ausgabe::pdf);
+    };
+    schreiben("März.96", kopfzeile + "\r\n"
+                         "05.Mär.1996  10:00:00  10:01:00  00:01:00  0.12  0.12  Tante Erna\r\n");
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    zeigen();
+    knopf("druckmonat")->click();
+
+    const fs::path pdf = pfad / "Protokoll März 96.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    std::string anfang(4, '\0');
+    std::ifstream(pdf, std::ios::binary).read(anfang.data(), 4);
+    EXPECT_EQ(anfang, "%PDF");
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].symbol, QMessageBox::Information);
+    EXPECT_TRUE(meldungen[0].text.contains(QString::fromStdString(pdf.string())));
+}
+
+TEST(Tqtdrucker, ColumnsAtPercentagesOfThePrintableWidth)
+{
+    const Tabprozente zwei{15, 26};
+    struct Fall {
+        std::string zeile;
+        Tabprozente prozente;
+        std::vector<Druckspalte> erwartet;
+    };
+    const Fall faelle[] = {
+        {"a\tb\tc", zwei, {{20, "a"}, {170, "b"}, {280, "c"}}},
+        {"\tb", zwei, {{20, ""}, {170, "b"}}},
+        {"ohne", zwei, {{20, "ohne"}}},
+        // Tabs without a percentage left print as blanks in the last column.
+        {"a\tb\tc\td", zwei, {{20, "a"}, {170, "b"}, {280, "c d"}}},
+        {"a\tb", Tabprozente{}, {{20, "a b"}}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.zeile);
+        EXPECT_EQ(druckspalten(20, fall.zeile, 1000, fall.prozente), fall.erwartet);
+    }
+}
+
+TEST(Tqtdrucker, PdfNameStaysInTheDirectory)
+{
+    const fs::path verzeichnis = "/daten/kosto";
+    EXPECT_EQ(pdfdateiname(verzeichnis, "M\xE4rz 96"), verzeichnis / "Protokoll März 96.pdf");
+    const fs::path boese = pdfdateiname(verzeichnis, "../../etc/x\n");
+    EXPECT_EQ(boese.parent_path(), verzeichnis);
+    EXPECT_EQ(boese.filename(), "Protokoll .._.._etc_x_.pdf");
+}
+
+TEST(Tqtdrucker, FailedAndAbandonedPdfLeaveNoFile)
+{
+    QTemporaryDir verzeichnis;
+    const fs::path pfad(verzeichnis.path().toStdString());
+    std::string fehler;
+    std::string hinweis;
+
+    Tqtdrucker ohneordner(pfad / "fehlt", Tqtdrucker::Ausgabe::pdf);
+    ohneordner.setzmonat("Januar 96");
+    EXPECT_FALSE(monatdrucken(ohneordner, "Januar 96", {"eine Zeile"}, fehler, hinweis));
+    EXPECT_NE(fehler.find("Protokoll Januar 96.pdf"), std::string::npos) << fehler;
+    EXPECT_TRUE(hinweis.empty());
+
+    Tqtdrucker abgebrochen(pfad, Tqtdrucker::Ausgabe::pdf);
+    abgebrochen.setzmonat("Januar 96");
+    ASSERT_TRUE(abgebrochen.beginnen(fehler));
+    EXPECT_GT(abgebrochen.seitenhoehe(), 0);
+    EXPECT_GT(abgebrochen.texthoehe("x"), 0);
+    abgebrochen.textzeichnen(20, 0, "a\tb");
+    abgebrochen.abbrechen();
+    EXPECT_FALSE(fs::exists(pfad / "Protokoll Januar 96.pdf"));
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The meter in its window: the comparison grid, cost and gauge, the call control and
+// the system commands.
+#include "meterfixture.h"
+#include "ui/hint.h"
+
+namespace {
+
+constexpr int ort = 2, fern95 = 4, city = 5, fern = 8;
+constexpr int normal = 1, billig = 2, freizeit = 3, vormittag = 4, mondschein = 6, nacht = 7;
+
+using Meter = Meterfixture;
+
+TEST_F(Meter, GridShowsWhatADurationCostsInEveryBandAndZone)
+{
+    starten();
+    dauersetzen("5:30");
+    EXPECT_EQ(zelle(city, freizeit), "0.36");
+    EXPECT_EQ(zelle(ort, normal), "0.23");
+    EXPECT_EQ(zelle(fern95, billig), "1.84");
+    EXPECT_EQ(zelle(fern, vormittag), "3.48");
+    EXPECT_EQ(zelle(fern, freizeit), "2.04");
+    EXPECT_EQ(zelle(city, normal), "") << "a missing combination stays empty";
+    EXPECT_EQ(zelle(ort, freizeit), "");
+}
+
+TEST_F(Meter, ZeroOrUnreadableDurationShowsZeroInEveryExistingCell)
+{
+    starten();
+    for (const char* text : {"0:00", "abc", "1:2:3"}) {
+        dauersetzen("5:30");
+        dauersetzen(text);
+        for (int zeile = 1; zeile <= 7; ++zeile)
+            for (int spalte = 2; spalte <= 8; ++spalte) {
+                const bool vorhanden = (zeile <= 2) == (spalte <= 4);
+                EXPECT_EQ(zelle(spalte, zeile), vorhanden ? "0.00" : "") << text << " " << spalte << "," << zeile;
+            }
+    }
+}
+
+TEST_F(Meter, DurationTextsReadAsMinutes)
+{
+    starten();
+    const struct { const char* text; double minuten; } faelle[] = {
+        {"5:30", 5.5}, {"5:3", 5.5}, {"0:05", 5.0 / 60}, {"12", 12}, {"2,5", 2.5}, {"2.5", 2.5}, {"1:2:3", 0},
+    };
+    for (const auto& f : faelle) {
+        dauersetzen(f.text);
+        EXPECT_NEAR(form->dauerlesen(), f.minuten, 1e-9) << f.text;
+    }
+}
+
+TEST_F(Meter, SelectedCellDrivesCostAndGauge)
+{
+    starten();
+    dauersetzen("5:30");
+    EXPECT_EQ(kosten(), "") << "column 1 is selected at start";
+    EXPECT_EQ(gauge(), 0);
+    zellewaehlen(city, freizeit);
+    EXPECT_EQ(kosten(), "0.36");
+    EXPECT_EQ(gauge(), 200);  // 330 s into units of 150 s: 0.2 of the third
+    zellewaehlen(1, freizeit);
+    EXPECT_EQ(kosten(), "");
+    EXPECT_EQ(gauge(), 0);
+}
+
+TEST_F(Meter, BoundaryDurationCountsWholeUnits)
+{
+    starten();
+    zellewaehlen(fern, freizeit);  // 20-second units
+    dauersetzen("0:20");
+    EXPECT_EQ(kosten(), "0.12");
+    EXPECT_EQ(gauge(), 0);
+    dauersetzen("0:21");
+    EXPECT_EQ(kosten(), "0.24");
+}
+
+TEST_F(Meter, LongTypedDurationShowsItsTrueAmount)
+{
+    starten();
+    dauersetzen("9999");  // 9999 minutes in units of 11.5 s: 52,169 units
+    EXPECT_EQ(zelle(fern, vormittag), "6260.28");
+}
+
+TEST_F(Meter, RemindSoundOnEveryChangeOfTheCostText)
+{
+    starten();
+    zellewaehlen(city, freizeit);
+    ton.gespielt.clear();
+    dauersetzen("2:00");
+    EXPECT_EQ(gespielt("remind.wav"), 1);
+    dauersetzen("2:10");  // still one unit of 150 s
+    EXPECT_EQ(gespielt("remind.wav"), 1);
+    dauersetzen("2:40");
+    EXPECT_EQ(gespielt("remind.wav"), 2);
+    zellewaehlen(1, 1);  // the cost becomes empty
+    EXPECT_EQ(gespielt("remind.wav"), 3);
+}
+
+TEST_F(Meter, ElapsedTimeOfARunningCall)
+{
+    starten();
+    c<QToolButton>("Start")->click();
+    EXPECT_EQ(gespielt("vfunk.wav"), 1);
+    EXPECT_TRUE(form->laeuft);
+    ticken(9);
+    EXPECT_EQ(dauer(), "0:09");
+    ticken(56);
+    EXPECT_EQ(dauer(), "1:05");
+    ticken(74 * 60);
+    EXPECT_EQ(dauer(), "75:05");
+}
+
+TEST_F(Meter, SecondStartBeginsTheCallAnew)
+{
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    form->StartClick();
+    ticken(30);
+    EXPECT_EQ(dauer(), "0:30");
+    form->StartClick();
+    ticken(0);
+    EXPECT_EQ(dauer(), "0:00");
+    EXPECT_TRUE(std::filesystem::is_empty(verzeichnis.path().toStdString())) << "no log line for the first call";
+}
+
+TEST_F(Meter, StopWithoutACallDoesNothing)
+{
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    ton.gespielt.clear();
+    c<QToolButton>("Ende")->click();
+    EXPECT_TRUE(ton.gespielt.empty());
+    EXPECT_FALSE(std::filesystem::exists(verzeichnis.filePath("M\u00e4rz.96").toStdString()));
+}
+
+TEST_F(Meter, StopKeepsDurationAndCostAndPlaysNothingWithoutLog)
+{
+    starten();
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(100);
+    EXPECT_EQ(kosten(), "0.24");
+    ton.gespielt.clear();
+    form->EndeClick();
+    EXPECT_FALSE(form->laeuft);
+    EXPECT_TRUE(ton.gespielt.empty());
+    ticken(50);
+    EXPECT_EQ(dauer(), "1:40");
+    EXPECT_EQ(kosten(), "0.24");
+}
+
+TEST_F(Meter, CallPastADayCountsAgainFromZero)
+{
+    starten();
+    form->StartClick();
+    ticken(24 * 3600 + 5);
+    EXPECT_EQ(dauer(), "0:05");
+}
+
+TEST_F(Meter, ClockSetBackGivesMinusSigns)
+{
+    starten();
+    form->StartClick();
+    ticken(-9);
+    EXPECT_EQ(dauer(), "0:0-9");
+    EXPECT_DOUBLE_EQ(form->dauerlesen(), 0);
+}
+
+TEST_F(Meter, MinimizedWindowRefreshesNothing)
+{
+    starten();
+    zellewaehlen(city, freizeit);
+    dauersetzen("5:30");
+    ton.gespielt.clear();
+    form->showMinimized();
+    ASSERT_TRUE(form->isMinimized());
+    dauersetzen("10:00");
+    EXPECT_EQ(zelle(city, freizeit), "0.36");
+    EXPECT_EQ(kosten(), "0.36");
+    EXPECT_TRUE(ton.gespielt.empty());
+    form->showNormal();
+    dauersetzen("10:01");
+    EXPECT_EQ(zelle(city, freizeit), "0.60");
+}
+
+TEST_F(Meter, ArrowMarksTheBandsInForceNow)
+{
+    const struct { Tzeitpunkt jetzt; int bis95; int neu96; } faelle[] = {
+        {{1996, 3, 4, 10, 0, 0, 0}, normal, vormittag},    // Monday morning
+        {{1996, 3, 9, 7, 30, 0, 0}, billig, freizeit},     // Saturday
+        {{1996, 3, 4, 2, 0, 0, 0}, billig, nacht},         // Monday night
+        {{1996, 4, 8, 10, 0, 0, 0}, billig, freizeit},     // Easter Monday, like a Sunday
+        {{1996, 3, 3, 22, 0, 0, 0}, billig, mondschein},   // Sunday evening
+    };
+    for (const auto& f : faelle) {
+        uhr.setzen(f.jetzt);
+        starten();
+        for (int zeile = 1; zeile <= 7; ++zeile)
+            EXPECT_EQ(zelle(1, zeile), zeile == f.bis95 || zeile == f.neu96 ? "-->" : "")
+                << f.jetzt.tag << "." << f.jetzt.monat << " " << f.jetzt.stunde << " row " << zeile;
+        form.reset();
+    }
+}
+
+TEST_F(Meter, ArrowMarksNothingAtMidnightOnAWorkingDay)
+{
+    uhr.setzen({1996, 3, 4, 23, 59, 59, 60});  // sekundenjetzt 86400: minute 1440
+    starten();
+    for (int zeile = 1; zeile <= 7; ++zeile)
+        EXPECT_EQ(zelle(1, zeile), "");
+}
+
+TEST_F(Meter, GridAndWindowAreFittedToTheTexts)
+{
+    starten();
+    auto* grid = tarife();
+    const QFontMetrics fm(grid->font());
+    int summe = 0;
+    for (int r = 0; r < 8; ++r)
+        summe += grid->rowHeight(r);
+    EXPECT_EQ(grid->height(), summe - 1);
+    EXPECT_EQ(form->height(), grid->y() + grid->height() + 15);
+    EXPECT_EQ(c<QFrame>("frame3d")->height(), form->height() - 10);
+    EXPECT_EQ(c<QFrame>("blackframe")->geometry(), grid->geometry().translated(5, 5));
+    EXPECT_GT(grid->columnWidth(0), fm.horizontalAdvance("Nachmittagstarif"));
+    EXPECT_EQ(grid->width(), 469);
+    EXPECT_EQ(zelle(0, 0), "Kostenvergleich");
+    EXPECT_EQ(zelle(0, 3), "Freizeittarif");
+    EXPECT_EQ(zelle(4, 0), "Fern");
+    EXPECT_EQ(zelle(8, 0), "Fern");
+}
+
+TEST_F(Meter, SystemCommandsActLikeTheButtons)
+{
+    starten();
+    EXPECT_TRUE(form->systembefehl(4352));
+    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(form->systembefehl(4368));
+    EXPECT_FALSE(form->laeuft);
+    EXPECT_TRUE(form->systembefehl(4353)) << "low 4 bits ignored";
+    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(form->systembefehl(4383));
+    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(form->systembefehl(0xF060));
+}
+
+TEST_F(Meter, ContextMenuHoldsStartAndStop)
+{
+    starten();
+    QMenu* menue = form->kontextmenue();
+    QAction* start = nullptr;
+    QAction* stopp = nullptr;
+    for (QAction* a : menue->actions()) {
+        if (a->text() == QString::fromUtf8("Gespräch st&arten"))
+            start = a;
+        if (a->text() == QString::fromUtf8("Gespräch st&oppen"))
+            stopp = a;
+    }
+    ASSERT_TRUE(start && stopp);
+    const int i = menue->actions().indexOf(start);
+    ASSERT_GT(i, 0);
+    EXPECT_TRUE(menue->actions().at(i - 1)->isSeparator());
+    start->trigger();
+    EXPECT_TRUE(form->laeuft);
+    stopp->trigger();
+    EXPECT_FALSE(form->laeuft);
+}
+
+TEST_F(Meter, HintsWithSeparatorsShowAsLines)
+{
+    starten();
+    const QString hinweis = c<QCheckBox>("protokoll")->toolTip();
+    EXPECT_TRUE(hinweis.contains('@'));
+    EXPECT_EQ(THHint::hinttext(hinweis),
+              QString::fromUtf8("Sitzungsprotokoll: Eintrag in Protokoll-\nliste aufnehmen und zusammenrechnen."));
+}
+
+TEST_F(Meter, SecondInstanceHidesLampsAndLabel)
+{
+    kontext.ersteinstanz = false;
+    starten();
+    EXPECT_FALSE(c<QLabel>("modemgreen")->isVisible());
+    EXPECT_FALSE(c<QLabel>("modemred")->isVisible());
+    EXPECT_FALSE(c<QLabel>("modemonlinelabel")->isVisible());
+    EXPECT_TRUE(c<QCheckBox>("modemueberwachung")->isVisible());
+}
+
+TEST_F(Meter, WindowLayout)
+{
+    starten();
+    EXPECT_EQ(form->windowTitle(), "Kostometer  V2.1");
+    EXPECT_EQ(form->width(), 489);
+    EXPECT_EQ(c<QLineEdit>("dauer")->geometry(), QRect(12, 28, 113, 41));
+    EXPECT_EQ(c<QLineEdit>("dauer")->maxLength(), 8);
+    EXPECT_EQ(c<QToolButton>("Start")->geometry(), QRect(132, 8, 101, 73));
+    EXPECT_EQ(c<QToolButton>("Start")->text(), "St&art");
+    EXPECT_EQ(c<QToolButton>("Ende")->text(), "St&op");
+    EXPECT_EQ(c<QToolButton>("Beenden")->text(), "B&eenden");
+    EXPECT_EQ(c<QComboBox>("Telefonnummer")->geometry(), QRect(132, 100, 257, 24));
+    EXPECT_FALSE(c<QToolButton>("dialup")->isVisible());
+    EXPECT_FALSE(c<QToolButton>("modemsetupaufruf")->isVisible());
+    EXPECT_FALSE(c<QToolButton>("kickentry")->isEnabled());
+    EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());
+    EXPECT_FALSE(c<QToolButton>("loeschnummer")->isEnabled());
+    EXPECT_TRUE(c<QToolButton>("addnummer")->isEnabled());
+    EXPECT_EQ(c<QProgressBar>("verbleibend")->maximum(), 1000);
+}
+
+}  // namespace
