@@ -1,0 +1,37 @@
+// The user's settings as one record: the section "Fenwo Kostometer" of WIN.INI, read
+// once at start and written once, all keys in one replacement of the file.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "util/ergebnis.h"
+
+// How the modem dials and which port it is on; the modem dialog edits these.
+struct Tmodemwerte {
+    int modeman = 0;                 // 0 "keins", 1 to 4 COM1 to COM4
+    bool nurwindowsports = true;     // ask the serial driver, not the kernel's line states
+    std::string wahlverfahren = "ATDT";  // "ATDT", "ATDP" or the own prefix (at most 20 on write)
+    std::string vordernummer;
+    std::string nachdernummer;
+    bool wahlwiederholung = false;
+    int wahlintervall = 30;          // seconds
+    std::string modeminit;
+    std::string modemhangup = "ath0^m";
+    bool operator==(const Tmodemwerte&) const = default;
+};
+
+struct Teinstellungen {
+    bool protokoll = false;
+    bool ueberwachung = false;
+    std::string letztezeit = "00:00";  // the duration field's text
+    std::string letztenummer;          // display text of the chosen entry; empty for none
+    Tmodemwerte modem;
+    bool operator==(const Teinstellungen&) const = default;
+};
+
+// Texts are Windows-1252 as they are stored. A missing file, section or key gives the
+// defaults above.
+Teinstellungen einstellungenlesen(const std::filesystem::path& profildatei);
+// Every key in one replacement of the file, every other line kept; on failure the file
+// stays byte for byte as it was and the result says why.
+Tergebnis einstellungenschreiben(const std::filesystem::path& profildatei, const Teinstellungen& e);
