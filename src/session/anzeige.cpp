@@ -1,0 +1,127 @@
+#include "session/anzeige.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "util/kalender.h"
+#include "util/zeittext.h"
+
+const char* const bandmarke = "-->";
+
+namespace {
+
+double bruchteil(double x)
+{
+    return x - std::trunc(x);
+}
+
+int32_t gerundet(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::round(x), -2147483648.0, 2147483647.0));
+}
+
+std::string betrag(double dm)
+{
+    return betragzutext(dm, 0, 2, '.', 0);
+}
+
+}  // namespace
+
+double dauerlesen(const std::string& text)
+{
+    std::string t = text;
+    const auto doppelpunkt = t.find(':');
+    if (doppelpunkt == std::string::npos)
+        return textzubetrag(t);
+    // The digits after the colon are seconds: "5:30" is 5.5 minutes.
+    t[doppelpunkt] = '.';
+    const double v = textzubetrag(t);
+    return std::trunc(v) + bruchteil(v) * 100 / 60;
+}
+
+int32_t einheitenzahl(double minuten, double takt)
+{
+    if (takt == 0)
+        return 0;
+    double q = minuten * 60 / takt;
+    const double naechste = std::round(q);
+    if (std::fabs(q - naechste) < 1e-9 * std::max(1.0, std::fabs(q)))
+        q = naechste;
+    if (!(q > -2e9 && q < 2e9))  // saturate what no real call reaches, NaN to 0
+        return std::isnan(q) ? 0 : q > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+    int32_t n = static_cast<int32_t>(std::trunc(q));
+    if (bruchteil(q) != 0)
+        n += 1;
+    return n;
+}
+
+std::array<std::array<std::string, gitterspalten>, gitterzeilen> gitterbetraege(double minuten)
+{
+    std::array<std::array<std::string, gitterspalten>, gitterzeilen> z{};
+    z[0][0] = kostenvergleichtext;
+    for (int b = 1; b <= zeitenzahl; ++b)
+        z[b][0] = zeittext(b);
+    for (int zone = 1; zone <= zonenzahl; ++zone)
+        z[0][zone + 1] = zonentext(zone);
+    for (int b = 1; b <= zeitenzahl; ++b)
+        for (int zone = 1; zone <= zonenzahl; ++zone)
+            if (tarifpreis(b, zone) > 0)
+                z[b][zone + 1] = betrag(einheitenzahl(minuten, tariftakt(b, zone)) * tarifpreis(b, zone));
+    return z;
+}
+
+namespace {
+
+// Marker, cost and gauge over amounts already in a.
+void bandundkosten(Tanzeige& a, double minuten, Tzelle zelle, bool eintraggewaehlt,
+                   const std::optional<Tnummerkosten>& eintragskosten, const Tzeitpunkt& jetzt)
+{
+    const auto minute = static_cast<int16_t>(sekundevon(jetzt) / 60);
+    a.baender = tarifplan(wochenendtag(tagvon(jetzt)), minute);
+    for (int r = 1; r <= zeitenzahl; ++r)
+        a.zellen[r][1] = r == a.baender.bis95 || r == a.baender.neu96 ? bandmarke : "";
+
+    const bool zellemitband = zelle.spalte > 1 && zelle.spalte < gitterspalten && zelle.zeile >= 1 &&
+                              zelle.zeile < gitterzeilen;
+    if (!eintraggewaehlt && zellemitband) {
+        const double u = minuten * 60 / tariftakt(zelle.zeile, zelle.spalte - 1);
+        a.kostentext = a.zellen[zelle.zeile][zelle.spalte];
+        a.zeiger = gerundet(bruchteil(u) * zeigerskala);
+    } else if (eintraggewaehlt && eintragskosten) {
+        a.kostentext = betrag(eintragskosten->kosten / 10000.0);
+        a.zeiger.reset();
+        if (eintragskosten->einheitsdauer != 0)
+            a.zeiger = gerundet(bruchteil(static_cast<double>(eintragskosten->angebrochen) /
+                                          eintragskosten->einheitsdauer) * zeigerskala);
+    } else {
+        a.kostentext.clear();
+        a.zeiger = 0;
+    }
+}
+
+}  // namespace
+
+Tanzeige anzeigeberechnen(double minuten, Tzelle zelle, bool eintraggewaehlt,
+                          const std::optional<Tnummerkosten>& eintragskosten, const Tzeitpunkt& jetzt)
+{
+    Tanzeige a;
+    a.zellen = gitterbetraege(minuten);
+    bandundkosten(a, minuten, zelle, eintraggewaehlt, eintragskosten, jetzt);
+    return a;
+}
+
+const Tanzeige& Tanzeigerechner::berechnen(double minuten, Tzelle zelle, bool eintraggewaehlt,
+                                           const std::optional<Tnummerkosten>& eintragskosten,
+                                           const Tzeitpunkt& jetzt)
+{
+    // NaN never equals itself; a duration that reads as NaN is recomputed each time.
+    if (!minuten_ || *minuten_ != minuten) {
+        anzeige_.zellen = gitterbetraege(minuten);
+        minuten_ = minuten;
+    }
+    bandundkosten(anzeige_, minuten, zelle, eintraggewaehlt, eintragskosten, jetzt);
+    return anzeige_;
+}

@@ -1,0 +1,64 @@
+// The meter display as a value: from a duration, the choice and the moment, the grid's
+// texts with the bands in force marked, the cost text and the gauge. The main window
+// only paints it; the command line prints it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tariff/nummertarif.h"
+#include "tariff/tariftabellen.h"
+#include "util/uhr.h"
+
+constexpr int gitterspalten = 9;  // column 0 the bands, 1 the marker, 2 to 8 the zones
+constexpr int gitterzeilen = 8;   // row 0 the zones, 1 to 7 the bands
+constexpr int32_t zeigerskala = 1000;  // the gauge runs from 0 to 1000 over one unit
+extern const char* const bandmarke;    // "-->"
+
+// A duration as typed: minutes with decimals, or minutes and ":" and seconds
+// ("5:30" is 5.5 minutes, "0:05" is 5/60); what cannot be read is 0.
+double dauerlesen(const std::string& text);
+// Units begun for a duration; a duration on a unit boundary counts whole seconds exactly.
+int32_t einheitenzahl(double minuten, double takt);
+
+// The grid cell chosen: column 2 to 8 and row 1 to 7 name a band and a zone; any other
+// cell names none.
+struct Tzelle {
+    int spalte = 1;
+    int zeile = 1;
+    bool operator==(const Tzelle&) const = default;
+};
+
+struct Tanzeige {
+    // Texts of every cell, Windows-1252: headings, markers and amounts; empty where
+    // a band and zone do not exist.
+    std::array<std::array<std::string, gitterspalten>, gitterzeilen> zellen;
+    Ttarifbaender baender;       // the rows marked as in force
+    std::string kostentext;      // the cost field; empty when there is no cost to show
+    // The gauge 0 to 1000; a value outside that range, or none, leaves the gauge as it is.
+    std::optional<int32_t> zeiger;
+};
+
+// The grid amounts of every band and zone for a duration, with the headings; the
+// part of the display that depends on the duration alone.
+std::array<std::array<std::string, gitterspalten>, gitterzeilen> gitterbetraege(double minuten);
+
+// eintraggewaehlt: a phone book entry is chosen. eintragskosten: the running call's cost
+// under that entry's tariff (nullopt without a running call).
+Tanzeige anzeigeberechnen(double minuten, Tzelle zelle, bool eintraggewaehlt,
+                          const std::optional<Tnummerkosten>& eintragskosten,
+                          const Tzeitpunkt& jetzt);
+
+// The same display, keeping the amounts of the last duration: a refresh whose duration
+// did not change computes only the marker, the cost and the gauge.
+class Tanzeigerechner {
+public:
+    const Tanzeige& berechnen(double minuten, Tzelle zelle, bool eintraggewaehlt,
+                              const std::optional<Tnummerkosten>& eintragskosten,
+                              const Tzeitpunkt& jetzt);
+
+private:
+    std::optional<double> minuten_;
+    Tanzeige anzeige_;
+};

@@ -1,0 +1,244 @@
+// The call session and the display computation without any window.
+#include "session/anzeige.h"
+#include "session/gespraech.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "stelluhr.h"
+#include "tariff/telekomtarif.h"
+
+namespace {
+
+constexpr int r50preset = 2;
+
+Tnummertarif vorgabe(int nummer)
+{
+    Tnummertarif t;
+    telekomtarif(t, nummer);
+    return t;
+}
+
+enum class Ereignis { start, stopp, tickmit, tickohne };
+
+const char* name(Tzustand z)
+{
+    switch (z) {
+    case Tzustand::frei: return "Idle";
+    case Tzustand::nutzergespraech: return "Running by user";
+    case Tzustand::waechtergespraech: return "Running by watch";
+    case Tzustand::freinachwaechter: return "Idle after user's Stop of a watch call";
+    }
+    return "";
+}
+
+TEST(Gespraech, EveryEventLeadsEachStateToItsNext)
+{
+    using Z = Tzustand;
+    using E = Ereignis;
+    const struct { Z von; E ereignis; Z nach; Tticken getan; } faelle[] = {
+        {Z::frei, E::start, Z::nutzergespraech, Tticken::nichts},
+        {Z::frei, E::stopp, Z::frei, Tticken::nichts},
+        {Z::frei, E::tickmit, Z::waechtergespraech, Tticken::gestartet},
+        {Z::frei, E::tickohne, Z::frei, Tticken::nichts},
+        {Z::nutzergespraech, E::start, Z::nutzergespraech, Tticken::nichts},
+        {Z::nutzergespraech, E::stopp, Z::frei, Tticken::nichts},
+        {Z::nutzergespraech, E::tickmit, Z::nutzergespraech, Tticken::nichts},
+        {Z::nutzergespraech, E::tickohne, Z::nutzergespraech, Tticken::nichts},
+        {Z::waechtergespraech, E::start, Z::waechtergespraech, Tticken::nichts},
+        {Z::waechtergespraech, E::stopp, Z::freinachwaechter, Tticken::nichts},
+        {Z::waechtergespraech, E::tickmit, Z::waechtergespraech, Tticken::nichts},
+        {Z::waechtergespraech, E::tickohne, Z::frei, Tticken::gestoppt},
+        {Z::freinachwaechter, E::start, Z::waechtergespraech, Tticken::nichts},
+        {Z::freinachwaechter, E::stopp, Z::freinachwaechter, Tticken::nichts},
+        {Z::freinachwaechter, E::tickmit, Z::freinachwaechter, Tticken::nichts},
+        {Z::freinachwaechter, E::tickohne, Z::freinachwaechter, Tticken::nichts},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(name(f.von)) + " + " + std::to_string(int(f.ereignis)));
+        Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
+        Tgespraech g;
+        std::optional<Tgespraechsende> ende;
+        if (f.von == Z::nutzergespraech)
+            g.starten(uhr.jetzt(), std::nullopt);
+        if (f.von == Z::waechtergespraech || f.von == Z::freinachwaechter)
+            g.ticken(uhr.jetzt(), true, true, std::nullopt, ende);
+        if (f.von == Z::freinachwaechter)
+            ASSERT_TRUE(g.stoppen(uhr.jetzt()));
+        ASSERT_EQ(g.zustand(), f.von);
+        uhr.vorstellensekunden(10);
+
+        Tticken getan = Tticken::nichts;
+        switch (f.ereignis) {
+        case E::start: g.starten(uhr.jetzt(), std::nullopt); break;
+        case E::stopp: g.stoppen(uhr.jetzt()); break;
+        case E::tickmit: getan = g.ticken(uhr.jetzt(), true, true, std::nullopt, ende); break;
+        case E::tickohne: getan = g.ticken(uhr.jetzt(), false, true, std::nullopt, ende); break;
+        }
+        EXPECT_EQ(g.zustand(), f.nach);
+        EXPECT_EQ(getan, f.getan);
+        EXPECT_EQ(ende.has_value(), getan == Tticken::gestoppt);
+        if (ende)
+            EXPECT_TRUE(ende->modem) << "a stop by the carrier logs the MODEM mark";
+        if (f.ereignis == E::start)
+            EXPECT_EQ(g.dauertext(uhr.jetzt()), "0:00") << "the call begins anew";
+    }
+}
+
+TEST(Gespraech, ASecondInstanceLetsTheCarrierStartNothing)
+{
+    Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
+    Tgespraech g;
+    std::optional<Tgespraechsende> ende;
+    EXPECT_EQ(g.ticken(uhr.jetzt(), true, false, std::nullopt, ende), Tticken::nichts);
+    EXPECT_EQ(g.zustand(), Tzustand::frei);
+    EXPECT_TRUE(g.traeger()) << "the watch is still asked";
+}
+
+TEST(Gespraech, StopGivesTheOneStartMomentTheEndAndTheLastCost)
+{
+    Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
+    Tgespraech g;
+    EXPECT_FALSE(g.stoppen(uhr.jetzt())) << "no call, nothing to log";
+    g.starten(uhr.jetzt(), std::nullopt);
+    EXPECT_TRUE(g.kostenmelden("0.12"));
+    EXPECT_FALSE(g.kostenmelden("0.12")) << "the same cost sounds once";
+    EXPECT_TRUE(g.kostenmelden("12345678901234"));
+    EXPECT_EQ(g.kostentext(), "1234567890");
+    uhr.vorstellensekunden(65);
+    const auto ende = g.stoppen(uhr.jetzt());
+    ASSERT_TRUE(ende);
+    EXPECT_EQ(ende->start, (Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}));
+    EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 3, 4, 10, 1, 5, 0}));
+    EXPECT_EQ(ende->kostentext, "1234567890");
+    EXPECT_FALSE(ende->modem);
+    g.starten(uhr.jetzt(), std::nullopt);
+    EXPECT_TRUE(g.kostenmelden("1234567890")) << "Start forgets the cost of the last unit sound";
+}
+
+TEST(Gespraech, TheDurationTextDropsWholeDaysAndShowsAClockSetBack)
+{
+    const struct { int64_t sekunden; const char* text; } faelle[] = {
+        {0, "0:00"}, {9, "0:09"}, {65, "1:05"}, {754, "12:34"}, {4503, "75:03"},
+        {24 * 3600 + 7, "0:07"}, {-9, "0:0-9"},
+    };
+    for (const auto& f : faelle) {
+        Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
+        Tgespraech g;
+        g.starten(uhr.jetzt(), std::nullopt);
+        uhr.vorstellensekunden(f.sekunden);
+        EXPECT_EQ(g.dauertext(uhr.jetzt()), f.text) << f.sekunden;
+    }
+}
+
+// The display of a running R50 call: units of 26 s at 12 Pfennig on a Monday morning.
+TEST(Gespraech, CostAndGaugeOfARunningR50Call)
+{
+    Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
+    Tgespraech g;
+    g.starten(uhr.jetzt(), vorgabe(r50preset));
+    const struct { int schritt; const char* kosten; int zeiger; } schritte[] = {
+        {0, "0.12", 0}, {13, "0.12", 500}, {13, "0.12", 0}, {1, "0.24", 38}, {38, "0.36", 500},
+    };
+    for (const auto& s : schritte) {
+        uhr.vorstellensekunden(s.schritt);
+        const Tzeitpunkt jetzt = uhr.jetzt();
+        const Tanzeige a = anzeigeberechnen(dauerlesen(g.dauertext(jetzt)), {}, true,
+                                            g.eintragskosten(jetzt), jetzt);
+        EXPECT_EQ(a.kostentext, s.kosten) << g.dauertext(jetzt);
+        EXPECT_EQ(a.zeiger, s.zeiger) << g.dauertext(jetzt);
+    }
+    EXPECT_FALSE(g.eintragskosten(uhr.jetzt()) == std::nullopt);
+    g.stoppen(uhr.jetzt());
+    EXPECT_EQ(g.eintragskosten(uhr.jetzt()), std::nullopt) << "no call, no entry cost";
+}
+
+TEST(Anzeige, GridCellsCostAndGaugeForATypedDuration)
+{
+    const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
+    const Tanzeige a = anzeigeberechnen(dauerlesen("5:30"), {zonecity + 1, zeitfreizeit}, false,
+                                        std::nullopt, montag);
+    EXPECT_EQ(a.zellen[zeitfreizeit][zonecity + 1], "0.36");
+    EXPECT_EQ(a.zellen[zeitnormal][zoneort + 1], "0.23");
+    EXPECT_EQ(a.zellen[zeitbillig][zonefern95 + 1], "1.84");
+    EXPECT_EQ(a.zellen[zeitvormittag][zonefern + 1], "3.48");
+    EXPECT_EQ(a.zellen[zeitnormal][zonecity + 1], "") << "no such combination";
+    EXPECT_EQ(a.zellen[0][0], "Kostenvergleich");
+    EXPECT_EQ(a.kostentext, "0.36");
+    EXPECT_EQ(a.zeiger, 200);
+    EXPECT_EQ(a.zellen[zeitnormal][1], "-->");
+    EXPECT_EQ(a.zellen[zeitvormittag][1], "-->");
+    EXPECT_EQ(a.zellen[zeitfreizeit][1], "");
+
+    const Tanzeige spalte1 = anzeigeberechnen(5.5, {1, 1}, false, std::nullopt, montag);
+    EXPECT_EQ(spalte1.kostentext, "");
+    EXPECT_EQ(spalte1.zeiger, 0);
+    const Tanzeige eintrag = anzeigeberechnen(5.5, {zonecity + 1, zeitfreizeit}, true, std::nullopt, montag);
+    EXPECT_EQ(eintrag.kostentext, "") << "an entry chosen and no call: no cost";
+    EXPECT_EQ(eintrag.zellen[zeitfreizeit][zonecity + 1], "0.36") << "the grid still follows";
+}
+
+TEST(Anzeige, TheDurationIsReadOnce)
+{
+    const struct { const char* text; double minuten; } faelle[] = {
+        {"5:30", 5.5}, {"5:3", 5.5}, {"0:05", 5.0 / 60}, {"12", 12}, {"2,5", 2.5}, {"2.5", 2.5},
+        {"1:2:3", 0}, {"abc", 0}, {"", 0}, {"0:0-9", 0},
+    };
+    for (const auto& f : faelle)
+        EXPECT_NEAR(dauerlesen(f.text), f.minuten, 1e-12) << f.text;
+}
+
+TEST(Anzeige, TheCachedComputationEqualsTheWholeOne)
+{
+    Tanzeigerechner rechner;
+    const Tzeitpunkt jetzt{1996, 3, 9, 7, 30, 0, 0};  // a Saturday
+    for (const char* text : {"5:30", "5:30", "0:00", "17:45"}) {
+        const Tanzeige ganz = anzeigeberechnen(dauerlesen(text), {3, 3}, false, std::nullopt, jetzt);
+        const Tanzeige& zwischen = rechner.berechnen(dauerlesen(text), {3, 3}, false, std::nullopt, jetzt);
+        EXPECT_EQ(zwischen.zellen, ganz.zellen) << text;
+        EXPECT_EQ(zwischen.kostentext, ganz.kostentext) << text;
+        EXPECT_EQ(zwischen.zeiger, ganz.zeiger) << text;
+    }
+}
+
+// A call from 31 December 23:58 into New Year's Day, a Wednesday, is charged as on a
+// weekend from midnight on: the holiday list follows the day's own year.
+TEST(Gespraech, ACallIntoNewYearIsChargedTheWeekendRateFromMidnight)
+{
+    // An entry whose standard rates charge units of 10 s at 100 (1/100 Pfennig) on
+    // working days and at 10 on weekends and holidays.
+    Tnummertarif tarif;
+    tarif.slot[8] = {0, 0, 0, 1000, 100, 100};
+    tarif.slot[9] = {1, 0, 0, 1000, 10, 10};
+
+    Tstelluhr uhr({1996, 12, 31, 23, 58, 0, 0});
+    Tgespraech g;
+    g.starten(uhr.jetzt(), tarif);
+    uhr.vorstellensekunden(4 * 60);  // 1 January 1997, 00:02, a Wednesday
+    const auto kosten = g.eintragskosten(uhr.jetzt());
+    ASSERT_TRUE(kosten);
+    // Silvester and New Year's Day are both holidays: 24 units at 10, where a list kept
+    // for 1996 would have charged the 12 units after midnight at 100 (1320 in all).
+    EXPECT_EQ(kosten->kosten, 24 * 10);
+    // The same call between two working days, for contrast.
+    EXPECT_EQ(nummerkosten(datumzutagnummer(2, 1, 1997), 23 * 3600 + 58 * 60, 4 * 60 * 100, tarif).kosten,
+              24 * 100);
+
+    // And under the Telekom R50 preset: 1 January at 10:00 costs what a Sunday does.
+    const Tnummertarif r50 = vorgabe(r50preset);
+    const auto neujahr = nummerkosten(datumzutagnummer(1, 1, 1997), 10 * 3600, 10 * 60 * 100, r50);
+    EXPECT_EQ(neujahr, nummerkosten(datumzutagnummer(5, 1, 1997), 10 * 3600, 10 * 60 * 100, r50));
+    EXPECT_LT(neujahr.kosten, nummerkosten(datumzutagnummer(2, 1, 1997), 10 * 3600, 10 * 60 * 100, r50).kosten);
+
+    // The built-in tariff: the marker shows Freizeit on New Year's Day in a meter started
+    // on 31 December, and Billig until 1995.
+    const Tanzeige a = anzeigeberechnen(4, {zonecity + 1, zeitfreizeit}, false, std::nullopt,
+                                        Tzeitpunkt{1997, 1, 1, 10, 0, 0, 0});
+    EXPECT_EQ(a.baender.neu96, zeitfreizeit);
+    EXPECT_EQ(a.baender.bis95, zeitbillig);
+    EXPECT_EQ(a.zellen[zeitfreizeit][1], "-->");
+    EXPECT_EQ(a.zellen[zeitvormittag][1], "");
+}
+
+}  // namespace
