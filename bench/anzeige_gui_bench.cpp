@@ -2,6 +2,8 @@
 // book tariff of two-second units (the walk covers 43,200 units).
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -30,10 +32,6 @@ void BM_anzeigeaktualisieren_24h(benchmark::State& state)
     kontext.pfade = testpfade(verzeichnis.path().toStdString());
     Ttarifform form(kontext);
     form.zeitgeberuhr()->stop();
-    Tnedittarif nedittarif(&form);
-    Tmodemsetup modemsetup(&form);
-    Tprotokolldialog protokolldialog(kontext, &form);
-    form.setzeformulare(&protokolldialog, &nedittarif, &modemsetup);
     form.show();
 
     Tbucheintrag eintrag;
@@ -51,9 +49,31 @@ void BM_anzeigeaktualisieren_24h(benchmark::State& state)
 
     for (auto _ : state)
         form.anzeigeaktualisieren();
-    state.SetLabel("cost " + form.kostentext + " DM");
+    state.SetLabel("cost " + form.gespraech().kostentext() + " DM");
 }
-BENCHMARK(BM_anzeigeaktualisieren_24h)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_anzeigeaktualisieren_24h)->Unit(benchmark::kMicrosecond);
+
+// A refresh whose texts did not change: a typed duration, a grid cell chosen, no call.
+void BM_anzeigeaktualisieren_unveraendert(benchmark::State& state)
+{
+    QTemporaryDir verzeichnis;
+    Tstelluhr uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+    Ttonaufnahme ton;
+    Tkontext kontext;
+    kontext.uhr = &uhr;
+    kontext.ton = &ton;
+    kontext.pfade = testpfade(verzeichnis.path().toStdString());
+    Ttarifform form(kontext);
+    form.zeitgeberuhr()->stop();
+    form.show();
+    auto* gitter = form.findChild<QTableWidget*>("tarife");
+    gitter->setCurrentCell(3, 5);
+    form.findChild<QLineEdit*>("dauer")->setText("5:30");
+    for (auto _ : state)
+        form.anzeigeaktualisieren();
+    state.SetLabel("cost " + form.gespraech().kostentext() + " DM");
+}
+BENCHMARK(BM_anzeigeaktualisieren_unveraendert)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,14 +1,11 @@
-// Start-up: the four forms in their order, the main window shown, the message loop.
+// Start-up: the platform services, the main window shown, the message loop.
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
 
 #include "app/qtdrucker.h"
-#include "ui/tproto.h"
 #include "ui/ttarif.h"
-#include "ui/tmodemsetup.h"
 #include "modem/traeger.h"
-#include "ui/nedtarif.h"
 #include "app/instanz.h"
 #include "app/kontext.h"
 #include "app/pfade.h"
@@ -38,11 +35,8 @@ int main(int argc, char** argv)
     kontext.drucker = qtdruckerfabrik(kontext.pfade.programmverzeichnis);
     kontext.ersteinstanz = sperre.ersteinstanz();
 
+    // The log viewer, the number editor and the modem dialog are made when first opened.
     Ttarifform tarifform(kontext);
-    Tprotokolldialog protokolldialog(kontext, &tarifform);
-    Tnedittarif nedittarif(&tarifform);
-    Tmodemsetup modemsetup(&tarifform);
-    tarifform.setzeformulare(&protokolldialog, &nedittarif, &modemsetup);
     tarifform.show();
     const int ergebnis = app.exec();
     return ergebnis;

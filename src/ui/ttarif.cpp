@@ -25,24 +25,21 @@
 #include <cmath>
 #include <limits>
 
-#include "calllog/protokoll.h"
-#include "ui/tproto.h"
-#include "ui/hint.h"
-#include "settings/profil.h"
-#include "tariff/tariftabellen.h"
-#include "ui/tmodemsetup.h"
-#include "ui/nedtarif.h"
 #include "app/qtext.h"
+#include "calllog/protokoll.h"
+#include "tariff/tariftabellen.h"
+#include "ui/hint.h"
+#include "ui/nedtarif.h"
+#include "ui/tmodemsetup.h"
+#include "ui/tproto.h"
 #include "util/zeittext.h"
 
 namespace {
 
-constexpr int spaltenzahl = 9;
-constexpr int zeilenzahl = 8;
+constexpr int spaltenzahl = gitterspalten;
+constexpr int zeilenzahl = gitterzeilen;
 constexpr int gitterlinie = 2;  // width of the grid lines
 const QColor festgrau(160, 160, 160);
-const char* const sektion = "Fenwo Kostometer";
-const char* const marker = "-->";
 
 // Cells with right-aligned text, grey fixed row 0 and column 0, and grid lines two
 // pixels wide at the right and bottom of every cell.
@@ -82,43 +79,6 @@ QString hinweis(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Whole part and fraction truncated towards zero, as the meter computes units.
-double bruchteil(double x)
-{
-    return x - std::trunc(x);
-}
-
-// Units begun for a duration; a duration on a unit boundary counts whole seconds exactly.
-int32_t einheitenzahl(double minuten, double takt)
-{
-    if (takt == 0)
-        return 0;
-    double q = minuten * 60 / takt;
-    const double naechste = std::round(q);
-    if (std::fabs(q - naechste) < 1e-9 * std::max(1.0, std::fabs(q)))
-        q = naechste;
-    if (!(q > -2e9 && q < 2e9))  // saturate what no real call reaches, NaN to 0
-        return std::isnan(q) ? 0 : q > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
-    int32_t n = static_cast<int32_t>(std::trunc(q));
-    if (bruchteil(q) != 0)
-        n += 1;
-    return n;
-}
-
-int32_t gerundet(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    return static_cast<int32_t>(std::clamp(std::round(x), -2147483648.0, 2147483647.0));
-}
-
-std::string erstezehn(std::string text)
-{
-    if (text.size() > 10)
-        text.resize(10);
-    return text;
-}
-
 }  // namespace
 
 Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
@@ -134,30 +94,43 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     systemschrift.setStyleHint(QFont::SansSerif);
     systemschrift.setPixelSize(13);
     setFont(systemschrift);
-    setFixedSize(489, 408);
+    setFixedSize(fensterbreite, fensterhoehe);
     steuerelementeanlegen();
     HHint1 = new THHint(this);
 
     zeitgeber = new QTimer(this);
     zeitgeber->setObjectName("zeitgeber");
-    zeitgeber->setInterval(600);
+    zeitgeber->setInterval(zeitgeberintervall);
     connect(zeitgeber, &QTimer::timeout, this, &Ttarifform::zeitgeberTimer);
     zeitgeber->start();
 
     freitimer = new QTimer(this);
     freitimer->setObjectName("freitimer");
-    freitimer->setInterval(5000);
+    freitimer->setInterval(freitimerintervall);
     connect(freitimer, &QTimer::timeout, this, &Ttarifform::freitimerTimer);
 }
 
 Ttarifform::~Ttarifform() = default;
 
-void Ttarifform::setzeformulare(Tprotokolldialog* protokolldialog, Tnedittarif* nedittarif,
-                                Tmodemsetup* modemsetup)
+Tprotokolldialog* Ttarifform::protokolldialog()
 {
-    protokolldialog_ = protokolldialog;
-    nedittarif_ = nedittarif;
-    modemsetup_ = modemsetup;
+    if (!protokolldialog_)
+        protokolldialog_ = new Tprotokolldialog(kontext_, this);
+    return protokolldialog_;
+}
+
+Tnedittarif* Ttarifform::nedittarif()
+{
+    if (!nedittarif_)
+        nedittarif_ = new Tnedittarif(this);
+    return nedittarif_;
+}
+
+Tmodemsetup* Ttarifform::modemsetup()
+{
+    if (!modemsetup_)
+        modemsetup_ = new Tmodemsetup(this);
+    return modemsetup_;
 }
 
 void Ttarifform::steuerelementeanlegen()
@@ -181,12 +154,12 @@ void Ttarifform::steuerelementeanlegen()
     };
 
     frame3d = rahmen("frame3d", {4, 4, 481, 297}, QFrame::Sunken);
-    Bevel1 = rahmen("Bevel1", {8, 8, 121, 121}, QFrame::Raised);
+    dauerrahmen = rahmen("dauerrahmen", {8, 8, 121, 121}, QFrame::Raised);
 
-    Label1 = new QLabel(QString::fromUtf8("Gesprächsdauer:"), this);
-    Label1->setObjectName("Label1");
-    Label1->move(12, 12);
-    Label1->adjustSize();
+    dauerlabel = new QLabel(QString::fromUtf8("Gesprächsdauer:"), this);
+    dauerlabel->setObjectName("dauerlabel");
+    dauerlabel->move(12, 12);
+    dauerlabel->adjustSize();
 
     dauer = new QLineEdit("00:00", this);
     dauer->setObjectName("dauer");
@@ -199,8 +172,8 @@ void Ttarifform::steuerelementeanlegen()
     dauer->setFont(dauerschrift);
     connect(dauer, &QLineEdit::textChanged, this, &Ttarifform::dauerChange);
 
-    Panel1 = rahmen("Panel1", {12, 72, 113, 25}, QFrame::Sunken);
-    verbleibend = new QProgressBar(Panel1);
+    zeigerrahmen = rahmen("zeigerrahmen", {12, 72, 113, 25}, QFrame::Sunken);
+    verbleibend = new QProgressBar(zeigerrahmen);
     verbleibend->setObjectName("verbleibend");
     verbleibend->setGeometry(4, 4, 105, 17);
     verbleibend->setRange(0, 1000);
@@ -209,16 +182,16 @@ void Ttarifform::steuerelementeanlegen()
     verbleibend->setStyleSheet("QProgressBar { border: none; background: lime; }"
                                "QProgressBar::chunk { background: red; }");
 
-    Label2 = new QLabel("Kosten:", this);
-    Label2->setObjectName("Label2");
-    Label2->move(12, 106);
-    Label2->adjustSize();
+    kostenlabel = new QLabel("Kosten:", this);
+    kostenlabel->setObjectName("kostenlabel");
+    kostenlabel->move(12, 106);
+    kostenlabel->adjustSize();
 
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName("Shape1");
-    Shape1->setGeometry(64, 100, 61, 25);
-    Shape1->setAutoFillBackground(true);
-    Shape1->setStyleSheet("background: white; border: 1px solid black;");
+    kostengrund = new QFrame(this);
+    kostengrund->setObjectName("kostengrund");
+    kostengrund->setGeometry(64, 100, 61, 25);
+    kostengrund->setAutoFillBackground(true);
+    kostengrund->setStyleSheet("background: white; border: 1px solid black;");
 
     kostenfeld = new QLabel(this);
     kostenfeld->setObjectName("kostenfeld");
@@ -256,7 +229,7 @@ void Ttarifform::steuerelementeanlegen()
     Beenden->setIconSize(QSize(22, 22));
     connect(Beenden, &QToolButton::clicked, this, &Ttarifform::BeendenClick);
 
-    Bevel2 = rahmen("Bevel2", {340, 52, 107, 41}, QFrame::Raised);
+    modemrahmen = rahmen("modemrahmen", {340, 52, 107, 41}, QFrame::Raised);
     modemgreen = new QLabel(this);
     modemgreen->setObjectName("modemgreen");
     modemgreen->setGeometry(344, 56, 17, 17);
@@ -301,20 +274,20 @@ void Ttarifform::steuerelementeanlegen()
     dialup->hide();
     connect(dialup, &QToolButton::clicked, this, &Ttarifform::dialupClick);
 
-    kickentry = knopf("kickentry", {394, 100, 23, 24}, QString(), "auswahlweg");
-    kickentry->setToolTip(hinweis("Mit diesem Schalter schließen können Sie@die Telefonbuchauswahl entfernen und das@Kostenraster aktivieren."));
+    auswahlweg = knopf("auswahlweg", {394, 100, 23, 24}, QString(), "auswahlweg");
+    auswahlweg->setToolTip(hinweis("Mit diesem Schalter schließen können Sie@die Telefonbuchauswahl entfernen und das@Kostenraster aktivieren."));
     editnummer = knopf("editnummer", {416, 100, 23, 24}, QString(), "bearbeiten");
     editnummer->setToolTip(hinweis("Telefonbucheintrag bearbeiten"));
     addnummer = knopf("addnummer", {438, 100, 23, 24}, QString(), "neu");
     addnummer->setToolTip(hinweis("Telefonbucheintrag hinzufügen"));
     loeschnummer = knopf("loeschnummer", {460, 100, 23, 24}, QString(), "loeschen");
     loeschnummer->setToolTip(hinweis("Telefonbucheintrag löschen"));
-    for (auto* b : {kickentry, editnummer, addnummer, loeschnummer})
+    for (auto* b : {auswahlweg, editnummer, addnummer, loeschnummer})
         b->setAutoRaise(true);
-    kickentry->setEnabled(false);
+    auswahlweg->setEnabled(false);
     editnummer->setEnabled(false);
     loeschnummer->setEnabled(false);
-    connect(kickentry, &QToolButton::clicked, this, &Ttarifform::kickentryClick);
+    connect(auswahlweg, &QToolButton::clicked, this, &Ttarifform::auswahlwegClick);
     connect(editnummer, &QToolButton::clicked, this, &Ttarifform::editnummerClick);
     connect(addnummer, &QToolButton::clicked, this, &Ttarifform::addnummerClick);
     connect(loeschnummer, &QToolButton::clicked, this, &Ttarifform::loeschnummerClick);
@@ -430,18 +403,14 @@ void Ttarifform::showEvent(QShowEvent* event)
     }
 }
 
+
 void Ttarifform::FormShow()
 {
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     einstellungenlesen();
     systemmenueanlegen();
-    tarife->item(0, 0)->setText(QString::fromLatin1(kostenvergleichtext));
-    for (int b = 1; b <= zeitenzahl; ++b)
-        textsetzen(0, b, zeittext(b));
-    for (int z = 1; z <= zonenzahl; ++z)
-        textsetzen(z + 1, 0, zonentext(z));
-    verbleibend->setMaximum(1000);
+    verbleibend->setMaximum(zeigerskala);
     verbleibend->setMinimum(0);
     verbleibend->setValue(0);
     if (!kontext_.ersteinstanz) {
@@ -453,58 +422,37 @@ void Ttarifform::FormShow()
     anzeigeaktualisieren();
 }
 
-void Ttarifform::textsetzen(int spalte, int zeile, const std::string& text)
+Tzelle Ttarifform::gewaehltezelle() const
 {
-    const QString neu = cp1252zuqstring(text);
-    QTableWidgetItem* item = tarife->item(zeile, spalte);
-    if (item->text() != neu)
-        item->setText(neu);
+    return {tarife->currentColumn(), tarife->currentRow()};
 }
 
-std::string Ttarifform::zellentext(int spalte, int zeile) const
+void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
 {
-    return qstringzucp1252(tarife->item(zeile, spalte)->text());
-}
-
-double Ttarifform::dauerlesen() const
-{
-    std::string t = qstringzucp1252(dauer->text());
-    const auto doppelpunkt = t.find(':');
-    if (doppelpunkt == std::string::npos)
-        return textzubetrag(t);
-    t[doppelpunkt] = '.';
-    const double v = textzubetrag(t);
-    return std::trunc(v) + bruchteil(v) * 100 / 60;
-}
-
-void Ttarifform::anzeigeaktualisieren()
-{
-    if (isMinimized())
-        return;
-
-    // Marker of the bands in force now.
-    const int16_t minute = static_cast<int16_t>(sekundenjetzt(*kontext_.uhr) / 60);
-    for (int r = 1; r <= zeitenzahl; ++r)
-        textsetzen(1, r, "");
-    const Ttarifbaender baender = tarifplan(wochenendtag(heute(*kontext_.uhr)), minute);
-    if (baender.bis95)
-        textsetzen(1, baender.bis95, marker);
-    if (baender.neu96)
-        textsetzen(1, baender.neu96, marker);
-
     const QFontMetrics fm(tarife->font());
-    // Row fit; each size is written only when it differs. Every text of a cell, the
-    // empty one too, is as high as the grid's font.
+    bool geaendert = !gittergemessen_;
+    for (int r = 0; r < zeilenzahl; ++r)
+        for (int c = 0; c < spaltenzahl; ++c)
+            if (anzeige.zellen[r][c] != gezeigt[r][c]) {
+                gezeigt[r][c] = anzeige.zellen[r][c];
+                tarife->item(r, c)->setText(cp1252zuqstring(gezeigt[r][c]));
+                geaendert = true;
+            }
+    if (!geaendert)
+        return;  // the same texts: nothing to measure or to move
+    gittergemessen_ = true;
+
+    // Row fit; every text of a cell, the empty one too, is as high as the grid's font.
     int summe = 0;
+    const int h = std::max(1, fm.height()) + 2 + gitterlinie;
     for (int r = 0; r < zeilenzahl; ++r) {
-        const int h = std::max(1, fm.height());
-        if (tarife->rowHeight(r) != h + 2 + gitterlinie)
-            tarife->setRowHeight(r, h + 2 + gitterlinie);
+        if (tarife->rowHeight(r) != h)
+            tarife->setRowHeight(r, h);
         summe += tarife->rowHeight(r);
     }
     summe -= 1;
 
-    // Window fit.
+    // Window fit, each size written only when it differs.
     if (tarife->height() != summe)
         tarife->resize(tarife->width(), summe);
     const int hoehe = tarife->y() + summe + 15;
@@ -516,16 +464,6 @@ void Ttarifform::anzeigeaktualisieren()
     if (blackframe->geometry() != schatten)
         blackframe->setGeometry(schatten);
 
-    const double d = dauerlesen();
-
-    // Amounts of every band and zone.
-    for (int b = 1; b <= zeitenzahl; ++b)
-        for (int z = 1; z <= zonenzahl; ++z)
-            if (tarifpreis(b, z) > 0) {
-                const int32_t n = einheitenzahl(d, tariftakt(b, z));
-                textsetzen(z + 1, b, betragzutext(n * tarifpreis(b, z), 0, 2, '.', 0));
-            }
-
     // Column fit; the grid keeps its own width.
     for (int c = 0; c < spaltenzahl; ++c) {
         int w = 1;
@@ -534,37 +472,26 @@ void Ttarifform::anzeigeaktualisieren()
         if (tarife->columnWidth(c) != w + 7 + gitterlinie)
             tarife->setColumnWidth(c, w + 7 + gitterlinie);
     }
+}
 
-    // Cost and gauge: the selected cell, or the chosen entry's tariff.
-    const int spalte = tarife->currentColumn();
-    const int zeile = tarife->currentRow();
-    const bool gewaehlt = !listentext().empty();
-    if (!gewaehlt && spalte > 1 && zeile >= 1) {
-        verbleibend->setRange(0, 1000);
-        const double u = d * 60 / tariftakt(zeile, spalte - 1);
-        kostentext = erstezehn(zellentext(spalte, zeile));
-        verbleibend->setValue(gerundet(bruchteil(u) * 1000));
-    } else if (gewaehlt && laeuft) {
-        const int64_t verstrichen =
-            (static_cast<int64_t>(heute(*kontext_.uhr) - starttag) * 86400 + (sekundenjetzt(*kontext_.uhr) - startsekunde)) * 100;
-        const int32_t dauer100 = static_cast<int32_t>(
-            std::clamp<int64_t>(verstrichen, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-        const Tnummerkosten k = nummerkosten(starttag, startsekunde, dauer100, eintragstarif);
-        kostentext = erstezehn(betragzutext(k.kosten / 10000.0, 0, 2, '.', 0));
-        if (k.einheitsdauer != 0)
-            verbleibend->setValue(gerundet(bruchteil(static_cast<double>(k.angebrochen) / k.einheitsdauer) * 1000));
-    } else {
-        verbleibend->setValue(0);
-        kostentext.clear();
+void Ttarifform::anzeigeaktualisieren()
+{
+    if (isMinimized())
+        return;
+    const Tzeitpunkt moment = jetzt();
+    const Tanzeige& a = rechner_.berechnen(dauerlesen(qstringzucp1252(dauer->text())), gewaehltezelle(),
+                                           gewaehlteposition() > 0, gespraech_.eintragskosten(moment), moment);
+    gitterzeigen(a);
+    if (a.zeiger) {
+        if (*a.zeiger >= 0 && *a.zeiger <= zeigerskala)
+            verbleibend->setValue(*a.zeiger);
     }
-    const QString kosten = cp1252zuqstring(kostentext);
+    const bool ton = gespraech_.kostenmelden(a.kostentext);
+    const QString kosten = cp1252zuqstring(gespraech_.kostentext());
     if (kostenfeld->text() != kosten)
         kostenfeld->setText(kosten);
-
-    if (kostentext != altkosten) {
+    if (ton)
         kontext_.tonspielen("remind.wav");
-        altkosten = erstezehn(kostentext);
-    }
 }
 
 void Ttarifform::dauerChange()
@@ -577,6 +504,14 @@ void Ttarifform::tarifeClick()
     anzeigeaktualisieren();
 }
 
+std::optional<Tnummertarif> Ttarifform::gewaehltertarif() const
+{
+    const int p = gewaehlteposition();
+    if (p <= 0)
+        return std::nullopt;
+    return telefonbuch_.eintrag(p).tarif();
+}
+
 void Ttarifform::StartClick()
 {
     if (dialup->isChecked()) {
@@ -584,99 +519,100 @@ void Ttarifform::StartClick()
         freitimer->stop();
     }
     kontext_.tonspielen("vfunk.wav");
-    const std::string text = listentext();
-    const int16_t p = text.empty() ? -1 : telefonbuch_.eintragsuchen(text);
-    eintragstarif = p > 0 ? telefonbuch_.eintrag(p).tarif() : Tnummertarif{};
-    kostentext.clear();
-    altkosten.clear();
-    startsekunde = sekundenjetzt(*kontext_.uhr);
-    starttag = heute(*kontext_.uhr);
-    startzeit = zeitpunktzutage(kontext_.uhr->jetzt());
-    dauersekunden = 0;
+    gespraech_.starten(jetzt(), gewaehltertarif());
+    dauer->setReadOnly(true);  // the clock writes the duration during a call
     if (!zeitgeber->isActive())
         zeitgeber->start();
-    laeuft = true;
 }
 
 void Ttarifform::EndeClick()
 {
-    if (!laeuft)
+    const bool protokollieren = protokoll->isChecked();
+    const auto ende = gespraech_.stoppen(jetzt());
+    if (!ende)
         return;
-    if (protokoll->isChecked()) {
+    dauer->setReadOnly(false);
+    if (protokollieren) {
         kontext_.tonspielen("vfunk.wav");
-        protokollschreiben();
+        protokollschreiben(*ende);
     }
-    laeuft = false;
 }
 
-void Ttarifform::protokollschreiben()
+void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
 {
     Tprotokolleintrag e;
-    e.startzeit = startzeit;
-    e.ende = kontext_.uhr->jetzt();
-    e.kostentext = kostentext;
-    e.modem = modemgespraech;
-    const std::string text = listentext();
-    if (!text.empty()) {
-        const int16_t p = telefonbuch_.eintragsuchen(text);
-        if (p > 0) {
-            const Tbucheintrag b = telefonbuch_.eintrag(p);
-            e.eintrag = b.bemerkung().empty() ? b.nummer() : b.bemerkung() + " (" + b.nummer() + ")";
-        }
+    e.startzeit = zeitpunktzutage(ende.start);
+    e.ende = ende.ende;
+    e.kostentext = ende.kostentext;
+    e.modem = ende.modem;
+    if (const int p = gewaehlteposition(); p > 0) {
+        const Tbucheintrag b = telefonbuch_.eintrag(p);
+        e.eintrag = b.bemerkung().empty() ? b.nummer() : b.bemerkung() + " (" + b.nummer() + ")";
     }
     const Tprotokollergebnis ergebnis = ::protokollschreiben(kontext_.pfade.programmverzeichnis, e);
     if (!ergebnis.geschrieben) {
         // Told only once the stop has completed, so the call never keeps running.
         const std::filesystem::path datei = ergebnis.datei;
-        QTimer::singleShot(0, this, [this, datei] { fehlermelden(datei); });
+        const std::string grund = ergebnis.grund;
+        QTimer::singleShot(0, this, [this, datei, grund] { fehlermelden(datei, grund); });
     }
 }
 
-void Ttarifform::fehlermelden(const std::filesystem::path& datei)
+void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::string& grund)
 {
-    QMessageBox::critical(this, "Kostometer",
-                          QString::fromUtf8("Kann nicht nach %1 schreiben").arg(QString::fromStdString(datei.string())));
+    QString text = QString::fromUtf8("Kann nicht nach %1 schreiben").arg(QString::fromStdString(datei.string()));
+    if (!grund.empty())
+        text += QStringLiteral(": ") + QString::fromStdString(grund);
+    QMessageBox::critical(this, "Kostometer", text);
 }
 
 void Ttarifform::zeitgeberTimer()
 {
-    traeger = modemueberwachung->isChecked() && waechter_ &&
-              waechter_->traegerpruefen(modemsetup_ ? modemsetup_->checkonlywinports->isChecked() : true,
-                                        modemsetup_ ? modemsetup_->modemanindex() : 0);
-    if (kontext_.ersteinstanz) {
-        if (!laeuft && !modemgespraech && traeger) {
-            modemred->show();
-            modemgespraech = true;
-            lampesetzen(true);
-            StartClick();
+    const bool traeger = modemueberwachung->isChecked() && waechter_ &&
+                         waechter_->traegerpruefen(einstellungen_.modem.nurwindowsports,
+                                                   einstellungen_.modem.modeman);
+    std::optional<Tgespraechsende> ende;
+    const Tzeitpunkt moment = jetzt();
+    switch (gespraech_.ticken(moment, traeger, kontext_.ersteinstanz, gewaehltertarif(), ende)) {
+    case Tticken::gestartet:
+        dauer->setReadOnly(true);
+        modemred->show();
+        lampesetzen(true);
+        if (dialup->isChecked()) {
+            dialup->setChecked(false);
+            freitimer->stop();
         }
-        if (laeuft && modemgespraech && !traeger) {
-            modemred->hide();
-            lampesetzen(false);
-            EndeClick();
-            modemgespraech = false;
+        kontext_.tonspielen("vfunk.wav");
+        break;
+    case Tticken::gestoppt:
+        dauer->setReadOnly(false);
+        modemred->hide();
+        lampesetzen(false);
+        if (ende && protokoll->isChecked()) {
+            kontext_.tonspielen("vfunk.wav");
+            protokollschreiben(*ende);
         }
+        break;
+    case Tticken::nichts:
+        break;
     }
-    if (laeuft) {
-        const double tage = zeitpunktzutage(kontext_.uhr->jetzt()) - startzeit;
-        dauersekunden = gerundet(bruchteil(tage) * 24 * 60 * 60);
-        const std::string text = zahlzutext(dauersekunden / 60) + (dauersekunden % 60 >= 10 ? ":" : ":0") +
-                                 zahlzutext(dauersekunden % 60);
-        dauer->setText(cp1252zuqstring(text));
+    if (gespraech_.laeuft()) {
+        const QString text = cp1252zuqstring(gespraech_.dauertext(moment));
+        if (dauer->text() != text)
+            dauer->setText(text);  // its change refreshes the display
     }
 }
 
 void Ttarifform::protokollviewClick()
 {
-    if (protokolldialog_)
-        protokolldialog_->exec();
+    protokolldialog()->exec();
 }
 
 void Ttarifform::BeendenClick()
 {
     if (!einstellungenschreiben())
         return;
-    if (laeuft)
+    if (gespraech_.laeuft())
         EndeClick();
     // The last window closed ends the message loop.
     close();
@@ -684,42 +620,53 @@ void Ttarifform::BeendenClick()
 
 // ---------------------------------------------------------------- phone book
 
+int Ttarifform::gewaehlteposition() const
+{
+    const int i = Telefonnummer->currentIndex();
+    return i < 0 ? 0 : Telefonnummer->itemData(i).toInt();
+}
+
 std::string Ttarifform::listentext() const
 {
     return qstringzucp1252(Telefonnummer->currentText());
 }
 
+int Ttarifform::listenindex(int position) const
+{
+    if (position <= 0)
+        return -1;
+    return Telefonnummer->findData(position);
+}
+
 int Ttarifform::listenindex(const std::string& text) const
 {
-    const QString gesucht = cp1252zuqstring(text);
-    for (int i = Telefonnummer->count() - 1; i >= 0; --i)
-        if (Telefonnummer->itemText(i) == gesucht)
-            return i;
-    return -1;
+    if (text.empty())
+        return -1;
+    return Telefonnummer->findText(cp1252zuqstring(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
 }
 
 void Ttarifform::listefuellen()
 {
-    QStringList texte;
-    texte << QString();
+    // Each item carries its entry's position, so two entries shown alike stay apart.
+    std::vector<std::pair<QString, int>> eintraege;
+    eintraege.emplace_back(QString(), 0);
     for (int p = 1; p <= telefonbuch_.anzahl(); ++p)
-        texte << cp1252zuqstring(telefonbuch_.eintrag(p).anzeigetext());
+        eintraege.emplace_back(cp1252zuqstring(telefonbuch_.eintrag(p).anzeigetext()), p);
     // A sorted list, as the list control sorts: without case, the empty item first.
-    std::stable_sort(texte.begin(), texte.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    std::stable_sort(eintraege.begin(), eintraege.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
     Telefonnummer->clear();
-    Telefonnummer->addItems(texte);
+    for (const auto& [text, position] : eintraege)
+        Telefonnummer->addItem(text, position);
     Telefonnummer->setCurrentIndex(-1);
 }
 
 void Ttarifform::TelefonnummerChange()
 {
-    const std::string text = listentext();
-    const int16_t p = text.empty() ? -1 : telefonbuch_.eintragsuchen(text);
-    eintragstarif = p > 0 ? telefonbuch_.eintrag(p).tarif() : Tnummertarif{};
-    const bool gewaehlt = !text.empty();
-    for (QToolButton* b : {kickentry, editnummer, loeschnummer, dialup})
+    const bool gewaehlt = gewaehlteposition() > 0;
+    gespraech_.eintragsetzen(gewaehltertarif());
+    for (QToolButton* b : {auswahlweg, editnummer, loeschnummer, dialup})
         b->setEnabled(gewaehlt);
     anzeigeaktualisieren();
 }
@@ -729,7 +676,7 @@ void Ttarifform::TelefonnummerClick()
     TelefonnummerChange();
 }
 
-void Ttarifform::kickentryClick()
+void Ttarifform::auswahlwegClick()
 {
     Telefonnummer->setCurrentIndex(0);
     TelefonnummerChange();
@@ -743,9 +690,6 @@ void Ttarifform::addnummerClick()
         box.exec();
         return;
     }
-    if (!nedittarif_)
-        return;
-    felderleeren(nedittarif_);
     Tbucheintrag neu;
     // A new record without a chosen entry: its standard rows span the whole day, so
     // rates typed into them are shown and kept at the next edit.
@@ -755,49 +699,42 @@ void Ttarifform::addnummerClick()
         t.slot[k - 1].ende = 23 * 3600 + 59 * 60;
     }
     neu.setztarif(t);
-    const std::string text = listentext();
-    if (!text.empty()) {
-        const int16_t p = telefonbuch_.eintragsuchen(text);
-        if (p > 0) {
-            neu = telefonbuch_.eintrag(p);
-            nedittarif_->eintragzeigen(neu);
-        }
-    }
-    if (nedittarif_->exec() != 1)
+    if (const int p = gewaehlteposition(); p > 0)
+        neu = telefonbuch_.eintrag(p);
+    Tnedittarif* editor = nedittarif();
+    editor->eintragzeigen(neu);
+    if (editor->exec() != QDialog::Accepted)
         return;
-    nedittarif_->eintraglesen(neu);
+    neu = editor->eintraglesen(neu);
     platzhaltersetzen(neu);
     telefonbuch_.eintraganhaengen(neu);
     listefuellen();
-    Telefonnummer->setCurrentIndex(listenindex(neu.anzeigetext()));
+    Telefonnummer->setCurrentIndex(listenindex(telefonbuch_.anzahl()));
     TelefonnummerChange();
 }
 
 void Ttarifform::editnummerClick()
 {
-    const std::string text = listentext();
-    if (text.empty() || !nedittarif_)
-        return;
-    felderleeren(nedittarif_);
-    const int16_t p = telefonbuch_.eintragsuchen(text);
+    const int p = gewaehlteposition();
     if (p <= 0)
         return;
+    Tnedittarif* editor = nedittarif();
     Tbucheintrag e = telefonbuch_.eintrag(p);
-    nedittarif_->eintragzeigen(e);
-    if (nedittarif_->exec() != 1)
+    editor->eintragzeigen(e);
+    if (editor->exec() != QDialog::Accepted)
         return;
-    nedittarif_->eintraglesen(e);
+    e = editor->eintraglesen(e);
     platzhaltersetzen(e);
     telefonbuch_.setzeintrag(p, e);
     listefuellen();
-    Telefonnummer->setCurrentIndex(listenindex(e.anzeigetext()));
+    Telefonnummer->setCurrentIndex(listenindex(p));
     TelefonnummerChange();
 }
 
 void Ttarifform::loeschnummerClick()
 {
-    const std::string text = listentext();
-    if (text.empty())
+    const int p = gewaehlteposition();
+    if (p <= 0)
         return;
     const auto antwort = QMessageBox::question(
         this, QString::fromUtf8("Eintrag löschen"),
@@ -805,9 +742,7 @@ void Ttarifform::loeschnummerClick()
         QMessageBox::Yes | QMessageBox::No);
     if (antwort != QMessageBox::Yes)
         return;
-    const int16_t p = telefonbuch_.eintragsuchen(text);
-    if (p > 0)
-        telefonbuch_.eintragloeschen(p);
+    telefonbuch_.eintragloeschen(p);
     listefuellen();
     Telefonnummer->setCurrentIndex(0);
     TelefonnummerChange();
@@ -817,72 +752,27 @@ void Ttarifform::loeschnummerClick()
 
 void Ttarifform::einstellungenlesen()
 {
-    const Tprofil profil(kontext_.pfade.profildatei());
+    einstellungen_ = ::einstellungenlesen(kontext_.pfade.profildatei());
     telefonbuch_.buchladen(kontext_.pfade.telefonbuchdatei());
     listefuellen();
-    auto flag = [&](const char* key, bool vorgabe) { return profil.lesenzahl(sektion, key, vorgabe ? 1 : 0) != 0; };
-    auto text = [&](const char* key, const char* vorgabe) { return cp1252zuqstring(profil.lesen(sektion, key, vorgabe)); };
-
-    protokoll->setChecked(flag("Protokoll", false));
-    modemueberwachung->setChecked(flag("\xDC" "berwachung", false));
-    dauer->setText(text("letze Zeit", "00:00"));
-    if (modemsetup_) {
-        modemsetup_->setzmodemanindex(profil.lesenzahl(sektion, "Modem an", 0));
-        modemsetup_->checkonlywinports->setChecked(flag("nur Windows-Ports", true));
-        std::string verfahren = profil.lesen(sektion, "Wahlverfahren", "ATDT");
-        if (verfahren.size() > 40)
-            verfahren.resize(40);
-        modemsetup_->wahlprefix->clear();
-        if (verfahren == "ATDT") {
-            modemsetup_->wahlverfahren_ton->setChecked(true);
-        } else if (verfahren == "ATDP") {
-            modemsetup_->wahlverfahren_puls->setChecked(true);
-        } else {
-            modemsetup_->wahlverfahren_anders->setChecked(true);
-            modemsetup_->wahlprefix->setText(cp1252zuqstring(verfahren));
-        }
-        modemsetup_->numberintro->setText(text("vor der Nummer", ""));
-        modemsetup_->numberextro->setText(text("nach der Nummer", ""));
-        modemsetup_->wahlwiederholung->setChecked(flag("Wahlwiederholung", false));
-        modemsetup_->wahldelay->setValue(textzuzahl(profil.lesen(sektion, "Wederwahlintervall", "30")));
-        modemsetup_->dialinit->setText(text("ModemInit", ""));
-        modemsetup_->hangup->setText(text("ModemHangup", "ath0^m"));
-    }
-    Telefonnummer->setCurrentIndex(listenindex(profil.lesen(sektion, "letzte Nummer", "")));
+    protokoll->setChecked(einstellungen_.protokoll);
+    modemueberwachung->setChecked(einstellungen_.ueberwachung);
+    dauer->setText(cp1252zuqstring(einstellungen_.letztezeit));
+    Telefonnummer->setCurrentIndex(listenindex(einstellungen_.letztenummer));
 }
 
 bool Ttarifform::einstellungenschreiben()
 {
-    Tprofil profil(kontext_.pfade.profildatei());
-    auto schreiben = [&](const char* key, const std::string& wert) { return profil.schreiben(sektion, key, wert); };
-    auto flag = [](bool an) { return std::string(an ? "1" : "0"); };
-    auto text = [](const QLineEdit* e) { return qstringzucp1252(e->text()); };
-
-    bool ok = schreiben("Protokoll", flag(protokoll->isChecked())) &&
-              schreiben("\xDC" "berwachung", flag(modemueberwachung->isChecked())) &&
-              schreiben("letze Zeit", text(dauer)) && schreiben("letzte Nummer", listentext());
-    if (ok && modemsetup_) {
-        std::string verfahren;
-        if (modemsetup_->wahlverfahren_ton->isChecked())
-            verfahren = "ATDT";
-        else if (modemsetup_->wahlverfahren_puls->isChecked())
-            verfahren = "ATDP";
-        else
-            verfahren = text(modemsetup_->wahlprefix).substr(0, 20);
-        ok = schreiben("Modem an", zahlzutext(modemsetup_->modemanindex())) &&
-             schreiben("nur Windows-Ports", flag(modemsetup_->checkonlywinports->isChecked())) &&
-             schreiben("Wahlverfahren", verfahren) && schreiben("vor der Nummer", text(modemsetup_->numberintro)) &&
-             schreiben("nach der Nummer", text(modemsetup_->numberextro)) &&
-             schreiben("Wahlwiederholung", flag(modemsetup_->wahlwiederholung->isChecked())) &&
-             schreiben("Wederwahlintervall", zahlzutext(modemsetup_->wahldelay->value())) &&
-             schreiben("ModemInit", text(modemsetup_->dialinit)) && schreiben("ModemHangup", text(modemsetup_->hangup));
-    }
-    if (!ok) {
-        fehlermelden(profil.datei());
+    einstellungen_.protokoll = protokoll->isChecked();
+    einstellungen_.ueberwachung = modemueberwachung->isChecked();
+    einstellungen_.letztezeit = qstringzucp1252(dauer->text());
+    einstellungen_.letztenummer = listentext();
+    if (const Tergebnis e = ::einstellungenschreiben(kontext_.pfade.profildatei(), einstellungen_); !e) {
+        fehlermelden(kontext_.pfade.profildatei(), e.grund());
         return false;
     }
-    if (!telefonbuch_.buchspeichern(kontext_.pfade.telefonbuchdatei())) {
-        fehlermelden(kontext_.pfade.telefonbuchdatei());
+    if (const Tergebnis e = telefonbuch_.buchspeichern(kontext_.pfade.telefonbuchdatei()); !e) {
+        fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
         return false;
     }
     return true;
@@ -893,17 +783,20 @@ bool Ttarifform::einstellungenschreiben()
 void Ttarifform::modemsetupaufrufClick()
 {
     QApplication::processEvents();
-    if (modemsetup_)
-        modemsetup_->exec();
+    Tmodemsetup* dialog = modemsetup();
+    dialog->setzwerte(einstellungen_.modem);
+    if (dialog->exec() == QDialog::Accepted)
+        einstellungen_.modem = dialog->werte();
     modemsetupaufruf->setChecked(false);
 }
 
 void Ttarifform::dialupClick()
 {
     if (dialup->isChecked()) {
+        // The counter is set before the first tone, so each dial-out gives all its tones.
+        freizeichenzaehler_ = freizeichenzahl + 1;
         freitimer->start();
         freitimerTimer();
-        freizeichenzaehler = 10;
     } else {
         freitimer->stop();
     }
@@ -911,9 +804,9 @@ void Ttarifform::dialupClick()
 
 void Ttarifform::freitimerTimer()
 {
-    freizeichenzaehler = static_cast<int16_t>(freizeichenzaehler - 1);
+    --freizeichenzaehler_;
     kontext_.tonspielen("freizeic.wav");
-    if (freizeichenzaehler == 0) {
+    if (freizeichenzaehler_ == 0) {
         freitimer->stop();
         dialup->setChecked(false);
     }

@@ -1,15 +1,20 @@
-// The main window: the meter with its comparison grid, the call control, the phone
-// book list and its buttons, the settings, the log entry at Stop and the dial-out.
+// The main window: it shows the call session (elapsed time, cost, gauge, the comparison
+// grid) and the phone book list, and passes on what the user does: Start, Stop, the
+// choice of a grid cell or an entry, the phone book actions, Beenden.
 #pragma once
 #include <QWidget>
-#include <cstdint>
+#include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include "modem/traeger.h"
-#include "tariff/nummertarif.h"
-#include "phonebook/telefonbuch.h"
+
 #include "app/kontext.h"
-#include "util/kalender.h"
+#include "modem/traeger.h"
+#include "phonebook/telefonbuch.h"
+#include "session/anzeige.h"
+#include "session/gespraech.h"
+#include "settings/einstellungen.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +23,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QPushButton;
 class QSystemTrayIcon;
 class QTableWidget;
 class QTimer;
@@ -28,9 +32,16 @@ class Tmodemsetup;
 class Tnedittarif;
 class Tprotokolldialog;
 
-// System menu commands of the start and stop entries.
+// System menu commands of the start and stop entries; their low 4 bits are ignored.
 constexpr int befehlstart = 4352;
 constexpr int befehlstopp = 4368;
+// The timer of the call and of the dial-out's tone.
+constexpr int zeitgeberintervall = 600;  // ms
+constexpr int freitimerintervall = 5000;  // ms
+constexpr int freizeichenzahl = 10;       // dial tones after the first
+// The window's client size as laid out; its height follows the grid.
+constexpr int fensterbreite = 489;
+constexpr int fensterhoehe = 408;
 
 class Ttarifform : public QWidget {
     Q_OBJECT
@@ -38,38 +49,29 @@ public:
     explicit Ttarifform(Tkontext& kontext, QWidget* parent = nullptr);
     ~Ttarifform() override;
 
-    // The other forms, created after this one at start-up.
-    void setzeformulare(Tprotokolldialog* protokolldialog, Tnedittarif* nedittarif,
-                        Tmodemsetup* modemsetup);
-
     // The system command handler; low 4 bits ignored. True when handled.
     bool systembefehl(int befehl);
 
     void anzeigeaktualisieren();
-    double dauerlesen() const;
-    void einstellungenlesen();
-    bool einstellungenschreiben();
     void listefuellen();
-    int listenindex(const std::string& text) const;  // Windows-1252 text
-    std::string listentext() const;                  // Windows-1252; empty for no choice
+    // List item of the entry at a phone book position, -1 when none; the first item
+    // showing a text, -1 when none.
+    int listenindex(int position) const;
+    int listenindex(const std::string& text) const;  // Windows-1252
+    // Position of the chosen entry, 0 for none.
+    int gewaehlteposition() const;
+    std::string listentext() const;  // Windows-1252; empty for no choice
 
+    const Tgespraech& gespraech() const { return gespraech_; }
+    const Teinstellungen& einstellungen() const { return einstellungen_; }
     Ttelefonbuch& telefonbuch() { return telefonbuch_; }
     QTimer* zeitgeberuhr() const { return zeitgeber; }
     QTimer* freitimeruhr() const { return freitimer; }
     QMenu* kontextmenue() const { return kontextmenue_; }
-
-    // The state of the call.
-    bool laeuft = false;
-    int32_t dauersekunden = 0;
-    bool traeger = false;
-    bool modemgespraech = false;
-    double startzeit = 0;
-    int32_t startsekunde = 0;
-    Tagnummer starttag = 0;
-    std::string kostentext;
-    std::string altkosten;
-    Tnummertarif eintragstarif{};
-    int16_t freizeichenzaehler = 0;
+    // The dialogs, made when first needed.
+    Tprotokolldialog* protokolldialog();
+    Tnedittarif* nedittarif();
+    Tmodemsetup* modemsetup();
 
 public slots:
     void FormShow();
@@ -85,7 +87,7 @@ public slots:
     void addnummerClick();
     void editnummerClick();
     void loeschnummerClick();
-    void kickentryClick();
+    void auswahlwegClick();
     void modemsetupaufrufClick();
     void dialupClick();
     void freitimerTimer();
@@ -97,36 +99,47 @@ protected:
 private:
     void steuerelementeanlegen();
     void systemmenueanlegen();
-    void protokollschreiben();
-    void fehlermelden(const std::filesystem::path& datei);
-    void textsetzen(int spalte, int zeile, const std::string& text);
-    std::string zellentext(int spalte, int zeile) const;
+    void einstellungenlesen();
+    bool einstellungenschreiben();
+    void protokollschreiben(const Tgespraechsende& ende);
+    void fehlermelden(const std::filesystem::path& datei, const std::string& grund);
     void lampesetzen(bool rot);
+    void gitterzeigen(const Tanzeige& anzeige);
+    std::optional<Tnummertarif> gewaehltertarif() const;
+    Tzelle gewaehltezelle() const;
+    Tzeitpunkt jetzt() const { return kontext_.uhr->jetzt(); }
 
     Tkontext& kontext_;
+    Tgespraech gespraech_;
+    Tanzeigerechner rechner_;
+    Teinstellungen einstellungen_;
     Ttelefonbuch telefonbuch_;
     std::unique_ptr<Ttraegerwaechter> waechter_;
     Tprotokolldialog* protokolldialog_ = nullptr;
     Tnedittarif* nedittarif_ = nullptr;
     Tmodemsetup* modemsetup_ = nullptr;
     bool gezeigt_ = false;
+    int freizeichenzaehler_ = 0;
+    // The grid's texts as last written, so only a changed cell is written and measured.
+    std::array<std::array<std::string, gitterspalten>, gitterzeilen> gezeigt{};
+    bool gittergemessen_ = false;
 
     // Controls, named as their objectName.
     QFrame* frame3d = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QLabel* Label1 = nullptr;
+    QFrame* dauerrahmen = nullptr;
+    QLabel* dauerlabel = nullptr;
     QLineEdit* dauer = nullptr;
-    QFrame* Panel1 = nullptr;
+    QFrame* zeigerrahmen = nullptr;
     QProgressBar* verbleibend = nullptr;
-    QLabel* Label2 = nullptr;
-    QFrame* Shape1 = nullptr;
+    QLabel* kostenlabel = nullptr;
+    QFrame* kostengrund = nullptr;
     QLabel* kostenfeld = nullptr;
     QToolButton* Start = nullptr;
     QToolButton* Ende = nullptr;
     QCheckBox* protokoll = nullptr;
     QToolButton* protokollview = nullptr;
     QToolButton* Beenden = nullptr;
-    QFrame* Bevel2 = nullptr;
+    QFrame* modemrahmen = nullptr;
     QLabel* modemgreen = nullptr;
     QLabel* modemred = nullptr;
     QLabel* modemonlinelabel = nullptr;
@@ -134,7 +147,7 @@ private:
     QToolButton* modemsetupaufruf = nullptr;
     QComboBox* Telefonnummer = nullptr;
     QToolButton* dialup = nullptr;
-    QToolButton* kickentry = nullptr;
+    QToolButton* auswahlweg = nullptr;
     QToolButton* editnummer = nullptr;
     QToolButton* addnummer = nullptr;
     QToolButton* loeschnummer = nullptr;

@@ -33,6 +33,6 @@ int64_t zeitpunktzuhundertstel(const Tzeitpunkt& z);
 Tzeitpunkt hundertstelzuzeitpunkt(int64_t hundertstel);
 
 // Date and time as a count of days since 30 December 1899 with the time of day as
-// the fraction, the way the original stored moments (startzeit).
+// the fraction, the stored format of moments (startzeit).
 double zeitpunktzutage(const Tzeitpunkt& z);
 Tzeitpunkt tagezuzeitpunkt(double tage);

@@ -1,5 +1,6 @@
 // The settings in WIN.INI through the window: read at the first showing into the
-// controls of the main window and the modem dialog, written by "Beenden" only.
+// controls of the main window and the settings record the modem dialog edits,
+// written by "Beenden".
 #include "meterfixture.h"
 #include "settings/profil.h"
 
@@ -17,12 +18,7 @@ protected:
     {
         return Tprofil(profil()).lesen("Fenwo Kostometer", schluessel, "<fehlt>");
     }
-    QString modemantext() const
-    {
-        const int i = modemsetup->modemanindex();
-        auto* knopf = modemsetup->findChild<QAbstractButton*>(QStringLiteral("modeman%1").arg(i));
-        return knopf ? knopf->text() : QString();
-    }
+    const Tmodemwerte& modem() const { return form->einstellungen().modem; }
     bool offen() const { return form->isVisible(); }
 };
 
@@ -35,31 +31,12 @@ TEST_F(Einstellungen, AFirstRunWithoutTheSectionSetsEveryDefault)
     c<QCheckBox>("protokoll")->setChecked(true);
     c<QCheckBox>("modemueberwachung")->setChecked(true);
     dauersetzen("12:34");
-    modemsetup->setzmodemanindex(4);
-    modemsetup->checkonlywinports->setChecked(false);
-    modemsetup->wahlverfahren_puls->setChecked(true);
-    modemsetup->wahlprefix->setText("X");
-    for (QLineEdit* e : {modemsetup->numberintro, modemsetup->numberextro, modemsetup->dialinit, modemsetup->hangup})
-        e->setText("x");
-    modemsetup->wahlwiederholung->setChecked(true);
-    modemsetup->wahldelay->setValue(100);
     form->show();
 
     EXPECT_EQ(dauer(), "00:00");
     EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked());
     EXPECT_FALSE(c<QCheckBox>("modemueberwachung")->isChecked());
-    EXPECT_EQ(modemsetup->modemanindex(), 0);
-    EXPECT_EQ(modemantext(), "keins");
-    EXPECT_TRUE(modemsetup->checkonlywinports->isChecked());
-    EXPECT_TRUE(modemsetup->wahlverfahren_ton->isChecked());
-    EXPECT_EQ(modemsetup->wahlprefix->text(), "");
-    EXPECT_EQ(modemsetup->numberintro->text(), "");
-    EXPECT_EQ(modemsetup->numberextro->text(), "");
-    EXPECT_EQ(modemsetup->dialinit->text(), "");
-    EXPECT_EQ(modemsetup->hangup->text(), "ath0^m");
-    EXPECT_FALSE(modemsetup->wahlwiederholung->isChecked());
-    EXPECT_EQ(modemsetup->wahldelay->value(), 30);
-    EXPECT_EQ(modemsetup->wahldelay->text(), "30");
+    EXPECT_EQ(modem(), Tmodemwerte{}) << "keins, driver ports, ATDT, ath0^m, 30 s";
     EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), 0) << "the empty item, named by the empty text";
     EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());
     EXPECT_EQ(listeneintraege(), (QStringList{QString(), "Oma"})) << "the phone book is loaded";
@@ -73,23 +50,13 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
         std::function<void()> pruefen;
     } faelle[] = {
         {"Wahlverfahren=atdt\r\n",
-         [this] {
-             EXPECT_TRUE(modemsetup->wahlverfahren_anders->isChecked());
-             EXPECT_EQ(modemsetup->wahlprefix->text(), "atdt");
-         }},
-        {"Wahlverfahren=ATDP\r\n",
-         [this] {
-             EXPECT_TRUE(modemsetup->wahlverfahren_puls->isChecked());
-             EXPECT_EQ(modemsetup->wahlprefix->text(), "");
-         }},
+         [this] { EXPECT_EQ(modem().wahlverfahren, "atdt"); }},
+        {"Wahlverfahren=ATDP\r\n", [this] { EXPECT_EQ(modem().wahlverfahren, "ATDP"); }},
         {"Wahlverfahren=" + fuenfundvierzig + "\r\n",
-         [this] {
-             EXPECT_TRUE(modemsetup->wahlverfahren_anders->isChecked());
-             EXPECT_EQ(modemsetup->wahlprefix->text(), QString(40, 'W'));
-         }},
-        {"Modem an=0x3\r\n", [this] { EXPECT_EQ(modemantext(), "Com &3"); }},
-        {"Modem an=$2\r\n", [this] { EXPECT_EQ(modemantext(), "Co&m 2"); }},
-        {"Modem an=abc\r\n", [this] { EXPECT_EQ(modemantext(), "keins"); }},
+         [this] { EXPECT_EQ(modem().wahlverfahren, std::string(40, 'W')); }},
+        {"Modem an=0x3\r\n", [this] { EXPECT_EQ(modem().modeman, 3); }},
+        {"Modem an=$2\r\n", [this] { EXPECT_EQ(modem().modeman, 2); }},
+        {"Modem an=abc\r\n", [this] { EXPECT_EQ(modem().modeman, 0); }},
         {"letzte Nummer=Gel\xF6scht\r\n",
          [this] {
              EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), -1);
@@ -99,7 +66,7 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
          [this] {
              EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentText(), QString::fromUtf8("Büro"));
              EXPECT_TRUE(c<QToolButton>("editnummer")->isEnabled());
-             EXPECT_EQ(form->eintragstarif, vorgabe(r50));
+             EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));
          }},
         {"Protokoll=1\r\n\xDC" "berwachung=2\r\nletze Zeit=5:30\r\nnur Windows-Ports=0\r\n"
          "vor der Nummer=0W\r\nnach der Nummer=;\r\nWahlwiederholung=1\r\nWederwahlintervall=60\r\n"
@@ -109,13 +76,13 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
              EXPECT_TRUE(c<QCheckBox>("modemueberwachung")->isChecked());
              EXPECT_EQ(dauer(), "5:30");
              EXPECT_EQ(zelle(city, freizeit), "0.36") << "the stored duration is shown in the grid";
-             EXPECT_FALSE(modemsetup->checkonlywinports->isChecked());
-             EXPECT_EQ(modemsetup->numberintro->text(), "0W");
-             EXPECT_EQ(modemsetup->numberextro->text(), ";");
-             EXPECT_TRUE(modemsetup->wahlwiederholung->isChecked());
-             EXPECT_EQ(modemsetup->wahldelay->value(), 60);
-             EXPECT_EQ(modemsetup->dialinit->text(), "AT&F");
-             EXPECT_EQ(modemsetup->hangup->text(), "ATH");
+             EXPECT_FALSE(modem().nurwindowsports);
+             EXPECT_EQ(modem().vordernummer, "0W");
+             EXPECT_EQ(modem().nachdernummer, ";");
+             EXPECT_TRUE(modem().wahlwiederholung);
+             EXPECT_EQ(modem().wahlintervall, 60);
+             EXPECT_EQ(modem().modeminit, "AT&F");
+             EXPECT_EQ(modem().modemhangup, "ATH");
          }},
     };
     buchanlegen({bucheintrag("0301234", "B\xFCro", vorgabe(r50))});
@@ -135,13 +102,14 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
     c<QCheckBox>("protokoll")->setChecked(true);
     dauersetzen("5:30");
     waehlen(QString::fromUtf8("Büro"));
-    modemsetup->setzmodemanindex(2);
-    modemsetup->wahlverfahren_anders->setChecked(true);
-    modemsetup->wahlprefix->setText("ATDT0W1234567890123456789");  // 25 characters
-    modemsetup->numberintro->setText("0W");
-    modemsetup->dialinit->setText("AT&F");
-    modemsetup->wahlwiederholung->setChecked(true);
-    modemsetup->wahldelay->setValue(45);
+    Tmodemwerte werte;
+    werte.modeman = 2;
+    werte.wahlverfahren = "ATDT0W1234567890123456789";  // 25 characters
+    werte.vordernummer = "0W";
+    werte.modeminit = "AT&F";
+    werte.wahlwiederholung = true;
+    werte.wahlintervall = 45;
+    modemeinstellen(werte);
     editorbeantworten(
         [](Tnedittarif* d) {
             editorfeld(d, "etelefonnummer")->setText("0815");
@@ -173,25 +141,7 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
     starten();  // the next run finds it all again
     EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentText(), "0815");
     EXPECT_EQ(form->telefonbuch().anzahl(), 2);
-    EXPECT_EQ(modemsetup->wahlprefix->text(), "ATDT0W12345678901234");
-}
-
-TEST_F(Einstellungen, TheWayOfDiallingIsStoredAsItsMethodOrThePrefix)
-{
-    const struct { QRadioButton* Tmodemsetup::*knopf; const char* prefix; const char* gespeichert; } faelle[] = {
-        {&Tmodemsetup::wahlverfahren_ton, "xyz", "ATDT"},
-        {&Tmodemsetup::wahlverfahren_puls, "xyz", "ATDP"},
-        {&Tmodemsetup::wahlverfahren_anders, "atdt", "atdt"},
-        {&Tmodemsetup::wahlverfahren_anders, "", ""},
-    };
-    for (const auto& f : faelle) {
-        starten();
-        (modemsetup->*f.knopf)->setChecked(true);
-        modemsetup->wahlprefix->setText(f.prefix);
-        c<QToolButton>("Beenden")->click();
-        EXPECT_EQ(gespeichert("Wahlverfahren"), f.gespeichert) << f.prefix;
-        form.reset();
-    }
+    EXPECT_EQ(modem().wahlverfahren, "ATDT0W12345678901234");
 }
 
 TEST_F(Einstellungen, ClosingTheWindowOtherwiseKeepsTheFilesOfTheRunBefore)
@@ -227,7 +177,7 @@ TEST_F(Einstellungen, BeendenDuringACallStoresTheShownDurationThenLogsTheCall)
 
     c<QToolButton>("Beenden")->click();
     EXPECT_FALSE(offen());
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
     EXPECT_EQ(gespeichert("letze Zeit"), "1:05");
     EXPECT_EQ(gespielt("vfunk.wav"), 1);
     EXPECT_EQ(dateiinhalt(monatsdatei()),
@@ -248,10 +198,10 @@ TEST_F(Einstellungen, ARefusedWriteIsToldAndKeepsTheWindowAndTheCall)
     Boxinhalt box;
     boxbeantworten(QMessageBox::Ok, &box);
     c<QToolButton>("Beenden")->click();
-    EXPECT_EQ(box.text, "Kann nicht nach " + pfadtext(profil()) + " schreiben");
+    EXPECT_TRUE(box.text.startsWith("Kann nicht nach " + pfadtext(profil()) + " schreiben: ")) << box.text.toStdString();
     EXPECT_EQ(box.symbol, QMessageBox::Critical);
     EXPECT_TRUE(offen());
-    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(laeuft());
     EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
     EXPECT_FALSE(std::filesystem::exists(kontext.pfade.telefonbuchdatei())) << "the phone book is not saved";
     ticken(5);
@@ -270,9 +220,10 @@ TEST_F(Einstellungen, AFailedPhoneBookSaveIsToldAndKeepsTheWindowAndTheCall)
     Boxinhalt box;
     boxbeantworten(QMessageBox::Ok, &box);
     c<QToolButton>("Beenden")->click();
-    EXPECT_EQ(box.text, "Kann nicht nach " + pfadtext(kontext.pfade.telefonbuchdatei()) + " schreiben");
+    EXPECT_TRUE(box.text.startsWith("Kann nicht nach " + pfadtext(kontext.pfade.telefonbuchdatei()) + " schreiben: "))
+        << box.text.toStdString();
     EXPECT_TRUE(offen());
-    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(laeuft());
     EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
     EXPECT_EQ(gespeichert("Protokoll"), "1") << "the settings before it are written";
     EXPECT_TRUE(std::filesystem::is_directory(kontext.pfade.telefonbuchdatei()));

@@ -40,6 +40,7 @@
 #include "app/kontext.h"
 #include "app/qtext.h"
 #include "util/kalender.h"
+#include "session/anzeige.h"
 
 struct Fakeseriell final : Tseriellzugang {
     std::array<std::optional<bool>, 4> dcdwert{};  // nullopt: no such port
@@ -72,10 +73,9 @@ protected:
     {
         form = std::make_unique<Ttarifform>(kontext);
         form->zeitgeberuhr()->stop();
-        protokolldialog = new Tprotokolldialog(kontext, form.get());
-        nedittarif = new Tnedittarif(form.get());
-        modemsetup = new Tmodemsetup(form.get());
-        form->setzeformulare(protokolldialog, nedittarif, modemsetup);
+        protokolldialog = form->protokolldialog();
+        nedittarif = form->nedittarif();
+        modemsetup = form->modemsetup();
     }
     // Builds the forms and shows the main window, which reads the settings.
     void starten()
@@ -192,7 +192,7 @@ protected:
             if (!editor)
                 return falschermodaler(w);
             f(editor);
-            speichern ? editor->SpeedButton1Click() : editor->SpeedButton2Click();
+            speichern ? editor->accept() : editor->reject();
         });
     }
     static QLineEdit* editorfeld(Tnedittarif* editor, const char* name)
@@ -272,9 +272,25 @@ protected:
     void ueberwachen()
     {
         seriell.dcdwert[1] = false;
-        modemsetup->setzmodemanindex(2);
+        Tmodemwerte werte = form->einstellungen().modem;
+        werte.modeman = 2;
+        modemeinstellen(werte);
         c<QCheckBox>("modemueberwachung")->setChecked(true);
     }
+    // The modem dialog opened from the window and closed with OK after taking werte.
+    void modemeinstellen(const Tmodemwerte& werte)
+    {
+        spaetermodal([werte](QWidget* w) {
+            auto* dialog = qobject_cast<Tmodemsetup*>(w);
+            if (!dialog)
+                return falschermodaler(w);
+            dialog->setzwerte(werte);
+            dialog->accept();
+        });
+        form->modemsetupaufrufClick();
+    }
+    bool laeuft() const { return form->gespraech().laeuft(); }
+    bool modemgespraech() const { return form->gespraech().modemgespraech(); }
     void traegersetzen(bool an) { seriell.dcdwert[1] = an; }
 
     QTemporaryDir verzeichnis;

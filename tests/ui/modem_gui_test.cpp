@@ -44,7 +44,7 @@ TEST_F(Modem, DialUpIsEnabledOnlyWithAnEntryChosen)
     EXPECT_EQ(gespielt("freizeic.wav"), 0);
     waehlen("Oma");
     EXPECT_TRUE(dialup()->isEnabled());
-    c<QToolButton>("kickentry")->click();
+    c<QToolButton>("auswahlweg")->click();
     EXPECT_FALSE(dialup()->isEnabled());
 }
 
@@ -93,14 +93,14 @@ TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)
     ueberwachen();
     c<QCheckBox>("protokoll")->setChecked(true);
     ticken(1);
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
     lampeerwarten(false);
 
     traegersetzen(true);
     ticken(1);
-    EXPECT_TRUE(form->laeuft);
-    EXPECT_TRUE(form->modemgespraech);
-    EXPECT_TRUE(form->traeger);
+    EXPECT_TRUE(laeuft());
+    EXPECT_TRUE(modemgespraech());
+    EXPECT_TRUE(form->gespraech().traeger());
     EXPECT_EQ(dauer(), "0:00") << "shown in the tick that starts the call";
     EXPECT_EQ(gespielt("vfunk.wav"), 1);
     lampeerwarten(true);
@@ -109,8 +109,8 @@ TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)
 
     traegersetzen(false);
     ticken(1);
-    EXPECT_FALSE(form->laeuft);
-    EXPECT_FALSE(form->modemgespraech);
+    EXPECT_FALSE(laeuft());
+    EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
     EXPECT_EQ(dauer(), "0:30") << "the stopping tick shows nothing new";
     EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  unb.  0.00   MODEM");
@@ -122,13 +122,13 @@ TEST_F(Modem, UntickingTheWatchStopsAWatchCallAtTheNextTick)
     ueberwachen();
     traegersetzen(true);
     ticken(1);
-    ASSERT_TRUE(form->modemgespraech);
+    ASSERT_TRUE(modemgespraech());
     c<QCheckBox>("modemueberwachung")->setChecked(false);
-    EXPECT_TRUE(form->laeuft) << "nothing happens before the tick";
+    EXPECT_TRUE(laeuft()) << "nothing happens before the tick";
     ticken(1);
-    EXPECT_FALSE(form->traeger);
-    EXPECT_FALSE(form->laeuft);
-    EXPECT_FALSE(form->modemgespraech);
+    EXPECT_FALSE(form->gespraech().traeger());
+    EXPECT_FALSE(laeuft());
+    EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
 }
 
@@ -141,26 +141,26 @@ TEST_F(Modem, AfterTheUsersStopOfAWatchCallTheNextUserCallIsTakenForAWatchCall)
     ticken(1);
     ticken(10);
     c<QToolButton>("Ende")->click();
-    EXPECT_FALSE(form->laeuft);
-    EXPECT_TRUE(form->modemgespraech);
+    EXPECT_FALSE(laeuft());
+    EXPECT_TRUE(modemgespraech());
     EXPECT_TRUE(mitmodem(letztezeile()));
     lampeerwarten(true);
 
     for (bool an : {true, true, false, true}) {
         traegersetzen(an);
         ticken(5);
-        EXPECT_FALSE(form->laeuft) << "the watch starts no call while the mark stands";
+        EXPECT_FALSE(laeuft()) << "the watch starts no call while the mark stands";
         lampeerwarten(true);
     }
 
     ticken(5);
     c<QToolButton>("Start")->click();
     ticken(5);
-    EXPECT_TRUE(form->laeuft) << "the carrier is still there";
+    EXPECT_TRUE(laeuft()) << "the carrier is still there";
     traegersetzen(false);
     ticken(5);
-    EXPECT_FALSE(form->laeuft);
-    EXPECT_FALSE(form->modemgespraech);
+    EXPECT_FALSE(laeuft());
+    EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
     EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:36  10:00:46  00:00:10  unb.  0.00   MODEM");
 }
@@ -173,9 +173,9 @@ TEST_F(Modem, ASecondInstanceAsksTheWatchButStartsNoCall)
     traegersetzen(true);
     for (int tick = 0; tick < 3; ++tick) {
         ticken(1);
-        EXPECT_TRUE(form->traeger);
-        EXPECT_FALSE(form->laeuft);
-        EXPECT_FALSE(form->modemgespraech);
+        EXPECT_TRUE(form->gespraech().traeger());
+        EXPECT_FALSE(laeuft());
+        EXPECT_FALSE(modemgespraech());
     }
     EXPECT_FALSE(c<QLabel>("modemred")->isVisible());
 }
@@ -188,8 +188,8 @@ TEST_F(Modem, WithoutTheWatchTickedTheCarrierIsIgnored)
     traegersetzen(true);
     for (int tick = 0; tick < 3; ++tick) {
         ticken(1);
-        EXPECT_FALSE(form->traeger);
-        EXPECT_FALSE(form->laeuft);
+        EXPECT_FALSE(form->gespraech().traeger());
+        EXPECT_FALSE(laeuft());
     }
     lampeerwarten(false);
 }
@@ -278,8 +278,8 @@ TEST_F(Modem, EveryEventLeadsEachStateToItsNext)
         }
         const bool laeuft = u.nach == Z::nutzer || u.nach == Z::waechter;
         const bool modem = u.nach == Z::waechter || u.nach == Z::freinachstopp;
-        EXPECT_EQ(form->laeuft, laeuft);
-        EXPECT_EQ(form->modemgespraech, modem);
+        EXPECT_EQ(laeuft(), laeuft);
+        EXPECT_EQ(modemgespraech(), modem);
         lampeerwarten(modem);
         if (laeuft && u.ereignis == E::start) {
             ticken(0);

@@ -17,7 +17,7 @@ TEST_F(Protokoll, EveryLoggedStopChirpsAndAppendsTheCallWithTheCostShown)
     auto stoppen = [this](std::function<void()> stopp) {
         ton.gespielt.clear();
         stopp();
-        EXPECT_FALSE(form->laeuft);
+        EXPECT_FALSE(laeuft());
         EXPECT_EQ(gespielt("vfunk.wav"), 1);
     };
 
@@ -32,14 +32,14 @@ TEST_F(Protokoll, EveryLoggedStopChirpsAndAppendsTheCallWithTheCostShown)
     waehlen("0815");
     traegersetzen(true);
     ticken(0);
-    ASSERT_TRUE(form->modemgespraech);
+    ASSERT_TRUE(modemgespraech());
     ticken(10);
     ASSERT_EQ(kosten(), "0.12");
     traegersetzen(false);
     stoppen([this] { ticken(1); });
 
     // A call without an entry while the grid's column 1 is selected: no cost known.
-    c<QToolButton>("kickentry")->click();
+    c<QToolButton>("auswahlweg")->click();
     form->StartClick();
     ticken(20);
     ASSERT_EQ(kosten(), "");
@@ -60,14 +60,14 @@ TEST_F(Protokoll, WithoutTheTickStopWritesNothingAndPlaysNothing)
     ticken(5);
     ton.gespielt.clear();
     c<QToolButton>("Ende")->click();
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
 
     traegersetzen(true);
     ticken(1);
-    ASSERT_TRUE(form->laeuft);
+    ASSERT_TRUE(laeuft());
     traegersetzen(false);
     ticken(5);
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
 
     EXPECT_EQ(gespielt("vfunk.wav"), 1) << "only the watch's Start";
     EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
@@ -87,11 +87,11 @@ TEST_F(Protokoll, AMonthFileThatCannotBeAppendedToIsKeptAndToldAfterTheStop)
     Boxinhalt box;
     bool laeuftbeimeldung = true;
     spaetermodal([&](QWidget* w) {
-        laeuftbeimeldung = form->laeuft;
+        laeuftbeimeldung = laeuft();
         boxlesen(w, QMessageBox::Ok, &box);
     });
     c<QToolButton>("Ende")->click();
-    EXPECT_FALSE(form->laeuft) << "the stop completes";
+    EXPECT_FALSE(laeuft()) << "the stop completes";
     EXPECT_EQ(gespielt("vfunk.wav"), 1);
     abarbeitenbis([&] { return !box.text.isEmpty(); });
     EXPECT_EQ(box.text, "Kann nicht nach " + pfadtext(monatsdatei()) + " schreiben");

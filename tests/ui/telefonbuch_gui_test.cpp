@@ -13,10 +13,10 @@ class Telefonbuch : public Meterfixture {
 protected:
     QToolButton* knopf(const char* name) const { return c<QToolButton>(name); }
     QComboBox* liste() const { return c<QComboBox>("Telefonnummer"); }
-    // kickentry, editnummer, loeschnummer and dialup go together with the choice.
+    // auswahlweg, editnummer, loeschnummer and dialup go together with the choice.
     void eintragsknoepfeerwarten(bool an) const
     {
-        for (const char* name : {"kickentry", "editnummer", "loeschnummer", "dialup"})
+        for (const char* name : {"auswahlweg", "editnummer", "loeschnummer", "dialup"})
             EXPECT_EQ(knopf(name)->isEnabled(), an) << name;
         EXPECT_TRUE(knopf("addnummer")->isEnabled());
     }
@@ -84,7 +84,7 @@ TEST_F(Telefonbuch, AddWhileAnEntryIsChosenStartsFromACopyOfIt)
     EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Oma");
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "Oma", "Opa"}));
     EXPECT_EQ(liste()->currentText(), "Opa") << "the new entry is the chosen one";
-    EXPECT_EQ(form->eintragstarif, vorgabe(r50));
+    EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));
     eintragsknoepfeerwarten(true);
 }
 
@@ -173,7 +173,7 @@ TEST_F(Telefonbuch, EditWritesTheChosenEntryBackInItsPlace)
     EXPECT_EQ(form->telefonbuch().eintrag(2).bemerkung(), "Zweite");
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "Erste", "Zweite"}));
     EXPECT_EQ(liste()->currentText(), "Zweite");
-    EXPECT_EQ(form->eintragstarif.slot[8].einheitsdauer, 4500) << "the edited tariff is in force";
+    EXPECT_EQ(form->gespraech().eintragstarif()->slot[8].einheitsdauer, 4500) << "the edited tariff is in force";
     eintragsknoepfeerwarten(true);
 }
 
@@ -195,7 +195,7 @@ TEST_F(Telefonbuch, DeleteAsksAndOnYesDropsTheEntryAndTheChoice)
     EXPECT_EQ(box.knoepfe, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(form->telefonbuch().anzahl(), 2);
     EXPECT_EQ(liste()->currentText(), "Erste");
-    EXPECT_EQ(form->eintragstarif, vorgabe(r50));
+    EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));
     EXPECT_EQ(kosten(), "0.12");
 
     boxbeantworten(QMessageBox::Yes);
@@ -204,7 +204,7 @@ TEST_F(Telefonbuch, DeleteAsksAndOnYesDropsTheEntryAndTheChoice)
     EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Zweite");
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "Zweite"}));
     EXPECT_EQ(liste()->currentIndex(), 0);
-    EXPECT_EQ(form->eintragstarif, Tnummertarif{});
+    EXPECT_EQ(form->gespraech().eintragstarif(), std::nullopt);
     EXPECT_EQ(kosten(), "") << "the grid's column 1 is selected, so no cost";
     EXPECT_EQ(gauge(), 0);
     eintragsknoepfeerwarten(false);
@@ -220,13 +220,13 @@ TEST_F(Telefonbuch, DroppingTheChoiceChargesByTheTelekomTariffAgain)
     ticken(27);
     ASSERT_EQ(kosten(), "0.24");
 
-    knopf("kickentry")->click();
+    knopf("auswahlweg")->click();
     EXPECT_EQ(liste()->currentIndex(), 0);
-    EXPECT_EQ(form->eintragstarif, Tnummertarif{});
+    EXPECT_EQ(form->gespraech().eintragstarif(), std::nullopt);
     EXPECT_EQ(kosten(), "0.12") << "City Vormittag: one unit of 90 s";
     EXPECT_EQ(gauge(), 300);
     eintragsknoepfeerwarten(false);
-    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(laeuft());
 }
 
 TEST_F(Telefonbuch, EntriesUnderOneTextAllChooseTheLaterAndARemarkHidesTheNumber)
@@ -242,10 +242,10 @@ TEST_F(Telefonbuch, EntriesUnderOneTextAllChooseTheLaterAndARemarkHidesTheNumber
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "555", buero, buero, "Privat"}));
     for (int index : {2, 3}) {
         waehlen(index);
-        EXPECT_EQ(form->eintragstarif, vorgabe(citytarif)) << index;
+        EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(citytarif))) << index;
     }
     waehlen("555");
-    EXPECT_EQ(form->eintragstarif, vorgabe(ferntarif)) << "the entry without remark, not Privat";
+    EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(ferntarif))) << "the entry without remark, not Privat";
 
     waehlen(2);
     QString nummer;

@@ -45,7 +45,7 @@ TEST_F(Meter, DurationTextsReadAsMinutes)
     };
     for (const auto& f : faelle) {
         dauersetzen(f.text);
-        EXPECT_NEAR(form->dauerlesen(), f.minuten, 1e-9) << f.text;
+        EXPECT_NEAR(dauerlesen(dauer().toStdString()), f.minuten, 1e-9) << f.text;
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(Meter, ElapsedTimeOfARunningCall)
     starten();
     c<QToolButton>("Start")->click();
     EXPECT_EQ(gespielt("vfunk.wav"), 1);
-    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(laeuft());
     ticken(9);
     EXPECT_EQ(dauer(), "0:09");
     ticken(56);
@@ -142,7 +142,7 @@ TEST_F(Meter, StopKeepsDurationAndCostAndPlaysNothingWithoutLog)
     EXPECT_EQ(kosten(), "0.24");
     ton.gespielt.clear();
     form->EndeClick();
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
     EXPECT_TRUE(ton.gespielt.empty());
     ticken(50);
     EXPECT_EQ(dauer(), "1:40");
@@ -163,7 +163,7 @@ TEST_F(Meter, ClockSetBackGivesMinusSigns)
     form->StartClick();
     ticken(-9);
     EXPECT_EQ(dauer(), "0:0-9");
-    EXPECT_DOUBLE_EQ(form->dauerlesen(), 0);
+    EXPECT_DOUBLE_EQ(dauerlesen(dauer().toStdString()), 0);
 }
 
 TEST_F(Meter, MinimizedWindowRefreshesNothing)
@@ -234,13 +234,13 @@ TEST_F(Meter, SystemCommandsActLikeTheButtons)
 {
     starten();
     EXPECT_TRUE(form->systembefehl(4352));
-    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(laeuft());
     EXPECT_TRUE(form->systembefehl(4368));
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
     EXPECT_TRUE(form->systembefehl(4353)) << "low 4 bits ignored";
-    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(laeuft());
     EXPECT_TRUE(form->systembefehl(4383));
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
     EXPECT_FALSE(form->systembefehl(0xF060));
 }
 
@@ -261,9 +261,9 @@ TEST_F(Meter, ContextMenuHoldsStartAndStop)
     ASSERT_GT(i, 0);
     EXPECT_TRUE(menue->actions().at(i - 1)->isSeparator());
     start->trigger();
-    EXPECT_TRUE(form->laeuft);
+    EXPECT_TRUE(laeuft());
     stopp->trigger();
-    EXPECT_FALSE(form->laeuft);
+    EXPECT_FALSE(laeuft());
 }
 
 TEST_F(Meter, HintsWithSeparatorsShowAsLines)
@@ -299,7 +299,7 @@ TEST_F(Meter, WindowLayout)
     EXPECT_EQ(c<QComboBox>("Telefonnummer")->geometry(), QRect(132, 100, 257, 24));
     EXPECT_FALSE(c<QToolButton>("dialup")->isVisible());
     EXPECT_FALSE(c<QToolButton>("modemsetupaufruf")->isVisible());
-    EXPECT_FALSE(c<QToolButton>("kickentry")->isEnabled());
+    EXPECT_FALSE(c<QToolButton>("auswahlweg")->isEnabled());
     EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());
     EXPECT_FALSE(c<QToolButton>("loeschnummer")->isEnabled());
     EXPECT_TRUE(c<QToolButton>("addnummer")->isEnabled());
