@@ -3,6 +3,7 @@
 #   scripts/kostometer.sh run    install what is missing, build, start the program
 #   scripts/kostometer.sh test   install what is missing, build, run all tests
 #   scripts/kostometer.sh build  install what is missing, build
+#   scripts/kostometer.sh paket  install what is missing, build, make the Debian package
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -17,6 +18,7 @@ pakete=(
   xvfb xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
   desktop-file-utils librsvg2-bin
+  dpkg-dev lintian appstream gzip
 )
 
 fehlend=()
@@ -45,8 +47,11 @@ case "$aufgabe" in
     ;;
   build)
     ;;
+  paket)
+    (cd "$build" && cpack -G DEB)
+    ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|paket" >&2
     exit 2
     ;;
 esac
