@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
 
 #include "calllog/qtdrucker.h"
 #include "calllog/tproto.h"
@@ -13,6 +16,38 @@
 #include "platform/kontext.h"
 #include "platform/pfade.h"
 #include "platform/ton.h"
+
+namespace {
+
+// With KOSTO_BENCH_FENSTER set, the start-up benchmark (bench/start_bench.cpp) learns
+// when the window is up: at the first expose of the mapped window (which Qt paints and
+// flushes at once) the X server is synced, "mapped" goes to stdout and the message loop
+// ends. The floor program bench/boden/boden.cpp has the same hook.
+class Fensterbereit : public QObject {
+public:
+    Fensterbereit()
+    {
+        if (qEnvironmentVariableIsSet("KOSTO_BENCH_FENSTER"))
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && o->isWindowType() && static_cast<QWindow*>(o)->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                QGuiApplication::sync();
+                std::puts("mapped");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,6 +79,7 @@ int main(int argc, char** argv)
     Tnedittarif nedittarif(&tarifform);
     Tmodemsetup modemsetup(&tarifform);
     tarifform.setzeformulare(&protokolldialog, &nedittarif, &modemsetup);
+    Fensterbereit fensterbereit;
     tarifform.show();
     const int ergebnis = app.exec();
     uhrsetzen(nullptr);
