@@ -140,6 +140,8 @@ std::string starten(const std::string& pfad, Lauf& lauf)
 
     if (abgebrochen)
         return "no window within " + std::to_string(wartezeitms / 1000) + " s";
+    if (!gemeldet && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return "could not be executed";
     if (!gemeldet)
         return "ended without a window (status " + std::to_string(status) + ")";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
