@@ -641,8 +641,8 @@ void Ttarifform::fehlermelden(const std::filesystem::path& datei)
 void Ttarifform::zeitgeberTimer()
 {
     traeger = modemueberwachung->isChecked() && waechter_ &&
-              waechter_->traegerpruefen(modemsetup_ ? modemsetup_->checkonlywinports->isChecked() : true,
-                                        modemsetup_ ? modemsetup_->modemanindex() : 0);
+              waechter_->traegerpruefen(modemsetup_ ? modemsetup_->werte().nurwindowsports : true,
+                                        modemsetup_ ? modemsetup_->werte().modeman : 0);
     if (kontext_.ersteinstanz) {
         if (!laeuft && !modemgespraech && traeger) {
             modemred->show();
@@ -827,26 +827,19 @@ void Ttarifform::einstellungenlesen()
     modemueberwachung->setChecked(flag("\xDC" "berwachung", false));
     dauer->setText(text("letze Zeit", "00:00"));
     if (modemsetup_) {
-        modemsetup_->setzmodemanindex(profil.lesenzahl(sektion, "Modem an", 0));
-        modemsetup_->checkonlywinports->setChecked(flag("nur Windows-Ports", true));
-        std::string verfahren = profil.lesen(sektion, "Wahlverfahren", "ATDT");
-        if (verfahren.size() > 40)
-            verfahren.resize(40);
-        modemsetup_->wahlprefix->clear();
-        if (verfahren == "ATDT") {
-            modemsetup_->wahlverfahren_ton->setChecked(true);
-        } else if (verfahren == "ATDP") {
-            modemsetup_->wahlverfahren_puls->setChecked(true);
-        } else {
-            modemsetup_->wahlverfahren_anders->setChecked(true);
-            modemsetup_->wahlprefix->setText(cp1252zuqstring(verfahren));
-        }
-        modemsetup_->numberintro->setText(text("vor der Nummer", ""));
-        modemsetup_->numberextro->setText(text("nach der Nummer", ""));
-        modemsetup_->wahlwiederholung->setChecked(flag("Wahlwiederholung", false));
-        modemsetup_->wahldelay->setValue(textzuzahl(profil.lesen(sektion, "Wederwahlintervall", "30")));
-        modemsetup_->dialinit->setText(text("ModemInit", ""));
-        modemsetup_->hangup->setText(text("ModemHangup", "ath0^m"));
+        Tmodemwerte w;
+        w.modeman = profil.lesenzahl(sektion, "Modem an", 0);
+        w.nurwindowsports = flag("nur Windows-Ports", true);
+        w.wahlverfahren = profil.lesen(sektion, "Wahlverfahren", "ATDT");
+        if (w.wahlverfahren.size() > 40)
+            w.wahlverfahren.resize(40);
+        w.vordernummer = profil.lesen(sektion, "vor der Nummer", "");
+        w.nachdernummer = profil.lesen(sektion, "nach der Nummer", "");
+        w.wahlwiederholung = flag("Wahlwiederholung", false);
+        w.wahlintervall = textzuzahl(profil.lesen(sektion, "Wederwahlintervall", "30"));
+        w.modeminit = profil.lesen(sektion, "ModemInit", "");
+        w.modemhangup = profil.lesen(sektion, "ModemHangup", "ath0^m");
+        modemsetup_->setzwerte(w);
     }
     Telefonnummer->setCurrentIndex(listenindex(profil.lesen(sektion, "letzte Nummer", "")));
 }
@@ -862,20 +855,14 @@ bool Ttarifform::einstellungenschreiben()
               schreiben("\xDC" "berwachung", flag(modemueberwachung->isChecked())) &&
               schreiben("letze Zeit", text(dauer)) && schreiben("letzte Nummer", listentext());
     if (ok && modemsetup_) {
-        std::string verfahren;
-        if (modemsetup_->wahlverfahren_ton->isChecked())
-            verfahren = "ATDT";
-        else if (modemsetup_->wahlverfahren_puls->isChecked())
-            verfahren = "ATDP";
-        else
-            verfahren = text(modemsetup_->wahlprefix).substr(0, 20);
-        ok = schreiben("Modem an", zahlzutext(modemsetup_->modemanindex())) &&
-             schreiben("nur Windows-Ports", flag(modemsetup_->checkonlywinports->isChecked())) &&
-             schreiben("Wahlverfahren", verfahren) && schreiben("vor der Nummer", text(modemsetup_->numberintro)) &&
-             schreiben("nach der Nummer", text(modemsetup_->numberextro)) &&
-             schreiben("Wahlwiederholung", flag(modemsetup_->wahlwiederholung->isChecked())) &&
-             schreiben("Wederwahlintervall", zahlzutext(modemsetup_->wahldelay->value())) &&
-             schreiben("ModemInit", text(modemsetup_->dialinit)) && schreiben("ModemHangup", text(modemsetup_->hangup));
+        const Tmodemwerte w = modemsetup_->werte();
+        ok = schreiben("Modem an", zahlzutext(w.modeman)) &&
+             schreiben("nur Windows-Ports", flag(w.nurwindowsports)) &&
+             schreiben("Wahlverfahren", w.wahlverfahren) && schreiben("vor der Nummer", w.vordernummer) &&
+             schreiben("nach der Nummer", w.nachdernummer) &&
+             schreiben("Wahlwiederholung", flag(w.wahlwiederholung)) &&
+             schreiben("Wederwahlintervall", zahlzutext(w.wahlintervall)) &&
+             schreiben("ModemInit", w.modeminit) && schreiben("ModemHangup", w.modemhangup);
     }
     if (!ok) {
         fehlermelden(profil.datei());

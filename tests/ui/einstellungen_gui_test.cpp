@@ -17,12 +17,6 @@ protected:
     {
         return Tprofil(profil()).lesen("Fenwo Kostometer", schluessel, "<fehlt>");
     }
-    QString modemantext() const
-    {
-        const int i = modemsetup->modemanindex();
-        auto* knopf = modemsetup->findChild<QAbstractButton*>(QStringLiteral("modeman%1").arg(i));
-        return knopf ? knopf->text() : QString();
-    }
     bool offen() const { return form->isVisible(); }
 };
 
@@ -35,31 +29,22 @@ TEST_F(Einstellungen, AFirstRunWithoutTheSectionSetsEveryDefault)
     c<QCheckBox>("protokoll")->setChecked(true);
     c<QCheckBox>("modemueberwachung")->setChecked(true);
     dauersetzen("12:34");
-    modemsetup->setzmodemanindex(4);
-    modemsetup->checkonlywinports->setChecked(false);
-    modemsetup->wahlverfahren_puls->setChecked(true);
-    modemsetup->wahlprefix->setText("X");
-    for (QLineEdit* e : {modemsetup->numberintro, modemsetup->numberextro, modemsetup->dialinit, modemsetup->hangup})
-        e->setText("x");
-    modemsetup->wahlwiederholung->setChecked(true);
-    modemsetup->wahldelay->setValue(100);
+    modemsetup->setzwerte({4, false, "X", "x", "x", true, 100, "x", "x"});
     form->show();
 
     EXPECT_EQ(dauer(), "00:00");
     EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked());
     EXPECT_FALSE(c<QCheckBox>("modemueberwachung")->isChecked());
-    EXPECT_EQ(modemsetup->modemanindex(), 0);
-    EXPECT_EQ(modemantext(), "keins");
-    EXPECT_TRUE(modemsetup->checkonlywinports->isChecked());
-    EXPECT_TRUE(modemsetup->wahlverfahren_ton->isChecked());
-    EXPECT_EQ(modemsetup->wahlprefix->text(), "");
-    EXPECT_EQ(modemsetup->numberintro->text(), "");
-    EXPECT_EQ(modemsetup->numberextro->text(), "");
-    EXPECT_EQ(modemsetup->dialinit->text(), "");
-    EXPECT_EQ(modemsetup->hangup->text(), "ath0^m");
-    EXPECT_FALSE(modemsetup->wahlwiederholung->isChecked());
-    EXPECT_EQ(modemsetup->wahldelay->value(), 30);
-    EXPECT_EQ(modemsetup->wahldelay->text(), "30");
+    const Tmodemwerte modem = modemsetup->werte();
+    EXPECT_EQ(modem.modeman, 0);
+    EXPECT_TRUE(modem.nurwindowsports);
+    EXPECT_EQ(modem.wahlverfahren, "ATDT");
+    EXPECT_EQ(modem.vordernummer, "");
+    EXPECT_EQ(modem.nachdernummer, "");
+    EXPECT_EQ(modem.modeminit, "");
+    EXPECT_EQ(modem.modemhangup, "ath0^m");
+    EXPECT_FALSE(modem.wahlwiederholung);
+    EXPECT_EQ(modem.wahlintervall, 30);
     EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), 0) << "the empty item, named by the empty text";
     EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());
     EXPECT_EQ(listeneintraege(), (QStringList{QString(), "Oma"})) << "the phone book is loaded";
@@ -73,23 +58,17 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
         std::function<void()> pruefen;
     } faelle[] = {
         {"Wahlverfahren=atdt\r\n",
-         [this] {
-             EXPECT_TRUE(modemsetup->wahlverfahren_anders->isChecked());
-             EXPECT_EQ(modemsetup->wahlprefix->text(), "atdt");
-         }},
+         [this] { EXPECT_EQ(modemsetup->werte().wahlverfahren, "atdt"); }},
         {"Wahlverfahren=ATDP\r\n",
-         [this] {
-             EXPECT_TRUE(modemsetup->wahlverfahren_puls->isChecked());
-             EXPECT_EQ(modemsetup->wahlprefix->text(), "");
-         }},
+         [this] { EXPECT_EQ(modemsetup->werte().wahlverfahren, "ATDP"); }},
         {"Wahlverfahren=" + fuenfundvierzig + "\r\n",
          [this] {
-             EXPECT_TRUE(modemsetup->wahlverfahren_anders->isChecked());
-             EXPECT_EQ(modemsetup->wahlprefix->text(), QString(40, 'W'));
+             // Read as 40 characters; the dialog gives back the 20 that are stored.
+             EXPECT_EQ(modemsetup->werte().wahlverfahren, std::string(20, 'W'));
          }},
-        {"Modem an=0x3\r\n", [this] { EXPECT_EQ(modemantext(), "Com &3"); }},
-        {"Modem an=$2\r\n", [this] { EXPECT_EQ(modemantext(), "Co&m 2"); }},
-        {"Modem an=abc\r\n", [this] { EXPECT_EQ(modemantext(), "keins"); }},
+        {"Modem an=0x3\r\n", [this] { EXPECT_EQ(modemsetup->werte().modeman, 3); }},
+        {"Modem an=$2\r\n", [this] { EXPECT_EQ(modemsetup->werte().modeman, 2); }},
+        {"Modem an=abc\r\n", [this] { EXPECT_EQ(modemsetup->werte().modeman, 0); }},
         {"letzte Nummer=Gel\xF6scht\r\n",
          [this] {
              EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), -1);
@@ -109,13 +88,14 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
              EXPECT_TRUE(c<QCheckBox>("modemueberwachung")->isChecked());
              EXPECT_EQ(dauer(), "5:30");
              EXPECT_EQ(zelle(city, freizeit), "0.36") << "the stored duration is shown in the grid";
-             EXPECT_FALSE(modemsetup->checkonlywinports->isChecked());
-             EXPECT_EQ(modemsetup->numberintro->text(), "0W");
-             EXPECT_EQ(modemsetup->numberextro->text(), ";");
-             EXPECT_TRUE(modemsetup->wahlwiederholung->isChecked());
-             EXPECT_EQ(modemsetup->wahldelay->value(), 60);
-             EXPECT_EQ(modemsetup->dialinit->text(), "AT&F");
-             EXPECT_EQ(modemsetup->hangup->text(), "ATH");
+             const Tmodemwerte modem = modemsetup->werte();
+             EXPECT_FALSE(modem.nurwindowsports);
+             EXPECT_EQ(modem.vordernummer, "0W");
+             EXPECT_EQ(modem.nachdernummer, ";");
+             EXPECT_TRUE(modem.wahlwiederholung);
+             EXPECT_EQ(modem.wahlintervall, 60);
+             EXPECT_EQ(modem.modeminit, "AT&F");
+             EXPECT_EQ(modem.modemhangup, "ATH");
          }},
     };
     buchanlegen({bucheintrag("0301234", "B\xFCro", vorgabe(r50))});
@@ -135,13 +115,14 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
     c<QCheckBox>("protokoll")->setChecked(true);
     dauersetzen("5:30");
     waehlen(QString::fromUtf8("Büro"));
-    modemsetup->setzmodemanindex(2);
-    modemsetup->wahlverfahren_anders->setChecked(true);
-    modemsetup->wahlprefix->setText("ATDT0W1234567890123456789");  // 25 characters
-    modemsetup->numberintro->setText("0W");
-    modemsetup->dialinit->setText("AT&F");
-    modemsetup->wahlwiederholung->setChecked(true);
-    modemsetup->wahldelay->setValue(45);
+    Tmodemwerte modem = modemsetup->werte();
+    modem.modeman = 2;
+    modem.wahlverfahren = "ATDT0W1234567890123456789";  // 25 characters
+    modem.vordernummer = "0W";
+    modem.modeminit = "AT&F";
+    modem.wahlwiederholung = true;
+    modem.wahlintervall = 45;
+    modemsetup->setzwerte(modem);
     editorbeantworten(
         [](Tnedittarif* d) {
             editorfeld(d, "etelefonnummer")->setText("0815");
@@ -173,23 +154,19 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
     starten();  // the next run finds it all again
     EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentText(), "0815");
     EXPECT_EQ(form->telefonbuch().anzahl(), 2);
-    EXPECT_EQ(modemsetup->wahlprefix->text(), "ATDT0W12345678901234");
+    EXPECT_EQ(modemsetup->werte().wahlverfahren, "ATDT0W12345678901234");
 }
 
 TEST_F(Einstellungen, TheWayOfDiallingIsStoredAsItsMethodOrThePrefix)
 {
-    const struct { QRadioButton* Tmodemsetup::*knopf; const char* prefix; const char* gespeichert; } faelle[] = {
-        {&Tmodemsetup::wahlverfahren_ton, "xyz", "ATDT"},
-        {&Tmodemsetup::wahlverfahren_puls, "xyz", "ATDP"},
-        {&Tmodemsetup::wahlverfahren_anders, "atdt", "atdt"},
-        {&Tmodemsetup::wahlverfahren_anders, "", ""},
-    };
-    for (const auto& f : faelle) {
+    // Which radio with which prefix text gives which value is the dialog's; stored is the value.
+    for (const char* verfahren : {"ATDT", "ATDP", "atdt", ""}) {
         starten();
-        (modemsetup->*f.knopf)->setChecked(true);
-        modemsetup->wahlprefix->setText(f.prefix);
+        Tmodemwerte modem = modemsetup->werte();
+        modem.wahlverfahren = verfahren;
+        modemsetup->setzwerte(modem);
         c<QToolButton>("Beenden")->click();
-        EXPECT_EQ(gespeichert("Wahlverfahren"), f.gespeichert) << f.prefix;
+        EXPECT_EQ(gespeichert("Wahlverfahren"), verfahren) << verfahren;
         form.reset();
     }
 }

@@ -272,7 +272,9 @@ protected:
     void ueberwachen()
     {
         seriell.dcdwert[1] = false;
-        modemsetup->setzmodemanindex(2);
+        Tmodemwerte modem = modemsetup->werte();
+        modem.modeman = 2;
+        modemsetup->setzwerte(modem);
         c<QCheckBox>("modemueberwachung")->setChecked(true);
     }
     void traegersetzen(bool an) { seriell.dcdwert[1] = an; }
