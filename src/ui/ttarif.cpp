@@ -745,7 +745,6 @@ void Ttarifform::addnummerClick()
     }
     if (!nedittarif_)
         return;
-    felderleeren(nedittarif_);
     Tbucheintrag neu;
     // A new record without a chosen entry: its standard rows span the whole day, so
     // rates typed into them are shown and kept at the next edit.
@@ -756,16 +755,14 @@ void Ttarifform::addnummerClick()
     }
     neu.setztarif(t);
     const std::string text = listentext();
-    if (!text.empty()) {
-        const int16_t p = telefonbuch_.eintragsuchen(text);
-        if (p > 0) {
-            neu = telefonbuch_.eintrag(p);
-            nedittarif_->eintragzeigen(neu);
-        }
-    }
-    if (nedittarif_->exec() != 1)
+    const int16_t p = text.empty() ? -1 : telefonbuch_.eintragsuchen(text);
+    if (p > 0)
+        neu = telefonbuch_.eintrag(p);
+    // Without a chosen entry the dialog opens empty.
+    nedittarif_->eintragzeigen(p > 0 ? neu : Tbucheintrag());
+    if (nedittarif_->exec() != QDialog::Accepted)
         return;
-    nedittarif_->eintraglesen(neu);
+    neu = nedittarif_->eintraglesen(neu);
     platzhaltersetzen(neu);
     telefonbuch_.eintraganhaengen(neu);
     listefuellen();
@@ -778,15 +775,14 @@ void Ttarifform::editnummerClick()
     const std::string text = listentext();
     if (text.empty() || !nedittarif_)
         return;
-    felderleeren(nedittarif_);
     const int16_t p = telefonbuch_.eintragsuchen(text);
     if (p <= 0)
         return;
     Tbucheintrag e = telefonbuch_.eintrag(p);
     nedittarif_->eintragzeigen(e);
-    if (nedittarif_->exec() != 1)
+    if (nedittarif_->exec() != QDialog::Accepted)
         return;
-    nedittarif_->eintraglesen(e);
+    e = nedittarif_->eintraglesen(e);
     platzhaltersetzen(e);
     telefonbuch_.setzeintrag(p, e);
     listefuellen();

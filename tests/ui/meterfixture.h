@@ -192,7 +192,7 @@ protected:
             if (!editor)
                 return falschermodaler(w);
             f(editor);
-            speichern ? editor->SpeedButton1Click() : editor->SpeedButton2Click();
+            speichern ? editor->speichernClick() : editor->verwerfenClick();
         });
     }
     static QLineEdit* editorfeld(Tnedittarif* editor, const char* name)
