@@ -85,9 +85,23 @@ int TTabListBox::naechsterstop(int x) const
     return (x / abstand + 1) * abstand;
 }
 
+void TTabListBox::setzspaltenkanten(std::vector<int> kanten)
+{
+    kanten_ = std::move(kanten);
+    viewport()->update();
+}
+
 std::vector<int> TTabListBox::spaltenlinks(const QString& zeile, const QFontMetrics& metrik) const
 {
     std::vector<int> links;
+    if (!kanten_.empty()) {
+        links.push_back(0);
+        const qsizetype tabs = zeile.count(u'\t');
+        for (qsizetype k = 0; k < tabs; ++k)
+            links.push_back(static_cast<size_t>(k) < kanten_.size() ? kanten_[static_cast<size_t>(k)]
+                                                                   : links.back());
+        return links;
+    }
     int x = 0;
     qsizetype anfang = 0;
     for (;;) {
@@ -131,8 +145,18 @@ void TTabListDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option
     const int grundlinie =
         opt.rect.top() + (opt.rect.height() - metrik.height()) / 2 + metrik.ascent();
     const QStringList spalten = zeile.split(u'\t');
-    for (qsizetype i = 0; i < spalten.size(); ++i)
-        maler->drawText(ursprung + links[static_cast<size_t>(i)], grundlinie, spalten[i]);
+    const std::vector<int>& kanten = liste_->spaltenkanten();
+    for (qsizetype i = 0; i < spalten.size(); ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!kanten.empty() && k < kanten.size()) {
+            // A column of a header ends where the next section begins.
+            const int breite = kanten[k] - links[k] - 2 * textrand;
+            maler->drawText(ursprung + links[k], grundlinie,
+                            metrik.elidedText(spalten[i], Qt::ElideRight, std::max(0, breite)));
+        } else {
+            maler->drawText(ursprung + links[k], grundlinie, spalten[i]);
+        }
+    }
     maler->restore();
 }
 

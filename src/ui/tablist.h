@@ -38,6 +38,12 @@ public:
     // Left edges of the tab-separated columns of a line in pixels from the text origin.
     std::vector<int> spaltenlinks(const QString& zeile, const QFontMetrics& metrik) const;
 
+    // Fixed column edges in pixels from the text origin (a header's sections): column
+    // k + 1 starts at kanten[k] and each column is cut at the next edge; empty goes
+    // back to the tab stops.
+    void setzspaltenkanten(std::vector<int> kanten);
+    const std::vector<int>& spaltenkanten() const { return kanten_; }
+
 protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
@@ -50,6 +56,7 @@ private:
     int basis_;
     int zeilenhoehe_ = 0;
     int berechnungen_ = 0;
+    std::vector<int> kanten_;
 };
 
 // Draws a line of a TTabListBox with its columns at the list's tab stops.

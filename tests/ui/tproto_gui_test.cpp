@@ -57,7 +57,7 @@ public:
         ++a_->neueseiten;
         a_->seiten.emplace_back();
     }
-    void schriftfest8() override {}
+    void schriftfest() override {}
     bool beenden(std::string&, std::string& hinweis) override
     {
         ++a_->beendet;
