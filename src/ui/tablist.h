@@ -3,6 +3,7 @@
 #include "util/tabstops.h"
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     // back to the tab stops.
     void setzspaltenkanten(std::vector<int> kanten);
     const std::vector<int>& spaltenkanten() const { return kanten_; }
+    // Room above the lines for a header that stays in place while they scroll.
+    void setzkopfraum(int hoehe) { setViewportMargins(0, std::max(0, hoehe), 0, 0); }
 
 protected:
     void resizeEvent(QResizeEvent* ereignis) override;

@@ -8,6 +8,7 @@
 #include "util/cp1252.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -150,7 +151,8 @@ struct Protokollfixture : ::testing::Test {
 TEST_F(Protokollfixture, FormAndControls)
 {
     EXPECT_EQ(dialog->windowTitle(), "Protokoll");
-    EXPECT_EQ(dialog->size(), QSize(608, 274));
+    // Taller than the original 274 pixels: the sums, the filter and three buttons lie below the list.
+    EXPECT_EQ(dialog->size(), QSize(608, 326));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(knopf("druckmonat")->text(), "&Monat drucken");
     EXPECT_FALSE(knopf("druckmonat")->icon().isNull());
@@ -159,6 +161,12 @@ TEST_F(Protokollfixture, FormAndControls)
     EXPECT_EQ(liste()->geometry(), QRect(8, 32, 581, 225));
     EXPECT_EQ(liste()->GetTabPercentages(), "15, 26, 37, 48, 57, 65");
     EXPECT_EQ(dialog->findChild<QWidget*>("Shape1")->geometry(), QRect(12, 36, 581, 225));
+    // The icons come from the program's resources, not from the icon theme.
+    EXPECT_FALSE(dialog->windowIcon().isNull());
+    EXPECT_FALSE(knopf("OKBtn")->icon().isNull());
+    EXPECT_EQ(knopf("auswertung")->text(), "&Auswertung …");
+    EXPECT_EQ(knopf("export")->text(), "E&xport …");
+    EXPECT_EQ(knopf("vergleich")->text(), "&Was hätte es gekostet?");
 
     zeigen();
     knopf("OKBtn")->click();
@@ -171,9 +179,8 @@ TEST_F(Protokollfixture, ListsOnlyMonthFiles)
                              "Mailbox.12"})
         schreiben(name, kopfzeile + "\r\n");
     zeigen();
-    QStringList texte = monatstexte();
-    texte.sort();
-    EXPECT_EQ(texte, (QStringList{"Februar 96", "Januar 96", "Mailbox 12"}));
+    // Newest first with four-digit years; no file can come from after the clock's 1996.
+    EXPECT_EQ(monatstexte(), (QStringList{"Februar 1996", "Januar 1996", "Mailbox 1912"}));
     EXPECT_TRUE(meldungen.empty());
 }
 
@@ -185,10 +192,10 @@ TEST_F(Protokollfixture, SelectsTheCurrentMonthElseTheFirst)
         QString monatstext;  // the current month's item, empty when none is listed
     };
     const Fall faelle[] = {
-        {2, {"Januar.96", "Februar.96"}, "februar 96"},
-        {2, {"Januar.96", "FEBRUAR.96"}, "februar 96"},
+        {2, {"Januar.96", "Februar.96"}, "februar 1996"},
+        {2, {"Januar.96", "FEBRUAR.96"}, "februar 1996"},
         // Both match; the one listed last wins.
-        {2, {"FEBRUAR.96", "Februar.96", "Januar.96"}, "februar 96"},
+        {2, {"FEBRUAR.96", "Februar.96", "Januar.96"}, "februar 1996"},
         {3, {"Januar.96", "Februar.96"}, ""},
     };
     for (const Fall& fall : faelle) {
@@ -210,7 +217,7 @@ TEST_F(Protokollfixture, SelectsTheCurrentMonthElseTheFirst)
         }
         // The selected month's lines are the ones shown.
         QString datei = monate()->currentText();
-        datei[datei.indexOf(u' ')] = u'.';
+        datei.replace(" 1996", ".96");
         EXPECT_EQ(zeilen(), QStringList{"Inhalt\t" + datei});
         dialog->hide();
     }
@@ -234,11 +241,17 @@ TEST_F(Protokollfixture, LinesShowAsColumnsAndPickingAnotherMonthReloads)
     schreiben("Februar.96", kopfzeile + "\r\n\r\n"
                             "10.Feb.1996  09:58:00  10:03:00  00:05:00  0.46  12.57   MODEM  Tante   Erna (0221 12345)\r\n"
                             "10.Feb.1996  11:00:00  11:01:00  00:01:00  unb.  12.57  Gr\xFC\xDF" "e\n");
-    schreiben("Januar.96", "Datum(Ende)  Jan\n");
+    schreiben("Januar.96", "Datum(Ende)  Jan\nNotiz  Jan\n");
     zeigen();
-    ASSERT_EQ(monate()->currentText(), "Februar 96");
+    ASSERT_EQ(monate()->currentText(), "Februar 1996");
+    // The file's heading is the header above the lines, which stays while they scroll.
+    auto* kopf = dialog->findChild<QHeaderView*>("kopf");
+    ASSERT_NE(kopf, nullptr);
+    QStringList titel;
+    for (int k = 0; k < kopf->count(); ++k)
+        titel << kopf->model()->headerData(k, Qt::Horizontal).toString();
+    EXPECT_EQ(titel, (QStringList{"Datum(Ende)", "Beginn", "Ende", "Dauer", "Kosten", "Gesamt", "Eintrag"}));
     EXPECT_EQ(zeilen(), (QStringList{
-                            "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt",
                             "10.Feb.1996\t09:58:00\t10:03:00\t00:05:00\t0.46\t12.57\tMODEM Tante Erna (0221 12345)",
                             "10.Feb.1996\t11:00:00\t11:01:00\t00:01:00\tunb.\t12.57\tGrüße",
                         }));
@@ -248,8 +261,8 @@ TEST_F(Protokollfixture, LinesShowAsColumnsAndPickingAnotherMonthReloads)
     QKeyEvent taste(QEvent::KeyPress, anderer > monate()->currentIndex() ? Qt::Key_Down : Qt::Key_Up,
                     Qt::NoModifier);
     QApplication::sendEvent(monate(), &taste);
-    EXPECT_EQ(monate()->currentText(), "Januar 96");
-    EXPECT_EQ(zeilen(), QStringList{"Datum(Ende)\tJan"});
+    EXPECT_EQ(monate()->currentText(), "Januar 1996");
+    EXPECT_EQ(zeilen(), QStringList{"Notiz\tJan"});
 
     dialog->hide();
     EXPECT_EQ(monate()->count(), 0);
@@ -296,11 +309,13 @@ TEST_F(Protokollfixture, PrintoutHeadingsAndPageBreaks)
     zeigen();
     knopf("druckmonat")->click();
 
-    std::vector<std::string> seite1 = {"Protokoll f\xFCr Januar 96 Seite 1", ""};
+    // The file's heading goes first, then the lines as the list shows them.
+    std::vector<std::string> seite1 = {"Protokoll f\xFCr Januar 1996 Seite 1", "",
+                                       "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt"};
     for (const QString& zeile : zeilen())
         seite1.push_back(zeile.toStdString());
     const std::vector<std::vector<std::string>> erwartet = {
-        seite1, {"Protokoll f\xFCr Januar 96 Seite 2", ""}};
+        seite1, {"Protokoll f\xFCr Januar 1996 Seite 2", ""}};
     EXPECT_EQ(aufnahme->seiten, erwartet);
     EXPECT_EQ(seite1[2], "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt");
     EXPECT_EQ(aufnahme->neueseiten, 1);
@@ -338,7 +353,7 @@ TEST_F(Protokollfixture, WithoutPrinterThePrintoutGoesToAPdfFile)
     zeigen();
     knopf("druckmonat")->click();
 
-    const fs::path pdf = pfad / "Protokoll März 96.pdf";
+    const fs::path pdf = pfad / "Protokoll März 1996.pdf";
     ASSERT_TRUE(fs::exists(pdf));
     std::string anfang(4, '\0');
     std::ifstream(pdf, std::ios::binary).read(anfang.data(), 4);
