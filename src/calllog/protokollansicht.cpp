@@ -108,22 +108,23 @@ std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verze
 // One pass: each run of blanks becomes one character, a tab for the first six runs.
 std::string zeileumformen(std::string zeile)
 {
-    std::string ergebnis;
-    ergebnis.reserve(zeile.size());
+    // In place: the result is never longer than the line.
+    char* ziel = zeile.data();
     int tabs = 0;
     bool imlauf = false;
     for (char c : zeile) {
         if (c != ' ') {
-            ergebnis += c;
+            *ziel++ = c;
             imlauf = false;
         } else if (!imlauf) {
-            ergebnis += tabs < 6 ? '\t' : ' ';
+            *ziel++ = tabs < 6 ? '\t' : ' ';
             if (tabs < 6)
                 ++tabs;
             imlauf = true;
         }
     }
-    return ergebnis;
+    zeile.resize(static_cast<size_t>(ziel - zeile.data()));
+    return zeile;
 }
 
 std::string monatstext(int monat, int jahr)

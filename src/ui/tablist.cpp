@@ -19,10 +19,44 @@ int dialogzupixel(int32_t einheiten, int basis)
 
 }  // namespace
 
-TTabListBox::TTabListBox(QWidget* parent)
-    : QListWidget(parent),
-      basis_(std::max(1, QFontMetrics(QApplication::font()).averageCharWidth()))
+int TTabListModel::rowCount(const QModelIndex& eltern) const
 {
+    return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
+}
+
+QVariant TTabListModel::data(const QModelIndex& index, int rolle) const
+{
+    if (!index.isValid() || index.row() >= zeilen_.size())
+        return {};
+    if (rolle == Qt::DisplayRole || rolle == Qt::AccessibleTextRole)
+        return zeilen_[index.row()];
+    return {};
+}
+
+void TTabListModel::setzen(QStringList zeilen)
+{
+    beginResetModel();
+    zeilen_ = std::move(zeilen);
+    endResetModel();
+}
+
+void TTabListModel::anhaengen(const QStringList& zeilen)
+{
+    if (zeilen.isEmpty())
+        return;
+    const int anfang = static_cast<int>(zeilen_.size());
+    beginInsertRows({}, anfang, anfang + static_cast<int>(zeilen.size()) - 1);
+    zeilen_.append(zeilen);
+    endInsertRows();
+}
+
+TTabListBox::TTabListBox(QWidget* parent)
+    : QListView(parent),
+      basis_(std::max(1, QFontMetrics(QApplication::font()).averageCharWidth())),
+      modell_(new TTabListModel(this))
+{
+    setModel(modell_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new TTabListDelegate(this));
     // Every line has the same height, which keeps filling a long list cheap.
     setUniformItemSizes(true);
@@ -63,7 +97,7 @@ void TTabListBox::setzzeilenhoehe(int hoehe)
 
 void TTabListBox::resizeEvent(QResizeEvent* ereignis)
 {
-    QListWidget::resizeEvent(ereignis);
+    QListView::resizeEvent(ereignis);
     if (ereignis->oldSize().width() != ereignis->size().width())
         SetTabStops();
 }

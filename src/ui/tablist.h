@@ -1,7 +1,9 @@
 // A list box whose tab stops are given in per cent of its width.
 #pragma once
 #include "util/tabstops.h"
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdint>
@@ -9,12 +11,40 @@
 
 class QFontMetrics;
 
-class TTabListBox : public QListWidget {
+// The lines of a TTabListBox: one text each, held in one list so that filling or
+// emptying even 100,000 lines is a single reset and no object per line.
+class TTabListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& eltern = {}) const override;
+    QVariant data(const QModelIndex& index, int rolle) const override;
+    const QStringList& zeilen() const { return zeilen_; }
+    void setzen(QStringList zeilen);
+    void anhaengen(const QStringList& zeilen);
+
+private:
+    QStringList zeilen_;
+};
+
+class TTabListBox : public QListView {
     Q_OBJECT
     Q_PROPERTY(QString TabPercentages READ GetTabPercentages WRITE SetTabPercentages)
 
 public:
     explicit TTabListBox(QWidget* parent = nullptr);
+
+    // The lines, as a list box holds them.
+    int count() const { return static_cast<int>(modell_->zeilen().size()); }
+    QString zeile(int i) const { return modell_->zeilen().value(i); }
+    const QStringList& zeilen() const { return modell_->zeilen(); }
+    void addItem(const QString& zeile) { modell_->anhaengen({zeile}); }
+    void addItems(const QStringList& zeilen) { modell_->anhaengen(zeilen); }
+    void setzzeilen(QStringList zeilen) { modell_->setzen(std::move(zeilen)); }
+    void clear() { modell_->setzen({}); }
+    // Where line i lies in the viewport.
+    QRect zeilenrechteck(int i) const { return visualRect(modell_->index(i)); }
 
     QString GetTabPercentages() const;
     // Throws EOrderException or EConvertError; the stops in use then stay as they were.
@@ -60,6 +90,7 @@ private:
     int zeilenhoehe_ = 0;
     int berechnungen_ = 0;
     std::vector<int> kanten_;
+    TTabListModel* modell_;
 };
 
 // Draws a line of a TTabListBox with its columns at the list's tab stops.

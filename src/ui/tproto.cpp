@@ -297,6 +297,10 @@ void Tprotokolldialog::protokolleChange()
     }
     const Tmonatslesung lesung = monatsdateilesen(monat->datei);
     bool kopfgelesen = false;
+    const size_t zeilenzahl = static_cast<size_t>(
+        std::count(lesung.inhalt.begin(), lesung.inhalt.end(), '\n')) + 1;
+    zeilen_.reserve(zeilenzahl);
+    daten_.anrufe.reserve(zeilenzahl);
     zeilendurchlaufen(lesung.inhalt, [&](std::string_view zeile) {
         if (zeile.empty())
             return;
@@ -404,14 +408,12 @@ void Tprotokolldialog::filterChange()
 
 void Tprotokolldialog::zeilenzeigen()
 {
-    protokollliste->setUpdatesEnabled(false);
-    protokollliste->clear();
     QStringList texte;
     texte.reserve(static_cast<qsizetype>(gezeigt_.size()));
     for (int i : gezeigt_)
         texte.append(zeilen_[static_cast<size_t>(i)].text);
-    protokollliste->addItems(texte);
-    protokollliste->setUpdatesEnabled(true);
+    // One reset of the list's model, however many lines there are.
+    protokollliste->setzzeilen(std::move(texte));
     summezeigen();
 }
 
@@ -480,8 +482,8 @@ void Tprotokolldialog::druckmonatClick()
     zeilen.reserve(gezeigt_.size() + 1);
     if (!kopfzeile_.isEmpty())
         zeilen.push_back(qstringzucp1252(kopfzeile_));
-    for (int i = 0; i < protokollliste->count(); ++i)
-        zeilen.push_back(qstringzucp1252(protokollliste->item(i)->text()));
+    for (const QString& zeile : protokollliste->zeilen())
+        zeilen.push_back(qstringzucp1252(zeile));
     // The printed columns start where the header's sections do.
     Tabprozente prozente{};
     int vorher = 0;

@@ -126,7 +126,7 @@ struct Protokollfixture : ::testing::Test {
     {
         QStringList texte;
         for (int i = 0; i < liste()->count(); ++i)
-            texte << liste()->item(i)->text();
+            texte << liste()->zeile(i);
         return texte;
     }
     void zeigen()
