@@ -2,11 +2,9 @@
 #include "util/cp1252.h"
 #include <array>
 
-namespace {
-
 // Windows-1252 maps each byte to one UTF-16 unit; the table is filled once from the
 // one converter, so a long list's lines go to Qt in a single step each.
-const std::array<char16_t, 256>& cp1252tabelle()
+const char16_t* cp1252tabelle()
 {
     static const std::array<char16_t, 256> tabelle = [] {
         std::array<char16_t, 256> t{};
@@ -17,14 +15,12 @@ const std::array<char16_t, 256>& cp1252tabelle()
         }
         return t;
     }();
-    return tabelle;
+    return tabelle.data();
 }
-
-}  // namespace
 
 QString cp1252zuqstring(std::string_view text)
 {
-    const auto& tabelle = cp1252tabelle();
+    const char16_t* tabelle = cp1252tabelle();
     QString ergebnis(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
     char16_t* ziel = reinterpret_cast<char16_t*>(ergebnis.data());
     for (unsigned char b : text)

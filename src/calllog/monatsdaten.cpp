@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <system_error>
@@ -36,10 +37,12 @@ bool ziffern(std::string_view t)
     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Digits only, at most four of them (the callers check).
 int zahlvon(std::string_view t)
 {
     int wert = 0;
-    std::from_chars(t.data(), t.data() + t.size(), wert);
+    for (char c : t)
+        wert = wert * 10 + (c - '0');
     return wert;
 }
 
@@ -65,12 +68,19 @@ bool datumlesen(std::string_view t, int16_t& tag, int16_t& monat, int16_t& jahr)
                            jj = t.substr(p2 + 1);
     if (!ziffern(tt) || tt.size() > 2 || !ziffern(jj) || jj.size() != 4)
         return false;
+    // The short names once, not once per line.
+    static const std::array<std::string, 13> kurz = [] {
+        std::array<std::string, 13> n;
+        for (int k = 1; k <= 12; ++k)
+            n[static_cast<size_t>(k)] = kurzermonatsname(k);
+        return n;
+    }();
     int m = 0;
     if (ziffern(mm) && mm.size() <= 2) {
         m = zahlvon(mm);
     } else {
         for (int k = 1; k <= 12 && m == 0; ++k)
-            if (gleichohnefall(mm, kurzermonatsname(k)))
+            if (gleichohnefall(mm, kurz[static_cast<size_t>(k)]))
                 m = k;
     }
     const int d = zahlvon(tt), y = zahlvon(jj);
@@ -86,6 +96,17 @@ bool datumlesen(std::string_view t, int16_t& tag, int16_t& monat, int16_t& jahr)
 // "hh:mm:ss" with one or two digits each, a time of day.
 bool uhrzeitlesen(std::string_view t, int32_t& sekunden)
 {
+    auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
+    // The form the log writes, "hh:mm:ss", without the general walk.
+    if (t.size() == 8 && t[2] == zeittrenner && t[5] == zeittrenner && ziffer(t[0]) &&
+        ziffer(t[1]) && ziffer(t[3]) && ziffer(t[4]) && ziffer(t[6]) && ziffer(t[7])) {
+        const int h = (t[0] - '0') * 10 + t[1] - '0', m = (t[3] - '0') * 10 + t[4] - '0',
+                  s = (t[6] - '0') * 10 + t[7] - '0';
+        if (h > 23 || m > 59 || s > 59)
+            return false;
+        sekunden = h * 3600 + m * 60 + s;
+        return true;
+    }
     int teile[3];
     size_t pos = 0;
     for (int i = 0; i < 3; ++i) {
@@ -107,6 +128,32 @@ bool uhrzeitlesen(std::string_view t, int32_t& sekunden)
 // An amount with a point or a comma and an optional minus; nothing else.
 bool betraglesen(std::string_view t, double& wert)
 {
+    // The common short form ("12.57", "0.46", "-1,5") exactly as a quotient of two
+    // integers, which rounds once like the text itself; anything else the long way.
+    if (!t.empty() && t.size() <= 15) {
+        const bool minus = t[0] == '-';
+        int64_t zahl = 0, teiler = 1;
+        size_t stellen = 0, trenner = 0;
+        bool gut = true;
+        for (size_t k = minus ? 1 : 0; k < t.size() && gut; ++k) {
+            const char c = t[k];
+            if (c >= '0' && c <= '9') {
+                zahl = zahl * 10 + (c - '0');
+                teiler *= trenner ? 10 : 1;
+                ++stellen;
+            } else if ((c == '.' || c == ',') && trenner == 0) {
+                ++trenner;
+            } else {
+                gut = false;
+            }
+        }
+        if (!gut || stellen == 0)
+            return false;
+        wert = static_cast<double>(zahl) / static_cast<double>(teiler);
+        if (minus)
+            wert = -wert;
+        return true;
+    }
     std::string s(t);
     size_t i = s.empty() || s[0] != '-' ? 0 : 1;
     size_t stellen = 0, trenner = 0;

@@ -105,24 +105,11 @@ std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verze
     return liste;
 }
 
-// One pass: each run of blanks becomes one character, a tab for the first six runs.
 std::string zeileumformen(std::string zeile)
 {
     // In place: the result is never longer than the line.
     char* ziel = zeile.data();
-    int tabs = 0;
-    bool imlauf = false;
-    for (char c : zeile) {
-        if (c != ' ') {
-            *ziel++ = c;
-            imlauf = false;
-        } else if (!imlauf) {
-            *ziel++ = tabs < 6 ? '\t' : ' ';
-            if (tabs < 6)
-                ++tabs;
-            imlauf = true;
-        }
-    }
+    zeileumformenin(zeile, [&ziel](char c) { *ziel++ = c; });
     zeile.resize(static_cast<size_t>(ziel - zeile.data()));
     return zeile;
 }

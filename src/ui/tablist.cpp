@@ -21,22 +21,38 @@ int dialogzupixel(int32_t einheiten, int basis)
 
 int TTabListModel::rowCount(const QModelIndex& eltern) const
 {
-    return eltern.isValid() ? 0 : static_cast<int>(zeilen_.size());
+    return eltern.isValid() ? 0 : anzahl_;
+}
+
+QString TTabListModel::zeile(int i) const
+{
+    if (i < 0 || i >= anzahl_)
+        return {};
+    return quelle_ ? quelle_(i) : zeilen_[i];
 }
 
 QVariant TTabListModel::data(const QModelIndex& index, int rolle) const
 {
-    if (!index.isValid() || index.row() >= zeilen_.size())
+    if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != Qt::AccessibleTextRole))
         return {};
-    if (rolle == Qt::DisplayRole || rolle == Qt::AccessibleTextRole)
-        return zeilen_[index.row()];
-    return {};
+    return zeile(index.row());
 }
 
 void TTabListModel::setzen(QStringList zeilen)
 {
     beginResetModel();
+    quelle_ = nullptr;
     zeilen_ = std::move(zeilen);
+    anzahl_ = static_cast<int>(zeilen_.size());
+    endResetModel();
+}
+
+void TTabListModel::setzen(int anzahl, Tquelle quelle)
+{
+    beginResetModel();
+    zeilen_.clear();
+    quelle_ = std::move(quelle);
+    anzahl_ = quelle_ ? std::max(0, anzahl) : 0;
     endResetModel();
 }
 
@@ -44,9 +60,17 @@ void TTabListModel::anhaengen(const QStringList& zeilen)
 {
     if (zeilen.isEmpty())
         return;
-    const int anfang = static_cast<int>(zeilen_.size());
-    beginInsertRows({}, anfang, anfang + static_cast<int>(zeilen.size()) - 1);
+    if (quelle_) {
+        // The caller's lines become the list's own before more are added.
+        QStringList eigene;
+        for (int i = 0; i < anzahl_; ++i)
+            eigene.append(quelle_(i));
+        quelle_ = nullptr;
+        zeilen_ = std::move(eigene);
+    }
+    beginInsertRows({}, anzahl_, anzahl_ + static_cast<int>(zeilen.size()) - 1);
     zeilen_.append(zeilen);
+    anzahl_ = static_cast<int>(zeilen_.size());
     endInsertRows();
 }
 

@@ -7,25 +7,32 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QFontMetrics;
 
-// The lines of a TTabListBox: one text each, held in one list so that filling or
-// emptying even 100,000 lines is a single reset and no object per line.
+// The lines of a TTabListBox: its own list of texts, or lines that a caller keeps and
+// hands out by row, so that filling or emptying even 100,000 lines is a single reset
+// and no object per line.
 class TTabListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
+    using Tquelle = std::function<QString(int zeile)>;
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& eltern = {}) const override;
     QVariant data(const QModelIndex& index, int rolle) const override;
-    const QStringList& zeilen() const { return zeilen_; }
+    QString zeile(int i) const;
     void setzen(QStringList zeilen);
+    // The caller's lines; quelle must answer for 0 to anzahl - 1 until the next reset.
+    void setzen(int anzahl, Tquelle quelle);
     void anhaengen(const QStringList& zeilen);
 
 private:
     QStringList zeilen_;
+    Tquelle quelle_;
+    int anzahl_ = 0;
 };
 
 class TTabListBox : public QListView {
@@ -36,13 +43,13 @@ public:
     explicit TTabListBox(QWidget* parent = nullptr);
 
     // The lines, as a list box holds them.
-    int count() const { return static_cast<int>(modell_->zeilen().size()); }
-    QString zeile(int i) const { return modell_->zeilen().value(i); }
-    const QStringList& zeilen() const { return modell_->zeilen(); }
+    int count() const { return modell_->rowCount(); }
+    QString zeile(int i) const { return modell_->zeile(i); }
     void addItem(const QString& zeile) { modell_->anhaengen({zeile}); }
     void addItems(const QStringList& zeilen) { modell_->anhaengen(zeilen); }
     void setzzeilen(QStringList zeilen) { modell_->setzen(std::move(zeilen)); }
-    void clear() { modell_->setzen({}); }
+    void setzzeilen(int anzahl, TTabListModel::Tquelle quelle) { modell_->setzen(anzahl, std::move(quelle)); }
+    void clear() { modell_->setzen(QStringList()); }
     // Where line i lies in the viewport.
     QRect zeilenrechteck(int i) const { return visualRect(modell_->index(i)); }
 

@@ -286,6 +286,8 @@ const Tmonat* Tprotokolldialog::aktuellermonat() const
 
 void Tprotokolldialog::protokolleChange()
 {
+    // The list lets go of the lines before they go.
+    protokollliste->clear();
     daten_ = {};
     zeilen_.clear();
     suche_.clear();
@@ -297,6 +299,7 @@ void Tprotokolldialog::protokolleChange()
     }
     const Tmonatslesung lesung = monatsdateilesen(monat->datei);
     bool kopfgelesen = false;
+    const char16_t* const zeichen = cp1252tabelle();
     const size_t zeilenzahl = static_cast<size_t>(
         std::count(lesung.inhalt.begin(), lesung.inhalt.end(), '\n')) + 1;
     zeilen_.reserve(zeilenzahl);
@@ -317,10 +320,14 @@ void Tprotokolldialog::protokolleChange()
         } else if (!istkopfzeile(zeile) && zeile.find_first_not_of(' ') != std::string_view::npos) {
             ++daten_.nichtlesbar;
         }
-        std::string gezeigt = zeileumformen(std::string(zeile.substr(0, zeigelaenge)));
+        const std::string_view teil = zeile.substr(0, zeigelaenge);
+        z.text = QString(static_cast<qsizetype>(teil.size() + 1), Qt::Uninitialized);
+        char16_t* ziel = reinterpret_cast<char16_t*>(z.text.data());
+        const char16_t* const anfang = ziel;
+        zeileumformenin(teil, [&ziel, zeichen](char c) { *ziel++ = zeichen[static_cast<unsigned char>(c)]; });
         if (zeile.size() > zeigelaenge)
-            gezeigt += "\x85";  // an ellipsis in Windows-1252
-        z.text = cp1252zuqstring(gezeigt);
+            *ziel++ = u'\u2026';
+        z.text.truncate(ziel - anfang);
         zeilen_.push_back(std::move(z));
     });
     sortieren(sortspalte_, sortrichtung_);
@@ -408,12 +415,11 @@ void Tprotokolldialog::filterChange()
 
 void Tprotokolldialog::zeilenzeigen()
 {
-    QStringList texte;
-    texte.reserve(static_cast<qsizetype>(gezeigt_.size()));
-    for (int i : gezeigt_)
-        texte.append(zeilen_[static_cast<size_t>(i)].text);
-    // One reset of the list's model, however many lines there are.
-    protokollliste->setzzeilen(std::move(texte));
+    // One reset of the list's model, however many lines there are; the list asks for
+    // the lines it draws.
+    protokollliste->setzzeilen(static_cast<int>(gezeigt_.size()), [this](int zeile) {
+        return zeilen_[static_cast<size_t>(gezeigt_[static_cast<size_t>(zeile)])].text;
+    });
     summezeigen();
 }
 
@@ -451,6 +457,7 @@ void Tprotokolldialog::summezeigen()
 
 void Tprotokolldialog::FormHide()
 {
+    protokollliste->clear();
     protokolle->clear();
     monate_.clear();
     daten_ = {};
@@ -458,7 +465,6 @@ void Tprotokolldialog::FormHide()
     suche_.clear();
     reihenfolge_.clear();
     gezeigt_.clear();
-    protokollliste->clear();
 }
 
 QString Tprotokolldialog::dateiwaehlen(const QString& titel, const QString& name,
@@ -482,8 +488,8 @@ void Tprotokolldialog::druckmonatClick()
     zeilen.reserve(gezeigt_.size() + 1);
     if (!kopfzeile_.isEmpty())
         zeilen.push_back(qstringzucp1252(kopfzeile_));
-    for (const QString& zeile : protokollliste->zeilen())
-        zeilen.push_back(qstringzucp1252(zeile));
+    for (int i = 0; i < protokollliste->count(); ++i)
+        zeilen.push_back(qstringzucp1252(protokollliste->zeile(i)));
     // The printed columns start where the header's sections do.
     Tabprozente prozente{};
     int vorher = 0;
