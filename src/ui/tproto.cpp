@@ -448,9 +448,9 @@ void Tprotokolldialog::summezeigen()
     for (int i : gezeigt_)
         if (zeilen_[static_cast<size_t>(i)].satz >= 0)
             s.hinzu(daten_.anrufe[static_cast<size_t>(zeilen_[static_cast<size_t>(i)].satz)]);
-    QString text = (gezeigt_.size() == zeilen_.size() ? QString("Monat: ") : QString("Gefiltert: ")) +
-                   summentext(s);
-    if (daten_.nichtlesbar > 0)
+    const bool ganz = gezeigt_.size() == zeilen_.size();
+    QString text = (ganz ? QString("Monat: ") : QString("Gefiltert: ")) + summentext(s);
+    if (ganz && daten_.nichtlesbar > 0)
         text += " – " + QString::fromStdString(nichtlesbartext(daten_.nichtlesbar));
     summe->setText(text);
 }
