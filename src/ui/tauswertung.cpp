@@ -49,6 +49,11 @@ QString minuten(int64_t sekunden)
     return QString::number(static_cast<double>(sekunden) / 60.0, 'f', 1).replace(u'.', u',');
 }
 
+QString gespraeche(int anzahl)
+{
+    return QString("%1 %2").arg(anzahl).arg(anzahl == 1 ? "Gespräch" : "Gespräche");
+}
+
 QString kurzmonat(int monat)
 {
     return cp1252zuqstring(kurzermonatsname(monat));
@@ -158,9 +163,9 @@ void Tauswertungsdialog::jahreChange()
                              .arg(dm(auswertung_.hochrechnung)) +
                          (grenze_ > 0 ? QString(" (Grenze %1 DM)").arg(dm(grenze_)) : QString()));
     } else {
-        laufend->setText(QString("Jahr %1: %2 Gespräche, %3 Minuten, %4 DM")
+        laufend->setText(QString("Jahr %1: %2, %3 Minuten, %4 DM")
                              .arg(jahr)
-                             .arg(auswertung_.gesamt.anrufe)
+                             .arg(gespraeche(auswertung_.gesamt.anrufe))
                              .arg(minuten(auswertung_.gesamt.sekunden))
                              .arg(dm(auswertung_.gesamt.kosten)));
     }
@@ -168,7 +173,7 @@ void Tauswertungsdialog::jahreChange()
     if (auswertung_.nichtlesbar > 0)
         hinweise << QString::fromStdString(nichtlesbartext(auswertung_.nichtlesbar));
     if (auswertung_.gesamt.unbekannt > 0)
-        hinweise << QString("%1 Gespräche ohne bekannte Kosten").arg(auswertung_.gesamt.unbekannt);
+        hinweise << gespraeche(auswertung_.gesamt.unbekannt) + " ohne bekannte Kosten";
     if (zugross > 0)
         hinweise << QString("%1 Monatsdateien über %2 MB nicht gelesen").arg(zugross).arg(monatsdateigrenze >> 20);
     hinweis->setText(hinweise.join(" – "));
