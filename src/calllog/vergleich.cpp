@@ -52,10 +52,15 @@ Tvergleich vergleichen(const Tmonatsdaten& monat, const Tvergleichstarif& tarif)
         const double neu = tarif.eingebaut ? eingebautkosten(tag, a.beginn, a.dauer, tarif.zone)
                                            : tarifkosten(tag, a.beginn, a.dauer, tarif.tarif);
         v.neu.push_back(neu);
-        if (neu >= 0)
-            v.neusumme += neu;
-        else
+        if (neu < 0) {
             ++v.nichtberechnet;
+            continue;
+        }
+        v.neusumme += neu;
+        if (a.kostenbekannt) {
+            v.neubekannt += neu;
+            v.altbekannt += a.kosten;
+        }
     }
     return v;
 }

@@ -20,10 +20,13 @@ double tarifkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, const Tnum
 struct Tvergleich {
     std::vector<double> neu;   // per call of the month; negative when not computable
     double altsumme = 0;       // the logged costs that are known
-    double neusumme = 0;       // the recomputed costs
+    double neusumme = 0;       // the recomputed costs of all calls
+    double neubekannt = 0;     // the recomputed costs of the calls whose logged cost is known
+    double altbekannt = 0;     // the logged costs of those same calls
     int altunbekannt = 0;      // calls logged with "unb."
     int nichtberechnet = 0;    // calls whose new cost could not be computed
     int nichtlesbar = 0;       // damaged lines: their start cannot be known
-    double differenz() const { return neusumme - altsumme; }
+    // New against logged over the same calls: those whose both costs are known.
+    double differenz() const { return neubekannt - altbekannt; }
 };
 Tvergleich vergleichen(const Tmonatsdaten& monat, const Tvergleichstarif& tarif);

@@ -15,7 +15,6 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -83,7 +82,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     setObjectName("auswertungsdialog");
     setWindowTitle("Auswertung");
     setWindowIcon(QIcon(":/kostometer/icons/protokoll.svg"));
-    resize(900, 640);
+    resize(980, 700);
 
     auto* oben = new QHBoxLayout;
     auto* jahrbeschriftung = new QLabel("&Jahr:", this);
@@ -118,21 +117,24 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     diagramm->setMinimumHeight(260);
 
     monatstabelle = tabelle("monatstabelle",
-                            {"Monat", "Gespräche", "Minuten", "Kosten (DM)", "ohne Kosten"}, this);
+                            {"Monat", "Gespräche", "Minuten", "DM", "unb."}, this);
     nummerntabelle = tabelle("nummerntabelle",
                              {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil"}, this);
-    auto* tabellen = new QSplitter(Qt::Horizontal, this);
-    tabellen->addWidget(monatstabelle);
-    tabellen->addWidget(nummerntabelle);
-    tabellen->setStretchFactor(0, 2);
-    tabellen->setStretchFactor(1, 3);
-    tabellen->setChildrenCollapsible(false);
+    // The twelve months fit without scrolling beside the chart; the numbers get the width.
+    monatstabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    monatstabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    monatstabelle->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    monatstabelle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    auto* mitte = new QHBoxLayout;
+    mitte->addWidget(diagramm, 1);
+    mitte->addWidget(monatstabelle);
 
     auto* spalte = new QVBoxLayout(this);
     spalte->addLayout(oben);
     spalte->addWidget(laufend);
-    spalte->addWidget(diagramm, 3);
-    spalte->addWidget(tabellen, 2);
+    spalte->addLayout(mitte, 3);
+    spalte->addWidget(nummerntabelle, 2);
     spalte->addWidget(hinweis);
 
     connect(jahre, &QComboBox::currentIndexChanged, this, &Tauswertungsdialog::jahreChange);
@@ -198,13 +200,17 @@ void Tauswertungsdialog::tabellenfuellen()
     }
     monatstabelle->setSortingEnabled(true);
     monatstabelle->sortByColumn(0, Qt::AscendingOrder);
+    monatstabelle->resizeColumnsToContents();
+    monatstabelle->setFixedWidth(monatstabelle->horizontalHeader()->length() +
+                                 2 * monatstabelle->frameWidth() + 2);
 
     nummerntabelle->setSortingEnabled(false);
     nummerntabelle->setRowCount(static_cast<int>(auswertung_.nummern.size()));
     for (size_t i = 0; i < auswertung_.nummern.size(); ++i) {
         const Tnummersumme& n = auswertung_.nummern[i];
         const int r = static_cast<int>(i);
-        QString name = cp1252zuqstring(n.eintrag);
+        // Runs of blanks show as one, as in the viewer.
+        QString name = cp1252zuqstring(n.eintrag).simplified();
         if (n.modem)
             name = n.eintrag == ohneeintragtext ? QString("MODEM") : "MODEM: " + name;
         auto* zelle = new QTableWidgetItem(name);
@@ -225,8 +231,12 @@ void Tauswertungsdialog::tabellenfuellen()
 void Tauswertungsdialog::diagrammzeichnen()
 {
     auto* chart = new QChart;
+    // Decimal commas on the axis and the bars.
+    chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    chart->setLocalizeNumbers(true);
     chart->setTitle(QString("Kosten je Monat %1 (DM)").arg(auswertung_.jahr));
     chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     auto* balken = new QBarSet("Kosten");
     QStringList monate;
     double hoechst = 0;
@@ -238,17 +248,18 @@ void Tauswertungsdialog::diagrammzeichnen()
     }
     auto* reihe = new QBarSeries;
     reihe->append(balken);
-    reihe->setLabelsVisible(true);
-    reihe->setLabelsFormat("@value");
-    reihe->setLabelsPrecision(4);
+    // The amounts stand in the table beside the chart; on twelve narrow bars they collide.
     chart->addSeries(reihe);
     auto* xachse = new QBarCategoryAxis;
     xachse->append(monate);
+    QFont klein = xachse->labelsFont();
+    klein.setPointSize(8);
+    xachse->setLabelsFont(klein);
     chart->addAxis(xachse, Qt::AlignBottom);
     reihe->attachAxis(xachse);
     auto* yachse = new QValueAxis;
-    yachse->setLabelFormat("%.2f");
-    yachse->setTitleText("DM");
+    yachse->setLabelFormat("%.0f");
+    yachse->setLabelsFont(klein);
     if (grenze_ > 0) {
         auto* grenze = new QLineSeries;
         grenze->setName(QString("Grenze %1 DM").arg(dm(grenze_)));

@@ -133,7 +133,7 @@ void Tvergleichsdialog::tarifwahlChange()
         vergleichstabelle->setItem(r, 0, zelle(QString::fromStdString(datumtext(start)), Qt::AlignLeft));
         vergleichstabelle->setItem(r, 1, zelle(uhrzeit(a.beginn), Qt::AlignLeft));
         vergleichstabelle->setItem(r, 2, zelle(uhrzeit(a.dauer)));
-        QString eintrag = cp1252zuqstring(a.eintrag);
+        QString eintrag = cp1252zuqstring(a.eintrag).simplified();
         if (a.modem)
             eintrag = eintrag.isEmpty() ? QString("MODEM") : "MODEM " + eintrag;
         vergleichstabelle->setItem(r, 3, zelle(eintrag, Qt::AlignLeft));
@@ -142,15 +142,19 @@ void Tvergleichsdialog::tarifwahlChange()
         vergleichstabelle->setItem(
             r, 6, zelle(neu >= 0 && a.kostenbekannt ? differenztext(neu - a.kosten) : QString()));
     }
-    ergebnis->setText(QString("Protokolliert: %1 DM – mit %2: %3 DM – Differenz: %4 DM")
-                          .arg(dm(vergleich_.altsumme))
+    ergebnis->setText(QString("Mit %1: %2 DM für %3. Protokolliert: %4 DM – mit %1 wären es "
+                              "für dieselben Gespräche %5 DM statt %7 DM, Differenz %6 DM.")
                           .arg(tarifwahl->currentText())
                           .arg(dm(vergleich_.neusumme))
-                          .arg(differenztext(vergleich_.differenz())));
+                          .arg(daten_.anrufe.size() == 1 ? QString("1 Gespräch")
+                                                         : QString("%1 Gespräche").arg(daten_.anrufe.size()))
+                          .arg(dm(vergleich_.altsumme))
+                          .arg(dm(vergleich_.neubekannt))
+                          .arg(differenztext(vergleich_.differenz()))
+                          .arg(dm(vergleich_.altbekannt)));
     QStringList hinweise;
     if (vergleich_.altunbekannt > 0)
-        hinweise << QString("%1 %2 mit unbekannten Kosten protokolliert (in „Protokolliert“ "
-                            "nicht enthalten)")
+        hinweise << QString("%1 %2 mit unbekannten Kosten protokolliert: nur in der ersten Summe")
                         .arg(vergleich_.altunbekannt)
                         .arg(vergleich_.altunbekannt == 1 ? "Gespräch" : "Gespräche");
     if (vergleich_.nichtberechnet > 0)

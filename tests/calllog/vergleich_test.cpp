@@ -29,7 +29,8 @@ TEST(Vergleich, BuiltInNahUntil1995)
     //   C  working day 11:59 Normal: 60 s / 60 s = 1 unit                = 0.23
     //   B  Saturday Billig: 120 s / 120 s = 1 unit                       = 0.23
     //   D  Sunday 23:59 Billig: 120 s / 120 s = 1 unit                   = 0.23
-    //   together 1.15; logged 0.46 + 0.24 + 0.36 = 1.06 with B unknown
+    //   together 1.15; logged 0.46 + 0.24 + 0.36 = 1.06 with B unknown, against which
+    //   stand A + C + D = 0.46 + 0.23 + 0.23 = 0.92: a difference of -0.14
     Tvergleichstarif nah;
     nah.zone = zonenah;
     const Tvergleich v = vergleichen(monatsdatenlesen(maerz), nah);
@@ -40,7 +41,9 @@ TEST(Vergleich, BuiltInNahUntil1995)
     EXPECT_NEAR(v.neu[3], 0.23, 1e-9);
     EXPECT_NEAR(v.neusumme, 1.15, 1e-9);
     EXPECT_NEAR(v.altsumme, 1.06, 1e-9);
-    EXPECT_NEAR(v.differenz(), 0.09, 1e-9);
+    EXPECT_NEAR(v.neubekannt, 0.92, 1e-9);
+    EXPECT_NEAR(v.altbekannt, 1.06, 1e-9);
+    EXPECT_NEAR(v.differenz(), -0.14, 1e-9);
     EXPECT_EQ(v.altunbekannt, 1);
     EXPECT_EQ(v.nichtlesbar, 1);
     EXPECT_EQ(v.nichtberechnet, 0);
@@ -58,7 +61,8 @@ TEST(Vergleich, R50PresetEntry)
     //   D  Sunday 23:59:00: window 8 (weekend 21:00-23:59, 60 s) to 24:00:00.00,
     //      which is still Sunday and in no window: Standard 2 (45 s) to Monday
     //      00:00:45, then window 1 (working days 00:00-01:59, 60 s): 3 units = 0.36
-    //   together 0.36 + 0.24 + 0.36 + 0.36 = 1.32
+    //   together 0.36 + 0.24 + 0.36 + 0.36 = 1.32; without B 0.96 against the
+    //   logged 1.06: a difference of -0.10
     Tvergleichstarif r50;
     r50.eingebaut = false;
     telekomtarif(r50.tarif, 2);
@@ -69,7 +73,7 @@ TEST(Vergleich, R50PresetEntry)
     EXPECT_NEAR(v.neu[2], 0.36, 1e-9);
     EXPECT_NEAR(v.neu[3], 0.36, 1e-9);
     EXPECT_NEAR(v.neusumme, 1.32, 1e-9);
-    EXPECT_NEAR(v.differenz(), 1.32 - 1.06, 1e-9);
+    EXPECT_NEAR(v.differenz(), -0.10, 1e-9);
 }
 
 TEST(Vergleich, BuiltInBandsAndZones)
