@@ -142,16 +142,21 @@ void Tvergleichsdialog::tarifwahlChange()
         vergleichstabelle->setItem(
             r, 6, zelle(neu >= 0 && a.kostenbekannt ? differenztext(neu - a.kosten) : QString()));
     }
-    ergebnis->setText(QString("Mit %1: %2 DM für %3. Protokolliert: %4 DM – mit %1 wären es "
-                              "für dieselben Gespräche %5 DM statt %7 DM, Differenz %6 DM.")
+    int beide = 0;
+    for (size_t i = 0; i < daten_.anrufe.size(); ++i)
+        beide += daten_.anrufe[i].kostenbekannt && vergleich_.neu[i] >= 0;
+    auto gespraeche = [](size_t n) {
+        return n == 1 ? QString("1 Gespräch") : QString("%1 Gespräche").arg(n);
+    };
+    ergebnis->setText(QString("Mit %1: %2 DM für %3.\nDie %4 mit protokollierten Kosten: "
+                              "protokolliert %5 DM, neu %6 DM, Differenz %7 DM.")
                           .arg(tarifwahl->currentText())
                           .arg(dm(vergleich_.neusumme))
-                          .arg(daten_.anrufe.size() == 1 ? QString("1 Gespräch")
-                                                         : QString("%1 Gespräche").arg(daten_.anrufe.size()))
-                          .arg(dm(vergleich_.altsumme))
+                          .arg(gespraeche(daten_.anrufe.size()))
+                          .arg(gespraeche(static_cast<size_t>(beide)))
+                          .arg(dm(vergleich_.altbekannt))
                           .arg(dm(vergleich_.neubekannt))
-                          .arg(differenztext(vergleich_.differenz()))
-                          .arg(dm(vergleich_.altbekannt)));
+                          .arg(differenztext(vergleich_.differenz())));
     QStringList hinweise;
     if (vergleich_.altunbekannt > 0)
         hinweise << QString("%1 %2 mit unbekannten Kosten protokolliert: nur in der ersten Summe")

@@ -153,16 +153,16 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     // The call over midnight is shown on the day it began.
     EXPECT_EQ(tabelle->item(3, 0)->text(), "10.03.1996");
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
-              "Mit Nah (bis 1995): 1,15 DM für 4 Gespräche. Protokolliert: 1,06 DM – mit Nah (bis 1995) "
-              "wären es für dieselben Gespräche 0,92 DM statt 1,06 DM, Differenz -0,14 DM.");
+              "Mit Nah (bis 1995): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
+              "protokolliert 1,06 DM, neu 0,92 DM, Differenz -0,14 DM.");
     EXPECT_TRUE(teil<QLabel>(fenster, "hinweis")->text().contains("1 Zeile nicht lesbar"));
 
     tarife->setCurrentIndex(7);
     EXPECT_EQ(tabelle->item(1, 5)->text(), "0,24");
     EXPECT_EQ(tabelle->item(1, 6)->text(), "0,00");
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
-              "Mit Telefonbuch: Oma (030 1234): 1,32 DM für 4 Gespräche. Protokolliert: 1,06 DM – mit "
-              "Telefonbuch: Oma (030 1234) wären es für dieselben Gespräche 0,96 DM statt 1,06 DM, Differenz -0,10 DM.");
+              "Mit Telefonbuch: Oma (030 1234): 1,32 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten "
+              "Kosten: protokolliert 1,06 DM, neu 0,96 DM, Differenz -0,10 DM.");
 }
 
 }  // namespace
