@@ -1,4 +1,5 @@
 #include "calllog/monatsdaten.h"
+#include "util/datei.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -314,43 +315,15 @@ std::vector<int> jahremitmonaten(const std::vector<Tmonat>& monate)
 Tmonatslesung monatsdateilesen(const std::filesystem::path& datei)
 {
     Tmonatslesung l;
-    const int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return l;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return l;
-    }
-    if (static_cast<uintmax_t>(info.st_size) > monatsdateigrenze) {
-        ::close(fd);
+    // One byte past the limit tells a file that is too large from one that just fits.
+    Tgelesen g = dateilesen(datei, monatsdateigrenze + 1);
+    if (g.inhalt.size() > monatsdateigrenze) {
         l.zugross = true;
         return l;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    l.inhalt.resize(static_cast<size_t>(info.st_size));
-    size_t gelesen = 0;
-    bool fehler = false;
-    // A file that grows while it is read is read up to the limit.
-    for (;;) {
-        if (gelesen == l.inhalt.size()) {
-            if (l.inhalt.size() >= monatsdateigrenze)
-                break;
-            l.inhalt.resize(std::min<size_t>(monatsdateigrenze, l.inhalt.size() + (1 << 16)));
-        }
-        const ssize_t n = ::read(fd, l.inhalt.data() + gelesen, l.inhalt.size() - gelesen);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            fehler = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        gelesen += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    l.inhalt.resize(gelesen);
-    l.gelesen = !fehler;
+    if (!g.ergebnis)
+        return l;
+    l.inhalt = std::move(g.inhalt);
+    l.gelesen = true;
     return l;
 }
