@@ -80,6 +80,13 @@ Tzeitpunkt Tsystemuhr::jetzt() const
     return z;
 }
 
+int64_t Tsystemuhr::laufzeit() const
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 100 + ts.tv_nsec / 10'000'000;
+}
+
 int64_t zeitpunktzuhundertstel(const Tzeitpunkt& z)
 {
     const Tagnummer nummer = tagnummervon(z);

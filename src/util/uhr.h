@@ -17,13 +17,18 @@ struct Tzeitpunkt {
 class Tuhr {
 public:
     virtual ~Tuhr() = default;
+    // The wall clock: the local date and time as the system shows them; it can jump.
     virtual Tzeitpunkt jetzt() const = 0;
+    // A running count of hundredths of a second that never jumps and never goes back,
+    // for the length of a call whatever the wall clock does meanwhile.
+    virtual int64_t laufzeit() const = 0;
 };
 
-// The system's local time.
+// The system's local time and its monotonic clock.
 class Tsystemuhr final : public Tuhr {
 public:
     Tzeitpunkt jetzt() const override;
+    int64_t laufzeit() const override;
 };
 
 // A moment as hundredths of a second since 1 January 1600, 00:00; fields of the time

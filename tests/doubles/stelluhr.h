@@ -1,4 +1,6 @@
 // A clock that stands still until it is set or stepped, so a 25-hour call takes no time.
+// Stepping forward moves the wall clock and the monotonic count together; stepping back
+// and setting move the wall clock alone, as a user setting the system clock does.
 #pragma once
 #include <cstdint>
 
@@ -23,10 +25,16 @@ public:
         if (hundertstel > letztes - jetzt)
             hundertstel = letztes - jetzt;
         z_ = hundertstelzuzeitpunkt(jetzt + hundertstel);
+        if (hundertstel > 0)
+            lauf_ += hundertstel;
     }
     void vorstellensekunden(int64_t sekunden) { vorstellen(sekunden * 100); }
     Tzeitpunkt jetzt() const override { return z_; }
+    int64_t laufzeit() const override { return lauf_; }
+    // Only the monotonic count moves: the wall clock was set back by as much meanwhile.
+    void laufvorstellen(int64_t hundertstel) { lauf_ += hundertstel; }
 
 private:
     Tzeitpunkt z_;
+    int64_t lauf_ = 1'000'000;
 };
