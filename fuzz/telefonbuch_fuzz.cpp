@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
         pruefen(buch.eintragsuchen(e.anzeigetext()) >= p, "an entry is found under its text");
     }
 
-    pruefen(buch.buchspeichern(aus), "save succeeds");
+    pruefen(buch.buchspeichern(aus).ok(), "save succeeds");
     pruefen(fs::file_size(aus) == 6 + buch.anzahl() * bucheintraggroesse, "file size");
     Ttelefonbuch wieder;
     wieder.buchladen(aus);

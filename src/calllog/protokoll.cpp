@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "util/cp1252.h"
+#include "util/datei.h"
+#include "util/kalender.h"
 #include "util/zeittext.h"
 
 const char* const protokollkopf = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt";
@@ -23,8 +25,6 @@ constexpr std::array<const char*, 12> langenamen = {
     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 constexpr std::array<const char*, 12> kurzenamen = {
     "Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
-
-constexpr int64_t hundertstelprotag = 24LL * 3600 * 100;
 
 std::string zweistellig(int wert)
 {
@@ -121,39 +121,6 @@ bool summeinzeile(std::string_view zeile, double& summe)
     return false;
 }
 
-std::string dateilesen(const std::filesystem::path& datei)
-{
-    std::string inhalt;
-    int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return inhalt;
-    char puffer[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;  // end of the file, or a read error: keep what was read
-        inhalt.append(puffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return inhalt;
-}
-
-bool allesschreiben(int fd, const std::string& text)
-{
-    size_t geschrieben = 0;
-    while (geschrieben < text.size()) {
-        ssize_t n = ::write(fd, text.data() + geschrieben, text.size() - geschrieben);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        geschrieben += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string langermonatsname(int monat)
@@ -220,7 +187,8 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     ergebnis.datei = verzeichnis / std::filesystem::path(monatsdatei(e.ende));
     const char* pfad = ergebnis.datei.c_str();
 
-    double vorsumme = vorsummeausinhalt(dateilesen(ergebnis.datei));
+    // A month file that cannot be read to its end still gets its entry, on what was read.
+    double vorsumme = vorsummeausinhalt(dateilesen(ergebnis.datei, ohnegrenze).inhalt);
 
     // Only ever appended to: an existing file is never truncated or replaced.
     std::string text;
@@ -232,12 +200,16 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
         else if (errno == EEXIST)
             fd = ::open(pfad, O_WRONLY | O_APPEND | O_CLOEXEC);
     }
-    if (fd < 0)
+    if (fd < 0) {
+        ergebnis.grund = systemgrund(errno);
         return ergebnis;
+    }
 
     text += eintragszeile(e, vorsumme) + "\r\n";
-    bool ok = allesschreiben(fd, text);
-    ok = ::close(fd) == 0 && ok;
-    ergebnis.geschrieben = ok;
+    Tergebnis geschrieben = allesschreiben(fd, text);
+    if (::close(fd) != 0 && geschrieben)
+        geschrieben = Tergebnis::systemfehler(errno);
+    ergebnis.geschrieben = geschrieben.ok();
+    ergebnis.grund = geschrieben.grund();
     return ergebnis;
 }

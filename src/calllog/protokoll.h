@@ -36,9 +36,11 @@ std::string eintragszeile(const Tprotokolleintrag& e, double vorsumme);
 struct Tprotokollergebnis {
     bool geschrieben = false;
     std::filesystem::path datei;  // the month file written or refused
+    std::string grund;            // why it was refused, UTF-8; empty when written
 };
 
 // Appends the call to its month file in verzeichnis, creating the file with its
-// heading; an existing file that cannot be appended to is left as it is.
+// heading; an existing file that cannot be appended to is left as it is, and the
+// result says why.
 Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
                                      const Tprotokolleintrag& e);

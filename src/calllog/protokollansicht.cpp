@@ -9,61 +9,11 @@
 
 namespace {
 
-char kleinbuchstabe(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Case is folded for a to z only; "M\xE4rz" and "M\xC4RZ" stay different.
 bool beginntmit(const std::string& text, const std::string& anfang)
 {
-    if (text.size() < anfang.size())
-        return false;
-    for (size_t i = 0; i < anfang.size(); ++i)
-        if (kleinbuchstabe(text[i]) != kleinbuchstabe(anfang[i]))
-            return false;
-    return true;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool gueltigesutf8(const std::string& s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        size_t folge;
-        unsigned char min2 = 0x80, max2 = 0xBF;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            folge = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            folge = 2;
-            if (b == 0xE0)
-                min2 = 0xA0;
-            if (b == 0xED)
-                max2 = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            folge = 3;
-            if (b == 0xF0)
-                min2 = 0x90;
-            if (b == 0xF4)
-                max2 = 0x8F;
-        } else {
-            return false;
-        }
-        if (s.size() - i <= folge)
-            return false;
-        for (size_t k = 1; k <= folge; ++k) {
-            unsigned char f = static_cast<unsigned char>(s[i + k]);
-            unsigned char lo = k == 1 ? min2 : 0x80, hi = k == 1 ? max2 : 0xBF;
-            if (f < lo || f > hi)
-                return false;
-        }
-        i += folge + 1;
-    }
-    return true;
+    return text.size() >= anfang.size() &&
+           gleichohnefall(std::string_view(text).substr(0, anfang.size()), anfang, Faltung::ascii);
 }
 
 }  // namespace
@@ -93,7 +43,7 @@ std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verze
         if (fehler)
             break;
         std::string roh = it->path().filename().native();
-        std::string name = gueltigesutf8(roh) ? utf8zucp1252(roh) : roh;
+        std::string name = utf8gueltig(roh) ? utf8zucp1252(roh) : roh;
         if (!istmonatsdatei(name))
             continue;
         name[name.find('.')] = ' ';

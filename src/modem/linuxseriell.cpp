@@ -1,6 +1,7 @@
 // The serial ports as the Linux kernel shows them.
 #include "modem/quellen.h"
 #include "modem/traeger.h"
+#include "util/datei.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -80,20 +81,8 @@ std::optional<bool> Tlinuxseriell::dcd(int port)
 
 std::optional<std::string> Tlinuxseriell::zeilenstatus()
 {
-    Deskriptor datei(oeffnen(statusdatei_, O_RDONLY | O_CLOEXEC));
-    if (datei.fd() < 0)
+    Tgelesen gelesen = dateilesen(statusdatei_, hoechstestatusgroesse);
+    if (!gelesen.ergebnis)
         return std::nullopt;
-    std::string text;
-    char puffer[4096];
-    while (text.size() < hoechstestatusgroesse) {
-        ssize_t gelesen = ::read(datei.fd(), puffer, sizeof puffer);
-        if (gelesen < 0 && errno == EINTR)
-            continue;
-        if (gelesen < 0)
-            return std::nullopt;
-        if (gelesen == 0)
-            break;
-        text.append(puffer, static_cast<size_t>(gelesen));
-    }
-    return text;
+    return std::move(gelesen.inhalt);
 }

@@ -5,11 +5,6 @@
 
 namespace {
 
-constexpr int32_t unset = -1;
-constexpr int32_t unavailable = -15;
-constexpr uint16_t ungelesen = 0xFFFF;
-constexpr uint16_t keinport = 0;
-constexpr uint16_t mituart = 1;
 constexpr int anzahlports = 4;
 
 bool leer(char c)
@@ -103,18 +98,20 @@ bool Ttraegerwaechter::portpruefen(int n) const
     return n >= 0 && n < anzahlports;
 }
 
-int Ttraegerwaechter::portkennung(int n) const
+std::optional<int> Ttraegerwaechter::portkennung(int n) const
 {
-    return portpruefen(n) ? n : -10;
+    if (!portpruefen(n))
+        return std::nullopt;
+    return n;
 }
 
 void Ttraegerwaechter::windowsportsoeffnen()
 {
     for (int n = 0; n < anzahlports; ++n) {
-        if (windowsports_[n] != unset || !portpruefen(n))
+        if (windowsports_[n] != Portstand::ungeprueft)
             continue;
         // A device that cannot be read now is not taken up later in the run.
-        windowsports_[n] = zugang_.dcd(portkennung(n)) ? portkennung(n) : unavailable;
+        windowsports_[n] = zugang_.dcd(*portkennung(n)) ? Portstand::bereit : Portstand::fehlt;
     }
     windowsportsbereit_ = true;
 }
@@ -134,11 +131,11 @@ bool Ttraegerwaechter::traegerpruefen(bool nurwindowsports, int modeman)
             continue;
         std::optional<bool> dcd;
         if (nurwindowsports) {
-            if (windowsports_[n] < 0)
+            if (windowsports_[n] != Portstand::bereit)
                 continue;
-            dcd = zugang_.dcd(windowsports_[n]);
+            dcd = zugang_.dcd(*portkennung(n));
         } else {
-            if (uartbasis_[n] == keinport)
+            if (uartports_[n] == Portstand::fehlt)
                 continue;
             if (!textgelesen) {
                 text = zugang_.zeilenstatus();
@@ -146,8 +143,8 @@ bool Ttraegerwaechter::traegerpruefen(bool nurwindowsports, int modeman)
             }
             if (text)
                 dcd = zeilenstatusdcd(*text, n);
-            if (uartbasis_[n] == ungelesen)
-                uartbasis_[n] = dcd ? mituart : keinport;
+            if (uartports_[n] == Portstand::ungeprueft)
+                uartports_[n] = dcd ? Portstand::bereit : Portstand::fehlt;
         }
         traeger = traeger || dcd.value_or(false);
     }

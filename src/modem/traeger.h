@@ -41,13 +41,15 @@ public:
     // nurwindowsports: the driver way (checkonlywinports); modeman: 0 "keins", 1..4 COM1..4.
     // A named port is the only one that counts; otherwise a carrier on any readable port.
     bool traegerpruefen(bool nurwindowsports, int modeman);
-    bool portpruefen(int n) const;   // n 0..3; false above 3
-    int portkennung(int n) const;    // n 0..3; -10 above 3
+    bool portpruefen(int n) const;                // n 0..3; false outside
+    std::optional<int> portkennung(int n) const;  // the device of port n 0..3; none outside
 
 private:
+    // What the first poll found out about a port; a port is asked only once.
+    enum class Portstand : uint8_t { ungeprueft, bereit, fehlt };
     void windowsportsoeffnen();
     Tseriellzugang& zugang_;
-    std::array<int32_t, 4> windowsports_{-1, -1, -1, -1};  // -1 unset, -15 unavailable, else the device identifier
+    std::array<Portstand, 4> windowsports_{};  // the driver way: the device answered TIOCMGET
     bool windowsportsbereit_ = false;
-    std::array<uint16_t, 4> uartbasis_{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};  // 0xFFFF unread, 0 none, 1 listed with a UART
+    std::array<Portstand, 4> uartports_{};     // the kernel's way: the port is listed with a UART
 };

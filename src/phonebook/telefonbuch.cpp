@@ -2,13 +2,8 @@
 #include "util/datei.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,31 +37,6 @@ void textschreiben(std::array<uint8_t, bucheintraggroesse>& b, std::size_t stell
     std::memcpy(b.data() + stelle + 1, text.data(), laenge);
 }
 
-// Reads the whole file up to grenze bytes; false when it cannot be opened or read.
-bool dateilesen(const fs::path& datei, std::vector<uint8_t>& inhalt, std::size_t grenze)
-{
-    const int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    inhalt.assign(grenze, 0);
-    std::size_t gelesen = 0;
-    while (gelesen < grenze) {
-        const ssize_t n = ::read(fd, inhalt.data() + gelesen, grenze - gelesen);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        gelesen += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    inhalt.resize(gelesen);
-    return true;
-}
-
 }  // namespace
 
 std::string Tbucheintrag::nummer() const { return textlesen(bytes, nummerstelle); }
@@ -95,21 +65,25 @@ Ttelefonbuch::Ttelefonbuch() : eintraege_(blockgroesse, 0) {}
 
 void Ttelefonbuch::buchladen(const fs::path& datei)
 {
-    std::vector<uint8_t> inhalt;
-    if (!dateilesen(datei, inhalt, kopfgroesse + blockgroesse))
+    const Tgelesen gelesen = dateilesen(datei, kopfgroesse + blockgroesse);
+    if (!gelesen.ergebnis)
         return;
+    const std::string& inhalt = gelesen.inhalt;
 
     std::fill(eintraege_.begin(), eintraege_.end(), 0);
     // kennung (bytes 0 to 3) is not checked.
     uint16_t versprochen = 0;
     if (inhalt.size() >= kopfgroesse)
-        versprochen = static_cast<uint16_t>(inhalt[4] | (inhalt[5] << 8));
+        versprochen = static_cast<uint16_t>(static_cast<uint8_t>(inhalt[4]) |
+                                            (static_cast<uint8_t>(inhalt[5]) << 8));
     const std::size_t vorhanden =
         inhalt.size() >= kopfgroesse ? (inhalt.size() - kopfgroesse) / bucheintraggroesse : 0;
     // Only whole entries that the file really holds, and never more than the block takes.
     const std::size_t behalten =
         std::min({static_cast<std::size_t>(versprochen), vorhanden, static_cast<std::size_t>(maxeintraege)});
-    std::copy_n(inhalt.begin() + kopfgroesse, behalten * bucheintraggroesse, eintraege_.begin());
+    std::transform(inhalt.begin() + kopfgroesse,
+                   inhalt.begin() + static_cast<std::ptrdiff_t>(kopfgroesse + behalten * bucheintraggroesse),
+                   eintraege_.begin(), [](char c) { return static_cast<uint8_t>(c); });
     anzahl_ = static_cast<uint16_t>(behalten);
 
     for (int p = 1; p <= anzahl_; ++p) {
@@ -119,7 +93,7 @@ void Ttelefonbuch::buchladen(const fs::path& datei)
     }
 }
 
-bool Ttelefonbuch::buchspeichern(const fs::path& datei) const
+Tergebnis Ttelefonbuch::buchspeichern(const fs::path& datei) const
 {
     std::vector<uint8_t> inhalt(kopfgroesse + anzahl_ * bucheintraggroesse);
     const auto kennung = static_cast<uint32_t>(dateikennung);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "tariff/nummertarif.h"
+#include "util/ergebnis.h"
 
 constexpr std::size_t bucheintraggroesse = 372;
 constexpr int maxeintraege = 176;
@@ -35,8 +36,9 @@ public:
     int anzahl() const { return anzahl_; }
     // Reads the file; a missing or unreadable file leaves the store as it is.
     void buchladen(const std::filesystem::path& datei);
-    // Writes a new file and puts it in place of the old one only when complete.
-    bool buchspeichern(const std::filesystem::path& datei) const;
+    // Writes a new file and puts it in place of the old one only when complete; on
+    // failure the old file stays and the result says why.
+    Tergebnis buchspeichern(const std::filesystem::path& datei) const;
     // Position (1 to anzahl) of the last entry shown under the text, or -1.
     int16_t eintragsuchen(const std::string& text) const;
     // Positions outside 1 to anzahl give an empty entry or change nothing.

@@ -1,13 +1,11 @@
 #include "settings/profil.h"
+#include "util/cp1252.h"
 #include "util/datei.h"
+#include "util/zeittext.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -15,31 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t wertgrenze = 255;  // the longest value a read returns
-
-enum class Lesestand { gelesen, fehlt, fehler };
-
-Lesestand dateilesen(const fs::path& datei, std::string& inhalt)
-{
-    inhalt.clear();
-    const int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? Lesestand::fehlt : Lesestand::fehler;
-    char puffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, puffer, sizeof puffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return Lesestand::fehler;
-        }
-        if (n == 0)
-            break;
-        inhalt.append(puffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return Lesestand::gelesen;
-}
 
 bool leerzeichen(char c) { return c == ' ' || c == '\t'; }
 
@@ -52,30 +25,9 @@ std::string_view trimmen(std::string_view s)
     return s;
 }
 
-// Lower case of a Windows-1252 letter: A-Z, À-Þ without ×, and Š Œ Ž Ÿ.
-unsigned char klein(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + 0x20);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A: return 0x9A;  // Š
-    case 0x8C: return 0x9C;  // Œ
-    case 0x8E: return 0x9E;  // Ž
-    case 0x9F: return 0xFF;  // Ÿ
-    default: return c;
-    }
-}
-
 bool gleichnamig(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (klein(static_cast<unsigned char>(a[i])) != klein(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return gleichohnefall(a, b, Faltung::windows1252);
 }
 
 // A name or value must stay on its one line and must not read as something else.
@@ -195,103 +147,113 @@ Fundstelle finden(const std::vector<std::string>& zeilen, std::string_view sekti
     return f;
 }
 
-void zeilenendesichern(std::string& zeile)
+// The bytes added: a line without its end gets CR LF.
+std::size_t zeilenendesichern(std::string& zeile)
 {
-    if (zeile.empty() || zeile.back() != '\n')
-        zeile += "\r\n";
+    if (!zeile.empty() && zeile.back() == '\n')
+        return 0;
+    zeile += "\r\n";
+    return 2;
 }
 
 }  // namespace
 
 Tprofil::Tprofil(fs::path datei) : datei_(std::move(datei)) {}
 
+Tprofil Tprofil::laden(fs::path datei)
+{
+    Tprofil profil(std::move(datei));
+    profil.geladen_ = true;
+    Tgelesen gelesen = dateilesen(profil.datei_, ohnegrenze);
+    if (!gelesen.ergebnis) {
+        if (!gelesen.fehlt)
+            profil.ladeergebnis_ = std::move(gelesen.ergebnis);
+        return profil;
+    }
+    profil.zeilen_ = zeilenteilen(gelesen.inhalt);
+    profil.laenge_ = gelesen.inhalt.size();
+    return profil;
+}
+
 std::string Tprofil::lesen(const std::string& sektion, const std::string& schluessel,
                           const std::string& vorgabe) const
 {
+    if (!geladen_)
+        return laden(datei_).lesen(sektion, schluessel, vorgabe);
     const std::string name = schluesselname(schluessel);
-    std::string inhalt;
-    if (name.empty() || dateilesen(datei_, inhalt) != Lesestand::gelesen)
+    if (name.empty())
         return vorgabe;
-    const std::vector<std::string> zeilen = zeilenteilen(inhalt);
-    const Fundstelle f = finden(zeilen, sektionsname(sektion), name);
+    const Fundstelle f = finden(zeilen_, sektionsname(sektion), name);
     if (f.schluessel == keine)
         return vorgabe;
-    return std::string(zerlegen(zeilen[f.schluessel]).wert.substr(0, wertgrenze));
+    return std::string(zerlegen(zeilen_[f.schluessel]).wert.substr(0, wertgrenze));
 }
 
 int Tprofil::lesenzahl(const std::string& sektion, const std::string& schluessel, int vorgabe) const
 {
-    const std::string text = lesen(sektion, schluessel, "");
-    std::string_view t = text;
-    bool negativ = false;
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-        negativ = t.front() == '-';
-        t.remove_prefix(1);
-    }
-    int basis = 10;
-    if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
-        basis = 16;
-        t.remove_prefix(2);
-    } else if (!t.empty() && t.front() == '$') {
-        basis = 16;
-        t.remove_prefix(1);
-    }
-    if (t.empty())
+    std::string text = lesen(sektion, schluessel, "");
+    // "0x" is the profile functions' own hex prefix; the integer reader knows "$".
+    const std::size_t ziffern = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (text.size() >= ziffern + 2 && text[ziffern] == '0' &&
+        (text[ziffern + 1] == 'x' || text[ziffern + 1] == 'X'))
+        text.replace(ziffern, 2, "$");
+    int32_t zahl = 0;
+    if (!ganzzahllesen(text, zahl))
         return vorgabe;
-    // The magnitude is kept within what an int can take, so no digit can overflow it.
-    const int64_t grenze = negativ ? 2147483648LL : 2147483647LL;
-    int64_t betrag = 0;
-    for (const char c : t) {
-        int ziffer;
-        if (c >= '0' && c <= '9')
-            ziffer = c - '0';
-        else if (basis == 16 && c >= 'a' && c <= 'f')
-            ziffer = c - 'a' + 10;
-        else if (basis == 16 && c >= 'A' && c <= 'F')
-            ziffer = c - 'A' + 10;
-        else
-            return vorgabe;
-        betrag = betrag * basis + ziffer;
-        if (betrag > grenze)
-            return vorgabe;
-    }
-    return static_cast<int>(negativ ? -betrag : betrag);
+    return zahl;
 }
 
-bool Tprofil::schreiben(const std::string& sektion, const std::string& schluessel,
-                       const std::string& wert)
+bool Tprofil::setzen(const std::string& sektion, const std::string& schluessel,
+                     const std::string& wert)
 {
     const std::string sname = sektionsname(sektion);
     const std::string kname = schluesselname(schluessel);
     if (kname.empty())
         return false;
-
-    std::string inhalt;
-    // An existing profile that cannot be read must not be replaced by one key.
-    if (dateilesen(datei_, inhalt) == Lesestand::fehler)
-        return false;
-    std::vector<std::string> zeilen = zeilenteilen(inhalt);
     const std::string neu = kname + "=" + bereinigen(wert) + "\r\n";
 
-    const Fundstelle f = finden(zeilen, sname, kname);
+    const Fundstelle f = finden(zeilen_, sname, kname);
     if (f.schluessel != keine) {
-        zeilen[f.schluessel] = neu;
+        laenge_ -= zeilen_[f.schluessel].size();
+        zeilen_[f.schluessel] = neu;
     } else if (f.sektion != keine) {
-        zeilenendesichern(zeilen[f.letzte]);
-        zeilen.insert(zeilen.begin() + static_cast<std::ptrdiff_t>(f.letzte + 1), neu);
+        laenge_ += zeilenendesichern(zeilen_[f.letzte]);
+        zeilen_.insert(zeilen_.begin() + static_cast<std::ptrdiff_t>(f.letzte + 1), neu);
     } else {
-        if (!zeilen.empty()) {
-            zeilenendesichern(zeilen.back());
-            if (!trimmen(ohnezeilenende(zeilen.back())).empty())
-                zeilen.emplace_back("\r\n");
+        if (!zeilen_.empty()) {
+            laenge_ += zeilenendesichern(zeilen_.back());
+            if (!trimmen(ohnezeilenende(zeilen_.back())).empty()) {
+                zeilen_.emplace_back("\r\n");
+                laenge_ += 2;
+            }
         }
-        zeilen.push_back("[" + sname + "]\r\n");
-        zeilen.push_back(neu);
+        zeilen_.push_back("[" + sname + "]\r\n");
+        laenge_ += zeilen_.back().size();
+        zeilen_.push_back(neu);
     }
+    laenge_ += neu.size();
+    return true;
+}
 
+Tergebnis Tprofil::speichern() const
+{
+    if (!geladen_)
+        return laden(datei_).speichern();
+    // An existing profile that cannot be read must not be replaced by the keys set.
+    if (!ladeergebnis_)
+        return ladeergebnis_;
     std::string ausgabe;
-    ausgabe.reserve(inhalt.size() + neu.size() + sname.size() + 6);
-    for (const std::string& z : zeilen)
+    ausgabe.reserve(laenge_);
+    for (const std::string& z : zeilen_)
         ausgabe += z;
     return dateiersetzen(datei_, ausgabe);
+}
+
+bool Tprofil::schreiben(const std::string& sektion, const std::string& schluessel,
+                       const std::string& wert)
+{
+    if (geladen_)
+        return setzen(sektion, schluessel, wert) && speichern();
+    Tprofil frisch = laden(datei_);
+    return frisch.setzen(sektion, schluessel, wert) && frisch.speichern();
 }

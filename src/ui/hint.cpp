@@ -1,65 +1,79 @@
 #include "ui/hint.h"
 
-#include <QApplication>
+#include <QChildEvent>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QWidget>
-#include <algorithm>
-#include <vector>
 
 namespace {
 
-// Every living handler in the order of creation, so that the one before takes over
-// when the current one goes away.
-std::vector<THHint*>& lebende()
+QString umbrechen(QString text, QChar trenner)
 {
-    static std::vector<THHint*> liste;
-    return liste;
+    text.replace(trenner, u'\n');
+    return text;
 }
 
 }  // namespace
 
-THHint::THHint(QObject* owner) : QObject(owner)
+THHint::THHint(QWidget* form) : QObject(form), form_(form)
 {
-    lebende().push_back(this);
-    if (auto* app = QCoreApplication::instance())
-        app->installEventFilter(this);
-}
-
-THHint::~THHint()
-{
-    auto& liste = lebende();
-    liste.erase(std::remove(liste.begin(), liste.end(), this), liste.end());
-}
-
-THHint* THHint::aktuell()
-{
-    const auto& liste = lebende();
-    return liste.empty() ? nullptr : liste.back();
+    if (form_)
+        beobachten(form_);
 }
 
 QString THHint::umbrechen(const QString& text) const
 {
-    if (!Active)
-        return text;
-    QString zeilen = text;
-    zeilen.replace(Separator, u'\n');
-    return zeilen;
+    return Active ? ::umbrechen(text, Separator) : text;
+}
+
+QString THHint::hinttext(const QWidget* widget)
+{
+    if (!widget)
+        return {};
+    // The nearest form inside the widget's window that has a hint of its own.
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        for (const THHint* hint : w->findChildren<THHint*>(Qt::FindDirectChildrenOnly))
+            if (hint->bedient(widget))
+                return hint->umbrechen(widget->toolTip());
+    return widget->toolTip();
 }
 
 QString THHint::hinttext(const QString& text)
 {
-    const THHint* hint = aktuell();
-    return hint ? hint->umbrechen(text) : text;
+    return ::umbrechen(text, QChar(standardtrenner));
+}
+
+bool THHint::bedient(const QWidget* widget) const
+{
+    // isAncestorOf stops at window borders, so a dialog owned by the form is not ours.
+    return form_ && widget && (widget == form_ || form_->isAncestorOf(widget));
+}
+
+void THHint::beobachten(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    for (QWidget* kind : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!kind->isWindow())
+            beobachten(kind);
 }
 
 bool THHint::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::ToolTip || aktuell() != this || !Active)
+    if (event->type() == QEvent::ChildAdded) {
+        // Controls made after the hint are served as well; windows bring their own hint.
+        QObject* kind = static_cast<QChildEvent*>(event)->child();
+        if (kind->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(kind);
+            if (!widget->isWindow())
+                beobachten(widget);
+        }
+        return false;
+    }
+    if (event->type() != QEvent::ToolTip || !Active)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // A widget without a tip of its own goes on to Qt, which asks its parent.
-    if (!widget || widget->toolTip().isEmpty())
+    if (!widget || !bedient(widget) || widget->toolTip().isEmpty())
         return false;
     const auto* hilfe = static_cast<QHelpEvent*>(event);
     QToolTip::showText(hilfe->globalPos(), umbrechen(widget->toolTip()), widget, QRect(),

@@ -5,27 +5,37 @@
 #include <QString>
 
 class QEvent;
+class QWidget;
 
-// Serves the tool tips of the whole application; the handler created last wins.
+// Serves the tool tips of its own form: the form and every control inside it, also those
+// added later; other windows, the form's own dialogs among them, are left to their own hint.
 class THHint : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Active MEMBER Active)
     Q_PROPERTY(QChar Separator MEMBER Separator)
 
 public:
-    explicit THHint(QObject* owner = nullptr);
-    ~THHint() override;
+    static constexpr char16_t standardtrenner = u'@';
+
+    // The form becomes the owner; without a form the hint serves nothing.
+    explicit THHint(QWidget* form = nullptr);
 
     bool Active = true;
-    QChar Separator = u'@';
+    QChar Separator = standardtrenner;
 
-    // The text as this handler shows it.
+    // The text as this hint shows it.
     QString umbrechen(const QString& text) const;
-    // The text as the current handler shows it; unchanged when there is none.
+    // The widget's own tip as the hint of its form shows it; unchanged without one.
+    static QString hinttext(const QWidget* widget);
+    // The text as a hint with the settings every form here uses (active, '@') shows it.
     static QString hinttext(const QString& text);
-    // The handler that serves the tool tips now, or nullptr.
-    static THHint* aktuell();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool bedient(const QWidget* widget) const;
+    void beobachten(QWidget* widget);
+
+    QWidget* form_;
 };

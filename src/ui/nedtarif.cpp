@@ -43,6 +43,14 @@ constexpr Spalte zeitspalten[] = {
 // The standard rows have no begin and end.
 constexpr Spalte standardspalten[] = {{3, 104, 61}, {4, 176, 53}, {5, 236, 61}};
 
+// Names of the row controls by column, followed by the row of their Tag: "beginn1", "fw9".
+const char* const spaltennamen[] = {"fw", "beginn", "ende", "takt", "erste", "folgende"};
+
+QString zeilenname(int zeile, int spalte)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(spaltennamen[spalte])).arg(zeile);
+}
+
 struct Vorgabeschalter {
     const char* name;
     const char* titel;
@@ -52,7 +60,7 @@ struct Vorgabeschalter {
     void (Tnedittarif::*handler)();
 };
 
-// The preset buttons, placed inside GroupBox1.
+// The preset buttons, placed inside the group vorgaben.
 const Vorgabeschalter vorgabeschalter[] = {
     {"tcity", "&City", 8, 12, 29, &Tnedittarif::tcityClick},
     {"tr50", "&R50", 36, 12, 33, &Tnedittarif::tr50Click},
@@ -246,14 +254,14 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     // Built at the full height, as drawn; every showing makes it compact.
     setFixedSize(breite, vollhoehe);
 
-    auto* l1 = beschriftung(this, "Label1", QStringLiteral("&Telefonnummer:"), {4, 5, 94, feldhoehe});
+    auto* l1 = beschriftung(this, "telefonnummerlabel", QStringLiteral("&Telefonnummer:"), {4, 5, 94, feldhoehe});
     etelefonnummer = steuerelement<QLineEdit>(this, "etelefonnummer", {100, 5, 313, feldhoehe});
     l1->setBuddy(etelefonnummer);
-    auto* l2 = beschriftung(this, "Label2", QStringLiteral("&Bemerkung:"), {4, 28, 94, feldhoehe});
+    auto* l2 = beschriftung(this, "bemerkunglabel", QStringLiteral("&Bemerkung:"), {4, 28, 94, feldhoehe});
     ebemerkung = steuerelement<QLineEdit>(this, "ebemerkung", {100, 28, 313, feldhoehe});
     l2->setBuddy(ebemerkung);
 
-    auto* gruppe = steuerelement<Gruppe>(this, "GroupBox1", {4, 52, 301, 57});
+    auto* gruppe = steuerelement<Gruppe>(this, "vorgaben", {4, 52, 301, 57});
     gruppe->setTitle(QStringLiteral(" Telekom-Gebührenmodel übernehmen "));
     for (const Vorgabeschalter& v : vorgabeschalter) {
         auto* s = steuerelement<QPushButton>(gruppe, v.name, {v.x, v.y, v.breite, 21});
@@ -264,14 +272,14 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
 
     mehrdaten = bildschalter(this, "mehrdaten", {316, 52, 49, 57}, pfeilbild(), {24, 32});
     connect(mehrdaten, &QToolButton::clicked, this, &Tnedittarif::mehrdatenClick);
-    auto* speichern = bildschalter(this, "SpeedButton1", {364, 52, 25, 25}, hakenbild(), {18, 18});
+    auto* speichern = bildschalter(this, "speichern", {364, 52, 25, 25}, hakenbild(), {18, 18});
     speichern->setToolTip(
         QStringLiteral("Mit diesem Schalter schließen Sie den@Dialog und speichern alle Einstellungen."));
-    connect(speichern, &QToolButton::clicked, this, &Tnedittarif::SpeedButton1Click);
-    auto* verwerfen = bildschalter(this, "SpeedButton2", {388, 52, 25, 25}, kreuzbild(), {18, 18});
+    connect(speichern, &QToolButton::clicked, this, &Tnedittarif::speichernClick);
+    auto* verwerfen = bildschalter(this, "verwerfen", {388, 52, 25, 25}, kreuzbild(), {18, 18});
     verwerfen->setToolTip(
         QStringLiteral("Mit diesem Schalter schließen Sie den Dialog@und verwerfen alle Einstellungen."));
-    connect(verwerfen, &QToolButton::clicked, this, &Tnedittarif::SpeedButton2Click);
+    connect(verwerfen, &QToolButton::clicked, this, &Tnedittarif::verwerfenClick);
 
     infolabel = beschriftung(this, "infolabel",
                              QStringLiteral("F/W: Eintrag nur an Feiertagen und Wochenende gültig."),
@@ -280,56 +288,55 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     infolabel->hide();
 
     // The standard rates.
-    rahmen(this, "Bevel1", {4, 112, 301, 72});
-    flaeche(this, "Shape3", {172, 129, 129, 52}, QColor(128, 128, 0));
-    beschriftung(this, "Label13", QStringLiteral("F/W"), {74, 116, 28, 14}, Qt::AlignCenter);
-    beschriftung(this, "Label14", QStringLiteral("Dauer (Sek.)"), {100, 116, 69, 14}, Qt::AlignCenter);
-    beschriftung(this, "Label15", QStringLiteral("1. Einheit"), {172, 116, 61, 14}, Qt::AlignCenter);
-    beschriftung(this, "Label16", QStringLiteral("folgende"), {232, 116, 69, 14}, Qt::AlignCenter);
+    rahmen(this, "standardrahmen", {4, 112, 301, 72});
+    flaeche(this, "standardpreisflaeche", {172, 129, 129, 52}, QColor(128, 128, 0));
+    beschriftung(this, "standardfwkopf", QStringLiteral("F/W"), {74, 116, 28, 14}, Qt::AlignCenter);
+    beschriftung(this, "standarddauerkopf", QStringLiteral("Dauer (Sek.)"), {100, 116, 69, 14}, Qt::AlignCenter);
+    beschriftung(this, "standarderstekopf", QStringLiteral("1. Einheit"), {172, 116, 61, 14}, Qt::AlignCenter);
+    beschriftung(this, "standardfolgendekopf", QStringLiteral("folgende"), {232, 116, 69, 14}, Qt::AlignCenter);
     for (int i = 0; i < 2; ++i) {
         const int zeile = 9 + i;
         const int y = standardzeilen[i];
-        auto* titel = beschriftung(this, QStringLiteral("Label%1").arg(11 + i),
+        auto* titel = beschriftung(this, QStringLiteral("standard%1label").arg(1 + i),
                                    i == 0 ? QStringLiteral("&Standard 1:") : QStringLiteral("St&andard 2:"),
                                    {8, y, 70, feldhoehe});
-        auto* kasten = steuerelement<QCheckBox>(this, QStringLiteral("CheckBox%1").arg(zeile),
+        auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {80, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         titel->setBuddy(kasten);
-        int nummer = 41 + 3 * i;
         for (const Spalte& sp : standardspalten)
-            steuerelement<QLineEdit>(this, QStringLiteral("Edit%1").arg(nummer++),
+            steuerelement<QLineEdit>(this, zeilenname(zeile, sp.tagspalte),
                                      {sp.x, y, sp.breite, feldhoehe}, 10 * zeile + sp.tagspalte);
     }
-    auto* kosten = beschriftung(this, "Label17", QStringLiteral("Kosten in Pfennig eintragen."),
+    auto* kosten = beschriftung(this, "kostenhinweis", QStringLiteral("Kosten in Pfennig eintragen."),
                                 {312, 128, 107, 28}, Qt::AlignLeft | Qt::AlignTop);
     kosten->setWordWrap(true);
-    auto* zeiten = beschriftung(this, "Label18", QStringLiteral("Zeiten im Format HH:MM angeben."),
+    auto* zeiten = beschriftung(this, "zeitenhinweis", QStringLiteral("Zeiten im Format HH:MM angeben."),
                                 {312, 156, 107, 28}, Qt::AlignLeft | Qt::AlignTop);
     zeiten->setWordWrap(true);
 
     // The eight time windows.
     const int zeitende = erstezeitzeile + 7 * zeilenabstand + feldhoehe;
-    rahmen(this, "Bevel2", {4, 188, 413, 217});
-    flaeche(this, "Shape1", {68, erstezeitzeile - 3, 137, zeitende - erstezeitzeile + 6}, QColor(0, 0, 255));
-    flaeche(this, "Shape2", {284, erstezeitzeile - 3, 129, zeitende - erstezeitzeile + 6},
+    rahmen(this, "zeitenrahmen", {4, 188, 413, 217});
+    flaeche(this, "zeitenflaeche", {68, erstezeitzeile - 3, 137, zeitende - erstezeitzeile + 6}, QColor(0, 0, 255));
+    flaeche(this, "preisflaeche", {284, erstezeitzeile - 3, 129, zeitende - erstezeitzeile + 6},
             QColor(128, 128, 0));
-    beschriftung(this, "Label19", QStringLiteral("F/W"), {46, 192, 28, 14}, Qt::AlignCenter);
+    beschriftung(this, "fwkopf", QStringLiteral("F/W"), {46, 192, 28, 14}, Qt::AlignCenter);
     const char* const koepfe[] = {"Beginn", "Ende", "Dauer (Sek.)", "1. Einheit", "folgende"};
+    const char* const kopfnamen[] = {"beginnkopf", "endekopf", "dauerkopf", "erstekopf", "folgendekopf"};
     for (int k = 0; k < 5; ++k) {
         const Spalte& sp = zeitspalten[k];
-        beschriftung(this, QStringLiteral("Label%1").arg(20 + k), QString::fromUtf8(koepfe[k]),
+        beschriftung(this, QLatin1String(kopfnamen[k]), QString::fromUtf8(koepfe[k]),
                      {sp.x - 4, 192, sp.breite + 8, 14}, Qt::AlignCenter);
     }
     for (int zeile = 1; zeile <= 8; ++zeile) {
         const int y = erstezeitzeile + zeilenabstand * (zeile - 1);
-        auto* titel = beschriftung(this, QStringLiteral("Label%1").arg(2 + zeile),
+        auto* titel = beschriftung(this, QStringLiteral("zeit%1label").arg(zeile),
                                    QStringLiteral("&%1. Zeit:").arg(zeile), {8, y, 42, feldhoehe});
-        auto* kasten = steuerelement<QCheckBox>(this, QStringLiteral("CheckBox%1").arg(zeile),
+        auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {52, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         titel->setBuddy(kasten);
-        int nummer = 5 * (zeile - 1) + 1;
         for (const Spalte& sp : zeitspalten)
-            steuerelement<QLineEdit>(this, QStringLiteral("Edit%1").arg(nummer++),
+            steuerelement<QLineEdit>(this, zeilenname(zeile, sp.tagspalte),
                                      {sp.x, y, sp.breite, feldhoehe}, 10 * zeile + sp.tagspalte);
     }
 
@@ -338,6 +345,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
 
 void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
 {
+    felderleeren();
     etelefonnummer->setText(cp1252zuqstring(eintrag.nummer()));
     ebemerkung->setText(cp1252zuqstring(eintrag.bemerkung()));
     const Tnummertarif tarif = eintrag.tarif();
@@ -357,8 +365,9 @@ void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
     }
 }
 
-void Tnedittarif::eintraglesen(Tbucheintrag& eintrag) const
+Tbucheintrag Tnedittarif::eintraglesen(const Tbucheintrag& basis) const
 {
+    Tbucheintrag eintrag = basis;
     eintrag.setznummer(qstringzucp1252(etelefonnummer->text()));
     eintrag.setzbemerkung(qstringzucp1252(ebemerkung->text()));
     Tnummertarif tarif = eintrag.tarif();
@@ -395,13 +404,12 @@ void Tnedittarif::eintraglesen(Tbucheintrag& eintrag) const
         }
     }
     eintrag.setztarif(tarif);
+    return eintrag;
 }
 
-void felderleeren(QWidget* form)
+void Tnedittarif::felderleeren()
 {
-    if (!form)
-        return;
-    for (QObject* kind : form->children())
+    for (QObject* kind : children())
         if (auto* feld = qobject_cast<QLineEdit*>(kind))
             feld->clear();
 }
@@ -448,25 +456,19 @@ void Tnedittarif::mehrdatenClick()
     move(x(), oben);
 }
 
-void Tnedittarif::SpeedButton1Click()
+void Tnedittarif::speichernClick()
 {
-    done(1);
+    accept();
 }
 
-void Tnedittarif::SpeedButton2Click()
+void Tnedittarif::verwerfenClick()
 {
-    done(2);
-}
-
-void Tnedittarif::reject()
-{
-    done(2);
+    reject();
 }
 
 void Tnedittarif::vorgabeuebernehmen(int nummer)
 {
-    Tbucheintrag zwischen;
-    eintraglesen(zwischen);
+    Tbucheintrag zwischen = eintraglesen(Tbucheintrag());
     Tnummertarif tarif;
     telekomtarif(tarif, nummer);
     zwischen.setztarif(tarif);

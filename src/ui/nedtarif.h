@@ -8,14 +8,18 @@ class QLineEdit;
 class QShowEvent;
 class QToolButton;
 
+// exec() gives QDialog::Accepted when closed with the save button and QDialog::Rejected
+// when discarded: the discard button, Escape or the close box.
 class Tnedittarif : public QDialog {
     Q_OBJECT
 public:
     explicit Tnedittarif(QWidget* parent = nullptr);
 
-    // The controls of the rows are found by their "Tag" (10 x row + column) alone.
+    // Empties every edit, then shows the entry; the rows' controls are found by their
+    // "Tag" (10 x row + column) alone.
     void eintragzeigen(const Tbucheintrag& eintrag);
-    void eintraglesen(Tbucheintrag& eintrag) const;
+    // The basis with what the dialog shows written into it; its other bytes stay.
+    Tbucheintrag eintraglesen(const Tbucheintrag& basis) const;
 
     // Client area: 421 wide, as drawn; the window was 139 high compact and 435 full,
     // which leaves these client heights below the caption.
@@ -27,8 +31,8 @@ public:
 
 public slots:
     void mehrdatenClick();
-    void SpeedButton1Click();  // closes with 1: save
-    void SpeedButton2Click();  // closes with 2: discard
+    void speichernClick();
+    void verwerfenClick();
 
     void tcityClick();
     void tr50Click();
@@ -46,14 +50,13 @@ public slots:
     void twelt3Click();
     void twelt4Click();
 
-    // Escape and the window's close button discard, like SpeedButton2.
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;  // FormShow
 
 private:
     void FormShow();
+    // Empties every edit among the direct children; check boxes keep their state.
+    void felderleeren();
     void vorgabeuebernehmen(int nummer);
     int neueoberkante(int oben, int abzug) const;
 
@@ -63,6 +66,3 @@ private:
     QLabel* infolabel = nullptr;
     bool gezeigt = false;
 };
-
-// Empties every QLineEdit among the form's direct children; check boxes keep their state.
-void felderleeren(QWidget* form);

@@ -1,5 +1,6 @@
 #include "ui/tmodemsetup.h"
 
+#include "app/qtext.h"
 #include "ui/hint.h"
 
 #include <QButtonGroup>
@@ -16,6 +17,12 @@
 #include <array>
 
 namespace {
+
+// The ids of the way of dialling in wahlgruppe.
+enum Wahl { ton = 0, puls = 1, anders = 2 };
+const char* const tonwahl = "ATDT";
+const char* const pulswahl = "ATDP";
+constexpr qsizetype prefixlaenge = 20;  // what the settings store of an own prefix
 
 constexpr std::array<const char*, 5> modemanitems = {"keins", "&Com 1", "Co&m 2", "Com &3",
                                                      "Com &4"};
@@ -98,9 +105,9 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     wahlverfahren_anders->setText(QStringLiteral("a&nders..."));
     wahlprefix = anlegen<QLineEdit>(wahlverfahren, "wahlprefix", 106, 41, 193, 22);
     wahlgruppe = new QButtonGroup(this);
-    wahlgruppe->addButton(wahlverfahren_ton, 0);
-    wahlgruppe->addButton(wahlverfahren_puls, 1);
-    wahlgruppe->addButton(wahlverfahren_anders, 2);
+    wahlgruppe->addButton(wahlverfahren_ton, ton);
+    wahlgruppe->addButton(wahlverfahren_puls, puls);
+    wahlgruppe->addButton(wahlverfahren_anders, anders);
     wahlverfahren_ton->setChecked(true);
 
     dialinit = anlegen<QLineEdit>(this, "dialinit", 8, 162, 151, 22);
@@ -136,20 +143,52 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     beimoeffnen = stand();
 }
 
-int Tmodemsetup::modemanindex() const
+void Tmodemsetup::setzwerte(const Tmodemwerte& w)
 {
-    return modemangruppe->checkedId();
+    Stand s;
+    s.modeman = w.modeman;
+    s.onlywinports = w.nurwindowsports;
+    if (w.wahlverfahren == tonwahl) {
+        s.wahlverfahren = ton;
+    } else if (w.wahlverfahren == pulswahl) {
+        s.wahlverfahren = puls;
+    } else {
+        s.wahlverfahren = anders;
+        s.wahlprefix = cp1252zuqstring(w.wahlverfahren);
+    }
+    s.dialinit = cp1252zuqstring(w.modeminit);
+    s.hangup = cp1252zuqstring(w.modemhangup);
+    s.numberintro = cp1252zuqstring(w.vordernummer);
+    s.numberextro = cp1252zuqstring(w.nachdernummer);
+    s.wahlwiederholung = w.wahlwiederholung;
+    s.wahldelay = w.wahlintervall;
+    setzstand(s);
 }
 
-void Tmodemsetup::setzmodemanindex(int index)
+Tmodemwerte Tmodemsetup::werte() const
 {
-    gruppesetzen(modemangruppe, index);
+    const Stand s = stand();
+    Tmodemwerte w;
+    w.modeman = s.modeman < 0 ? 0 : s.modeman;
+    w.nurwindowsports = s.onlywinports;
+    switch (s.wahlverfahren) {
+    case ton: w.wahlverfahren = tonwahl; break;
+    case puls: w.wahlverfahren = pulswahl; break;
+    default: w.wahlverfahren = qstringzucp1252(s.wahlprefix.left(prefixlaenge)); break;
+    }
+    w.modeminit = qstringzucp1252(s.dialinit);
+    w.modemhangup = qstringzucp1252(s.hangup);
+    w.vordernummer = qstringzucp1252(s.numberintro);
+    w.nachdernummer = qstringzucp1252(s.numberextro);
+    w.wahlwiederholung = s.wahlwiederholung;
+    w.wahlintervall = s.wahldelay;
+    return w;
 }
 
 Tmodemsetup::Stand Tmodemsetup::stand() const
 {
     Stand s;
-    s.modeman = modemanindex();
+    s.modeman = modemangruppe->checkedId();
     s.onlywinports = checkonlywinports->isChecked();
     s.wahlverfahren = wahlgruppe->checkedId();
     s.wahlprefix = wahlprefix->text();
@@ -164,7 +203,7 @@ Tmodemsetup::Stand Tmodemsetup::stand() const
 
 void Tmodemsetup::setzstand(const Stand& s)
 {
-    setzmodemanindex(s.modeman);
+    gruppesetzen(modemangruppe, s.modeman);
     checkonlywinports->setChecked(s.onlywinports);
     gruppesetzen(wahlgruppe, s.wahlverfahren);
     wahlprefix->setText(s.wahlprefix);

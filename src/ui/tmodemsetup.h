@@ -1,7 +1,8 @@
 // The modem settings dialog: port, way of dialling and the modem's command texts.
 #pragma once
 #include <QDialog>
-#include <QString>
+
+#include "settings/einstellungen.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -13,18 +14,28 @@ class QRadioButton;
 class QShowEvent;
 class QSpinBox;
 
-// Its values live in its controls; the main window's settings read and write them there.
+// Its values live in its controls; the settings hand them in and take them out as a record.
+// exec() gives QDialog::Accepted for "&OK" and QDialog::Rejected for "&Abbruch", Escape
+// and the close box, which bring back what the dialog showed when it opened.
 class Tmodemsetup : public QDialog {
     Q_OBJECT
 
 public:
     explicit Tmodemsetup(QWidget* parent = nullptr);
 
-    // Item of modeman: 0 "keins", 1 to 4 COM1 to COM4, -1 when none is checked.
-    int modemanindex() const;
-    // An index outside 0..4 checks no item.
-    void setzmodemanindex(int index);
+    // "ATDT" and "ATDP" (exact case) check their radio, any other text is the own prefix;
+    // a port outside 0..4 checks no item.
+    void setzwerte(const Tmodemwerte& werte);
+    // The own prefix cut to 20 characters; no checked port gives 0.
+    Tmodemwerte werte() const;
 
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QGroupBox* modeman;
     QCheckBox* checkonlywinports;
     QGroupBox* wahlverfahren;
@@ -41,14 +52,8 @@ public:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
-public slots:
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    // What the controls showed when the dialog opened, for "Abbruch".
+    // What the controls showed when the dialog opened, for "Abbruch": the texts as they
+    // stand, so a prefix longer than the stored 20 characters comes back whole.
     struct Stand {
         int modeman = 0;
         bool onlywinports = true;

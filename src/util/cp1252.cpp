@@ -45,6 +45,54 @@ char bytevon(char32_t c)
     return '?';
 }
 
+// One character of strict UTF-8 at the start of s. A broken sequence is invalid and
+// as long as its valid beginning (at least its first byte), so the byte that broke it
+// is read anew.
+struct Utf8zeichen {
+    std::size_t laenge;
+    char32_t zeichen;
+    bool gueltig;
+};
+
+Utf8zeichen utf8zeichen(std::string_view s)
+{
+    auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char erstes = byte(0);
+    if (erstes < 0x80)
+        return {1, erstes, true};
+    std::size_t folgende;
+    char32_t c;
+    unsigned char untere = 0x80, obere = 0xBF;
+    if (erstes >= 0xC2 && erstes <= 0xDF) {
+        folgende = 1;
+        c = erstes & 0x1F;
+    } else if (erstes >= 0xE0 && erstes <= 0xEF) {
+        folgende = 2;
+        c = erstes & 0x0F;
+        if (erstes == 0xE0)
+            untere = 0xA0;  // overlong
+        else if (erstes == 0xED)
+            obere = 0x9F;   // surrogates
+    } else if (erstes >= 0xF0 && erstes <= 0xF4) {
+        folgende = 3;
+        c = erstes & 0x07;
+        if (erstes == 0xF0)
+            untere = 0x90;  // overlong
+        else if (erstes == 0xF4)
+            obere = 0x8F;   // above U+10FFFF
+    } else {
+        return {1, 0, false};
+    }
+    for (std::size_t k = 1; k <= folgende; ++k) {
+        if (k >= s.size() || byte(k) < untere || byte(k) > obere)
+            return {k, 0, false};
+        c = (c << 6) | (byte(k) & 0x3F);
+        untere = 0x80;
+        obere = 0xBF;
+    }
+    return {folgende + 1, c, true};
+}
+
 }  // namespace
 
 std::string cp1252zuutf8(std::string_view cp1252)
@@ -60,52 +108,50 @@ std::string utf8zucp1252(std::string_view utf8)
 {
     std::string aus;
     aus.reserve(utf8.size());
-    std::size_t i = 0;
-    const std::size_t n = utf8.size();
-    auto byte = [&utf8](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
-    while (i < n) {
-        const unsigned char erstes = byte(i++);
-        if (erstes < 0x80) {
-            aus += static_cast<char>(erstes);
-            continue;
-        }
-        // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. A broken
-        // sequence gives one '?' for its valid beginning; the byte that broke it is read anew.
-        int folgende;
-        char32_t c;
-        unsigned char untere = 0x80, obere = 0xBF;
-        if (erstes >= 0xC2 && erstes <= 0xDF) {
-            folgende = 1;
-            c = erstes & 0x1F;
-        } else if (erstes >= 0xE0 && erstes <= 0xEF) {
-            folgende = 2;
-            c = erstes & 0x0F;
-            if (erstes == 0xE0)
-                untere = 0xA0;
-            else if (erstes == 0xED)
-                obere = 0x9F;
-        } else if (erstes >= 0xF0 && erstes <= 0xF4) {
-            folgende = 3;
-            c = erstes & 0x07;
-            if (erstes == 0xF0)
-                untere = 0x90;
-            else if (erstes == 0xF4)
-                obere = 0x8F;
-        } else {
-            aus += '?';
-            continue;
-        }
-        bool gut = true;
-        for (int k = 0; k < folgende; ++k) {
-            if (i >= n || byte(i) < untere || byte(i) > obere) {
-                gut = false;
-                break;
-            }
-            c = (c << 6) | (byte(i++) & 0x3F);
-            untere = 0x80;
-            obere = 0xBF;
-        }
-        aus += gut ? bytevon(c) : '?';
+    while (!utf8.empty()) {
+        const Utf8zeichen z = utf8zeichen(utf8);
+        aus += z.gueltig ? bytevon(z.zeichen) : '?';
+        utf8.remove_prefix(z.laenge);
     }
     return aus;
+}
+
+bool utf8gueltig(std::string_view text)
+{
+    while (!text.empty()) {
+        const Utf8zeichen z = utf8zeichen(text);
+        if (!z.gueltig)
+            return false;
+        text.remove_prefix(z.laenge);
+    }
+    return true;
+}
+
+char kleinbuchstabe(char c, Faltung faltung)
+{
+    const auto b = static_cast<unsigned char>(c);
+    constexpr unsigned char abstand = 'a' - 'A';  // the same for À to Þ
+    if (b >= 'A' && b <= 'Z')
+        return static_cast<char>(b + abstand);
+    if (faltung == Faltung::ascii)
+        return c;
+    if (b >= 0xC0 && b <= 0xDE && b != 0xD7)
+        return static_cast<char>(b + abstand);
+    switch (b) {
+    case 0x8A: return '\x9A';  // Š
+    case 0x8C: return '\x9C';  // Œ
+    case 0x8E: return '\x9E';  // Ž
+    case 0x9F: return '\xFF';  // Ÿ
+    default: return c;
+    }
+}
+
+bool gleichohnefall(std::string_view a, std::string_view b, Faltung faltung)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (kleinbuchstabe(a[i], faltung) != kleinbuchstabe(b[i], faltung))
+            return false;
+    return true;
 }

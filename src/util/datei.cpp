@@ -1,5 +1,6 @@
 #include "util/datei.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -11,25 +12,73 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool allesschreiben(int fd, const char* p, std::size_t n)
+constexpr std::size_t lesestueck = 64 * 1024;
+
+int oeffnen(const fs::path& datei, int flags, mode_t modus = 0)
 {
-    while (n > 0) {
-        const ssize_t k = ::write(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
+    int fd;
+    do
+        fd = ::open(datei.c_str(), flags, modus);
+    while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
 }  // namespace
 
+Tgelesen dateilesen(const fs::path& datei, std::size_t grenze)
+{
+    Tgelesen g;
+    const int fd = oeffnen(datei, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        g.fehlt = errno == ENOENT;
+        g.ergebnis = Tergebnis::systemfehler(errno);
+        return g;
+    }
+    // A regular file's size is known: one allocation however large the file, with one
+    // byte more for the read that finds its end.
+    struct stat st {};
+    if (grenze > 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        g.inhalt.reserve(std::min(static_cast<std::size_t>(st.st_size), grenze - 1) + 1);
+    std::size_t gelesen = 0;
+    while (gelesen < grenze) {
+        const std::size_t frei = g.inhalt.capacity() - gelesen;
+        const std::size_t platz = frei > 0 ? frei : lesestueck;
+        const std::size_t wunsch = std::min(grenze - gelesen, platz);
+        g.inhalt.resize(gelesen + wunsch);
+        const ssize_t n = ::read(fd, g.inhalt.data() + gelesen, wunsch);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            g.ergebnis = Tergebnis::systemfehler(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        gelesen += static_cast<std::size_t>(n);
+    }
+    g.inhalt.resize(gelesen);
+    ::close(fd);
+    return g;
+}
+
+Tergebnis allesschreiben(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t k = ::write(fd, text.data(), text.size());
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0)
+            return Tergebnis::systemfehler(errno);
+        if (k == 0)
+            return Tergebnis::systemfehler(EIO);
+        text.remove_prefix(static_cast<std::size_t>(k));
+    }
+    return {};
+}
+
 // A failed write never leaves a damaged or empty file behind.
 
-bool dateiersetzen(const fs::path& datei, std::string_view inhalt)
+Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt)
 {
     std::error_code fehler;
     fs::path ziel = datei;
@@ -53,31 +102,32 @@ bool dateiersetzen(const fs::path& datei, std::string_view inhalt)
     for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
         temp = verzeichnis / ("." + stamm + "." + std::to_string(::getpid()) + "." +
                               std::to_string(zaehler++) + ".tmp");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = oeffnen(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return Tergebnis::systemfehler(errno);
     }
     if (fd < 0)
-        return false;
+        return Tergebnis::systemfehler(EEXIST);
 
-    bool gut = allesschreiben(fd, inhalt.data(), inhalt.size());
-    if (gut && altvorhanden)
-        gut = ::fchmod(fd, alt.st_mode & 0777) == 0;
-    if (gut)
-        gut = ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        gut = false;
-    if (gut)
-        gut = ::rename(temp.c_str(), ziel.c_str()) == 0;
-    if (!gut) {
+    Tergebnis ergebnis = allesschreiben(fd, inhalt);
+    if (ergebnis && altvorhanden && ::fchmod(fd, alt.st_mode & 0777) != 0)
+        ergebnis = Tergebnis::systemfehler(errno);
+    if (ergebnis && ::fsync(fd) != 0)
+        ergebnis = Tergebnis::systemfehler(errno);
+    // A delayed write error of the file system shows only at the close.
+    if (::close(fd) != 0 && ergebnis)
+        ergebnis = Tergebnis::systemfehler(errno);
+    if (ergebnis && ::rename(temp.c_str(), ziel.c_str()) != 0)
+        ergebnis = Tergebnis::systemfehler(errno);
+    if (!ergebnis) {
         ::unlink(temp.c_str());
-        return false;
+        return ergebnis;
     }
     // The rename itself reaches the disk only with its directory.
-    const int vfd = ::open(verzeichnis.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int vfd = oeffnen(verzeichnis, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (vfd >= 0) {
         ::fsync(vfd);
         ::close(vfd);
     }
-    return true;
+    return ergebnis;
 }

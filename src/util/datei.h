@@ -1,8 +1,30 @@
-// Writing a whole file so that it is replaced only when the new one is complete.
+// Reading a whole file, writing all of a text, and replacing a file only when the new
+// one is complete. Every failure says why.
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <limits>
+#include <string>
 #include <string_view>
+
+#include "util/ergebnis.h"
+
+// What a read gives: the bytes, or the reason it failed. A file that is not there
+// is told apart from one that is there and cannot be read.
+struct Tgelesen {
+    std::string inhalt;   // on a failed read, what was read before the error
+    Tergebnis ergebnis;
+    bool fehlt = false;   // the file does not exist
+};
+
+constexpr std::size_t ohnegrenze = std::numeric_limits<std::size_t>::max();
+
+// Reads the file up to grenze bytes; the rest of a longer file is not read.
+Tgelesen dateilesen(const std::filesystem::path& datei, std::size_t grenze);
+
+// Writes all of text to the open descriptor, going on after interrupted and partial writes.
+Tergebnis allesschreiben(int fd, std::string_view text);
 
 // Writes a temporary file beside the target, syncs it and renames it over the target;
 // on any failure the old file stays as it was and the temporary file is removed.
-bool dateiersetzen(const std::filesystem::path& datei, std::string_view inhalt);
+Tergebnis dateiersetzen(const std::filesystem::path& datei, std::string_view inhalt);

@@ -1,4 +1,6 @@
 #include "util/zeittext.h"
+#include "util/cp1252.h"
+#include "util/kalender.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,20 +14,20 @@ constexpr std::size_t zeitlaenge = 20;  // time formats and time texts are cut t
 constexpr std::size_t textlaenge = 255;
 constexpr int hoechstestellen = 18;
 
-// Case folding covers a to z only, whatever the locale says.
-char gross(char c)
+// Case folding covers a to z only.
+char klein(char c)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return kleinbuchstabe(c, Faltung::ascii);
 }
 
-bool klein(char c)
+bool istklein(char c)
 {
     return c >= 'a' && c <= 'z';
 }
 
 bool gleich(char a, char b)
 {
-    return gross(a) == gross(b);
+    return klein(a) == klein(b);
 }
 
 bool ziffer(char c)
@@ -37,9 +39,9 @@ int hexwert(char c)
 {
     if (ziffer(c))
         return c - '0';
-    const char g = gross(c);
-    if (g >= 'A' && g <= 'F')
-        return g - 'A' + 10;
+    const char k = klein(c);
+    if (k >= 'a' && k <= 'f')
+        return k - 'a' + 10;
     return -1;
 }
 
@@ -198,7 +200,7 @@ int32_t zeitzusekunden(uint8_t stunde, uint8_t minute, uint8_t sekunde)
 {
     return ((static_cast<int32_t>(stunde) % 24) * 3600 + static_cast<int32_t>(minute) * 60 +
             sekunde) %
-           86400;
+           sekundenprotag;
 }
 
 bool zeitgueltig(int16_t stunde, int16_t minute, int16_t sekunde)
@@ -231,9 +233,14 @@ void zeichenersetzen(std::string& text, char buchstabe, char zeichen)
 
 void feldeinsetzen(std::string& text, char buchstabe, int16_t wert)
 {
+    // The small letter first, else its capital.
     std::size_t pos = text.find(buchstabe);
-    if (pos == std::string::npos)
-        pos = text.find(gross(buchstabe));
+    if (pos == std::string::npos && istklein(buchstabe)) {
+        const auto gross = std::find_if(text.begin(), text.end(),
+                                        [buchstabe](char c) { return gleich(c, buchstabe); });
+        if (gross != text.end())
+            pos = static_cast<std::size_t>(gross - text.begin());
+    }
     if (pos == std::string::npos)
         return;
     std::size_t ende = pos;
@@ -248,7 +255,7 @@ void feldeinsetzen(std::string& text, char buchstabe, int16_t wert)
         --i;
         --quelle;
         const char c = zahl[quelle];
-        text[i] = (c == ' ' && klein(text[i])) ? '0' : c;
+        text[i] = (c == ' ' && istklein(text[i])) ? '0' : c;
     }
 }
 
@@ -313,17 +320,17 @@ bool textzuzeit(const std::string& format, const std::string& text, int16_t& stu
     if (stunde == -1 || minute == -1 || sekunde == -1)
         return false;
     // A text too short to reach the am/pm letter has no valid letter there.
-    auto zeichenbei = [&t](std::size_t pos) { return pos < t.size() ? gross(t[pos]) : '\0'; };
+    auto zeichenbei = [&t](std::size_t pos) { return pos < t.size() ? klein(t[pos]) : '\0'; };
     const std::size_t tpos = f.find('t');
     if (tpos != std::string::npos) {
         const char c = zeichenbei(tpos);
         const bool zwoelfstunden = stunde >= 1 && stunde <= 11;
-        if (c == 'P') {
+        if (c == 'p') {
             if (zwoelfstunden)
                 stunde = static_cast<int16_t>(stunde + 12);
             else if (stunde != 12)
                 stunde = -1;
-        } else if (c == 'A' || c == ' ') {
+        } else if (c == 'a' || c == ' ') {
             if (stunde == 12)
                 stunde = 0;
             else if (!zwoelfstunden)
@@ -335,7 +342,7 @@ bool textzuzeit(const std::string& format, const std::string& text, int16_t& stu
     const std::size_t epos = f.find('e');
     if (epos != std::string::npos) {
         const char c = zeichenbei(epos);
-        if (c != 'M' && c != ' ')
+        if (c != 'm' && c != ' ')
             stunde = -1;
     }
     return zeitgueltig(stunde, minute, sekunde);

@@ -78,6 +78,7 @@ TEST_F(Protokoll, FirstCallCreatesFileWithHeadingAndFixedColumns)
     auto r = protokollschreiben(
         verzeichnis, anruf(zp(5, 3, 1996, 10, 0, 0), zp(5, 3, 1996, 10, 5, 30), "0.46"));
     EXPECT_TRUE(r.geschrieben);
+    EXPECT_EQ(r.grund, "");
     EXPECT_EQ(r.datei, verzeichnis / maerz);
 
     const std::string zeile = "05.M\xE4r.1996  10:00:00  10:05:30  00:05:30  0.46  0.46";
@@ -228,12 +229,15 @@ TEST_F(Protokoll, FileThatCannotBeAppendedToIsLeftAlone)
     std::ofstream(verzeichnis / maerz / "inhalt") << "bleibt";
     auto r = protokollschreiben(verzeichnis, e);
     EXPECT_FALSE(r.geschrieben);
+    EXPECT_EQ(r.grund, "Ist ein Verzeichnis");
     EXPECT_EQ(r.datei, verzeichnis / maerz);
     EXPECT_TRUE(fs::is_directory(verzeichnis / maerz));
     EXPECT_EQ(lesen(verzeichnis / maerz / "inhalt"), "bleibt");
 
     // A directory that is not there: nothing is created, the entry is reported lost.
-    EXPECT_FALSE(protokollschreiben(verzeichnis / "fehlt", e).geschrieben);
+    r = protokollschreiben(verzeichnis / "fehlt", e);
+    EXPECT_FALSE(r.geschrieben);
+    EXPECT_EQ(r.grund, "Datei oder Verzeichnis nicht gefunden");
     EXPECT_FALSE(fs::exists(verzeichnis / "fehlt"));
 }
 
@@ -253,7 +257,7 @@ TEST_F(Protokoll, ReadOnlyMonthFileKeepsItsBytes)
             _exit(77);
         auto r = protokollschreiben(
             verzeichnis, anruf(zp(2, 4, 1996, 10, 0, 0), zp(2, 4, 1996, 10, 1, 0), "0.12"));
-        _exit(!r.geschrieben && r.datei == verzeichnis / "April.96" ? 0 : 1);
+        _exit(!r.geschrieben && r.grund == "Keine Berechtigung" && r.datei == verzeichnis / "April.96" ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(kind, &status, 0), kind);

@@ -180,9 +180,10 @@ TEST(Ttraegerwaechter, PortpruefenUndPortkennung)
 {
     Fakeseriell seriell;
     Ttraegerwaechter waechter(seriell);
-    const std::pair<int, int> faelle[] = {{-1, -10}, {0, 0}, {1, 1}, {3, 3}, {4, -10}, {255, -10}};
+    const std::pair<int, std::optional<int>> faelle[] = {
+        {-1, std::nullopt}, {0, 0}, {1, 1}, {3, 3}, {4, std::nullopt}, {255, std::nullopt}};
     for (auto [n, kennung] : faelle) {
-        EXPECT_EQ(waechter.portpruefen(n), kennung >= 0) << n;
+        EXPECT_EQ(waechter.portpruefen(n), kennung.has_value()) << n;
         EXPECT_EQ(waechter.portkennung(n), kennung) << n;
     }
 }

@@ -298,15 +298,20 @@ TEST_F(TelefonbuchTest, FailedSaveReportsFalseAndKeepsTheOldFile)
     Ttelefonbuch buch;
     buch.buchladen(fixtures / "beispiel.CST");
 
-    EXPECT_FALSE(buch.buchspeichern(verzeichnis / "fehlt" / "kostometer.CST"));
+    // Each failure says why.
+    EXPECT_EQ(buch.buchspeichern(verzeichnis / "fehlt" / "kostometer.CST").grund(),
+              "Datei oder Verzeichnis nicht gefunden");
     EXPECT_FALSE(fs::exists(verzeichnis / "fehlt"));
 
     bytesnach(verzeichnis / "datei", {1, 2, 3});
-    EXPECT_FALSE(buch.buchspeichern(verzeichnis / "datei" / "kostometer.CST"));
+    EXPECT_EQ(buch.buchspeichern(verzeichnis / "datei" / "kostometer.CST").grund(),
+              "Ist kein Verzeichnis");
 
     // A directory in the file's place: the new file is written, the rename fails.
     fs::create_directory(verzeichnis / "kostometer.CST");
-    EXPECT_FALSE(buch.buchspeichern(verzeichnis / "kostometer.CST"));
+    const Tergebnis r = buch.buchspeichern(verzeichnis / "kostometer.CST");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.grund(), "Ist ein Verzeichnis");
     EXPECT_TRUE(fs::is_directory(verzeichnis / "kostometer.CST"));
     std::vector<std::string> namen;
     for (const auto& e : fs::directory_iterator(verzeichnis))

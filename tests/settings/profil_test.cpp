@@ -81,7 +81,8 @@ TEST_F(ProfilTest, ReadsNumbers)
     inhaltnach(verzeichnis / "WIN.INI",
                "[z]\r\na=0x3\r\nb=$1F\r\nc=-12\r\nd=abc\r\ne=\r\nf=12abc\r\ng=0X10\r\nh=+7\r\n"
                "i=-$10\r\nj=2147483647\r\nk=-2147483648\r\nl=2147483648\r\nm=0x\r\nn=  42 \r\n"
-               "o=$\r\np=0x1g\r\nq=- 5\r\nr=00012\r\n");
+               "o=$\r\np=0x1g\r\nq=- 5\r\nr=00012\r\ns=-0x10\r\nt=0xFFFFFFFF\r\nu=0x100000000\r\n"
+               "v=x10\r\n");
     const Tprofil profil(verzeichnis / "WIN.INI");
     struct Fall {
         const char* schluessel;
@@ -91,6 +92,7 @@ TEST_F(ProfilTest, ReadsNumbers)
         {"a", 3}, {"b", 31}, {"c", -12}, {"d", 99}, {"e", 99}, {"f", 99}, {"g", 16},
         {"h", 7}, {"i", -16}, {"j", 2147483647}, {"k", -2147483647 - 1}, {"l", 99},
         {"m", 99}, {"n", 42}, {"o", 99}, {"p", 99}, {"q", 99}, {"r", 12}, {"fehlt", 99},
+        {"s", -16}, {"t", -1}, {"u", 99}, {"v", 99},  // hex is a 32-bit pattern, as "$" reads
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(profil.lesenzahl("z", f.schluessel, 99), f.erwartet) << f.schluessel;
@@ -166,6 +168,54 @@ TEST_F(ProfilTest, NamesAndValuesCannotAddLines)
     Tprofil profil(verzeichnis / "WIN.INI");
     EXPECT_FALSE(profil.schreiben("s", " \r\n", "v"));  // no key name is left
     EXPECT_EQ(profil.lesen("s", "t", "d"), "d");
+}
+
+TEST_F(ProfilTest, LoadedProfileSetsInMemoryAndStoresOnce)
+{
+    const fs::path datei = kopie("win.ini");
+    const std::string vorher = inhaltvon(datei);
+    Tprofil geladen = Tprofil::laden(datei);
+    ASSERT_TRUE(geladen.ladeergebnis());
+    ASSERT_TRUE(geladen.setzen(sektion, "protokoll", "1"));
+    ASSERT_TRUE(geladen.setzen(sektion, "letzte Nummer", "B\xFCro"));
+    ASSERT_TRUE(geladen.setzen("Neu", "x", "1"));
+    ASSERT_TRUE(geladen.setzen(sektion, "Protokoll", "2"));  // the same key again
+    EXPECT_FALSE(geladen.setzen(sektion, " ", "v"));
+    EXPECT_EQ(geladen.lesen(sektion, "PROTOKOLL", ""), "2");
+    EXPECT_EQ(geladen.lesenzahl(sektion, "Modem an", 0), 3);
+    EXPECT_EQ(inhaltvon(datei), vorher);  // nothing written before speichern
+
+    // Changes to the file after the load are not seen: it was read once.
+    inhaltnach(datei, "[Fenwo Kostometer]\r\nProtokoll=9\r\n");
+    EXPECT_EQ(geladen.lesen(sektion, "Protokoll", ""), "2");
+    ASSERT_TRUE(geladen.speichern());
+
+    // The same bytes as the keys written one at a time.
+    const fs::path einzeln = verzeichnis / "einzeln.ini";
+    fs::copy_file(fixtures / "win.ini", einzeln);
+    Tprofil profil(einzeln);
+    ASSERT_TRUE(profil.schreiben(sektion, "protokoll", "1"));
+    ASSERT_TRUE(profil.schreiben(sektion, "letzte Nummer", "B\xFCro"));
+    ASSERT_TRUE(profil.schreiben("Neu", "x", "1"));
+    ASSERT_TRUE(profil.schreiben(sektion, "Protokoll", "2"));
+    EXPECT_EQ(inhaltvon(datei), inhaltvon(einzeln));
+
+    // A missing file loads as an empty profile and is created by speichern.
+    Tprofil neu = Tprofil::laden(verzeichnis / "neu.ini");
+    EXPECT_TRUE(neu.ladeergebnis());
+    EXPECT_EQ(neu.lesen(sektion, "Protokoll", "d"), "d");
+    ASSERT_TRUE(neu.setzen(sektion, "Protokoll", "1"));
+    ASSERT_TRUE(neu.speichern());
+    EXPECT_EQ(inhaltvon(verzeichnis / "neu.ini"), "[Fenwo Kostometer]\r\nProtokoll=1\r\n");
+
+    // One that is there but cannot be read is refused, with the reason of the read.
+    fs::create_directory(verzeichnis / "ordner.ini");
+    Tprofil ordner = Tprofil::laden(verzeichnis / "ordner.ini");
+    EXPECT_EQ(ordner.ladeergebnis().grund(), "Ist ein Verzeichnis");
+    ASSERT_TRUE(ordner.setzen(sektion, "Protokoll", "1"));
+    const Tergebnis r = ordner.speichern();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.grund(), "Ist ein Verzeichnis");
 }
 
 TEST_F(ProfilTest, LfOnlyFileIsReadAndItsLinesKept)

@@ -1,13 +1,14 @@
 #include "ui/hint.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <ostream>
-#include <memory>
+#include <utility>
 
 // Readable QStrings in failure messages.
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
@@ -59,34 +60,17 @@ TEST(THHint, InactiveOrOtherSeparatorLeavesTheAtSign)
 {
     THHint hint;
     hint.Active = false;
-    EXPECT_EQ(THHint::hinttext(QStringLiteral("eins@zwei")), QStringLiteral("eins@zwei"));
+    EXPECT_EQ(hint.umbrechen(QStringLiteral("eins@zwei")), QStringLiteral("eins@zwei"));
 
     hint.Active = true;
     hint.Separator = u'|';
-    EXPECT_EQ(THHint::hinttext(QStringLiteral("a@b|c")), QStringLiteral("a@b\nc"));
+    EXPECT_EQ(hint.umbrechen(QStringLiteral("a@b|c")), QStringLiteral("a@b\nc"));
 
     // The properties reach the same fields.
     EXPECT_TRUE(hint.setProperty("Active", false));
     EXPECT_FALSE(hint.Active);
     EXPECT_TRUE(hint.setProperty("Separator", QChar(u'#')));
     EXPECT_EQ(hint.Separator, QChar(u'#'));
-}
-
-TEST(THHint, LastCreatedServesAndTheOneBeforeTakesOver)
-{
-    auto erster = std::make_unique<THHint>();
-    erster->Separator = u'#';
-    auto zweiter = std::make_unique<THHint>();
-    EXPECT_EQ(THHint::aktuell(), zweiter.get());
-    EXPECT_EQ(THHint::hinttext(QStringLiteral("a@b#c")), QStringLiteral("a\nb#c"));
-
-    zweiter.reset();
-    EXPECT_EQ(THHint::aktuell(), erster.get());
-    EXPECT_EQ(THHint::hinttext(QStringLiteral("a@b#c")), QStringLiteral("a@b\nc"));
-
-    erster.reset();
-    EXPECT_EQ(THHint::aktuell(), nullptr);
-    EXPECT_EQ(THHint::hinttext(QStringLiteral("a@b")), QStringLiteral("a@b"));
 }
 
 TEST(THHint, ShownTipIsBrokenIntoLines)
@@ -102,14 +86,75 @@ TEST(THHint, ShownTipIsBrokenIntoLines)
     fenster.show();
 
     {
-        THHint hint;
+        auto* hint = new THHint(&fenster);
+        EXPECT_EQ(hint->parent(), &fenster);
         EXPECT_EQ(tipzeigen(mitTip), QStringLiteral("erste Zeile\nzweite Zeile"));
         // A control without a tip of its own shows its parent's.
         EXPECT_EQ(tipzeigen(knopf), QStringLiteral("Fenster\nHinweis"));
-        hint.Active = false;
+
+        // Controls made after the hint, also inside other controls, are served too.
+        auto* rahmen = new QWidget(&fenster);
+        rahmen->setGeometry(10, 40, 180, 50);
+        auto* spaeter = new QPushButton(QStringLiteral("später"), rahmen);
+        spaeter->setGeometry(5, 5, 80, 24);
+        spaeter->setToolTip(QStringLiteral("neu@dazu"));
+        rahmen->show();
+        EXPECT_EQ(tipzeigen(spaeter), QStringLiteral("neu\ndazu"));
+        EXPECT_EQ(THHint::hinttext(spaeter), QStringLiteral("neu\ndazu"));
+
+        hint->Active = false;
         EXPECT_EQ(tipzeigen(mitTip), QStringLiteral("erste Zeile@zweite Zeile"));
+        delete hint;
     }
-    // Without a handler Qt shows the tip as it stands.
+    // Without a hint Qt shows the tip as it stands.
     EXPECT_EQ(tipzeigen(mitTip), QStringLiteral("erste Zeile@zweite Zeile"));
+    EXPECT_EQ(THHint::hinttext(mitTip), QStringLiteral("erste Zeile@zweite Zeile"));
+    QToolTip::hideText();
+}
+
+// Each hint serves its own form only: not another form, nor a dialog the form owns.
+TEST(THHint, EachFormsHintServesOnlyThatForm)
+{
+    auto tipknopf = [](QWidget* eltern, const char* tip) {
+        auto* k = new QPushButton(QStringLiteral("Tip"), eltern);
+        k->setGeometry(10, 10, 80, 24);
+        k->setToolTip(QString::fromUtf8(tip));
+        return k;
+    };
+    QWidget hauptfenster;
+    hauptfenster.setGeometry(50, 50, 200, 100);
+    QPushButton* haupt = tipknopf(&hauptfenster, "a@b#c|d");
+    new THHint(&hauptfenster);
+
+    // Made after the main window's hint, so a list where the last one wins would pick it.
+    QDialog dialog(&hauptfenster);
+    dialog.setGeometry(300, 50, 200, 100);
+    QPushButton* imdialog = tipknopf(&dialog, "a@b#c|d");
+    auto* dialoghint = new THHint(&dialog);
+    dialoghint->Separator = u'#';
+
+    QWidget ohnehint;
+    ohnehint.setGeometry(50, 300, 200, 100);
+    QPushButton* fremd = tipknopf(&ohnehint, "a@b#c|d");
+
+    QWidget anderes;
+    anderes.setGeometry(300, 300, 200, 100);
+    QPushButton* anders = tipknopf(&anderes, "a@b#c|d");
+    (new THHint(&anderes))->Separator = u'|';
+
+    for (QWidget* w : {&hauptfenster, static_cast<QWidget*>(&dialog), &ohnehint, &anderes})
+        w->show();
+
+    const std::pair<QPushButton*, const char*> faelle[] = {
+        {haupt, "a\nb#c|d"}, {imdialog, "a@b\nc|d"}, {fremd, "a@b#c|d"}, {anders, "a@b#c\nd"}};
+    for (const auto& [knopf, gezeigt] : faelle) {
+        EXPECT_EQ(tipzeigen(knopf), QString::fromUtf8(gezeigt)) << gezeigt;
+        EXPECT_EQ(THHint::hinttext(knopf), QString::fromUtf8(gezeigt)) << gezeigt;
+    }
+
+    // The dialog's hint switched off leaves its tips alone; the main window's stays as it was.
+    dialoghint->Active = false;
+    EXPECT_EQ(tipzeigen(imdialog), QStringLiteral("a@b#c|d"));
+    EXPECT_EQ(tipzeigen(haupt), QStringLiteral("a\nb#c|d"));
     QToolTip::hideText();
 }

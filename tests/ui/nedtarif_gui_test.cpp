@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -15,6 +18,9 @@
 #include "tariff/telekomtarif.h"
 
 namespace {
+
+// The row controls are named by column and the row of their Tag.
+const char* const spaltennamen[] = {"fw", "beginn", "ende", "takt", "erste", "folgende"};
 
 class Nedtarif : public ::testing::Test {
 protected:
@@ -28,7 +34,7 @@ protected:
     }
     QCheckBox* kasten(int zeile)
     {
-        auto* k = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(zeile),
+        auto* k = dialog.findChild<QCheckBox*>(QStringLiteral("fw%1").arg(zeile),
                                                Qt::FindDirectChildrenOnly);
         EXPECT_NE(k, nullptr) << zeile;
         return k;
@@ -36,9 +42,7 @@ protected:
     // Name of the edit of a row and column (1 begin ... 5 following).
     static QString editname(int zeile, int spalte)
     {
-        if (zeile <= 8)
-            return QStringLiteral("Edit%1").arg(5 * (zeile - 1) + spalte);
-        return QStringLiteral("Edit%1").arg(41 + 3 * (zeile - 9) + spalte - 3);
+        return QString::fromLatin1(spaltennamen[spalte]) + QString::number(zeile);
     }
     QString text(int zeile, int spalte) { return feld(editname(zeile, spalte))->text(); }
     void tippen(int zeile, int spalte, const QString& t) { feld(editname(zeile, spalte))->setText(t); }
@@ -52,10 +56,9 @@ protected:
                 tippen(zeile, spalte, QStringLiteral("07:07"));
         }
     }
-    Tzeitabschnitt gelesen(int zeile, Tbucheintrag e = {})
+    Tzeitabschnitt gelesen(int zeile, const Tbucheintrag& basis = {})
     {
-        dialog.eintraglesen(e);
-        return e.tarif().slot[zeile - 1];
+        return dialog.eintraglesen(basis).tarif().slot[zeile - 1];
     }
 };
 
@@ -70,17 +73,16 @@ Tbucheintrag eintragmit(int zeile, const Tzeitabschnitt& s)
 
 TEST_F(Nedtarif, GridControlsCarryTagOfRowAndColumnAndAllOthersZero)
 {
+    const QRegularExpression zeilenname(QStringLiteral("^(fw|beginn|ende|takt|erste|folgende)(\\d+)$"));
     int gitter = 0;
     for (QObject* kind : dialog.children()) {
         const QString name = kind->objectName();
         const int tag = kind->property("Tag").toInt();
         int erwartet = 0;
-        if (name.startsWith("CheckBox")) {
-            erwartet = 10 * name.mid(8).toInt();
-        } else if (name.startsWith("Edit")) {
-            const int n = name.mid(4).toInt();
-            erwartet = n <= 40 ? 10 * ((n - 1) / 5 + 1) + (n - 1) % 5 + 1
-                               : 10 * ((n - 41) / 3 + 9) + (n - 41) % 3 + 3;
+        if (const auto treffer = zeilenname.match(name); treffer.hasMatch()) {
+            const auto* spalte = std::find(std::begin(spaltennamen), std::end(spaltennamen),
+                                           treffer.captured(1).toStdString());
+            erwartet = 10 * treffer.captured(2).toInt() + int(spalte - std::begin(spaltennamen));
         }
         EXPECT_EQ(tag, erwartet) << name.toStdString();
         if (erwartet != 0)
@@ -88,19 +90,35 @@ TEST_F(Nedtarif, GridControlsCarryTagOfRowAndColumnAndAllOthersZero)
     }
     EXPECT_EQ(gitter, 10 + 46);
     // Spot checks against the table of the rows.
-    EXPECT_EQ(feld("Edit1")->property("Tag").toInt(), 11);
-    EXPECT_EQ(feld("Edit40")->property("Tag").toInt(), 85);
-    EXPECT_EQ(feld("Edit41")->property("Tag").toInt(), 93);
-    EXPECT_EQ(feld("Edit46")->property("Tag").toInt(), 105);
+    EXPECT_EQ(feld("beginn1")->property("Tag").toInt(), 11);
+    EXPECT_EQ(feld("folgende8")->property("Tag").toInt(), 85);
+    EXPECT_EQ(feld("takt9")->property("Tag").toInt(), 93);
+    EXPECT_EQ(feld("folgende10")->property("Tag").toInt(), 105);
     EXPECT_EQ(kasten(10)->property("Tag").toInt(), 100);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("beginn9"), nullptr) << "the standard rows have no begin";
+}
+
+TEST_F(Nedtarif, EveryControlIsNamedByItsRole)
+{
+    const QRegularExpression vorgabename(
+        QStringLiteral("^(Label|Edit|CheckBox|SpeedButton|Bevel|Shape|GroupBox)\\d+$"));
+    QList<QWidget*> steuerelemente = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    steuerelemente += dialog.findChild<QWidget*>("vorgaben")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* w : steuerelemente) {
+        EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className();
+        EXPECT_FALSE(vorgabename.match(w->objectName()).hasMatch()) << w->objectName().toStdString();
+    }
+    for (const char* name : {"telefonnummerlabel", "bemerkunglabel", "zeitenrahmen", "standardrahmen",
+                             "fwkopf", "dauerkopf", "speichern", "verwerfen"})
+        EXPECT_NE(dialog.findChild<QWidget*>(name), nullptr) << name;
 }
 
 TEST_F(Nedtarif, AcceleratorLabelsFocusTheirControl)
 {
     const std::pair<const char*, const char*> faelle[] = {
         {"&Telefonnummer:", "etelefonnummer"}, {"&Bemerkung:", "ebemerkung"},
-        {"&1. Zeit:", "CheckBox1"},           {"&8. Zeit:", "CheckBox8"},
-        {"&Standard 1:", "CheckBox9"},        {"St&andard 2:", "CheckBox10"}};
+        {"&1. Zeit:", "fw1"},                 {"&8. Zeit:", "fw8"},
+        {"&Standard 1:", "fw9"},              {"St&andard 2:", "fw10"}};
     for (const auto& [titel, ziel] : faelle) {
         QLabel* gefunden = nullptr;
         for (auto* l : dialog.findChildren<QLabel*>())
@@ -144,9 +162,7 @@ TEST_F(Nedtarif, ShowsAnEntryInItsTextFormats)
     }
 
     // What was shown reads back unchanged.
-    Tbucheintrag zurueck = e;
-    dialog.eintraglesen(zurueck);
-    EXPECT_EQ(zurueck.bytes, e.bytes);
+    EXPECT_EQ(dialog.eintraglesen(e).bytes, e.bytes);
 }
 
 TEST_F(Nedtarif, ReadsTypedTimesAndAmounts)
@@ -184,8 +200,7 @@ TEST_F(Nedtarif, CutsNumberAndRemarkToEightyWindows1252Characters)
 {
     feld("etelefonnummer")->setText(QString(100, QChar(u'7')));
     feld("ebemerkung")->setText(QString(100, QChar(u'ä')));
-    Tbucheintrag e;
-    dialog.eintraglesen(e);
+    const Tbucheintrag e = dialog.eintraglesen({});
     EXPECT_EQ(e.nummer(), std::string(80, '7'));
     EXPECT_EQ(e.bemerkung(), std::string(80, '\xE4'));
 }
@@ -229,22 +244,39 @@ TEST_F(Nedtarif, StandardRowWithRatesIsShownAndKeptWhateverItsTimes)
     // Opening and saving once more keeps the rates.
     Tbucheintrag e = eintragmit(9, {0, 0, 0, 3000, 1200, 1200});
     dialog.eintragzeigen(e);
-    dialog.eintraglesen(e);
+    e = dialog.eintraglesen(e);
     dialog.eintragzeigen(e);
-    dialog.eintraglesen(e);
+    e = dialog.eintraglesen(e);
     EXPECT_EQ(e.tarif().slot[8], (Tzeitabschnitt{0, 0, 86340, 3000, 1200, 1200}));
 }
 
-TEST_F(Nedtarif, EmptyingFieldsKeepsTheTicksOfTheLastUse)
+TEST_F(Nedtarif, ShowingAnEmptyEntryLeavesNothingOfTheLastUse)
 {
     allesbeschmieren();
-    felderleeren(&dialog);
+    dialog.eintragzeigen({});
     for (auto* f : dialog.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
-    Tbucheintrag e;
-    dialog.eintraglesen(e);
-    for (int zeile = 1; zeile <= 10; ++zeile)
-        EXPECT_EQ(e.tarif().slot[zeile - 1].fw, 1) << zeile;
+    const Tbucheintrag e = dialog.eintraglesen({});
+    for (int zeile = 1; zeile <= 10; ++zeile) {
+        EXPECT_FALSE(kasten(zeile)->isChecked()) << zeile;
+        EXPECT_EQ(e.tarif().slot[zeile - 1], Tzeitabschnitt{}) << zeile;
+    }
+}
+
+TEST_F(Nedtarif, ReadingKeepsTheBytesOfTheBasisBeyondItsTexts)
+{
+    // Short texts over longer ones leave bytes behind their ends, as stored entries have them.
+    Tbucheintrag basis;
+    basis.setznummer(std::string(80, 'X'));
+    basis.setzbemerkung(std::string(80, 'Y'));
+    basis.setznummer("0815");
+    basis.setzbemerkung("Oma");
+    Tnummertarif tarif;
+    telekomtarif(tarif, 1);
+    basis.setztarif(tarif);
+    dialog.eintragzeigen(basis);
+    const Tbucheintrag gelesen = dialog.eintraglesen(basis);
+    EXPECT_EQ(gelesen.bytes, basis.bytes);
 }
 
 TEST_F(Nedtarif, EveryPresetButtonLoadsItsTariffAndKeepsNumberAndRemark)
@@ -263,9 +295,9 @@ TEST_F(Nedtarif, EveryPresetButtonLoadsItsTariffAndKeepsNumberAndRemark)
 
         Tnummertarif vorgabe;
         telekomtarif(vorgabe, nummer);
-        Tbucheintrag e;
-        e.setztarif(vorgabe);  // the standard rows' hidden times come from the record
-        dialog.eintraglesen(e);
+        Tbucheintrag basis;
+        basis.setztarif(vorgabe);  // the standard rows' hidden times come from the record
+        const Tbucheintrag e = dialog.eintraglesen(basis);
         EXPECT_EQ(e.tarif(), vorgabe) << name;
         EXPECT_EQ(e.nummer(), std::string(80, '5')) << name;
         EXPECT_EQ(e.bemerkung(), "Oma") << name;
@@ -315,14 +347,14 @@ TEST_F(Nedtarif, OpensCompactEveryTimeAndShowsAllRowsOnRequest)
         EXPECT_TRUE(mehr->isVisible()) << mal;
         EXPECT_EQ(dialog.focusWidget(), feld("etelefonnummer")) << mal;
         // Compact shows the number, the remark and the preset group, and no row.
-        EXPECT_LE(dialog.findChild<QWidget*>("GroupBox1")->geometry().bottom(), dialog.height());
+        EXPECT_LE(dialog.findChild<QWidget*>("vorgaben")->geometry().bottom(), dialog.height());
         EXPECT_GE(kasten(9)->geometry().top(), dialog.height());
 
         mehr->click();
         EXPECT_EQ(dialog.height(), Tnedittarif::vollhoehe);
         EXPECT_TRUE(info->isVisible());
         EXPECT_FALSE(mehr->isVisible());
-        EXPECT_LE(feld("Edit40")->geometry().bottom(), dialog.height());
+        EXPECT_LE(feld("folgende8")->geometry().bottom(), dialog.height());
         feld("ebemerkung")->setFocus();
         dialog.hide();
     }
@@ -330,7 +362,8 @@ TEST_F(Nedtarif, OpensCompactEveryTimeAndShowsAllRowsOnRequest)
 
 TEST_F(Nedtarif, ClosingButtonsGiveTheirResults)
 {
-    const std::pair<const char*, int> faelle[] = {{"SpeedButton1", 1}, {"SpeedButton2", 2}};
+    const std::pair<const char*, int> faelle[] = {{"speichern", QDialog::Accepted},
+                                                  {"verwerfen", QDialog::Rejected}};
     for (const auto& [name, ergebnis] : faelle) {
         auto* schalter = dialog.findChild<QToolButton*>(name);
         ASSERT_NE(schalter, nullptr) << name;
@@ -343,7 +376,10 @@ TEST_F(Nedtarif, ClosingButtonsGiveTheirResults)
         QKeyEvent taste(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&dialog, &taste);
     });
-    EXPECT_EQ(dialog.exec(), 2);
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    // And so does the close box.
+    QTimer::singleShot(0, &dialog, [this] { dialog.close(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ TEST_F(Telefonbuch, AddWhileAnEntryIsChosenStartsFromACopyOfIt)
         [&](Tnedittarif* d) {
             nummer = editorfeld(d, "etelefonnummer")->text();
             bemerkung = editorfeld(d, "ebemerkung")->text();
-            beginn4 = editorfeld(d, "Edit16")->text();
-            dauer4 = editorfeld(d, "Edit18")->text();
+            beginn4 = editorfeld(d, "beginn4")->text();
+            dauer4 = editorfeld(d, "takt4")->text();
             editorfeld(d, "ebemerkung")->setText("Opa");
         },
         true);
@@ -94,9 +94,9 @@ TEST_F(Telefonbuch, ANewRecordsStandardRowsSpanTheWholeDaySoTheirRatesShowAgain)
     editorbeantworten(
         [&](Tnedittarif* d) {
             editorfeld(d, "etelefonnummer")->setText("0815");
-            editorfeld(d, "Edit41")->setText("90");
-            editorfeld(d, "Edit42")->setText("12");
-            editorfeld(d, "Edit43")->setText("12,5");
+            editorfeld(d, "takt9")->setText("90");
+            editorfeld(d, "erste9")->setText("12");
+            editorfeld(d, "folgende9")->setText("12,5");
         },
         true);
     knopf("addnummer")->click();
@@ -114,8 +114,8 @@ TEST_F(Telefonbuch, ANewRecordsStandardRowsSpanTheWholeDaySoTheirRatesShowAgain)
     QString dauer, folgende;
     editorbeantworten(
         [&](Tnedittarif* d) {
-            dauer = editorfeld(d, "Edit41")->text();
-            folgende = editorfeld(d, "Edit43")->text();
+            dauer = editorfeld(d, "takt9")->text();
+            folgende = editorfeld(d, "folgende9")->text();
         },
         false);
     knopf("editnummer")->click();
@@ -160,7 +160,7 @@ TEST_F(Telefonbuch, EditWritesTheChosenEntryBackInItsPlace)
             nummer = editorfeld(d, "etelefonnummer")->text();
             bemerkung = editorfeld(d, "ebemerkung")->text();
             editorfeld(d, "ebemerkung")->setText("Zweite");
-            editorfeld(d, "Edit41")->setText("45");
+            editorfeld(d, "takt9")->setText("45");
         },
         true);
     knopf("editnummer")->click();

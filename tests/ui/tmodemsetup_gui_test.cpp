@@ -3,8 +3,10 @@
 #include "ui/hint.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 // Readable QStrings in failure messages.
 [[maybe_unused]] static void PrintTo(const QString& text, std::ostream* os)
@@ -40,9 +43,30 @@ QString text(const QWidget* w)
     return {};
 }
 
+// A control of the dialog by its object name.
+template <class T>
+T* feld(const Tmodemsetup& d, const char* name)
+{
+    auto* w = d.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
 QRadioButton* modemanknopf(Tmodemsetup& d, int i)
 {
     return d.findChild<QRadioButton*>(QStringLiteral("modeman%1").arg(i));
+}
+
+QLineEdit* edit(const Tmodemsetup& d, const char* name) { return feld<QLineEdit>(d, name); }
+QCheckBox* kasten(const Tmodemsetup& d, const char* name) { return feld<QCheckBox>(d, name); }
+QRadioButton* radio(const Tmodemsetup& d, const char* name) { return feld<QRadioButton>(d, name); }
+QSpinBox* wahldelay(const Tmodemsetup& d) { return feld<QSpinBox>(d, "wahldelay"); }
+
+void setzmodeman(Tmodemsetup& d, int port)
+{
+    Tmodemwerte w = d.werte();
+    w.modeman = port;
+    d.setzwerte(w);
 }
 
 // Runs the dialog modally; while it is open the step changes values and closes it.
@@ -86,10 +110,10 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
 
     // The edits are found through their labels, which also serve as their accelerators.
     const std::pair<QLineEdit*, const char*> beschriftet[] = {
-        {d.dialinit, "Initialisierung:"},
-        {d.hangup, "Auflegen:"},
-        {d.numberintro, "&vor der Nummer:"},
-        {d.numberextro, "nac&h der Nummer:"},
+        {edit(d, "dialinit"), "Initialisierung:"},
+        {edit(d, "hangup"), "Auflegen:"},
+        {edit(d, "numberintro"), "&vor der Nummer:"},
+        {edit(d, "numberextro"), "nac&h der Nummer:"},
     };
     for (const auto& [edit, erwartet] : beschriftet) {
         QLabel* gefunden = nullptr;
@@ -100,33 +124,37 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
         EXPECT_EQ(gefunden->text(), QString::fromUtf8(erwartet));
     }
 
-    EXPECT_EQ(d.checkonlywinports->toolTip(),
+    QCheckBox* winports = kasten(d, "checkonlywinports");
+    EXPECT_EQ(winports->toolTip(),
               QString::fromUtf8("Wenn Sie diese Option einschalten,@erfolgt die COM-Port-"
                                 "Überwachung@Windows, W95 und NT-konform."));
     ASSERT_NE(d.findChild<THHint*>(), nullptr);
-    EXPECT_EQ(THHint::hinttext(d.checkonlywinports->toolTip()).count(u'\n'), 2);
+    EXPECT_EQ(THHint::hinttext(winports).count(u'\n'), 2);
 
-    EXPECT_EQ(d.modemanindex(), 0);
-    EXPECT_TRUE(d.checkonlywinports->isChecked());
-    EXPECT_TRUE(d.wahlverfahren_ton->isChecked());
-    EXPECT_FALSE(d.wahlverfahren_puls->isChecked() || d.wahlverfahren_anders->isChecked());
-    EXPECT_EQ(d.wahlprefix->text(), QString());
-    EXPECT_EQ(d.dialinit->text(), QString());
-    EXPECT_EQ(d.hangup->text(), QStringLiteral("ath0^m"));
-    EXPECT_EQ(d.numberintro->text(), QString());
-    EXPECT_EQ(d.numberextro->text(), QString());
-    EXPECT_FALSE(d.wahlwiederholung->isChecked());
-    EXPECT_EQ(d.wahldelay->value(), 30);
-    EXPECT_EQ(d.wahldelay->text(), QStringLiteral("30"));
-    EXPECT_EQ(d.wahldelay->minimum(), 30);
-    EXPECT_EQ(d.wahldelay->maximum(), 1800);
-    EXPECT_EQ(d.wahldelay->singleStep(), 5);
+    EXPECT_TRUE(modemanknopf(d, 0)->isChecked());
+    EXPECT_TRUE(winports->isChecked());
+    EXPECT_TRUE(radio(d, "wahlverfahren_ton")->isChecked());
+    EXPECT_FALSE(radio(d, "wahlverfahren_puls")->isChecked() ||
+                 radio(d, "wahlverfahren_anders")->isChecked());
+    EXPECT_EQ(edit(d, "wahlprefix")->text(), QString());
+    EXPECT_EQ(edit(d, "dialinit")->text(), QString());
+    EXPECT_EQ(edit(d, "hangup")->text(), QStringLiteral("ath0^m"));
+    EXPECT_EQ(edit(d, "numberintro")->text(), QString());
+    EXPECT_EQ(edit(d, "numberextro")->text(), QString());
+    EXPECT_FALSE(kasten(d, "wahlwiederholung")->isChecked());
+    EXPECT_EQ(wahldelay(d)->value(), 30);
+    EXPECT_EQ(wahldelay(d)->text(), QStringLiteral("30"));
+    EXPECT_EQ(wahldelay(d)->minimum(), 30);
+    EXPECT_EQ(wahldelay(d)->maximum(), 1800);
+    EXPECT_EQ(wahldelay(d)->singleStep(), 5);
+    // The controls' defaults are the record's defaults.
+    EXPECT_EQ(d.werte(), Tmodemwerte{});
 
     d.show();
-    EXPECT_FALSE(d.wahlwiederholung->isVisible());
-    EXPECT_FALSE(d.wahldelay->isVisible());
+    EXPECT_FALSE(kasten(d, "wahlwiederholung")->isVisible());
+    EXPECT_FALSE(wahldelay(d)->isVisible());
     EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("sekunden"))->isVisible());
-    EXPECT_TRUE(d.wahlprefix->isVisible());
+    EXPECT_TRUE(edit(d, "wahlprefix")->isVisible());
     const QPoint mitte = d.screen()->availableGeometry().center();
     EXPECT_LE((d.frameGeometry().center() - mitte).manhattanLength(), 1);
 }
@@ -136,8 +164,8 @@ TEST(Tmodemsetup, ControlsFitAndDoNotOverlap)
 {
     Tmodemsetup d;
     d.show();
-    for (QWidget* eltern : {static_cast<QWidget*>(&d), static_cast<QWidget*>(d.modeman),
-                            static_cast<QWidget*>(d.wahlverfahren)}) {
+    for (QWidget* eltern : {static_cast<QWidget*>(&d), feld<QWidget>(d, "modeman"),
+                            feld<QWidget>(d, "wahlverfahren")}) {
         QList<QWidget*> sichtbar;
         for (QWidget* w : eltern->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (w->isVisible())
@@ -158,77 +186,147 @@ TEST(Tmodemsetup, ControlsFitAndDoNotOverlap)
     }
 }
 
-TEST(Tmodemsetup, ModemanIndexChecksOneItemOrNone)
+TEST(Tmodemsetup, ModemanChecksOneItemOrNone)
 {
     Tmodemsetup d;
-    d.setzmodemanindex(3);
-    EXPECT_EQ(d.modemanindex(), 3);
+    setzmodeman(d, 3);
+    EXPECT_EQ(d.werte().modeman, 3);
     EXPECT_TRUE(modemanknopf(d, 3)->isChecked());
     EXPECT_EQ(modemanknopf(d, 3)->text(), QStringLiteral("Com &3"));
     EXPECT_FALSE(modemanknopf(d, 0)->isChecked());
 
     for (int ausserhalb : {-1, 5, 100}) {
-        d.setzmodemanindex(2);
-        d.setzmodemanindex(ausserhalb);
-        EXPECT_EQ(d.modemanindex(), -1) << ausserhalb;
+        setzmodeman(d, 2);
+        setzmodeman(d, ausserhalb);
+        EXPECT_EQ(d.werte().modeman, 0) << ausserhalb;
         for (int i = 0; i < 5; ++i)
             EXPECT_FALSE(modemanknopf(d, i)->isChecked()) << ausserhalb << " " << i;
     }
 
     // The group stays exclusive after it had no item.
-    d.setzmodemanindex(4);
+    setzmodeman(d, 4);
     modemanknopf(d, 1)->click();
-    EXPECT_EQ(d.modemanindex(), 1);
+    EXPECT_EQ(d.werte().modeman, 1);
     EXPECT_FALSE(modemanknopf(d, 4)->isChecked());
+}
+
+TEST(Tmodemsetup, ValuesGoIntoTheirControlsAndComeBack)
+{
+    Tmodemsetup d;
+    const Tmodemwerte werte{4, false, "ATDP", "0W", ";", true, 95, "AT&F", "ATH"};
+    d.setzwerte(werte);
+    EXPECT_TRUE(modemanknopf(d, 4)->isChecked());
+    EXPECT_FALSE(kasten(d, "checkonlywinports")->isChecked());
+    EXPECT_TRUE(radio(d, "wahlverfahren_puls")->isChecked());
+    EXPECT_EQ(edit(d, "numberintro")->text(), QStringLiteral("0W"));
+    EXPECT_EQ(edit(d, "numberextro")->text(), QStringLiteral(";"));
+    EXPECT_TRUE(kasten(d, "wahlwiederholung")->isChecked());
+    EXPECT_EQ(wahldelay(d)->value(), 95);
+    EXPECT_EQ(edit(d, "dialinit")->text(), QStringLiteral("AT&F"));
+    EXPECT_EQ(edit(d, "hangup")->text(), QStringLiteral("ATH"));
+    EXPECT_EQ(d.werte(), werte);
+
+    // Texts are Windows-1252 on the record's side.
+    Tmodemwerte umlaute = werte;
+    umlaute.modeminit = "AT\xC4";
+    d.setzwerte(umlaute);
+    EXPECT_EQ(edit(d, "dialinit")->text(), QString::fromUtf8("ATÄ"));
+    EXPECT_EQ(d.werte(), umlaute);
+}
+
+TEST(Tmodemsetup, WayOfDiallingIsToneOrPulseByExactTextElseTheOwnPrefix)
+{
+    struct Fall {
+        const char* gesetzt;
+        const char* radio;
+        const char* prefix;
+        std::string zurueck;
+    };
+    const Fall faelle[] = {
+        {"ATDT", "wahlverfahren_ton", "", "ATDT"},
+        {"ATDP", "wahlverfahren_puls", "", "ATDP"},
+        {"atdt", "wahlverfahren_anders", "atdt", "atdt"},
+        {"ATD", "wahlverfahren_anders", "ATD", "ATD"},
+        {"", "wahlverfahren_anders", "", ""},
+        {"ATDT0W1234567890123456789", "wahlverfahren_anders", "ATDT0W1234567890123456789",
+         "ATDT0W12345678901234"},  // 25 characters shown, 20 given back
+    };
+    Tmodemsetup d;
+    for (const Fall& f : faelle) {
+        edit(d, "wahlprefix")->setText(QStringLiteral("alt"));
+        Tmodemwerte w;
+        w.wahlverfahren = f.gesetzt;
+        d.setzwerte(w);
+        EXPECT_TRUE(radio(d, f.radio)->isChecked()) << f.gesetzt;
+        EXPECT_EQ(edit(d, "wahlprefix")->text(), QString::fromLatin1(f.prefix)) << f.gesetzt;
+        EXPECT_EQ(d.werte().wahlverfahren, f.zurueck) << f.gesetzt;
+    }
+
+    // Tone and pulse ignore a prefix typed beside "anders".
+    const std::pair<const char*, const char*> knoepfe[] = {
+        {"wahlverfahren_ton", "ATDT"}, {"wahlverfahren_puls", "ATDP"}, {"wahlverfahren_anders", "xyz"}};
+    for (const auto& [name, wert] : knoepfe) {
+        radio(d, name)->setChecked(true);
+        edit(d, "wahlprefix")->setText(QStringLiteral("xyz"));
+        EXPECT_EQ(d.werte().wahlverfahren, wert) << name;
+    }
 }
 
 TEST(Tmodemsetup, AbbruchRestoresWhatWasShownAndOkKeepsTheNewValues)
 {
     Tmodemsetup d;
     auto aendern = [&d](const QString& wert, int port) {
-        d.setzmodemanindex(port);
-        d.checkonlywinports->setChecked(!d.checkonlywinports->isChecked());
-        d.wahlverfahren_anders->setChecked(true);
-        d.wahlprefix->setText(wert);
-        d.dialinit->setText(wert + QStringLiteral("-init"));
-        d.hangup->setText(wert + QStringLiteral("-auf"));
-        d.numberintro->setText(wert + QStringLiteral("-vor"));
-        d.numberextro->setText(wert + QStringLiteral("-nach"));
-        d.wahlwiederholung->setChecked(!d.wahlwiederholung->isChecked());
-        d.wahldelay->setValue(d.wahldelay->value() + 55);
+        setzmodeman(d, port);
+        kasten(d, "checkonlywinports")->setChecked(!kasten(d, "checkonlywinports")->isChecked());
+        radio(d, "wahlverfahren_anders")->setChecked(true);
+        edit(d, "wahlprefix")->setText(wert);
+        edit(d, "dialinit")->setText(wert + QStringLiteral("-init"));
+        edit(d, "hangup")->setText(wert + QStringLiteral("-auf"));
+        edit(d, "numberintro")->setText(wert + QStringLiteral("-vor"));
+        edit(d, "numberextro")->setText(wert + QStringLiteral("-nach"));
+        kasten(d, "wahlwiederholung")->setChecked(!kasten(d, "wahlwiederholung")->isChecked());
+        wahldelay(d)->setValue(wahldelay(d)->value() + 55);
     };
 
-    EXPECT_EQ(oeffnen(d, [&] { aendern(QStringLiteral("ATX"), 2); d.OKBtn->click(); }),
+    EXPECT_EQ(oeffnen(d, [&] { aendern(QStringLiteral("ATX"), 2); feld<QPushButton>(d, "OKBtn")->click(); }),
               QDialog::Accepted);
-    EXPECT_EQ(d.modemanindex(), 2);
-    EXPECT_FALSE(d.checkonlywinports->isChecked());
-    EXPECT_TRUE(d.wahlverfahren_anders->isChecked());
-    EXPECT_EQ(d.wahlprefix->text(), QStringLiteral("ATX"));
-    EXPECT_EQ(d.hangup->text(), QStringLiteral("ATX-auf"));
-    EXPECT_TRUE(d.wahlwiederholung->isChecked());
-    EXPECT_EQ(d.wahldelay->value(), 85);
+    const Tmodemwerte nachok{2, false, "ATX", "ATX-vor", "ATX-nach", true, 85, "ATX-init", "ATX-auf"};
+    EXPECT_EQ(d.werte(), nachok);
 
     // Cancelling brings back what the second opening showed, not the first defaults.
     const int ergebnis = oeffnen(d, [&] {
         aendern(QStringLiteral("ATY"), -1);
-        d.wahlverfahren_puls->setChecked(true);
-        d.CancelBtn->click();
+        radio(d, "wahlverfahren_puls")->setChecked(true);
+        feld<QPushButton>(d, "CancelBtn")->click();
     });
     EXPECT_EQ(ergebnis, QDialog::Rejected);
-    EXPECT_EQ(d.modemanindex(), 2);
-    EXPECT_FALSE(d.checkonlywinports->isChecked());
-    EXPECT_TRUE(d.wahlverfahren_anders->isChecked());
-    EXPECT_FALSE(d.wahlverfahren_puls->isChecked());
-    EXPECT_EQ(d.wahlprefix->text(), QStringLiteral("ATX"));
-    EXPECT_EQ(d.dialinit->text(), QStringLiteral("ATX-init"));
-    EXPECT_EQ(d.hangup->text(), QStringLiteral("ATX-auf"));
-    EXPECT_EQ(d.numberintro->text(), QStringLiteral("ATX-vor"));
-    EXPECT_EQ(d.numberextro->text(), QStringLiteral("ATX-nach"));
-    EXPECT_TRUE(d.wahlwiederholung->isChecked());
-    EXPECT_EQ(d.wahldelay->value(), 85);
+    EXPECT_EQ(d.werte(), nachok);
+    EXPECT_TRUE(radio(d, "wahlverfahren_anders")->isChecked());
+    EXPECT_FALSE(radio(d, "wahlverfahren_puls")->isChecked());
 
-    // A port that was unset when the dialog opened is unset again after Abbruch.
-    d.setzmodemanindex(-1);
-    oeffnen(d, [&] { d.setzmodemanindex(4); d.reject(); });
-    EXPECT_EQ(d.modemanindex(), -1);
+    // A prefix longer than the record holds comes back whole after Abbruch.
+    const QString lang(30, QChar(u'P'));
+    edit(d, "wahlprefix")->setText(lang);
+    oeffnen(d, [&] { edit(d, "wahlprefix")->setText(QStringLiteral("kurz")); d.reject(); });
+    EXPECT_EQ(edit(d, "wahlprefix")->text(), lang);
+
+    // A port that was unset when the dialog opened is unset again after Escape.
+    setzmodeman(d, -1);
+    const int escape = oeffnen(d, [&] {
+        setzmodeman(d, 4);
+        QKeyEvent taste(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&d, &taste);
+    });
+    EXPECT_EQ(escape, QDialog::Rejected);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(modemanknopf(d, i)->isChecked()) << i;
+
+    // The close box discards as well.
+    const int zu = oeffnen(d, [&] {
+        setzmodeman(d, 3);
+        d.close();
+    });
+    EXPECT_EQ(zu, QDialog::Rejected);
+    EXPECT_EQ(d.werte().modeman, 0);
+    EXPECT_FALSE(modemanknopf(d, 3)->isChecked());
 }

@@ -1,0 +1,112 @@
+#include "settings/einstellungen.h"
+
+#include <string_view>
+#include <variant>
+
+#include "settings/profil.h"
+#include "util/zeittext.h"
+
+namespace {
+
+const std::string sektion = "Fenwo Kostometer";
+
+// How a key is stored.
+enum class Art {
+    schalter,  // "1" or "0"; read as an integer that is on when not 0
+    zahl,      // decimal; read in decimal or in hex after "0x" or "$"
+    zahltext,  // decimal; read as a text and converted, so no number gives 0
+    text,      // unchanged
+};
+
+using Feld = std::variant<bool*, int*, std::string*>;
+
+struct Schluessel {
+    const char* name;
+    Art art;
+    const char* vorgabe;         // as stored
+    Feld (*feld)(Teinstellungen&);
+    std::size_t lesegrenze = std::string::npos;    // a text read is cut to this
+    std::size_t schreibgrenze = std::string::npos; // a text written is cut to this
+    int kleinste = 0, groesste = 0;                // a number outside reads and writes as the default; none when equal
+};
+
+// The keys in the order they are read and written. "letze Zeit" and "Wederwahlintervall"
+// are misspelt on purpose: they are the names existing profiles hold.
+const Schluessel schluessel[] = {
+    {"Protokoll", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.protokoll; }},
+    {"\xDC" "berwachung", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.ueberwachung; }},
+    {"letze Zeit", Art::text, "00:00", [](Teinstellungen& e) -> Feld { return &e.letztezeit; }},
+    {"letzte Nummer", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.letztenummer; }},
+    {"Modem an", Art::zahl, "0", [](Teinstellungen& e) -> Feld { return &e.modem.modeman; },
+     std::string::npos, std::string::npos, 0, 4},
+    {"nur Windows-Ports", Art::schalter, "1", [](Teinstellungen& e) -> Feld { return &e.modem.nurwindowsports; }},
+    {"Wahlverfahren", Art::text, "ATDT", [](Teinstellungen& e) -> Feld { return &e.modem.wahlverfahren; },
+     40, 20},  // "ATDT" and "ATDP" are shorter than either cut
+    {"vor der Nummer", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.modem.vordernummer; }},
+    {"nach der Nummer", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.modem.nachdernummer; }},
+    {"Wahlwiederholung", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.modem.wahlwiederholung; }},
+    {"Wederwahlintervall", Art::zahltext, "30", [](Teinstellungen& e) -> Feld { return &e.modem.wahlintervall; }},
+    {"ModemInit", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.modem.modeminit; }},
+    {"ModemHangup", Art::text, "ath0^m", [](Teinstellungen& e) -> Feld { return &e.modem.modemhangup; }},
+};
+
+int imbereich(const Schluessel& s, int wert)
+{
+    if (s.kleinste == s.groesste || (wert >= s.kleinste && wert <= s.groesste))
+        return wert;
+    return textzuzahl(s.vorgabe);
+}
+
+void lesen(const Tprofil& profil, const Schluessel& s, Teinstellungen& e)
+{
+    const Feld feld = s.feld(e);
+    switch (s.art) {
+    case Art::schalter:
+        *std::get<bool*>(feld) = profil.lesenzahl(sektion, s.name, textzuzahl(s.vorgabe)) != 0;
+        break;
+    case Art::zahl:
+        *std::get<int*>(feld) = imbereich(s, profil.lesenzahl(sektion, s.name, textzuzahl(s.vorgabe)));
+        break;
+    case Art::zahltext:
+        *std::get<int*>(feld) = imbereich(s, textzuzahl(profil.lesen(sektion, s.name, s.vorgabe)));
+        break;
+    case Art::text:
+        *std::get<std::string*>(feld) = profil.lesen(sektion, s.name, s.vorgabe).substr(0, s.lesegrenze);
+        break;
+    }
+}
+
+std::string gespeichert(const Schluessel& s, const Teinstellungen& e)
+{
+    // The fields are only read here; the accessor hands out pointers for both ways.
+    const Feld feld = s.feld(const_cast<Teinstellungen&>(e));
+    switch (s.art) {
+    case Art::schalter:
+        return *std::get<bool*>(feld) ? "1" : "0";
+    case Art::zahl:
+    case Art::zahltext:
+        return zahlzutext(imbereich(s, *std::get<int*>(feld)));
+    case Art::text:
+        return std::get<std::string*>(feld)->substr(0, s.schreibgrenze);
+    }
+    return {};
+}
+
+}  // namespace
+
+Teinstellungen einstellungenlesen(const std::filesystem::path& profildatei)
+{
+    const Tprofil profil = Tprofil::laden(profildatei);
+    Teinstellungen e;
+    for (const Schluessel& s : schluessel)
+        lesen(profil, s, e);
+    return e;
+}
+
+Tergebnis einstellungenschreiben(const std::filesystem::path& profildatei, const Teinstellungen& e)
+{
+    Tprofil profil = Tprofil::laden(profildatei);
+    for (const Schluessel& s : schluessel)
+        profil.setzen(sektion, s.name, gespeichert(s, e));
+    return profil.speichern();
+}

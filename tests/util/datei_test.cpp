@@ -1,0 +1,147 @@
+#include "util/datei.h"
+#include "util/ergebnis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <vector>
+#include "testhilfen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Datei = Verzeichnistest;
+
+void inhaltnach(const fs::path& datei, const std::string& inhalt)
+{
+    std::ofstream f(datei, std::ios::binary);
+    f << inhalt;
+}
+
+std::string inhaltvon(const fs::path& datei)
+{
+    std::ifstream f(datei, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> namen(const fs::path& verzeichnis)
+{
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(verzeichnis))
+        n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+TEST(Ergebnis, GruendeAufDeutsch)
+{
+    const std::pair<int, const char*> faelle[] = {
+        {EACCES, "Keine Berechtigung"},
+        {EPERM, "Keine Berechtigung"},
+        {ENOSPC, "Kein Speicherplatz auf dem Gerät"},
+        {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+        {EROFS, "Das Dateisystem ist nur lesbar"},
+        {EISDIR, "Ist ein Verzeichnis"},
+        {ENOTDIR, "Ist kein Verzeichnis"},
+        {EDQUOT, "Speicherkontingent überschritten"},
+        {EFBIG, "Datei zu groß"},
+        {ENFILE, "Zu viele offene Dateien"},
+        {EAGAIN, "Die Ressource ist zur Zeit nicht verfügbar"},
+    };
+    for (const auto& [nummer, grund] : faelle)
+        EXPECT_EQ(systemgrund(nummer), grund) << nummer;
+    // Any other value in the system's words, never an empty reason.
+    EXPECT_FALSE(systemgrund(EPIPE).empty());
+
+    const Tergebnis fehler = Tergebnis::systemfehler(ENOSPC);
+    EXPECT_FALSE(fehler);
+    EXPECT_EQ(fehler.grund(), "Kein Speicherplatz auf dem Gerät");
+    EXPECT_TRUE(Tergebnis());
+    EXPECT_TRUE(Tergebnis().grund().empty());
+}
+
+TEST_F(Datei, LesenGibtDieBytesOderDenGrund)
+{
+    // Larger than one read, with every byte value.
+    std::string gross(200'000, '\0');
+    for (std::size_t i = 0; i < gross.size(); ++i)
+        gross[i] = static_cast<char>(i * 7);
+    inhaltnach(verzeichnis / "gross", gross);
+    Tgelesen g = dateilesen(verzeichnis / "gross", ohnegrenze);
+    EXPECT_TRUE(g.ergebnis);
+    EXPECT_FALSE(g.fehlt);
+    EXPECT_EQ(g.inhalt, gross);
+
+    g = dateilesen(verzeichnis / "gross", 1000);  // the rest is not read
+    EXPECT_TRUE(g.ergebnis);
+    EXPECT_EQ(g.inhalt, gross.substr(0, 1000));
+
+    inhaltnach(verzeichnis / "leer", "");
+    g = dateilesen(verzeichnis / "leer", ohnegrenze);
+    EXPECT_TRUE(g.ergebnis);
+    EXPECT_EQ(g.inhalt, "");
+
+    g = dateilesen(verzeichnis / "fehlt", ohnegrenze);
+    EXPECT_FALSE(g.ergebnis);
+    EXPECT_TRUE(g.fehlt);
+    EXPECT_EQ(g.ergebnis.grund(), "Datei oder Verzeichnis nicht gefunden");
+
+    // There, but not readable as a file: not missing.
+    g = dateilesen(verzeichnis, ohnegrenze);
+    EXPECT_FALSE(g.ergebnis);
+    EXPECT_FALSE(g.fehlt);
+    EXPECT_EQ(g.ergebnis.grund(), "Ist ein Verzeichnis");
+
+    g = dateilesen(verzeichnis / "leer" / "darunter", ohnegrenze);
+    EXPECT_FALSE(g.ergebnis);
+    EXPECT_EQ(g.ergebnis.grund(), "Ist kein Verzeichnis");
+}
+
+TEST_F(Datei, KernDateienOhneGroesseWerdenGanzGelesen)
+{
+    // /proc reports a size of 0; the reader goes by the reads, not by the size.
+    const Tgelesen g = dateilesen("/proc/self/status", ohnegrenze);
+    ASSERT_TRUE(g.ergebnis) << g.ergebnis.grund();
+    EXPECT_EQ(g.inhalt.rfind("Name:", 0), 0u);
+    EXPECT_NE(g.inhalt.find("\nPid:"), std::string::npos);
+}
+
+TEST_F(Datei, ErsetzenNenntDenGrund)
+{
+    ASSERT_TRUE(dateiersetzen(verzeichnis / "neu", "eins"));
+    EXPECT_EQ(inhaltvon(verzeichnis / "neu"), "eins");
+    ASSERT_TRUE(dateiersetzen(verzeichnis / "neu", "zwei"));
+    EXPECT_EQ(inhaltvon(verzeichnis / "neu"), "zwei");
+
+    Tergebnis r = dateiersetzen(verzeichnis / "fehlt" / "neu", "x");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.grund(), "Datei oder Verzeichnis nicht gefunden");
+
+    r = dateiersetzen(verzeichnis / "neu" / "darunter", "x");
+    EXPECT_EQ(r.grund(), "Ist kein Verzeichnis");
+    EXPECT_EQ(inhaltvon(verzeichnis / "neu"), "zwei");
+
+    fs::create_directory(verzeichnis / "ordner");
+    r = dateiersetzen(verzeichnis / "ordner", "x");  // written, then the rename is refused
+    EXPECT_EQ(r.grund(), "Ist ein Verzeichnis");
+    EXPECT_EQ(namen(verzeichnis), (std::vector<std::string>{"neu", "ordner"}));  // no temp file left
+}
+
+TEST_F(Datei, AllesschreibenMeldetDenGrund)
+{
+    const int fd = ::open((verzeichnis / "nurlesen").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const Tergebnis r = allesschreiben(fd, "x");
+    ::close(fd);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(r.grund().empty());  // EBADF in the system's words
+    EXPECT_TRUE(allesschreiben(-1, ""));  // nothing to write, nothing asked
+}
+
+}  // namespace
