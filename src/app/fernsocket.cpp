@@ -11,15 +11,11 @@
 #include <unistd.h>
 
 #include "session/fernbefehl.h"
+#include "util/ergebnis.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string systemgrund(int fehlernummer)
-{
-    return std::strerror(fehlernummer);
-}
 
 class Deskriptor {
 public:
