@@ -640,8 +640,6 @@ int Ttarifform::listenindex(int position) const
 
 int Ttarifform::listenindex(const std::string& text) const
 {
-    if (text.empty())
-        return -1;
     return Telefonnummer->findText(cp1252zuqstring(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
 }
 

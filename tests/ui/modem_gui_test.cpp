@@ -276,12 +276,12 @@ TEST_F(Modem, EveryEventLeadsEachStateToItsNext)
             ticken(1);
             break;
         }
-        const bool laeuft = u.nach == Z::nutzer || u.nach == Z::waechter;
+        const bool laufend = u.nach == Z::nutzer || u.nach == Z::waechter;
         const bool modem = u.nach == Z::waechter || u.nach == Z::freinachstopp;
-        EXPECT_EQ(laeuft(), laeuft);
+        EXPECT_EQ(laeuft(), laufend);
         EXPECT_EQ(modemgespraech(), modem);
         lampeerwarten(modem);
-        if (laeuft && u.ereignis == E::start) {
+        if (laufend && u.ereignis == E::start) {
             ticken(0);
             EXPECT_EQ(dauer(), "0:00") << "the call begins anew";
         }

@@ -94,7 +94,8 @@ TEST_F(Protokoll, AMonthFileThatCannotBeAppendedToIsKeptAndToldAfterTheStop)
     EXPECT_FALSE(laeuft()) << "the stop completes";
     EXPECT_EQ(gespielt("vfunk.wav"), 1);
     abarbeitenbis([&] { return !box.text.isEmpty(); });
-    EXPECT_EQ(box.text, "Kann nicht nach " + pfadtext(monatsdatei()) + " schreiben");
+    EXPECT_TRUE(box.text.startsWith("Kann nicht nach " + pfadtext(monatsdatei()) + " schreiben: "))
+        << box.text.toStdString() << " names the reason";
     EXPECT_FALSE(laeuftbeimeldung) << "the message comes after the stop";
     EXPECT_TRUE(std::filesystem::is_directory(monatsdatei()));
     EXPECT_EQ(dateiinhalt(monatsdatei() / "darin"), "bleibt");

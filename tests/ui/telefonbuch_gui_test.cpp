@@ -229,7 +229,7 @@ TEST_F(Telefonbuch, DroppingTheChoiceChargesByTheTelekomTariffAgain)
     EXPECT_TRUE(laeuft());
 }
 
-TEST_F(Telefonbuch, EntriesUnderOneTextAllChooseTheLaterAndARemarkHidesTheNumber)
+TEST_F(Telefonbuch, EntriesUnderOneTextAreEachChosenEditedAndDeletedAndARemarkHidesTheNumber)
 {
     buchanlegen({
         bucheintrag("111", "B\xFCro", vorgabe(r50)),
@@ -240,27 +240,48 @@ TEST_F(Telefonbuch, EntriesUnderOneTextAllChooseTheLaterAndARemarkHidesTheNumber
     starten();
     const QString buero = QString::fromUtf8("Büro");
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "555", buero, buero, "Privat"}));
-    for (int index : {2, 3}) {
-        waehlen(index);
-        EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(citytarif))) << index;
-    }
+    // The sorted list keeps the book's order among equal texts: item 2 is 111, item 3 is 222.
+    waehlen(2);
+    EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));
+    waehlen(3);
+    EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(citytarif)));
     waehlen("555");
     EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(ferntarif))) << "the entry without remark, not Privat";
 
-    waehlen(2);
-    QString nummer;
-    editorbeantworten([&](Tnedittarif* d) { nummer = editorfeld(d, "etelefonnummer")->text(); }, false);
-    knopf("editnummer")->click();
-    EXPECT_EQ(nummer, "222");
+    for (const auto& [index, erwartet] : {std::pair{2, "111"}, std::pair{3, "222"}}) {
+        waehlen(index);
+        QString nummer;
+        editorbeantworten([&](Tnedittarif* d) { nummer = editorfeld(d, "etelefonnummer")->text(); }, false);
+        knopf("editnummer")->click();
+        EXPECT_EQ(nummer, erwartet) << index;
+    }
 
+    // The first of the two is edited and keeps its place; the second is untouched.
     waehlen(2);
+    editorbeantworten([](Tnedittarif* d) { editorfeld(d, "etelefonnummer")->setText("333"); }, true);
+    knopf("editnummer")->click();
+    EXPECT_EQ(form->telefonbuch().eintrag(1).nummer(), "333");
+    EXPECT_EQ(form->telefonbuch().eintrag(3).nummer(), "222");
+    EXPECT_EQ(form->gewaehlteposition(), 1) << "the edited entry stays chosen";
+
+    // Deleting the first leaves the second.
+    waehlen(2);
+    ASSERT_EQ(form->gewaehlteposition(), 1);
     boxbeantworten(QMessageBox::Yes);
     knopf("loeschnummer")->click();
     ASSERT_EQ(form->telefonbuch().anzahl(), 3);
-    EXPECT_EQ(form->telefonbuch().eintrag(1).nummer(), "111");
-    EXPECT_EQ(form->telefonbuch().eintrag(2).nummer(), "555");
+    EXPECT_EQ(form->telefonbuch().eintrag(1).nummer(), "555");
+    EXPECT_EQ(form->telefonbuch().eintrag(2).nummer(), "222");
     EXPECT_EQ(form->telefonbuch().eintrag(3).bemerkung(), "Privat");
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "555", buero, "Privat"}));
+
+    // And the one left can be deleted too.
+    waehlen(2);
+    ASSERT_EQ(form->gewaehlteposition(), 2);
+    boxbeantworten(QMessageBox::Yes);
+    knopf("loeschnummer")->click();
+    ASSERT_EQ(form->telefonbuch().anzahl(), 2);
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "555", "Privat"}));
 }
 
 TEST_F(Telefonbuch, TheChosenTariffDrivesCostAndGaugeOfARunningCall)
