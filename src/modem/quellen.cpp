@@ -198,7 +198,7 @@ Tquellenart quellenart(const Tquellenwahl& wahl)
     return Tquellenart::comports;
 }
 
-Tverbindungswaechter::Tverbindungswaechter(Tseriellzugang& seriell, Tquellenzugang& quellen)
+Tverbindungswaechter::Tverbindungswaechter(Tseriellzugang& seriell, Tquellenzugang* quellen)
     : comports_(seriell), quellen_(quellen)
 {
 }
@@ -207,10 +207,10 @@ bool Tverbindungswaechter::verbindung(const Tquellenwahl& wahl)
 {
     switch (quellenart(wahl)) {
     case Tquellenart::netz:
-        return quellen_.schnittstelleoben(wahl.schnittstelle);
+        return quellen_ && quellen_->schnittstelleoben(wahl.schnittstelle);
     case Tquellenart::geraet:
         // Asked afresh at every poll: a USB modem may be plugged in during the run.
-        return quellen_.geraetdcd(wahl.geraet).value_or(false);
+        return quellen_ && quellen_->geraetdcd(wahl.geraet).value_or(false);
     case Tquellenart::comports:
         break;
     }

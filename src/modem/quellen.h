@@ -71,13 +71,14 @@ enum class Tquellenart { comports, geraet, netz };
 // A network interface goes first, then a device path, else the COM ports.
 Tquellenart quellenart(const Tquellenwahl& wahl);
 
-// One poll of the chosen source: true while the connection is up.
+// One poll of the chosen source: true while the connection is up. Without a device
+// and network access (quellen null) only the COM ports can show a connection.
 class Tverbindungswaechter {
 public:
-    Tverbindungswaechter(Tseriellzugang& seriell, Tquellenzugang& quellen);
+    Tverbindungswaechter(Tseriellzugang& seriell, Tquellenzugang* quellen);
     bool verbindung(const Tquellenwahl& wahl);
 
 private:
     Ttraegerwaechter comports_;
-    Tquellenzugang& quellen_;
+    Tquellenzugang* quellen_;
 };

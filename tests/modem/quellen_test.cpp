@@ -172,7 +172,7 @@ TEST_F(Seriellbaum, UsbModemStartetUndStopptEinGespraech)
 
     Keinseriell seriell;
     Fakequellen quellen;
-    Tverbindungswaechter waechter(seriell, quellen);
+    Tverbindungswaechter waechter(seriell, &quellen);
     Waechterlauf lauf;
     EXPECT_EQ(lauf.tick(waechter, wahl), Tticken::nichts) << "not plugged in: no carrier";
     quellen.geraete[wahl.geraet] = false;
@@ -196,7 +196,7 @@ TEST_F(Netzbaum, SchnittstelleStartetUndStopptEinGespraech)
 {
     Keinseriell seriell;
     Tlinuxquellen quellen(verzeichnis);
-    Tverbindungswaechter waechter(seriell, quellen);
+    Tverbindungswaechter waechter(seriell, &quellen);
     Tquellenwahl wahl;
     wahl.geraet = "/dev/ttyUSB0";  // the interface goes first
     wahl.schnittstelle = "ppp0";
