@@ -177,7 +177,21 @@ std::vector<std::string> netzschnittstellen(const fs::path& netzwurzel)
     return namen;
 }
 
-Tlinuxquellen::Tlinuxquellen(fs::path netzwurzel) : netzwurzel_(std::move(netzwurzel)) {}
+Tlinuxquellen::Tlinuxquellen(fs::path netzwurzel, fs::path ttywurzel, fs::path byidwurzel, fs::path devwurzel)
+    : netzwurzel_(std::move(netzwurzel)), ttywurzel_(std::move(ttywurzel)), byidwurzel_(std::move(byidwurzel)),
+      devwurzel_(std::move(devwurzel))
+{
+}
+
+std::vector<Tseriellgeraet> Tlinuxquellen::geraete()
+{
+    return seriellegeraete(ttywurzel_, byidwurzel_, devwurzel_);
+}
+
+std::vector<std::string> Tlinuxquellen::schnittstellen()
+{
+    return netzschnittstellen(netzwurzel_);
+}
 
 std::optional<bool> Tlinuxquellen::geraetdcd(const std::string& pfad)
 {

@@ -39,6 +39,9 @@ std::vector<std::string> netzschnittstellen(const std::filesystem::path& netzwur
 class Tquellenzugang {
 public:
     virtual ~Tquellenzugang() = default;
+    // What the modem dialog offers: the serial devices and network interfaces present.
+    virtual std::vector<Tseriellgeraet> geraete() = 0;
+    virtual std::vector<std::string> schnittstellen() = 0;
     // DCD of the device at pfad, asked with TIOCMGET without holding it; nullopt when it
     // is missing or no serial port.
     virtual std::optional<bool> geraetdcd(const std::string& pfad) = 0;
@@ -47,12 +50,17 @@ public:
 
 class Tlinuxquellen final : public Tquellenzugang {
 public:
-    explicit Tlinuxquellen(std::filesystem::path netzwurzel = "/sys/class/net");
+    explicit Tlinuxquellen(std::filesystem::path netzwurzel = "/sys/class/net",
+                           std::filesystem::path ttywurzel = "/sys/class/tty",
+                           std::filesystem::path byidwurzel = "/dev/serial/by-id",
+                           std::filesystem::path devwurzel = "/dev");
+    std::vector<Tseriellgeraet> geraete() override;
+    std::vector<std::string> schnittstellen() override;
     std::optional<bool> geraetdcd(const std::string& pfad) override;
     bool schnittstelleoben(const std::string& name) override;
 
 private:
-    std::filesystem::path netzwurzel_;
+    std::filesystem::path netzwurzel_, ttywurzel_, byidwurzel_, devwurzel_;
 };
 
 // DCD of the serial device at pfad: opened O_RDONLY | O_NONBLOCK | O_NOCTTY, TIOCMGET,

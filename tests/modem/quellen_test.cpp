@@ -71,6 +71,7 @@ TEST_F(Seriellbaum, ListetGeraeteMitHardwareInDerReihenfolgeDesKernels)
         {(byid / "usb-Handy_GmbH_Phone-if01").string(), (dev / "ttyACM0").string(), "usb-Handy_GmbH_Phone-if01"},
     };
     EXPECT_EQ(liste(), erwartet);
+    EXPECT_EQ(Tlinuxquellen(verzeichnis / "sys/class/net", tty, byid, dev).geraete(), erwartet);
 }
 
 TEST_F(Seriellbaum, OhneBaumKeineGeraete)
@@ -128,14 +129,16 @@ struct Keinseriell final : Tseriellzugang {
 
 // Device paths whose DCD the test sets; nullopt for a device that is not there.
 struct Fakequellen final : Tquellenzugang {
-    std::map<std::string, std::optional<bool>> geraete;
+    std::map<std::string, std::optional<bool>> dcd;
     std::map<std::string, bool> netz;
     std::vector<std::string> gefragt;
+    std::vector<Tseriellgeraet> geraete() override { return {}; }
+    std::vector<std::string> schnittstellen() override { return {}; }
     std::optional<bool> geraetdcd(const std::string& pfad) override
     {
         gefragt.push_back(pfad);
-        const auto it = geraete.find(pfad);
-        return it == geraete.end() ? std::nullopt : it->second;
+        const auto it = dcd.find(pfad);
+        return it == dcd.end() ? std::nullopt : it->second;
     }
     bool schnittstelleoben(const std::string& name) override { return netz[name]; }
 };
@@ -175,14 +178,14 @@ TEST_F(Seriellbaum, UsbModemStartetUndStopptEinGespraech)
     Tverbindungswaechter waechter(seriell, &quellen);
     Waechterlauf lauf;
     EXPECT_EQ(lauf.tick(waechter, wahl), Tticken::nichts) << "not plugged in: no carrier";
-    quellen.geraete[wahl.geraet] = false;
+    quellen.dcd[wahl.geraet] = false;
     EXPECT_EQ(lauf.tick(waechter, wahl), Tticken::nichts);
-    quellen.geraete[wahl.geraet] = true;
-    quellen.geraete[(dev / "ttyS0").string()] = false;
+    quellen.dcd[wahl.geraet] = true;
+    quellen.dcd[(dev / "ttyS0").string()] = false;
     EXPECT_EQ(lauf.tick(waechter, wahl), Tticken::gestartet);
     EXPECT_EQ(lauf.gespraech.zustand(), Tzustand::waechtergespraech);
     EXPECT_EQ(lauf.tick(waechter, wahl), Tticken::nichts);
-    quellen.geraete[wahl.geraet] = false;
+    quellen.dcd[wahl.geraet] = false;
     EXPECT_EQ(lauf.tick(waechter, wahl), Tticken::gestoppt);
     EXPECT_EQ(lauf.gespraech.zustand(), Tzustand::frei);
     ASSERT_EQ(lauf.protokoll.size(), 1u);
@@ -196,6 +199,7 @@ TEST_F(Netzbaum, SchnittstelleStartetUndStopptEinGespraech)
 {
     Keinseriell seriell;
     Tlinuxquellen quellen(verzeichnis);
+    EXPECT_TRUE(quellen.schnittstellen().empty());
     Tverbindungswaechter waechter(seriell, &quellen);
     Tquellenwahl wahl;
     wahl.geraet = "/dev/ttyUSB0";  // the interface goes first
