@@ -7,6 +7,7 @@
 #   meter call       after a click on the Vormittagstarif/Fern cell (units of 11.5 s, so
 #                    the unit sound plays) and on Start
 #   floor idle       bench/boden/boden.cpp's window
+#   floor clock      the same with KOSTO_BODEN_UHR: a running clock drawn each second
 # and prints the clock ticks of /proc/PID/stat (utime+stime of all threads, also ended
 # ones) and the nanoseconds on the CPU of /proc/PID/task/*/schedstat (running threads).
 set -euo pipefail
@@ -98,6 +99,14 @@ messen "floor idle"
 bodenticks=$letzteticks bodenns=$letztens
 kill "$programm"; wait "$programm" 2>/dev/null || true; programm=""
 
+export KOSTO_BODEN_UHR=1
+starten "$bau/boden" "Kostometer Boden"
+unset KOSTO_BODEN_UHR
+messen "floor clock"
+uhrticks=$letzteticks uhrns=$letztens
+kill "$programm"; wait "$programm" 2>/dev/null || true; programm=""
+
 verhaeltnis() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a (floor 0)" }'; }
 echo "ratio meter call / floor idle: $(verhaeltnis "$rufticks" "$bodenticks") by ticks, $(verhaeltnis "$rufns" "$bodenns") by CPU ns"
+echo "ratio meter call / floor clock (the floor drawing a running clock each second): $(verhaeltnis "$rufticks" "$uhrticks") by ticks, $(verhaeltnis "$rufns" "$uhrns") by CPU ns"
 echo "ratio meter idle / floor idle: $(verhaeltnis "$leerticks" "$bodenticks") by ticks, $(verhaeltnis "$leerns" "$bodenns") by CPU ns"

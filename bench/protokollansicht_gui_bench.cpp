@@ -1,4 +1,4 @@
-// Opening a month file of 10,000 lines in the log viewer.
+// Opening a month file of 10,000 and of 100,000 lines in the log viewer, and sorting it.
 #include "ui/tproto.h"
 #include "ui/tablist.h"
 #include "app/pfade.h"
@@ -15,14 +15,12 @@
 
 namespace {
 
-void monatoeffnen(benchmark::State& state)
+void monatschreiben(const std::filesystem::path& pfad, int zeilen)
 {
-    QTemporaryDir verzeichnis;
-    const std::filesystem::path pfad(verzeichnis.path().toStdString());
     {
         std::ofstream datei(pfad / "Januar.96", std::ios::binary);
         datei << "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n";
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < zeilen; ++i) {
             char zeile[160];
             std::snprintf(zeile, sizeof zeile,
                           "%02d.Jan.1996  %02d:%02d:00  %02d:%02d:30  00:00:30  0.12  %d.%02d"
@@ -31,6 +29,14 @@ void monatoeffnen(benchmark::State& state)
             datei << zeile;
         }
     }
+}
+
+void monatoeffnen(benchmark::State& state)
+{
+    QTemporaryDir verzeichnis;
+    const std::filesystem::path pfad(verzeichnis.path().toStdString());
+    const int zeilen = static_cast<int>(state.range(0));
+    monatschreiben(pfad, zeilen);
     Tstelluhr uhr({1996, 1, 15, 12, 0, 0, 0});
     Tkontext kontext;
     kontext.uhr = &uhr;
@@ -44,10 +50,33 @@ void monatoeffnen(benchmark::State& state)
         // Lay out and paint what the user would see.
         QApplication::processEvents();
     }
-    if (liste->count() != 10001)
+    // The heading stands above the list, not in it.
+    if (liste->count() != zeilen)
         state.SkipWithError("the month file was not read completely");
 }
-BENCHMARK(monatoeffnen)->Unit(benchmark::kMillisecond);
+BENCHMARK(monatoeffnen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A click on a header section with 100,000 lines: sort by cost and show.
+void monatsortieren(benchmark::State& state)
+{
+    QTemporaryDir verzeichnis;
+    const std::filesystem::path pfad(verzeichnis.path().toStdString());
+    monatschreiben(pfad, 100000);
+    Tstelluhr uhr({1996, 1, 15, 12, 0, 0, 0});
+    Tkontext kontext;
+    kontext.uhr = &uhr;
+    kontext.pfade = testpfade(pfad);
+    Tprotokolldialog dialog(kontext);
+    dialog.show();
+    QApplication::processEvents();
+    int spalte = 0;
+    for (auto _ : state) {
+        dialog.sortieren(spalte, Qt::DescendingOrder);
+        spalte = (spalte + 1) % Tprotokolldialog::spaltenzahl;
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(monatsortieren)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

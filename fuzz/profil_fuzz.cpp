@@ -1,5 +1,6 @@
 // Any bytes as a WIN.INI: reading never fails, and writing one key keeps every other
-// line of the file byte for byte and reads back as written.
+// line of the file byte for byte and reads back as written; a profile loaded once,
+// set in memory and stored gives the same bytes as the key written on its own.
 //
 // Input: byte 0 picks the key, byte 1 the section, byte 2 the length of the value
 // (modulo 64), then the value, then the file.
@@ -152,6 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
         pruefen(profil.lesen("Fenwo Kostometer", anderer.text, "").size() <= 255, "values are cut to 255");
     profil.lesenzahl(s, k.text, 0);
 
+    Tprofil geladen = Tprofil::laden(datei);
+    pruefen(geladen.ladeergebnis().ok(), "a file that was just written loads");
+    pruefen(geladen.lesen(s, k.text, "a") == vorher, "the loaded lines read as the file");
+
     const bool geschrieben = profil.schreiben(s, k.text, wert);
     pruefen(geschrieben == k.schreibbar, "a write succeeds unless the key has no name");
     const std::string neu = inhaltvon(datei);
@@ -171,5 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     const std::string nachher = profil.lesen(s, k.text, "a");
     pruefen(nachher == profil.lesen(s, k.text, "b") && nachher == erwarteterwert(wert),
             "the value reads back");
+
+    pruefen(geladen.setzen(s, k.text, wert), "a key with a name is set");
+    pruefen(geladen.lesen(s, k.text, "a") == nachher, "the set value reads back before the store");
+    pruefen(geladen.speichern().ok(), "the loaded profile is stored");
+    pruefen(inhaltvon(datei) == neu, "one store gives the bytes of the key written on its own");
     return 0;
 }

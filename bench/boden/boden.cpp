@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTableWidget>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -223,9 +224,21 @@ int main(int argc, char** argv)
     gitterfuellen(gitter);
     schatten->setGeometry(gitter->geometry().translated(5, 5));
 
+    // Idle, the timer writes the same text. With KOSTO_BODEN_UHR set it shows a running
+    // clock instead: the elapsed seconds in the field and a moving bar, the least that
+    // any window showing a running call must draw each second.
     QTimer uhr;
     uhr.setInterval(600);
-    QObject::connect(&uhr, &QTimer::timeout, dauer, [dauer] { dauer->setText("00:00"); });
+    QElapsedTimer seit;
+    seit.start();
+    const bool laufend = qEnvironmentVariableIsSet("KOSTO_BODEN_UHR");
+    QObject::connect(&uhr, &QTimer::timeout, dauer, [dauer, anzeige, &seit, laufend] {
+        if (!laufend)
+            return dauer->setText("00:00");
+        const qint64 s = seit.elapsed() / 1000;
+        dauer->setText(QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0')));
+        anzeige->setValue(static_cast<int>(s % 20 * 50));
+    });
     uhr.start();
 
     if (QScreen* s = fenster.screen())

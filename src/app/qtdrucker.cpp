@@ -58,6 +58,22 @@ Tqtdrucker::Tqtdrucker(fs::path pdfverzeichnis, Ausgabe ausgabe)
 {
 }
 
+Tqtdrucker::Tqtdrucker(QPrinter* drucker) : ausgabe_(Ausgabe::automatisch), drucker_(drucker)
+{
+}
+
+void druckseiteeinrichten(QPrinter& drucker)
+{
+    drucker.setPageSize(QPageSize(QPageSize::A4));
+    drucker.setPageMargins(QMarginsF(druckrandmm, druckrandmm, druckrandmm, druckrandmm),
+                           QPageLayout::Millimeter);
+}
+
+bool druckervorhanden()
+{
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
 Tqtdrucker::~Tqtdrucker()
 {
     if (maler_.isActive())
@@ -66,24 +82,34 @@ Tqtdrucker::~Tqtdrucker()
 
 bool Tqtdrucker::beginnen(std::string& fehler)
 {
-    const bool pdf = ausgabe_ == Ausgabe::pdf || QPrinterInfo::availablePrinters().isEmpty();
-    drucker_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    drucker_->setDocName(cp1252zuqstring("Protokoll " + monat_));
     pdfdatei_.clear();
-    if (pdf) {
-        pdfdatei_ = pdfdateiname(pdfverzeichnis_, monat_);
-        drucker_->setOutputFormat(QPrinter::PdfFormat);
-        drucker_->setPageSize(QPageSize(QPageSize::A4));
-        drucker_->setOutputFileName(pfadtext(pdfdatei_));
-    }
     seitenfehler_ = false;
-    if (!maler_.begin(drucker_.get())) {
+    const bool fremd = drucker_ && !eigener_;
+    bool pdf = false;
+    if (!fremd) {
+        pdf = ausgabe_ == Ausgabe::pdf || !druckervorhanden();
+        eigener_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        drucker_ = eigener_.get();
+        drucker_->setDocName(cp1252zuqstring("Protokoll " + monat_));
+        druckseiteeinrichten(*drucker_);
+        if (pdf) {
+            pdfdatei_ = gewaehlt_.empty() ? pdfdateiname(pdfverzeichnis_, monat_) : gewaehlt_;
+            drucker_->setOutputFormat(QPrinter::PdfFormat);
+            drucker_->setOutputFileName(pfadtext(pdfdatei_));
+        }
+    }
+    if (!maler_.begin(drucker_)) {
         fehler = pdf ? QString("Die Datei %1 kann nicht geschrieben werden.")
                            .arg(pfadtext(pdfdatei_)).toStdString()
                      : std::string("Der Druckauftrag kann nicht gestartet werden.");
         pdfdatei_.clear();
         return false;
     }
+    // The job's own font, in which the first heading is printed.
+    QFont schrift("Liberation Sans");
+    schrift.setStyleHint(QFont::SansSerif);
+    schrift.setPointSize(druckpunkte);
+    maler_.setFont(schrift);
     return true;
 }
 
@@ -100,7 +126,7 @@ int Tqtdrucker::texthoehe(const std::string&)
 {
     if (maler_.isActive())
         return maler_.fontMetrics().height();
-    return drucker_ ? QFontMetrics(maler_.font(), drucker_.get()).height() : 0;
+    return drucker_ ? QFontMetrics(maler_.font(), drucker_).height() : 0;
 }
 
 int Tqtdrucker::seitenhoehe()
@@ -114,10 +140,10 @@ void Tqtdrucker::neueseite()
         seitenfehler_ = true;
 }
 
-void Tqtdrucker::schriftfest8()
+void Tqtdrucker::schriftfest()
 {
     QFont schrift = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    schrift.setPointSize(8);
+    schrift.setPointSize(druckpunkte);
     maler_.setFont(schrift);
 }
 

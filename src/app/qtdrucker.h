@@ -26,17 +26,29 @@ std::vector<Druckspalte> druckspalten(int x, const std::string& zeile, int seite
 std::filesystem::path pdfdateiname(const std::filesystem::path& verzeichnis,
                                    const std::string& monat);
 
+// The margins and the font size of the printout.
+constexpr double druckrandmm = 15;
+constexpr int druckpunkte = 10;
+
 class Tqtdrucker final : public Tdruckflaeche {
 public:
     enum class Ausgabe { automatisch, pdf };
     // automatisch: the default printer, or a PDF file in pdfverzeichnis when no printer
-    // is installed; pdf: always the PDF file.
+    // is installed (the window asks the user where first, see setzpdfdatei); pdf: always
+    // the PDF file.
     explicit Tqtdrucker(std::filesystem::path pdfverzeichnis,
                        Ausgabe ausgabe = Ausgabe::automatisch);
+    // Draws on a printer set up elsewhere (a print preview or the print dialog's choice),
+    // which stays the caller's.
+    explicit Tqtdrucker(QPrinter* drucker);
     ~Tqtdrucker() override;
 
+    Ausgabe ausgabe() const { return ausgabe_; }
+    const std::filesystem::path& pdfverzeichnis() const { return pdfverzeichnis_; }
     // The month of the printout: names the job and the PDF file.
     void setzmonat(const std::string& monat) { monat_ = monat; }
+    // The PDF file the user chose; empty takes pdfdateiname in the folder.
+    void setzpdfdatei(std::filesystem::path datei) { gewaehlt_ = std::move(datei); }
     // Percentages of the printable width at which the tab-separated columns start.
     void setzspalten(const Tabprozente& prozente) { prozente_ = prozente; }
 
@@ -45,7 +57,7 @@ public:
     int texthoehe(const std::string& text) override;
     int seitenhoehe() override;
     void neueseite() override;
-    void schriftfest8() override;
+    void schriftfest() override;
     bool beenden(std::string& fehler, std::string& hinweis) override;
     void abbrechen() override;
 
@@ -54,11 +66,18 @@ private:
     Ausgabe ausgabe_;
     std::string monat_;
     Tabprozente prozente_{};
-    std::unique_ptr<QPrinter> drucker_;
+    std::filesystem::path gewaehlt_;
+    std::unique_ptr<QPrinter> eigener_;
+    QPrinter* drucker_ = nullptr;
     QPainter maler_;
     std::filesystem::path pdfdatei_;  // empty when printing on a printer
     bool seitenfehler_ = false;
 };
+
+// A printer's page set up for the printout: A4, margins of druckrandmm.
+void druckseiteeinrichten(QPrinter& drucker);
+// True when the system knows at least one printer.
+bool druckervorhanden();
 
 // The maker that the context hands to the viewer.
 Tdruckerfabrik qtdruckerfabrik(std::filesystem::path pdfverzeichnis);

@@ -2,6 +2,10 @@
 #pragma once
 #include <QString>
 #include <string>
+#include <string_view>
 
 QString cp1252zuqstring(const std::string& text);
+QString cp1252zuqstring(std::string_view text);
 std::string qstringzucp1252(const QString& text);  // missing characters become '?'
+// The UTF-16 unit of each Windows-1252 byte, for converting while writing.
+const char16_t* cp1252tabelle();

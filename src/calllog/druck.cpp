@@ -62,7 +62,7 @@ bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat,
         druck.kopfdrucken();
         // The first heading keeps the font the job started with; everything after it
         // is in the fixed-pitch font.
-        drucker.schriftfest8();
+        drucker.schriftfest();
         for (const std::string& zeile : zeilen)
             druck.zeiledrucken(zeile);
     } catch (const std::exception& ausnahme) {

@@ -14,7 +14,7 @@ public:
     virtual int texthoehe(const std::string& text) = 0;
     virtual int seitenhoehe() = 0;
     virtual void neueseite() = 0;
-    virtual void schriftfest8() = 0;  // fixed pitch, 8 points
+    virtual void schriftfest() = 0;  // fixed pitch, in the size of the printout
     // Ends the job and sends it; false with a message when it failed. hinweis names
     // where the printout went when it is not a printer (a PDF file).
     virtual bool beenden(std::string& fehler, std::string& hinweis) = 0;

@@ -55,25 +55,13 @@ std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verze
     return liste;
 }
 
-// One pass: each run of blanks becomes one character, a tab for the first six runs.
 std::string zeileumformen(std::string zeile)
 {
-    std::string ergebnis;
-    ergebnis.reserve(zeile.size());
-    int tabs = 0;
-    bool imlauf = false;
-    for (char c : zeile) {
-        if (c != ' ') {
-            ergebnis += c;
-            imlauf = false;
-        } else if (!imlauf) {
-            ergebnis += tabs < 6 ? '\t' : ' ';
-            if (tabs < 6)
-                ++tabs;
-            imlauf = true;
-        }
-    }
-    return ergebnis;
+    // In place: the result is never longer than the line.
+    char* ziel = zeile.data();
+    zeileumformenin(zeile, [&ziel](char c) { *ziel++ = c; });
+    zeile.resize(static_cast<size_t>(ziel - zeile.data()));
+    return zeile;
 }
 
 std::string monatstext(int monat, int jahr)

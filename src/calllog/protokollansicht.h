@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Tmonatsdatei {
@@ -17,5 +18,24 @@ bool istmonatsdatei(const std::string& name);
 std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verzeichnis);
 // Runs of blanks shrunk to one blank, then the first six blanks made tabs.
 std::string zeileumformen(std::string zeile);
+// The same rule in one pass into any output, one call of ziel per character written;
+// the viewer writes the shown text with it without an intermediate copy.
+template <class Ziel>
+void zeileumformenin(std::string_view zeile, Ziel&& ziel)
+{
+    int tabs = 0;
+    bool imlauf = false;
+    for (char c : zeile) {
+        if (c != ' ') {
+            ziel(c);
+            imlauf = false;
+        } else if (!imlauf) {
+            ziel(tabs < 6 ? '\t' : ' ');
+            if (tabs < 6)
+                ++tabs;
+            imlauf = true;
+        }
+    }
+}
 // The current month as the viewer selects it, e.g. "M\xE4rz 96" (Windows-1252).
 std::string monatstext(int monat, int jahr);

@@ -1,5 +1,6 @@
 // The carrier-detect watch and the reading of the kernel's line-state text.
 #include "modem/traeger.h"
+#include "util/zeittext.h"
 
 #include <string_view>
 
@@ -18,15 +19,13 @@ int zeilenport(std::string_view& zeile)
     size_t i = 0;
     while (i < zeile.size() && leer(zeile[i]))
         ++i;
-    size_t ziffern = i;
-    int wert = 0;
-    while (i < zeile.size() && zeile[i] >= '0' && zeile[i] <= '9') {
-        // Numbers past the four ports are not ours; capping keeps the value in range.
-        if (wert < 1000)
-            wert = wert * 10 + (zeile[i] - '0');
+    const size_t ziffern = i;
+    while (i < zeile.size() && zeile[i] >= '0' && zeile[i] <= '9')
         ++i;
-    }
-    if (i == ziffern || i >= zeile.size() || zeile[i] != ':')
+    // A number too large for the integer reader is no port of ours either.
+    int32_t wert = 0;
+    if (i == ziffern || i >= zeile.size() || zeile[i] != ':' ||
+        !ganzzahllesen(zeile.substr(ziffern, i - ziffern), wert))
         return -1;
     zeile.remove_prefix(i + 1);
     return wert;

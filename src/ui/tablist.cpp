@@ -19,10 +19,68 @@ int dialogzupixel(int32_t einheiten, int basis)
 
 }  // namespace
 
-TTabListBox::TTabListBox(QWidget* parent)
-    : QListWidget(parent),
-      basis_(std::max(1, QFontMetrics(QApplication::font()).averageCharWidth()))
+int TTabListModel::rowCount(const QModelIndex& eltern) const
 {
+    return eltern.isValid() ? 0 : anzahl_;
+}
+
+QString TTabListModel::zeile(int i) const
+{
+    if (i < 0 || i >= anzahl_)
+        return {};
+    return quelle_ ? quelle_(i) : zeilen_[i];
+}
+
+QVariant TTabListModel::data(const QModelIndex& index, int rolle) const
+{
+    if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != Qt::AccessibleTextRole))
+        return {};
+    return zeile(index.row());
+}
+
+void TTabListModel::setzen(QStringList zeilen)
+{
+    beginResetModel();
+    quelle_ = nullptr;
+    zeilen_ = std::move(zeilen);
+    anzahl_ = static_cast<int>(zeilen_.size());
+    endResetModel();
+}
+
+void TTabListModel::setzen(int anzahl, Tquelle quelle)
+{
+    beginResetModel();
+    zeilen_.clear();
+    quelle_ = std::move(quelle);
+    anzahl_ = quelle_ ? std::max(0, anzahl) : 0;
+    endResetModel();
+}
+
+void TTabListModel::anhaengen(const QStringList& zeilen)
+{
+    if (zeilen.isEmpty())
+        return;
+    if (quelle_) {
+        // The caller's lines become the list's own before more are added.
+        QStringList eigene;
+        for (int i = 0; i < anzahl_; ++i)
+            eigene.append(quelle_(i));
+        quelle_ = nullptr;
+        zeilen_ = std::move(eigene);
+    }
+    beginInsertRows({}, anzahl_, anzahl_ + static_cast<int>(zeilen.size()) - 1);
+    zeilen_.append(zeilen);
+    anzahl_ = static_cast<int>(zeilen_.size());
+    endInsertRows();
+}
+
+TTabListBox::TTabListBox(QWidget* parent)
+    : QListView(parent),
+      basis_(std::max(1, QFontMetrics(QApplication::font()).averageCharWidth())),
+      modell_(new TTabListModel(this))
+{
+    setModel(modell_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new TTabListDelegate(this));
     // Every line has the same height, which keeps filling a long list cheap.
     setUniformItemSizes(true);
@@ -63,7 +121,7 @@ void TTabListBox::setzzeilenhoehe(int hoehe)
 
 void TTabListBox::resizeEvent(QResizeEvent* ereignis)
 {
-    QListWidget::resizeEvent(ereignis);
+    QListView::resizeEvent(ereignis);
     if (ereignis->oldSize().width() != ereignis->size().width())
         SetTabStops();
 }
@@ -85,9 +143,23 @@ int TTabListBox::naechsterstop(int x) const
     return (x / abstand + 1) * abstand;
 }
 
+void TTabListBox::setzspaltenkanten(std::vector<int> kanten)
+{
+    kanten_ = std::move(kanten);
+    viewport()->update();
+}
+
 std::vector<int> TTabListBox::spaltenlinks(const QString& zeile, const QFontMetrics& metrik) const
 {
     std::vector<int> links;
+    if (!kanten_.empty()) {
+        links.push_back(0);
+        const qsizetype tabs = zeile.count(u'\t');
+        for (qsizetype k = 0; k < tabs; ++k)
+            links.push_back(static_cast<size_t>(k) < kanten_.size() ? kanten_[static_cast<size_t>(k)]
+                                                                   : links.back());
+        return links;
+    }
     int x = 0;
     qsizetype anfang = 0;
     for (;;) {
@@ -131,8 +203,18 @@ void TTabListDelegate::paint(QPainter* maler, const QStyleOptionViewItem& option
     const int grundlinie =
         opt.rect.top() + (opt.rect.height() - metrik.height()) / 2 + metrik.ascent();
     const QStringList spalten = zeile.split(u'\t');
-    for (qsizetype i = 0; i < spalten.size(); ++i)
-        maler->drawText(ursprung + links[static_cast<size_t>(i)], grundlinie, spalten[i]);
+    const std::vector<int>& kanten = liste_->spaltenkanten();
+    for (qsizetype i = 0; i < spalten.size(); ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!kanten.empty() && k < kanten.size()) {
+            // A column of a header ends where the next section begins.
+            const int breite = kanten[k] - links[k] - 2 * textrand;
+            maler->drawText(ursprung + links[k], grundlinie,
+                            metrik.elidedText(spalten[i], Qt::ElideRight, std::max(0, breite)));
+        } else {
+            maler->drawText(ursprung + links[k], grundlinie, spalten[i]);
+        }
+    }
     maler->restore();
 }
 

@@ -1,19 +1,57 @@
 // A list box whose tab stops are given in per cent of its width.
 #pragma once
 #include "util/tabstops.h"
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStringList>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QFontMetrics;
 
-class TTabListBox : public QListWidget {
+// The lines of a TTabListBox: its own list of texts, or lines that a caller keeps and
+// hands out by row, so that filling or emptying even 100,000 lines is a single reset
+// and no object per line.
+class TTabListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    using Tquelle = std::function<QString(int zeile)>;
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& eltern = {}) const override;
+    QVariant data(const QModelIndex& index, int rolle) const override;
+    QString zeile(int i) const;
+    void setzen(QStringList zeilen);
+    // The caller's lines; quelle must answer for 0 to anzahl - 1 until the next reset.
+    void setzen(int anzahl, Tquelle quelle);
+    void anhaengen(const QStringList& zeilen);
+
+private:
+    QStringList zeilen_;
+    Tquelle quelle_;
+    int anzahl_ = 0;
+};
+
+class TTabListBox : public QListView {
     Q_OBJECT
     Q_PROPERTY(QString TabPercentages READ GetTabPercentages WRITE SetTabPercentages)
 
 public:
     explicit TTabListBox(QWidget* parent = nullptr);
+
+    // The lines, as a list box holds them.
+    int count() const { return modell_->rowCount(); }
+    QString zeile(int i) const { return modell_->zeile(i); }
+    void addItem(const QString& zeile) { modell_->anhaengen({zeile}); }
+    void addItems(const QStringList& zeilen) { modell_->anhaengen(zeilen); }
+    void setzzeilen(QStringList zeilen) { modell_->setzen(std::move(zeilen)); }
+    void setzzeilen(int anzahl, TTabListModel::Tquelle quelle) { modell_->setzen(anzahl, std::move(quelle)); }
+    void clear() { modell_->setzen(QStringList()); }
+    // Where line i lies in the viewport.
+    QRect zeilenrechteck(int i) const { return visualRect(modell_->index(i)); }
 
     QString GetTabPercentages() const;
     // Throws EOrderException or EConvertError; the stops in use then stay as they were.
@@ -38,6 +76,14 @@ public:
     // Left edges of the tab-separated columns of a line in pixels from the text origin.
     std::vector<int> spaltenlinks(const QString& zeile, const QFontMetrics& metrik) const;
 
+    // Fixed column edges in pixels from the text origin (a header's sections): column
+    // k + 1 starts at kanten[k] and each column is cut at the next edge; empty goes
+    // back to the tab stops.
+    void setzspaltenkanten(std::vector<int> kanten);
+    const std::vector<int>& spaltenkanten() const { return kanten_; }
+    // Room above the lines for a header that stays in place while they scroll.
+    void setzkopfraum(int hoehe) { setViewportMargins(0, std::max(0, hoehe), 0, 0); }
+
 protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
@@ -50,6 +96,8 @@ private:
     int basis_;
     int zeilenhoehe_ = 0;
     int berechnungen_ = 0;
+    std::vector<int> kanten_;
+    TTabListModel* modell_;
 };
 
 // Draws a line of a TTabListBox with its columns at the list's tab stops.

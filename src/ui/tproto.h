@@ -1,12 +1,20 @@
-// The log viewer: picks a month file, shows its lines in columns and prints them.
+// The log viewer: picks a month file, shows its lines in sortable columns under a fixed
+// header, filters and sums them, prints them, and opens the analysis, the export and
+// the comparison under another tariff.
 #pragma once
 #include "app/kontext.h"
+#include "calllog/monatsdaten.h"
 #include <QDialog>
 #include <QString>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 class QComboBox;
 class QFrame;
+class QHeaderView;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class TTabListBox;
 
@@ -16,18 +24,53 @@ class Tprotokolldialog : public QDialog {
 public:
     explicit Tprotokolldialog(Tkontext& kontext, QWidget* parent = nullptr);
 
+    // The columns of the list and the header; sortable by a click on the header.
+    enum Spalte { spaltedatum, spaltebeginn, spalteende, spaltedauer, spaltekosten,
+                  spaltegesamt, spalteeintrag, spaltenzahl };
+    enum class Exportart { monatcsv, monathtml, jahrcsv, jahrhtml };
+
+    // Asks where a file goes: title, proposed path; the chosen path or empty. Tests
+    // answer it themselves; the program asks with a file dialog.
+    using Tdateiwahl = std::function<QString(const QString& titel, const QString& vorschlag,
+                                             const QString& filter)>;
+    void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
+    // The monthly limit in DM drawn in the analysis; 0 for none.
+    void setzgrenze(double grenze) { grenze_ = grenze; }
+
+    // The records of the month shown and the rows that show them.
+    const Tmonatsdaten& monatsdaten() const { return daten_; }
+    // Writes the month or its year to a file; false after telling the user why not.
+    bool exportieren(Exportart art, const std::filesystem::path& ziel);
+
 public slots:
     void FormShow();
     void FormHide();
     void protokolleChange();
     void druckmonatClick();
+    void sortieren(int spalte, Qt::SortOrder richtung);
+    void filterChange();
+    void auswahlChange();
+    void auswertungClick();
+    void exportClick();
+    void vergleichClick();
 
 protected:
     void showEvent(QShowEvent* ereignis) override;
     void hideEvent(QHideEvent* ereignis) override;
 
 private:
+    struct Tzeile {
+        QString text;   // as the list shows it
+        int satz = -1;  // record in daten_.anrufe, -1 for a line that is none
+    };
     void fehlermelden(const QString& text);
+    void zeilenzeigen();
+    void spaltenfolgen();
+    void summezeigen();
+    const QString& suchtext(size_t zeile);
+    QString dateiwaehlen(const QString& titel, const QString& name, const QString& filter);
+    const Tmonat* aktuellermonat() const;
+    std::vector<Tanruf> jahresanrufe(int jahr) const;
 
     Tkontext& kontext_;
     QFrame* Panel1;
@@ -35,6 +78,26 @@ private:
     QFrame* Shape1;
     QComboBox* protokolle;
     TTabListBox* protokollliste;
+    QHeaderView* kopf;
+    QLabel* leerhinweis;
+    QLabel* summe;
+    QLabel* filterbeschriftung;
+    QLineEdit* filter;
     QPushButton* druckmonat;
     QPushButton* OKBtn;
+    QPushButton* auswertungknopf;
+    QPushButton* exportknopf;
+    QPushButton* vergleichknopf;
+
+    std::vector<Tmonat> monate_;
+    Tmonatsdaten daten_;
+    QString kopfzeile_;            // the file's heading line, printed above the rows
+    std::vector<Tzeile> zeilen_;   // the file's lines in file order
+    std::vector<QString> suche_;   // per line, what the filter looks in; made when needed
+    std::vector<int> reihenfolge_; // zeilen_ in the order sorted
+    std::vector<int> gezeigt_;     // the rows of the list: indices into zeilen_
+    int sortspalte_ = -1;
+    Qt::SortOrder sortrichtung_ = Qt::AscendingOrder;
+    double grenze_ = 0;
+    Tdateiwahl dateiwahl_;
 };

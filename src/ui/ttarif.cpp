@@ -66,6 +66,27 @@ public:
     }
 };
 
+// The unit gauge: red for the part of the unit gone, lime for the rest, no text and no
+// border. Painted by hand and opaque, so a step repaints only the bar itself.
+class Tzeiger : public QProgressBar {
+public:
+    explicit Tzeiger(QWidget* parent) : QProgressBar(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setTextVisible(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const int spanne = maximum() - minimum();
+        const int rot = spanne > 0 ? static_cast<int>(static_cast<int64_t>(value() - minimum()) * width() / spanne) : 0;
+        p.fillRect(QRect(0, 0, rot, height()), Qt::red);
+        p.fillRect(QRect(rot, 0, width() - rot, height()), QColor(0, 255, 0));
+    }
+};
+
 QIcon symbol(const char* name)
 {
     return QIcon(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
@@ -172,17 +193,17 @@ void Ttarifform::steuerelementeanlegen()
     dauerschrift.setPixelSize(28);
     dauerschrift.setBold(true);
     dauer->setFont(dauerschrift);
+    // The field covers its place, so the second's new text repaints the field alone.
+    dauer->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(dauer, &QLineEdit::textChanged, this, &Ttarifform::dauerChange);
 
     zeigerrahmen = rahmen("zeigerrahmen", {12, 72, 113, 25}, QFrame::Sunken);
-    verbleibend = new QProgressBar(zeigerrahmen);
+    verbleibend = new Tzeiger(zeigerrahmen);
     verbleibend->setObjectName("verbleibend");
     verbleibend->setGeometry(4, 4, 105, 17);
     verbleibend->setRange(0, 1000);
     verbleibend->setValue(0);
     verbleibend->setTextVisible(false);
-    verbleibend->setStyleSheet("QProgressBar { border: none; background: lime; }"
-                               "QProgressBar::chunk { background: red; }");
 
     kostenlabel = new QLabel("Kosten:", this);
     kostenlabel->setObjectName("kostenlabel");

@@ -28,16 +28,28 @@ int oeffnen(const fs::path& datei, int flags, mode_t modus = 0)
 Tgelesen dateilesen(const fs::path& datei, std::size_t grenze)
 {
     Tgelesen g;
-    const int fd = oeffnen(datei, O_RDONLY | O_CLOEXEC);
+    // Not blocking, so that a FIFO in the file's place is refused instead of waited on.
+    const int fd = oeffnen(datei, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         g.fehlt = errno == ENOENT;
         g.ergebnis = Tergebnis::systemfehler(errno);
         return g;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        g.ergebnis = Tergebnis::systemfehler(errno);
+        ::close(fd);
+        return g;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        g.ergebnis = S_ISDIR(st.st_mode) ? Tergebnis::systemfehler(EISDIR)
+                                         : Tergebnis::fehler("Keine regul\u00e4re Datei");
+        ::close(fd);
+        return g;
+    }
     // A regular file's size is known: one allocation however large the file, with one
     // byte more for the read that finds its end.
-    struct stat st {};
-    if (grenze > 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (grenze > 0 && st.st_size > 0)
         g.inhalt.reserve(std::min(static_cast<std::size_t>(st.st_size), grenze - 1) + 1);
     std::size_t gelesen = 0;
     while (gelesen < grenze) {

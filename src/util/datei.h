@@ -19,7 +19,8 @@ struct Tgelesen {
 
 constexpr std::size_t ohnegrenze = std::numeric_limits<std::size_t>::max();
 
-// Reads the file up to grenze bytes; the rest of a longer file is not read.
+// Reads a regular file up to grenze bytes; the rest of a longer file is not read. A
+// directory, a FIFO or a device in its place is refused without waiting on it.
 Tgelesen dateilesen(const std::filesystem::path& datei, std::size_t grenze);
 
 // Writes all of text to the open descriptor, going on after interrupted and partial writes.

@@ -39,7 +39,7 @@ public:
     int texthoehe(const std::string&) override { return fest ? 10 : 12; }
     int seitenhoehe() override { return hoehe_; }
     void neueseite() override { seiten.emplace_back(); }
-    void schriftfest8() override { fest = true; }
+    void schriftfest() override { fest = true; }
     bool beenden(std::string& fehler, std::string& hinweis) override
     {
         beendet = true;

@@ -127,8 +127,8 @@ TEST_F(Tablistfixture, LinesAreDrawnWithTheirColumnsAtTheStops)
     liste->addItem("A\tH");
     liste->addItem("\t\tH");
     QApplication::processEvents();
-    const QRect zeile1 = liste->visualItemRect(liste->item(0));
-    const QRect zeile2 = liste->visualItemRect(liste->item(1));
+    const QRect zeile1 = liste->zeilenrechteck(0);
+    const QRect zeile2 = liste->zeilenrechteck(1);
     EXPECT_EQ(zeile1.height(), 13);
     EXPECT_EQ(zeile2.top(), zeile1.top() + 13);
 

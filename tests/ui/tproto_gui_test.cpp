@@ -6,8 +6,13 @@
 #include "ui/tproto.h"
 #include "ui/tablist.h"
 #include "util/cp1252.h"
+#include "calllog/monatsdaten.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -57,7 +62,7 @@ public:
         ++a_->neueseiten;
         a_->seiten.emplace_back();
     }
-    void schriftfest8() override {}
+    void schriftfest() override {}
     bool beenden(std::string&, std::string& hinweis) override
     {
         ++a_->beendet;
@@ -125,7 +130,7 @@ struct Protokollfixture : ::testing::Test {
     {
         QStringList texte;
         for (int i = 0; i < liste()->count(); ++i)
-            texte << liste()->item(i)->text();
+            texte << liste()->zeile(i);
         return texte;
     }
     void zeigen()
@@ -150,7 +155,8 @@ struct Protokollfixture : ::testing::Test {
 TEST_F(Protokollfixture, FormAndControls)
 {
     EXPECT_EQ(dialog->windowTitle(), "Protokoll");
-    EXPECT_EQ(dialog->size(), QSize(608, 274));
+    // Taller than the original 274 pixels: the sums, the filter and three buttons lie below the list.
+    EXPECT_EQ(dialog->size(), QSize(608, 326));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(knopf("druckmonat")->text(), "&Monat drucken");
     EXPECT_FALSE(knopf("druckmonat")->icon().isNull());
@@ -159,6 +165,12 @@ TEST_F(Protokollfixture, FormAndControls)
     EXPECT_EQ(liste()->geometry(), QRect(8, 32, 581, 225));
     EXPECT_EQ(liste()->GetTabPercentages(), "15, 26, 37, 48, 57, 65");
     EXPECT_EQ(dialog->findChild<QWidget*>("Shape1")->geometry(), QRect(12, 36, 581, 225));
+    // The icons come from the program's resources, not from the icon theme.
+    EXPECT_FALSE(dialog->windowIcon().isNull());
+    EXPECT_FALSE(knopf("OKBtn")->icon().isNull());
+    EXPECT_EQ(knopf("auswertung")->text(), "&Auswertung …");
+    EXPECT_EQ(knopf("export")->text(), "E&xport …");
+    EXPECT_EQ(knopf("vergleich")->text(), "&Was hätte es gekostet?");
 
     zeigen();
     knopf("OKBtn")->click();
@@ -171,9 +183,8 @@ TEST_F(Protokollfixture, ListsOnlyMonthFiles)
                              "Mailbox.12"})
         schreiben(name, kopfzeile + "\r\n");
     zeigen();
-    QStringList texte = monatstexte();
-    texte.sort();
-    EXPECT_EQ(texte, (QStringList{"Februar 96", "Januar 96", "Mailbox 12"}));
+    // Newest first with four-digit years; no file can come from after the clock's 1996.
+    EXPECT_EQ(monatstexte(), (QStringList{"Februar 1996", "Januar 1996", "Mailbox 1912"}));
     EXPECT_TRUE(meldungen.empty());
 }
 
@@ -185,10 +196,10 @@ TEST_F(Protokollfixture, SelectsTheCurrentMonthElseTheFirst)
         QString monatstext;  // the current month's item, empty when none is listed
     };
     const Fall faelle[] = {
-        {2, {"Januar.96", "Februar.96"}, "februar 96"},
-        {2, {"Januar.96", "FEBRUAR.96"}, "februar 96"},
+        {2, {"Januar.96", "Februar.96"}, "februar 1996"},
+        {2, {"Januar.96", "FEBRUAR.96"}, "februar 1996"},
         // Both match; the one listed last wins.
-        {2, {"FEBRUAR.96", "Februar.96", "Januar.96"}, "februar 96"},
+        {2, {"FEBRUAR.96", "Februar.96", "Januar.96"}, "februar 1996"},
         {3, {"Januar.96", "Februar.96"}, ""},
     };
     for (const Fall& fall : faelle) {
@@ -210,7 +221,7 @@ TEST_F(Protokollfixture, SelectsTheCurrentMonthElseTheFirst)
         }
         // The selected month's lines are the ones shown.
         QString datei = monate()->currentText();
-        datei[datei.indexOf(u' ')] = u'.';
+        datei.replace(" 1996", ".96");
         EXPECT_EQ(zeilen(), QStringList{"Inhalt\t" + datei});
         dialog->hide();
     }
@@ -234,11 +245,17 @@ TEST_F(Protokollfixture, LinesShowAsColumnsAndPickingAnotherMonthReloads)
     schreiben("Februar.96", kopfzeile + "\r\n\r\n"
                             "10.Feb.1996  09:58:00  10:03:00  00:05:00  0.46  12.57   MODEM  Tante   Erna (0221 12345)\r\n"
                             "10.Feb.1996  11:00:00  11:01:00  00:01:00  unb.  12.57  Gr\xFC\xDF" "e\n");
-    schreiben("Januar.96", "Datum(Ende)  Jan\n");
+    schreiben("Januar.96", "Datum(Ende)  Jan\nNotiz  Jan\n");
     zeigen();
-    ASSERT_EQ(monate()->currentText(), "Februar 96");
+    ASSERT_EQ(monate()->currentText(), "Februar 1996");
+    // The file's heading is the header above the lines, which stays while they scroll.
+    auto* kopf = dialog->findChild<QHeaderView*>("kopf");
+    ASSERT_NE(kopf, nullptr);
+    QStringList titel;
+    for (int k = 0; k < kopf->count(); ++k)
+        titel << kopf->model()->headerData(k, Qt::Horizontal).toString();
+    EXPECT_EQ(titel, (QStringList{"Datum(Ende)", "Beginn", "Ende", "Dauer", "Kosten", "Gesamt", "Eintrag"}));
     EXPECT_EQ(zeilen(), (QStringList{
-                            "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt",
                             "10.Feb.1996\t09:58:00\t10:03:00\t00:05:00\t0.46\t12.57\tMODEM Tante Erna (0221 12345)",
                             "10.Feb.1996\t11:00:00\t11:01:00\t00:01:00\tunb.\t12.57\tGrüße",
                         }));
@@ -248,8 +265,8 @@ TEST_F(Protokollfixture, LinesShowAsColumnsAndPickingAnotherMonthReloads)
     QKeyEvent taste(QEvent::KeyPress, anderer > monate()->currentIndex() ? Qt::Key_Down : Qt::Key_Up,
                     Qt::NoModifier);
     QApplication::sendEvent(monate(), &taste);
-    EXPECT_EQ(monate()->currentText(), "Januar 96");
-    EXPECT_EQ(zeilen(), QStringList{"Datum(Ende)\tJan"});
+    EXPECT_EQ(monate()->currentText(), "Januar 1996");
+    EXPECT_EQ(zeilen(), QStringList{"Notiz\tJan"});
 
     dialog->hide();
     EXPECT_EQ(monate()->count(), 0);
@@ -296,11 +313,13 @@ TEST_F(Protokollfixture, PrintoutHeadingsAndPageBreaks)
     zeigen();
     knopf("druckmonat")->click();
 
-    std::vector<std::string> seite1 = {"Protokoll f\xFCr Januar 96 Seite 1", ""};
+    // The file's heading goes first, then the lines as the list shows them.
+    std::vector<std::string> seite1 = {"Protokoll f\xFCr Januar 1996 Seite 1", "",
+                                       "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt"};
     for (const QString& zeile : zeilen())
         seite1.push_back(zeile.toStdString());
     const std::vector<std::vector<std::string>> erwartet = {
-        seite1, {"Protokoll f\xFCr Januar 96 Seite 2", ""}};
+        seite1, {"Protokoll f\xFCr Januar 1996 Seite 2", ""}};
     EXPECT_EQ(aufnahme->seiten, erwartet);
     EXPECT_EQ(seite1[2], "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt");
     EXPECT_EQ(aufnahme->neueseiten, 1);
@@ -338,7 +357,7 @@ TEST_F(Protokollfixture, WithoutPrinterThePrintoutGoesToAPdfFile)
     zeigen();
     knopf("druckmonat")->click();
 
-    const fs::path pdf = pfad / "Protokoll März 96.pdf";
+    const fs::path pdf = pfad / "Protokoll März 1996.pdf";
     ASSERT_TRUE(fs::exists(pdf));
     std::string anfang(4, '\0');
     std::ifstream(pdf, std::ios::binary).read(anfang.data(), 4);
@@ -346,6 +365,213 @@ TEST_F(Protokollfixture, WithoutPrinterThePrintoutGoesToAPdfFile)
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].symbol, QMessageBox::Information);
     EXPECT_TRUE(meldungen[0].text.contains(QString::fromStdString(pdf.string())));
+}
+
+// A month with "unb.", MODEM, an entry with blanks and a damaged line.
+const std::string maerz96 =
+    kopfzeile + "\r\n"
+    "04.M\xE4r.1996  10:00:00  10:05:00  00:05:00  0.46  0.46  Tante   Erna (0221 12345)\r\n"
+    "05.M\xE4r.1996  09:00:00  09:01:00  00:01:00  0.12  0.58   MODEM\r\n"
+    "06.M\xE4r.1996  kaputt\r\n"
+    "06.M\xE4r.1996  23:59:00  00:09:00  00:10:00  unb.  0.58  Oma (030 1234)\r\n"
+    "07.M\xE4r.1996  08:00:00  08:02:00  00:02:00  1.20  1.78  Tante   Erna (0221 12345)\r\n";
+
+QHeaderView* kopfvon(Tprotokolldialog& dialog)
+{
+    return dialog.findChild<QHeaderView*>("kopf");
+}
+
+void kopfklicken(QHeaderView* kopf, int spalte)
+{
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {},
+                      QPoint(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2));
+}
+
+// The first column (the logged date) of each shown row, and its entry.
+QStringList spalte(const QStringList& zeilen, int k)
+{
+    QStringList werte;
+    for (const QString& z : zeilen)
+        werte << z.section(u'\t', k, k);
+    return werte;
+}
+
+TEST_F(Protokollfixture, HeaderClickSortsAndDamagedLinesStayBehind)
+{
+    schreiben("März.96", maerz96);
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    zeigen();
+    ASSERT_EQ(liste()->count(), 5);
+    QHeaderView* kopf = kopfvon(*dialog);
+    // The columns stand where the header's sections do, and follow a resize.
+    EXPECT_EQ(liste()->spaltenkanten().front(), kopf->sectionViewportPosition(1));
+    kopf->resizeSection(0, 120);
+    EXPECT_EQ(liste()->spaltenkanten().front(), 120);
+
+    kopfklicken(kopf, Tprotokolldialog::spaltekosten);
+    EXPECT_EQ(kopf->sortIndicatorSection(), Tprotokolldialog::spaltekosten);
+    EXPECT_EQ(spalte(zeilen(), 4), (QStringList{"unb.", "0.12", "0.46", "1.20", ""}));
+    kopfklicken(kopf, Tprotokolldialog::spaltekosten);
+    EXPECT_EQ(spalte(zeilen(), 4), (QStringList{"1.20", "0.46", "0.12", "unb.", ""}));
+    EXPECT_EQ(zeilen().back(), "06.M\u00e4r.1996\tkaputt");
+
+    // By the start moment, not by the clock text: the call logged on the 6th began on the
+    // 5th at 23:59, after the MODEM call of the 5th and before the call of the 7th.
+    dialog->sortieren(Tprotokolldialog::spaltebeginn, Qt::AscendingOrder);
+    EXPECT_EQ(spalte(zeilen(), 1), (QStringList{"10:00:00", "09:00:00", "23:59:00", "08:00:00", "kaputt"}));
+    dialog->sortieren(Tprotokolldialog::spaltedauer, Qt::DescendingOrder);
+    EXPECT_EQ(spalte(zeilen(), 3), (QStringList{"00:10:00", "00:05:00", "00:02:00", "00:01:00", ""}));
+    dialog->sortieren(Tprotokolldialog::spalteeintrag, Qt::AscendingOrder);
+    EXPECT_EQ(spalte(zeilen(), 6),
+              (QStringList{"MODEM", "Oma (030 1234)", "Tante Erna (0221 12345)", "Tante Erna (0221 12345)", ""}));
+}
+
+TEST_F(Protokollfixture, FilterAndTheSumsOfTheSelection)
+{
+    schreiben("März.96", maerz96);
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    zeigen();
+    auto* summe = dialog->findChild<QLabel*>("summe");
+    EXPECT_EQ(summe->text(), "Monat: 4 Gespräche, Dauer 00:18:00, Kosten 1,78 DM (1 ohne bekannte Kosten)"
+                             " – 1 Zeile nicht lesbar");
+
+    auto* filter = dialog->findChild<QLineEdit*>("filter");
+    QTest::keyClicks(filter, "ERNA");
+    EXPECT_EQ(spalte(zeilen(), 0), (QStringList{"04.Mär.1996", "07.Mär.1996"}));
+    EXPECT_EQ(summe->text(), "Gefiltert: 2 Gespräche, Dauer 00:07:00, Kosten 1,66 DM");
+    filter->setText("0221");
+    EXPECT_EQ(liste()->count(), 2);
+    filter->setText("modem");
+    EXPECT_EQ(spalte(zeilen(), 0), QStringList{"05.Mär.1996"});
+    filter->setText("030 1");
+    EXPECT_EQ(spalte(zeilen(), 6), QStringList{"Oma (030 1234)"});
+    filter->clear();
+    ASSERT_EQ(liste()->count(), 5);
+
+    // Rows 1 to 3 by mouse: the MODEM call, the damaged line and the call without a cost.
+    QTest::mouseClick(liste()->viewport(), Qt::LeftButton, {}, liste()->zeilenrechteck(1).center());
+    QTest::mouseClick(liste()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      liste()->zeilenrechteck(3).center());
+    EXPECT_EQ(summe->text(), "Ausgewählt: 2 Gespräche, Dauer 00:11:00, Kosten 0,12 DM (1 ohne bekannte Kosten)");
+    QTest::mouseClick(liste()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      liste()->zeilenrechteck(0).center());
+    EXPECT_EQ(summe->text(), "Ausgewählt: 3 Gespräche, Dauer 00:16:00, Kosten 0,58 DM (1 ohne bekannte Kosten)");
+}
+
+TEST_F(Protokollfixture, EmptyMonthListSaysWhereTheFilesAre)
+{
+    zeigen();
+    auto* hinweis = dialog->findChild<QLabel*>("leerhinweis");
+    ASSERT_NE(hinweis, nullptr);
+    EXPECT_TRUE(hinweis->isVisible());
+    EXPECT_TRUE(hinweis->text().startsWith("Es wurde noch kein Gespräch protokolliert."));
+    EXPECT_TRUE(hinweis->text().contains(QString::fromStdString(pfad.string())));
+    EXPECT_FALSE(knopf("export")->isEnabled());
+    EXPECT_FALSE(knopf("vergleich")->isEnabled());
+    dialog->hide();
+    schreiben("Mai.96", kopfzeile + "\r\n");
+    zeigen();
+    EXPECT_FALSE(hinweis->isVisible());
+}
+
+TEST_F(Protokollfixture, JunkLongLinesAndHugeFilesNeitherHangNorCrash)
+{
+    // 10 MB of junk lines, one line of 5 MB, and a file above the limit.
+    std::string junk;
+    for (int i = 0; junk.size() < (10u << 20); ++i)
+        junk += "\x01\xFF Schrott " + std::to_string(i) + "    \t   \r\n";
+    schreiben("Januar.96", junk);
+    schreiben("Februar.96", kopfzeile + "\r\n" + std::string(5u << 20, 'x') + "\r\n");
+    std::ofstream(pfad / "M\xC3\xA4rz.96").close();
+    fs::resize_file(pfad / "M\xC3\xA4rz.96", monatsdateigrenze + 1);
+    uhr.setzen({1996, 2, 10, 12, 0, 0, 0});
+    zeigen();
+    ASSERT_EQ(liste()->count(), 1);
+    EXPECT_EQ(liste()->zeile(0).size(), 513);
+    EXPECT_TRUE(liste()->zeile(0).endsWith(u'\u2026'));
+    EXPECT_TRUE(dialog->findChild<QLabel*>("summe")->text().endsWith("1 Zeile nicht lesbar"));
+
+    monate()->setCurrentIndex(monate()->findText("Januar 1996"));
+    dialog->protokolleChange();
+    EXPECT_GT(liste()->count(), 300000);
+    EXPECT_TRUE(meldungen.empty());
+
+    monate()->setCurrentIndex(monate()->findText("März 1996"));
+    dialog->protokolleChange();
+    EXPECT_EQ(liste()->count(), 0);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
+    EXPECT_TRUE(meldungen[0].text.contains("größer als 64 MB")) << meldungen[0].text.toStdString();
+}
+
+TEST_F(Protokollfixture, ExportOfTheMonthAndOfItsYear)
+{
+    schreiben("März.96", maerz96);
+    schreiben("Januar.96", kopfzeile + "\r\n"
+                           "05.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.12  Gr\xFC\xDF" "e; \"Oma\"\r\n");
+    schreiben("Mai.95", kopfzeile + "\r\n05.Mai.1995  10:00:00  10:01:00  00:01:00  0.23  0.23\r\n");
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    zeigen();
+    auto lesen = [](const fs::path& p) {
+        std::ifstream datei(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(datei), {});
+    };
+    const std::string kopf = "\xEF\xBB\xBF" "Datum;Beginn;Ende;Dauer;Kosten;Gesamt;Modem;Eintrag\r\n";
+
+    ASSERT_TRUE(dialog->exportieren(Tprotokolldialog::Exportart::monatcsv, pfad / "m.csv"));
+    const std::string monat = lesen(pfad / "m.csv");
+    EXPECT_EQ(monat.rfind(kopf, 0), 0u);
+    EXPECT_NE(monat.find("06.03.1996;23:59:00;00:09:00;00:10:00;;0,58;;Oma (030 1234)\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(monat.begin(), monat.end(), '\n'), 5);
+
+    // The year: January before March, nothing of 1995.
+    ASSERT_TRUE(dialog->exportieren(Tprotokolldialog::Exportart::jahrcsv, pfad / "j.csv"));
+    const std::string jahr = lesen(pfad / "j.csv");
+    EXPECT_EQ(jahr.substr(kopf.size(), 74),
+              "05.01.1996;10:00:00;10:01:00;00:01:00;0,12;0,12;;\"Grüße; \"\"Oma\"\"\"\r\n04.03");
+    EXPECT_EQ(jahr.find("1995"), std::string::npos);
+
+    ASSERT_TRUE(dialog->exportieren(Tprotokolldialog::Exportart::monathtml, pfad / "m.html"));
+    const std::string html = lesen(pfad / "m.html");
+    EXPECT_NE(html.find("<h1>Protokoll März 1996</h1>"), std::string::npos);
+    EXPECT_NE(html.find(">4 Gespräche</td><td class=\"z\">00:18:00</td><td class=\"z\">1,78</td>"),
+              std::string::npos);
+
+    EXPECT_FALSE(dialog->exportieren(Tprotokolldialog::Exportart::monatcsv, pfad / "fehlt" / "m.csv"));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
+}
+
+TEST_F(Protokollfixture, WithoutAPrinterTheUserChoosesWhereThePdfGoes)
+{
+    if (druckervorhanden())
+        GTEST_SKIP() << "a printer is installed here";
+    kontext.drucker = qtdruckerfabrik(pfad);
+    schreiben("März.96", maerz96);
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    QString vorschlag;
+    QString antwort;
+    dialog->setzdateiwahl([&](const QString&, const QString& v, const QString&) {
+        vorschlag = v;
+        return antwort;
+    });
+    zeigen();
+    knopf("druckmonat")->click();
+    // Declined: nothing is written and nothing is said.
+    EXPECT_EQ(vorschlag, QString::fromStdString((pfad / "Protokoll März 1996.pdf").string()));
+    EXPECT_FALSE(fs::exists(pfad / "Protokoll März 1996.pdf"));
+    EXPECT_TRUE(meldungen.empty());
+    EXPECT_TRUE(knopf("druckmonat")->isEnabled());
+
+    fs::create_directory(pfad / "anderswo");
+    antwort = QString::fromStdString((pfad / "anderswo" / "märz.pdf").string());
+    knopf("druckmonat")->click();
+    ASSERT_TRUE(fs::exists(pfad / "anderswo" / "märz.pdf"));
+    std::string anfang(4, '\0');
+    std::ifstream(pfad / "anderswo" / "märz.pdf", std::ios::binary).read(anfang.data(), 4);
+    EXPECT_EQ(anfang, "%PDF");
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(antwort));
 }
 
 TEST(Tqtdrucker, ColumnsAtPercentagesOfThePrintableWidth)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +102,13 @@ TEST_F(Datei, LesenGibtDieBytesOderDenGrund)
     g = dateilesen(verzeichnis / "leer" / "darunter", ohnegrenze);
     EXPECT_FALSE(g.ergebnis);
     EXPECT_EQ(g.ergebnis.grund(), "Ist kein Verzeichnis");
+
+    // A FIFO without a writer would block a reader for ever; it is refused at once.
+    ASSERT_EQ(::mkfifo((verzeichnis / "fifo").c_str(), 0600), 0);
+    g = dateilesen(verzeichnis / "fifo", ohnegrenze);
+    EXPECT_FALSE(g.ergebnis);
+    EXPECT_FALSE(g.fehlt);
+    EXPECT_EQ(g.ergebnis.grund(), "Keine reguläre Datei");
 }
 
 TEST_F(Datei, KernDateienOhneGroesseWerdenGanzGelesen)

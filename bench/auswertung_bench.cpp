@@ -1,0 +1,75 @@
+// The year's analysis: 12 month files of 10,000 entry lines each, read, parsed and summed.
+#include "calllog/auswertung.h"
+#include "calllog/monatsdaten.h"
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string monatsinhalt(int monat)
+{
+    std::string inhalt = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n";
+    for (int i = 0; i < 10000; ++i) {
+        char zeile[200];
+        std::snprintf(zeile, sizeof zeile,
+                      "%02d.%02d.1996  %02d:%02d:00  %02d:%02d:30  00:00:30  %s  %d.%02d%s  Nummer %d (0221 %05d)\r\n",
+                      i % 28 + 1, monat, i % 24, i % 60, i % 24, i % 60, i % 50 ? "0.12" : "unb.",
+                      i * 12 / 100, i * 12 % 100, i % 7 ? "" : "   MODEM", i % 40, i % 40);
+        inhalt += zeile;
+    }
+    return inhalt;
+}
+
+void jahrausinhalten(benchmark::State& state)
+{
+    std::vector<std::string> inhalte;
+    for (int m = 1; m <= 12; ++m)
+        inhalte.push_back(monatsinhalt(m));
+    for (auto _ : state) {
+        std::vector<Tmonatsinhalt> monate;
+        for (int m = 1; m <= 12; ++m)
+            monate.push_back({m, monatsdatenlesen(inhalte[static_cast<size_t>(m - 1)])});
+        Tjahresauswertung w = jahrauswerten(1996, monate, {1996, 12, 10, 12, 0, 0, 0});
+        benchmark::DoNotOptimize(w);
+        if (w.gesamt.anrufe != 120000)
+            state.SkipWithError("not every line was read");
+    }
+}
+BENCHMARK(jahrausinhalten)->Unit(benchmark::kMillisecond);
+
+// As the analysis window does it: list the folder, read each file, parse, sum.
+void jahrausdateien(benchmark::State& state)
+{
+    std::string muster = (std::filesystem::temp_directory_path() / "auswertungXXXXXX").string();
+    if (!mkdtemp(muster.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path verzeichnis = muster;
+    const char* namen[] = {"Januar", "Februar", "M\xC3\xA4rz", "April", "Mai", "Juni", "Juli",
+                           "August", "September", "Oktober", "November", "Dezember"};
+    for (int m = 1; m <= 12; ++m)
+        std::ofstream(verzeichnis / (std::string(namen[m - 1]) + ".96"), std::ios::binary)
+            << monatsinhalt(m);
+    for (auto _ : state) {
+        std::vector<Tmonatsinhalt> monate;
+        for (const Tmonat& m : monatelisten(verzeichnis, 1996))
+            if (m.jahr == 1996)
+                monate.push_back({m.monat, monatsdatenlesen(monatsdateilesen(m.datei).inhalt)});
+        Tjahresauswertung w = jahrauswerten(1996, monate, {1996, 12, 10, 12, 0, 0, 0});
+        benchmark::DoNotOptimize(w);
+        if (w.gesamt.anrufe != 120000)
+            state.SkipWithError("not every line was read");
+    }
+    std::filesystem::remove_all(verzeichnis);
+}
+BENCHMARK(jahrausdateien)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

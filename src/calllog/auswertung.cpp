@@ -1,0 +1,85 @@
+#include "calllog/auswertung.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "util/kalender.h"
+
+const char* const ohneeintragtext = "ohne Eintrag";
+
+void Tsumme::hinzu(const Tanruf& a)
+{
+    ++anrufe;
+    sekunden += a.dauer;
+    if (a.kostenbekannt)
+        kosten += a.kosten;
+    else
+        ++unbekannt;
+}
+
+Tsumme summieren(const std::vector<Tanruf>& anrufe)
+{
+    Tsumme s;
+    for (const Tanruf& a : anrufe)
+        s.hinzu(a);
+    return s;
+}
+
+Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& monate,
+                                const Tzeitpunkt& jetzt)
+{
+    Tjahresauswertung w;
+    w.jahr = jahr;
+    std::map<std::pair<bool, std::string>, Tsumme> nummern;
+    for (const Tmonatsinhalt& m : monate) {
+        if (m.monat < 1 || m.monat > 12)
+            continue;
+        w.nichtlesbar += m.daten.nichtlesbar;
+        Tsumme& monat = w.monate[static_cast<size_t>(m.monat - 1)];
+        for (const Tanruf& a : m.daten.anrufe) {
+            monat.hinzu(a);
+            w.gesamt.hinzu(a);
+            nummern[{a.modem, a.eintrag.empty() ? std::string(ohneeintragtext) : a.eintrag}]
+                .hinzu(a);
+        }
+    }
+    for (auto& [schluessel, summe] : nummern) {
+        Tnummersumme n;
+        n.modem = schluessel.first;
+        n.eintrag = schluessel.second;
+        n.summe = summe;
+        n.anteil = w.gesamt.kosten > 0 ? summe.kosten / w.gesamt.kosten : 0;
+        w.nummern.push_back(std::move(n));
+    }
+    std::stable_sort(w.nummern.begin(), w.nummern.end(),
+                     [](const Tnummersumme& a, const Tnummersumme& b) {
+                         if (a.summe.kosten != b.summe.kosten)
+                             return a.summe.kosten > b.summe.kosten;
+                         return a.summe.anrufe > b.summe.anrufe;
+                     });
+    if (jetzt.jahr == jahr && jetzt.monat >= 1 && jetzt.monat <= 12) {
+        w.laufend = true;
+        w.laufendermonat = jetzt.monat;
+        w.bisher = w.monate[static_cast<size_t>(jetzt.monat - 1)].kosten;
+        w.hochrechnung = hochrechnen(w.bisher, jetzt);
+    }
+    return w;
+}
+
+double hochrechnen(double bisher, const Tzeitpunkt& jetzt)
+{
+    const int tage = monatstage(static_cast<int16_t>(jetzt.monat), static_cast<int16_t>(jetzt.jahr));
+    const double vergangen = (jetzt.tag - 1) * 86400.0 + jetzt.stunde * 3600.0 +
+                             jetzt.minute * 60.0 + jetzt.sekunde + jetzt.hundertstel / 100.0;
+    // Too early in the month for a pace: the cost so far stands for the month.
+    if (tage <= 0 || vergangen < 3600.0)
+        return bisher;
+    const double monat = tage * 86400.0;
+    return vergangen >= monat ? bisher : bisher * monat / vergangen;
+}
+
+bool grenzeueberschritten(double vorher, double nachher, double grenze)
+{
+    return grenze > 0 && vorher <= grenze && nachher > grenze;
+}

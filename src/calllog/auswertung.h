@@ -1,0 +1,59 @@
+// What the calls of a year cost: per month, per number, the running month's estimate
+// and the monthly limit.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "calllog/monatsdaten.h"
+#include "util/uhr.h"
+
+struct Tsumme {
+    int anrufe = 0;
+    int64_t sekunden = 0;
+    double kosten = 0;   // DM, of the calls whose cost is known
+    int unbekannt = 0;   // calls logged with "unb."
+    void hinzu(const Tanruf& a);
+    bool operator==(const Tsumme&) const = default;
+};
+Tsumme summieren(const std::vector<Tanruf>& anrufe);
+
+// The entry text under which the calls without an entry are summed.
+extern const char* const ohneeintragtext;  // "ohne Eintrag"
+
+struct Tnummersumme {
+    std::string eintrag;  // Windows-1252; ohneeintragtext for calls without one
+    bool modem = false;   // the calls the carrier-detect watch started, kept apart
+    Tsumme summe;
+    double anteil = 0;    // share of the year's cost, 0 to 1
+};
+
+struct Tmonatsinhalt {
+    int monat = 0;  // 1 to 12
+    Tmonatsdaten daten;
+};
+
+struct Tjahresauswertung {
+    int jahr = 0;
+    std::array<Tsumme, 12> monate{};     // monate[m - 1]
+    std::vector<Tnummersumme> nummern;   // most expensive first
+    Tsumme gesamt;
+    int nichtlesbar = 0;
+    // The running month when the year is the current one.
+    bool laufend = false;
+    int laufendermonat = 0;
+    double bisher = 0;
+    double hochrechnung = 0;
+};
+
+// A year of month files (one month may come from several files).
+Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& monate,
+                                const Tzeitpunkt& jetzt);
+
+// The month's cost at its end if the calls go on at the pace of the month so far:
+// the cost so far scaled by the month's length over the time gone by.
+double hochrechnen(double bisher, const Tzeitpunkt& jetzt);
+
+// True when a stop takes the month's total from at or below the limit to above it, so
+// that the user is told once per crossing; a limit of 0 or less is no limit.
+bool grenzeueberschritten(double vorher, double nachher, double grenze);

@@ -1,0 +1,312 @@
+#include "ui/tauswertung.h"
+#include "app/qtext.h"
+#include "calllog/export.h"
+#include "calllog/protokoll.h"
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A cell that sorts by its number, not by its text.
+class Tzahlzelle : public QTableWidgetItem {
+public:
+    Tzahlzelle(const QString& text, double wert) : QTableWidgetItem(text)
+    {
+        setData(Qt::UserRole, wert);
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    bool operator<(const QTableWidgetItem& andere) const override
+    {
+        return data(Qt::UserRole).toDouble() < andere.data(Qt::UserRole).toDouble();
+    }
+};
+
+QString dm(double wert)
+{
+    return QString::fromStdString(kommabetrag(wert));
+}
+
+QString minuten(int64_t sekunden)
+{
+    return QString::number(static_cast<double>(sekunden) / 60.0, 'f', 1).replace(u'.', u',');
+}
+
+QString gespraeche(int anzahl)
+{
+    return QString("%1 %2").arg(anzahl).arg(anzahl == 1 ? "Gespräch" : "Gespräche");
+}
+
+QString kurzmonat(int monat)
+{
+    return cp1252zuqstring(kurzermonatsname(monat));
+}
+
+QTableWidget* tabelle(const char* name, const QStringList& spalten, QWidget* eltern)
+{
+    auto* t = new QTableWidget(0, static_cast<int>(spalten.size()), eltern);
+    t->setObjectName(name);
+    t->setHorizontalHeaderLabels(spalten);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 4);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    t->setAlternatingRowColors(true);
+    return t;
+}
+
+}  // namespace
+
+Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> monate, int jahr,
+                                       double grenze, QWidget* parent)
+    : QDialog(parent), kontext_(kontext), monate_(std::move(monate)), grenze_(grenze)
+{
+    setObjectName("auswertungsdialog");
+    setWindowTitle("Auswertung");
+    setWindowIcon(QIcon(":/kostometer/icons/protokoll.svg"));
+    resize(980, 700);
+
+    auto* oben = new QHBoxLayout;
+    auto* jahrbeschriftung = new QLabel("&Jahr:", this);
+    jahre = new QComboBox(this);
+    jahre->setObjectName("jahre");
+    jahrbeschriftung->setBuddy(jahre);
+    for (int j : jahremitmonaten(monate_))
+        jahre->addItem(QString::number(j), j);
+    const int start = jahre->findData(jahr);
+    jahre->setCurrentIndex(start >= 0 ? start : (jahre->count() > 0 ? 0 : -1));
+    pngknopf = new QPushButton("Diagramm als &PNG …", this);
+    pngknopf->setObjectName("png");
+    pngknopf->setAutoDefault(false);
+    schliessen = new QPushButton(QIcon(":/kostometer/icons/beenden.svg"), "&Schließen", this);
+    schliessen->setObjectName("schliessen");
+    schliessen->setAutoDefault(false);
+    oben->addWidget(jahrbeschriftung);
+    oben->addWidget(jahre);
+    oben->addStretch(1);
+    oben->addWidget(pngknopf);
+    oben->addWidget(schliessen);
+
+    laufend = new QLabel(this);
+    laufend->setObjectName("laufend");
+    laufend->setWordWrap(true);
+    hinweis = new QLabel(this);
+    hinweis->setObjectName("hinweis");
+
+    diagramm = new QChartView(this);
+    diagramm->setObjectName("diagramm");
+    diagramm->setRenderHint(QPainter::Antialiasing);
+    diagramm->setMinimumHeight(260);
+
+    monatstabelle = tabelle("monatstabelle",
+                            {"Monat", "Gespräche", "Minuten", "DM", "unb."}, this);
+    nummerntabelle = tabelle("nummerntabelle",
+                             {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil"}, this);
+    // The twelve months fit without scrolling beside the chart; the numbers get the width.
+    monatstabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    monatstabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    monatstabelle->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    monatstabelle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    auto* mitte = new QHBoxLayout;
+    mitte->addWidget(diagramm, 1);
+    mitte->addWidget(monatstabelle);
+
+    auto* spalte = new QVBoxLayout(this);
+    spalte->addLayout(oben);
+    spalte->addWidget(laufend);
+    spalte->addLayout(mitte, 3);
+    spalte->addWidget(nummerntabelle, 2);
+    spalte->addWidget(hinweis);
+
+    connect(jahre, &QComboBox::currentIndexChanged, this, &Tauswertungsdialog::jahreChange);
+    connect(pngknopf, &QPushButton::clicked, this, &Tauswertungsdialog::pngClick);
+    connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
+    jahreChange();
+}
+
+void Tauswertungsdialog::jahreChange()
+{
+    const int jahr = jahre->currentData().toInt();
+    std::vector<Tmonatsinhalt> inhalte;
+    int zugross = 0;
+    for (const Tmonat& m : monate_) {
+        if (m.jahr != jahr)
+            continue;
+        const Tmonatslesung l = monatsdateilesen(m.datei);
+        zugross += l.zugross;
+        inhalte.push_back({m.monat, monatsdatenlesen(l.inhalt)});
+    }
+    auswertung_ = jahrauswerten(jahr, inhalte, kontext_.uhr->jetzt());
+
+    if (auswertung_.laufend) {
+        laufend->setText(QString("%1 %2 bisher: %3 DM – bei diesem Tempo bis zum Monatsende: %4 DM")
+                             .arg(cp1252zuqstring(langermonatsname(auswertung_.laufendermonat)))
+                             .arg(jahr)
+                             .arg(dm(auswertung_.bisher))
+                             .arg(dm(auswertung_.hochrechnung)) +
+                         (grenze_ > 0 ? QString(" (Grenze %1 DM)").arg(dm(grenze_)) : QString()));
+    } else {
+        laufend->setText(QString("Jahr %1: %2, %3 Minuten, %4 DM")
+                             .arg(jahr)
+                             .arg(gespraeche(auswertung_.gesamt.anrufe))
+                             .arg(minuten(auswertung_.gesamt.sekunden))
+                             .arg(dm(auswertung_.gesamt.kosten)));
+    }
+    QStringList hinweise;
+    if (auswertung_.nichtlesbar > 0)
+        hinweise << QString::fromStdString(nichtlesbartext(auswertung_.nichtlesbar));
+    if (auswertung_.gesamt.unbekannt > 0)
+        hinweise << gespraeche(auswertung_.gesamt.unbekannt) + " ohne bekannte Kosten";
+    if (zugross > 0)
+        hinweise << QString("%1 Monatsdateien über %2 MB nicht gelesen").arg(zugross).arg(monatsdateigrenze >> 20);
+    hinweis->setText(hinweise.join(" – "));
+    hinweis->setVisible(!hinweise.isEmpty());
+    tabellenfuellen();
+    diagrammzeichnen();
+}
+
+void Tauswertungsdialog::tabellenfuellen()
+{
+    monatstabelle->setSortingEnabled(false);
+    monatstabelle->setRowCount(12);
+    for (int m = 1; m <= 12; ++m) {
+        const Tsumme& s = auswertung_.monate[static_cast<size_t>(m - 1)];
+        const int r = m - 1;
+        monatstabelle->setItem(r, 0, new Tzahlzelle(cp1252zuqstring(langermonatsname(m)), m));
+        monatstabelle->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        monatstabelle->setItem(r, 1, new Tzahlzelle(QString::number(s.anrufe), s.anrufe));
+        monatstabelle->setItem(r, 2, new Tzahlzelle(minuten(s.sekunden), static_cast<double>(s.sekunden)));
+        monatstabelle->setItem(r, 3, new Tzahlzelle(dm(s.kosten), s.kosten));
+        monatstabelle->setItem(r, 4, new Tzahlzelle(QString::number(s.unbekannt), s.unbekannt));
+    }
+    monatstabelle->setSortingEnabled(true);
+    monatstabelle->sortByColumn(0, Qt::AscendingOrder);
+    monatstabelle->resizeColumnsToContents();
+    monatstabelle->setFixedWidth(monatstabelle->horizontalHeader()->length() +
+                                 2 * monatstabelle->frameWidth() + 2);
+
+    nummerntabelle->setSortingEnabled(false);
+    nummerntabelle->setRowCount(static_cast<int>(auswertung_.nummern.size()));
+    for (size_t i = 0; i < auswertung_.nummern.size(); ++i) {
+        const Tnummersumme& n = auswertung_.nummern[i];
+        const int r = static_cast<int>(i);
+        // Runs of blanks show as one, as in the viewer.
+        QString name = cp1252zuqstring(n.eintrag).simplified();
+        if (n.modem)
+            name = n.eintrag == ohneeintragtext ? QString("MODEM") : "MODEM: " + name;
+        auto* zelle = new QTableWidgetItem(name);
+        zelle->setToolTip(name);
+        nummerntabelle->setItem(r, 0, zelle);
+        nummerntabelle->setItem(r, 1, new Tzahlzelle(QString::number(n.summe.anrufe), n.summe.anrufe));
+        nummerntabelle->setItem(r, 2, new Tzahlzelle(minuten(n.summe.sekunden),
+                                                     static_cast<double>(n.summe.sekunden)));
+        nummerntabelle->setItem(r, 3, new Tzahlzelle(dm(n.summe.kosten), n.summe.kosten));
+        nummerntabelle->setItem(r, 4, new Tzahlzelle(QString::number(n.anteil * 100, 'f', 1)
+                                                             .replace(u'.', u',') + " %",
+                                                     n.anteil));
+    }
+    nummerntabelle->setSortingEnabled(true);
+    nummerntabelle->sortByColumn(3, Qt::DescendingOrder);
+}
+
+void Tauswertungsdialog::diagrammzeichnen()
+{
+    auto* chart = new QChart;
+    // Decimal commas on the axis and the bars.
+    chart->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    chart->setLocalizeNumbers(true);
+    chart->setTitle(QString("Kosten je Monat %1 (DM)").arg(auswertung_.jahr));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    auto* balken = new QBarSet("Kosten");
+    QStringList monate;
+    double hoechst = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const double k = auswertung_.monate[static_cast<size_t>(m - 1)].kosten;
+        *balken << k;
+        hoechst = std::max(hoechst, k);
+        monate << kurzmonat(m);
+    }
+    auto* reihe = new QBarSeries;
+    reihe->append(balken);
+    // The amounts stand in the table beside the chart; on twelve narrow bars they collide.
+    chart->addSeries(reihe);
+    auto* xachse = new QBarCategoryAxis;
+    xachse->append(monate);
+    QFont klein = xachse->labelsFont();
+    klein.setPointSize(8);
+    xachse->setLabelsFont(klein);
+    chart->addAxis(xachse, Qt::AlignBottom);
+    reihe->attachAxis(xachse);
+    auto* yachse = new QValueAxis;
+    yachse->setLabelFormat("%.0f");
+    yachse->setLabelsFont(klein);
+    if (grenze_ > 0) {
+        auto* grenze = new QLineSeries;
+        grenze->setName(QString("Grenze %1 DM").arg(dm(grenze_)));
+        grenze->append(-0.5, grenze_);
+        grenze->append(11.5, grenze_);
+        QPen stift(Qt::red);
+        stift.setWidth(2);
+        stift.setStyle(Qt::DashLine);
+        grenze->setPen(stift);
+        chart->addSeries(grenze);
+        grenze->attachAxis(xachse);
+        hoechst = std::max(hoechst, grenze_);
+        chart->addAxis(yachse, Qt::AlignLeft);
+        grenze->attachAxis(yachse);
+    } else {
+        chart->addAxis(yachse, Qt::AlignLeft);
+        chart->legend()->hide();
+    }
+    reihe->attachAxis(yachse);
+    yachse->setRange(0, hoechst > 0 ? hoechst * 1.15 : 1.0);
+    yachse->applyNiceNumbers();
+    QChart* alt = diagramm->chart();
+    diagramm->setChart(chart);
+    delete alt;
+}
+
+bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
+{
+    if (!diagramm->grab().save(QString::fromStdString(ziel.string()), "PNG")) {
+        QMessageBox::critical(this, "Auswertung",
+                              QString("Die Datei %1 kann nicht geschrieben werden.")
+                                  .arg(QString::fromStdString(ziel.string())));
+        return false;
+    }
+    return true;
+}
+
+void Tauswertungsdialog::pngClick()
+{
+    const QString name = QString("Auswertung %1.png").arg(auswertung_.jahr);
+    const QString filter = "PNG-Bilder (*.png)";
+    const QString datei =
+        dateiwahl_ ? dateiwahl_("Diagramm speichern", name, filter)
+                   : QFileDialog::getSaveFileName(
+                         this, "Diagramm speichern",
+                         QString::fromStdString((kontext_.pfade.programmverzeichnis / name.toStdString()).string()),
+                         filter);
+    if (!datei.isEmpty())
+        diagrammspeichern(fs::path(datei.toStdString()));
+}

@@ -1,0 +1,92 @@
+#include "calllog/auswertung.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two months of 1996 with "unb." lines, MODEM lines, an entry with blanks, a call
+// without entry and a damaged line.
+const char* const januar =
+    "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+    "10.Jan.1996  10:00:00  10:05:00  00:05:00  0.46  0.46  Tante   Erna (0221 12345)\r\n"
+    "11.Jan.1996  10:00:00  10:01:30  00:01:30  unb.  0.46  Tante   Erna (0221 12345)\r\n"
+    "12.Jan.1996  20:00:00  20:10:00  00:10:00  1.04  1.50   MODEM  Tante   Erna (0221 12345)\r\n";
+const char* const februar =
+    "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+    "01.Feb.1996  08:00:00  08:02:00  00:02:00  0.50  0.50\r\n"
+    "02.Feb.1996  kaputt\r\n"
+    "09.Feb.1996  12:00:00  12:01:00  00:01:00  9.00  9.50  Tante   Erna (0221 12345)\r\n";
+
+std::vector<Tmonatsinhalt> jahr96()
+{
+    return {{1, monatsdatenlesen(januar)}, {2, monatsdatenlesen(februar)}};
+}
+
+}  // namespace
+
+TEST(Auswertung, PerMonthAndPerNumber)
+{
+    const Tjahresauswertung w = jahrauswerten(1996, jahr96(), {2026, 12, 22, 12, 0, 0, 0});
+    EXPECT_EQ(w.jahr, 1996);
+    EXPECT_EQ(w.monate[0], (Tsumme{3, 300 + 90 + 600, 0.46 + 1.04, 1}));
+    EXPECT_EQ(w.monate[1], (Tsumme{2, 180, 9.50, 0}));
+    EXPECT_EQ(w.monate[2], Tsumme{});
+    EXPECT_EQ(w.gesamt.anrufe, 5);
+    EXPECT_EQ(w.gesamt.sekunden, 1170);
+    EXPECT_DOUBLE_EQ(w.gesamt.kosten, 11.0);
+    EXPECT_EQ(w.gesamt.unbekannt, 1);
+    EXPECT_EQ(w.nichtlesbar, 1);
+    EXPECT_FALSE(w.laufend);
+
+    // Most expensive first; the MODEM calls of the same entry apart.
+    ASSERT_EQ(w.nummern.size(), 3u);
+    EXPECT_EQ(w.nummern[0].eintrag, "Tante   Erna (0221 12345)");
+    EXPECT_FALSE(w.nummern[0].modem);
+    EXPECT_EQ(w.nummern[0].summe, (Tsumme{3, 300 + 90 + 60, 9.46, 1}));
+    EXPECT_DOUBLE_EQ(w.nummern[0].anteil, 9.46 / 11.0);
+    EXPECT_EQ(w.nummern[1].eintrag, "Tante   Erna (0221 12345)");
+    EXPECT_TRUE(w.nummern[1].modem);
+    EXPECT_DOUBLE_EQ(w.nummern[1].summe.kosten, 1.04);
+    EXPECT_EQ(w.nummern[2].eintrag, "ohne Eintrag");
+    EXPECT_DOUBLE_EQ(w.nummern[2].anteil, 0.50 / 11.0);
+}
+
+TEST(Auswertung, RunningMonthAndItsEstimate)
+{
+    // 10 February 1996, 12:00: 9.5 of the 29 days are gone, 9.50 DM so far.
+    const Tjahresauswertung w = jahrauswerten(1996, jahr96(), {1996, 2, 10, 12, 0, 0, 0});
+    EXPECT_TRUE(w.laufend);
+    EXPECT_EQ(w.laufendermonat, 2);
+    EXPECT_DOUBLE_EQ(w.bisher, 9.50);
+    EXPECT_NEAR(w.hochrechnung, 29.0, 1e-9);
+
+    struct Fall {
+        double bisher;
+        Tzeitpunkt jetzt;
+        double erwartet;
+    } faelle[] = {
+        {3.10, {1996, 3, 16, 12, 0, 0, 0}, 6.20},   // half of March's 31 days
+        {2.00, {1996, 4, 1, 0, 30, 0, 0}, 2.00},    // within the first hour: no pace yet
+        {2.00, {1996, 4, 30, 23, 59, 59, 99}, 2.00 * 30 * 86400 / (30 * 86400 - 0.01)},
+        {0.00, {1996, 4, 20, 0, 0, 0, 0}, 0.00},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_NEAR(hochrechnen(f.bisher, f.jetzt), f.erwartet, 1e-9) << f.jetzt.monat << "/" << f.jetzt.tag;
+}
+
+TEST(Auswertung, LimitCrossedOncePerCrossing)
+{
+    // The month's totals after each stop, against a limit of 10 DM.
+    const double gesamt[] = {0, 4.0, 9.99, 10.0, 10.12, 11.0, 11.5};
+    int meldungen = 0;
+    for (size_t i = 1; i < std::size(gesamt); ++i)
+        meldungen += grenzeueberschritten(gesamt[i - 1], gesamt[i], 10.0);
+    EXPECT_EQ(meldungen, 1);
+    EXPECT_TRUE(grenzeueberschritten(10.0, 10.12, 10.0));
+    EXPECT_FALSE(grenzeueberschritten(9.0, 9.99, 10.0));
+    EXPECT_TRUE(grenzeueberschritten(0, 25.0, 10.0));   // one expensive call
+    EXPECT_FALSE(grenzeueberschritten(0, 25.0, 0));     // no limit
+    EXPECT_FALSE(grenzeueberschritten(0, 25.0, -1));
+    // A new month starts from 0 again, so the next crossing is told again.
+    EXPECT_TRUE(grenzeueberschritten(0, 12.0, 10.0));
+}

@@ -1,0 +1,168 @@
+#include "stelluhr.h"
+#include "testpfade.h"
+#include "calllog/monatsdaten.h"
+#include "phonebook/telefonbuch.h"
+#include "tariff/telekomtarif.h"
+#include "ui/tauswertung.h"
+#include "ui/tvergleich.h"
+#include <QApplication>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kopfzeile = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n";
+
+// March 1996 as the comparison's core test works it out by hand: Nah until 1995 comes
+// to 1.15 DM, the R50 preset to 1.32 DM, logged are 1.06 DM and one "unb.".
+const std::string maerz96 =
+    kopfzeile +
+    "04.M\xE4r.1996  10:00:00  10:01:01  00:01:01  0.46  0.46  Oma (030 1234)\r\n"
+    "04.M\xE4r.1996  11:59:30  12:00:30  00:01:00  0.24  0.70   MODEM\r\n"
+    "09.M\xE4r.1996  14:00:00  14:02:00  00:02:00  unb.  0.70\r\n"
+    "11.M\xE4r.1996  23:59:00  00:01:00  00:02:00  0.36  1.06\r\n"
+    "12.M\xE4r.1996  1?:00:00  kaputt\r\n";
+const std::string januar96 =
+    kopfzeile + "10.Jan.1996  10:00:00  10:05:00  00:05:00  12.00  12.00  Oma (030 1234)\r\n";
+
+struct Auswertungfixture : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(verzeichnis.isValid());
+        pfad = fs::path(verzeichnis.path().toStdString());
+        kontext.uhr = &uhr;
+        kontext.pfade = testpfade(pfad);
+        std::ofstream(pfad / "M\xC3\xA4rz.96", std::ios::binary) << maerz96;
+        std::ofstream(pfad / "Januar.96", std::ios::binary) << januar96;
+        std::ofstream(pfad / "Dezember.95", std::ios::binary)
+            << kopfzeile + "05.Dez.1995  10:00:00  10:01:00  00:01:00  0.23  0.23\r\n";
+    }
+    template <class T>
+    T* teil(QWidget& fenster, const char* name)
+    {
+        return fenster.findChild<T*>(name);
+    }
+
+    QTemporaryDir verzeichnis;
+    fs::path pfad;
+    Tstelluhr uhr{{1996, 3, 16, 12, 0, 0, 0}};
+    Tkontext kontext;
+};
+
+TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
+{
+    Tauswertungsdialog fenster(kontext, monatelisten(pfad, 1996), 1996, 10.0);
+    auto* jahre = teil<QComboBox>(fenster, "jahre");
+    ASSERT_EQ(jahre->count(), 2);
+    EXPECT_EQ(jahre->itemText(0), "1996");
+    EXPECT_EQ(jahre->itemText(1), "1995");
+    EXPECT_EQ(jahre->currentText(), "1996");
+
+    // Half of March gone, 1.06 DM so far.
+    EXPECT_EQ(teil<QLabel>(fenster, "laufend")->text(),
+              "März 1996 bisher: 1,06 DM – bei diesem Tempo bis zum Monatsende: 2,12 DM (Grenze 10,00 DM)");
+    EXPECT_EQ(teil<QLabel>(fenster, "hinweis")->text(),
+              "1 Zeile nicht lesbar – 1 Gespräch ohne bekannte Kosten");
+
+    auto* monate = teil<QTableWidget>(fenster, "monatstabelle");
+    ASSERT_EQ(monate->rowCount(), 12);
+    EXPECT_EQ(monate->item(0, 0)->text(), "Januar");
+    EXPECT_EQ(monate->item(0, 3)->text(), "12,00");
+    EXPECT_EQ(monate->item(2, 1)->text(), "4");
+    EXPECT_EQ(monate->item(2, 2)->text(), "6,0");
+    EXPECT_EQ(monate->item(2, 3)->text(), "1,06");
+    EXPECT_EQ(monate->item(2, 4)->text(), "1");
+    // Sorted by a click on the cost column: by the amount, not its text.
+    monate->sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(monate->item(0, 0)->text(), "Januar");
+    EXPECT_EQ(monate->item(1, 0)->text(), "März");
+
+    auto* nummern = teil<QTableWidget>(fenster, "nummerntabelle");
+    ASSERT_EQ(nummern->rowCount(), 3);
+    EXPECT_EQ(nummern->item(0, 0)->text(), "Oma (030 1234)");
+    EXPECT_EQ(nummern->item(0, 1)->text(), "2");
+    EXPECT_EQ(nummern->item(0, 3)->text(), "12,46");  // 12.46 of 13.06 DM
+    EXPECT_EQ(nummern->item(0, 4)->text(), "95,4 %");
+    EXPECT_EQ(nummern->item(1, 0)->text(), "ohne Eintrag");
+    EXPECT_EQ(nummern->item(2, 0)->text(), "MODEM");
+
+    QChart* chart = teil<QChartView>(fenster, "diagramm")->chart();
+    ASSERT_EQ(chart->series().size(), 2);
+    auto* balken = qobject_cast<QBarSeries*>(chart->series()[0]);
+    ASSERT_NE(balken, nullptr);
+    ASSERT_EQ(balken->barSets()[0]->count(), 12);
+    EXPECT_DOUBLE_EQ(balken->barSets()[0]->at(0), 12.0);
+    EXPECT_DOUBLE_EQ(balken->barSets()[0]->at(2), 1.06);
+    auto* grenze = qobject_cast<QLineSeries*>(chart->series()[1]);
+    ASSERT_NE(grenze, nullptr);
+    EXPECT_DOUBLE_EQ(grenze->at(0).y(), 10.0);
+    EXPECT_DOUBLE_EQ(grenze->at(1).y(), 10.0);
+
+    // Another year: no running month; without a limit no line.
+    jahre->setCurrentIndex(1);
+    EXPECT_EQ(teil<QLabel>(fenster, "laufend")->text(), "Jahr 1995: 1 Gespräch, 1,0 Minuten, 0,23 DM");
+    EXPECT_EQ(teil<QChartView>(fenster, "diagramm")->chart()->series().size(), 2);
+    Tauswertungsdialog ohnegrenze(kontext, monatelisten(pfad, 1996), 1995, 0);
+    EXPECT_EQ(teil<QChartView>(ohnegrenze, "diagramm")->chart()->series().size(), 1);
+
+    fenster.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(fenster.diagrammspeichern(pfad / "bild.png"));
+    std::string anfang(4, '\0');
+    std::ifstream(pfad / "bild.png", std::ios::binary).read(anfang.data(), 4);
+    EXPECT_EQ(anfang, "\x89PNG");
+}
+
+TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
+{
+    Ttelefonbuch buch;
+    Tbucheintrag oma;
+    oma.setzbemerkung("Oma");
+    oma.setznummer("030 1234");
+    Tnummertarif r50;
+    telekomtarif(r50, 2);
+    oma.setztarif(r50);
+    buch.eintraganhaengen(oma);
+    ASSERT_TRUE(buch.buchspeichern(kontext.pfade.telefonbuchdatei()));
+
+    Tvergleichsdialog fenster(kontext, "März 1996", monatsdatenlesen(maerz96));
+    auto* tarife = teil<QComboBox>(fenster, "tarifwahl");
+    ASSERT_EQ(tarife->count(), 8);
+    EXPECT_EQ(tarife->itemText(1), "Nah (bis 1995)");
+    EXPECT_EQ(tarife->itemText(7), "Telefonbuch: Oma (030 1234)");
+
+    tarife->setCurrentIndex(1);
+    auto* tabelle = teil<QTableWidget>(fenster, "vergleichstabelle");
+    ASSERT_EQ(tabelle->rowCount(), 4);
+    EXPECT_EQ(tabelle->item(0, 4)->text(), "0,46");
+    EXPECT_EQ(tabelle->item(0, 5)->text(), "0,46");
+    EXPECT_EQ(tabelle->item(2, 4)->text(), "unb.");
+    EXPECT_EQ(tabelle->item(2, 6)->text(), "");
+    // The call over midnight is shown on the day it began.
+    EXPECT_EQ(tabelle->item(3, 0)->text(), "10.03.1996");
+    EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
+              "Mit Nah (bis 1995): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
+              "protokolliert 1,06 DM, neu 0,92 DM, Differenz -0,14 DM.");
+    EXPECT_TRUE(teil<QLabel>(fenster, "hinweis")->text().contains("1 Zeile nicht lesbar"));
+
+    tarife->setCurrentIndex(7);
+    EXPECT_EQ(tabelle->item(1, 5)->text(), "0,24");
+    EXPECT_EQ(tabelle->item(1, 6)->text(), "0,00");
+    EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
+              "Mit Telefonbuch: Oma (030 1234): 1,32 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten "
+              "Kosten: protokolliert 1,06 DM, neu 0,96 DM, Differenz -0,10 DM.");
+}
+
+}  // namespace
