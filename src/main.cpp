@@ -70,8 +70,10 @@ int auftragausfuehren(const Tbefehl& befehl)
         Tsystemuhr uhr;
         return ausgeben(kostenauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt()));
     }
-    case Tauftrag::exportieren:
-        return ausgeben(exportauftrag(befehl, programmpfadeermitteln(befehl.datenordner)));
+    case Tauftrag::exportieren: {
+        Tsystemuhr uhr;
+        return ausgeben(exportauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt()));
+    }
     case Tauftrag::start:
     case Tauftrag::stopp:
     case Tauftrag::status: {

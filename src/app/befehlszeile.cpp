@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "app/fernsocket.h"
-#include "app/protokollexport.h"
-#include "calllog/protokoll.h"
+#include "calllog/export.h"
+#include "calllog/monatsdaten.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
 #include "session/fernbefehl.h"
@@ -367,46 +367,52 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     return {gittertext(*minuten, moment), "", endeok};
 }
 
-Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade)
+Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    // A month file is a few kilobytes; the cap only bounds a file that is none.
-    constexpr size_t monatsgrenze = 64u << 20;
-    std::vector<Tprotokollzeile> zeilen;
-    std::string titel;
+    std::optional<int> jahr, monat;
+    std::string name;
     if (befehl.jahr) {
         if (befehl.jahr->size() != 4 || !ziffern(*befehl.jahr))
             return gebrauchsfehler("ung\xC3\xBCltiges Jahr " + *befehl.jahr + " (JJJJ)");
-        const int jahr = std::stoi(*befehl.jahr);
-        titel = "Protokoll " + *befehl.jahr;
-        bool gefunden = false;
-        for (int monat = 1; monat <= 12; ++monat) {
-            const fs::path datei = pfade.programmverzeichnis / monatsdatei(Tzeitpunkt{jahr, monat, 1, 0, 0, 0, 0});
-            const Tgelesen gelesen = dateilesen(datei, monatsgrenze);
-            if (gelesen.fehlt)
-                continue;
-            if (!gelesen.ergebnis)
-                return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
-            gefunden = true;
-            const auto monatszeilen = protokollzeilen(gelesen.inhalt);
-            zeilen.insert(zeilen.end(), monatszeilen.begin(), monatszeilen.end());
-        }
-        if (!gefunden)
-            return fehlerergebnis("keine Monatsdatei des Jahres " + *befehl.jahr + " in " +
-                                  pfade.programmverzeichnis.string());
+        jahr = std::stoi(*befehl.jahr);
+    } else if (befehl.monat.size() == 7 && befehl.monat[4] == '-' && ziffern(befehl.monat.substr(0, 4)) &&
+               ziffern(befehl.monat.substr(5))) {
+        jahr = std::stoi(befehl.monat.substr(0, 4));
+        monat = std::stoi(befehl.monat.substr(5));
+        if (*monat < 1 || *monat > 12)
+            return gebrauchsfehler("ung\xC3\xBC" "ltiger Monat " + befehl.monat);
     } else {
-        const auto name = monatsdateiname(befehl.monat);
-        if (!name)
+        // A name of the folder's own files, never a path.
+        int m = 0, j = 0;
+        if (befehl.monat.find('/') != std::string::npos ||
+            !monatsdateimonat(utf8zucp1252(befehl.monat), jetzt.jahr, m, j))
             return gebrauchsfehler("ung\xC3\xBCltiger Monat " + befehl.monat + " (JJJJ-MM oder M\xC3\xA4rz.96)");
-        const fs::path datei = pfade.programmverzeichnis / fs::path(*name);
-        const Tgelesen gelesen = dateilesen(datei, monatsgrenze);
-        if (gelesen.fehlt)
-            return fehlerergebnis("keine Monatsdatei " + datei.string());
-        if (!gelesen.ergebnis)
-            return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
-        zeilen = protokollzeilen(gelesen.inhalt);
-        titel = "Protokoll " + *name;
+        name = befehl.monat;
     }
-    return {befehl.format == Tformat::html ? protokollhtml(titel, zeilen) : protokollcsv(zeilen), "", endeok};
+
+    // The list is newest first; the export runs oldest first, as the viewer's does.
+    const std::vector<Tmonat> monate = monatelisten(pfade.programmverzeichnis, jetzt.jahr);
+    std::vector<Tanruf> anrufe;
+    std::string titel;
+    bool gefunden = false;
+    for (auto m = monate.rbegin(); m != monate.rend(); ++m) {
+        const bool passt = name.empty() ? m->jahr == *jahr && (!monat || m->monat == *monat)
+                                        : m->datei.filename() == fs::path(name);
+        if (!passt)
+            continue;
+        const Tmonatslesung lesung = monatsdateilesen(m->datei);
+        if (!lesung.gelesen)
+            return fehlerergebnis(m->datei.string() + (lesung.zugross ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
+        const Tmonatsdaten daten = monatsdatenlesen(lesung.inhalt);
+        anrufe.insert(anrufe.end(), daten.anrufe.begin(), daten.anrufe.end());
+        if (!gefunden)
+            titel = "Protokoll " + (befehl.jahr ? *befehl.jahr : cp1252zuutf8(m->anzeige));
+        gefunden = true;
+    }
+    if (!gefunden)
+        return fehlerergebnis("keine Monatsdatei f\xC3\xBCr " + (befehl.jahr ? *befehl.jahr : befehl.monat) + " in " +
+                              pfade.programmverzeichnis.string());
+    return {befehl.format == Tformat::html ? htmlexport(titel, anrufe) : csvexport(anrufe), "", endeok};
 }
 
 bool meterstarten(const fs::path& programm, const fs::path& datenordner)

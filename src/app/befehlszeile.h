@@ -59,8 +59,10 @@ Tauftragsergebnis versionsauftrag(const std::string& version);
 // with "-->" at the bands in force. jetzt stands for the moment when none is given.
 Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);
 
-// --export: a month's or a year's month files of the data folder as CSV or HTML.
-Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade);
+// --export: a month's or a year's month files of the data folder as CSV or HTML, the
+// bytes the log viewer's export writes. A month is "JJJJ-MM" (all its files) or the
+// name of one month file ("März.96"); jetzt tells the century of a two-digit year.
+Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);
 
 // --start, --stop, --status against the running meter's socket. When --start finds no
 // meter, meterstarten() starts one and the request is retried for wartezeit ms.
