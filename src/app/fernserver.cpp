@@ -64,7 +64,12 @@ void Tfernserver::annehmen()
         if (fd < 0) {
             if (errno == EINTR)
                 continue;
-            return;  // EAGAIN: none waiting; anything else: the next notification retries
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors: the waiting peer would wake us at once again.
+                annahme_->setEnabled(false);
+                QTimer::singleShot(200, this, [this] { annahme_->setEnabled(true); });
+            }
+            return;
         }
         if (!eigenerpeer(fd)) {
             antworten(fd, fernfehlertext("Zugriff verweigert"));
