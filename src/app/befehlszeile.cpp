@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -417,6 +418,9 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 
 bool meterstarten(const fs::path& programm, const fs::path& datenordner)
 {
+    // Without a screen the window could not open; the caller says so at once.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        return false;
     // Twice forked, so the meter is nobody's child here and leaves no zombie behind.
     const pid_t kind = ::fork();
     if (kind < 0)
@@ -469,7 +473,8 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
         if (anfrage.art != Tfernart::start)
             return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
         if (!starten())
-            return fehlerergebnis("Das Kostometer l\xC3\xA4sst sich nicht starten");
+            return fehlerergebnis("Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten "
+                                  "(ohne DISPLAY oder WAYLAND_DISPLAY kein Fenster)");
         // The new meter needs a moment for its window and its socket.
         const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(wartezeit);
         do {

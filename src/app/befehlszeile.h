@@ -70,7 +70,8 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
                               int wartezeit = 10000);
 
 // Starts the program file (without options but the data folder) in a session of its
-// own, detached from this process; false when it cannot be started.
+// own, detached from this process; false when it cannot be started, also when there is
+// no screen for its window (neither DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM).
 bool meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
 
 // The grid as a text table, one line per band; UTF-8. The cells of the display value.

@@ -116,6 +116,7 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
         {{"--kosten", "1", "--eintrag", "Oma"}, "", "kostometer: ", 1},
         {{"--status"}, "Kein Kostometer l\xC3\xA4uft.\n", "", 1},
         {{"--stop"}, "Kein Kostometer l\xC3\xA4uft.\n", "", 1},
+        {{"--start"}, "", "kostometer: Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten", 1},
         {{"--frobnicate"}, "", "kostometer: unbekannte Option --frobnicate\nAufruf:", 2},
         {{"--start", "--stop"}, "", "kostometer: nur eine Aufgabe auf einmal\nAufruf:", 2},
         {{"--kosten", "1", "-platform", "xcb"}, "", "kostometer: unerwartetes Argument -platform\n", 2},
