@@ -1,6 +1,8 @@
 #include "calllog/protokoll.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +20,11 @@
 const char* const protokollkopf = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt";
 
 namespace {
+
+// The month file is read to find the total; beyond this it is refused, not appended to.
+constexpr std::size_t monatsdateigroesse = 64u << 20;
+// A new month file is the user's alone: it holds whom the user called.
+constexpr mode_t neuemonatsdateirechte = 0600;
 
 // Windows-1252, as the lines of the month files hold them.
 constexpr std::array<const char*, 12> langenamen = {
@@ -93,10 +100,36 @@ bool siehtwiesummeaus(std::string_view feld)
 // A line holds a total when its sixth field, counted between runs of blanks, has the
 // form of a written total. The remark and the number stand in the eighth field or
 // later, so a "Preis 1.50" or "Nr.12" there can no longer take the total's place.
+bool ziffer(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "hh:mm:ss" at a column of the line.
+bool uhrzeitbei(std::string_view zeile, size_t spalte)
+{
+    if (zeile.size() < spalte + 8)
+        return false;
+    const std::string_view u = zeile.substr(spalte, 8);
+    return ziffer(u[0]) && ziffer(u[1]) && u[2] == ':' && ziffer(u[3]) && ziffer(u[4]) && u[5] == ':' &&
+           ziffer(u[6]) && ziffer(u[7]);
+}
+
+// An entry line as the log writes it: "dd.Mon.yyyy" and the begin and end times at
+// their columns. Junk, a half line or a line glued onto one is none.
+bool eintragsform(std::string_view zeile)
+{
+    return zeile.size() >= 44 && ziffer(zeile[0]) && ziffer(zeile[1]) && zeile[2] == '.' &&
+           zeile[6] == '.' && ziffer(zeile[7]) && ziffer(zeile[8]) && ziffer(zeile[9]) && ziffer(zeile[10]) &&
+           uhrzeitbei(zeile, 13) && uhrzeitbei(zeile, 23);
+}
+
 bool summeinzeile(std::string_view zeile, double& summe)
 {
     if (!zeile.empty() && zeile.back() == '\r')
         zeile.remove_suffix(1);
+    if (!eintragsform(zeile))
+        return false;
     size_t pos = 0;
     for (int feldnummer = 1; feldnummer <= 6; ++feldnummer) {
         while (pos < zeile.size() && zeile[pos] == ' ')
@@ -186,27 +219,59 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     Tprotokollergebnis ergebnis;
     ergebnis.datei = verzeichnis / std::filesystem::path(monatsdatei(e.ende));
     const char* pfad = ergebnis.datei.c_str();
-
-    // A month file that cannot be read to its end still gets its entry, on what was read.
-    double vorsumme = vorsummeausinhalt(dateilesen(ergebnis.datei, ohnegrenze).inhalt);
-
-    // Only ever appended to: an existing file is never truncated or replaced.
-    std::string text;
-    int fd = ::open(pfad, O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(pfad, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            text = std::string(protokollkopf) + "\r\n";
-        else if (errno == EEXIST)
-            fd = ::open(pfad, O_WRONLY | O_APPEND | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        ergebnis.grund = systemgrund(errno);
+    auto abgelehnt = [&ergebnis](std::string grund) {
+        ergebnis.grund = std::move(grund);
         return ergebnis;
-    }
+    };
 
-    text += eintragszeile(e, vorsumme) + "\r\n";
+    // Only ever appended to: an existing file is never truncated or replaced. A link in
+    // the month file's place is refused, and so is a FIFO or a device, without waiting.
+    constexpr int art = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool neu = false;
+    int fd = ::open(pfad, art);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(pfad, art | O_CREAT | O_EXCL, neuemonatsdateirechte);
+        neu = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(pfad, art);
+    }
+    if (fd < 0)
+        return abgelehnt(errno == ELOOP ? "Die Monatsdatei ist eine symbolische Verkn\u00fcpfung"
+                                        : systemgrund(errno));
+    // Two instances read the total and append under one lock, so their totals follow on.
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > monatsdateigroesse) {
+        ::close(fd);
+        return abgelehnt(systemgrund(EFBIG));
+    }
+    Tgelesen alt = deskriptorlesen(fd, monatsdateigroesse + 1);
+    if (!alt.ergebnis) {
+        ::close(fd);
+        return abgelehnt(alt.ergebnis.grund());
+    }
+    if (alt.inhalt.size() > monatsdateigroesse) {
+        ::close(fd);
+        return abgelehnt(systemgrund(EFBIG));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    std::string text;
+    if (neu || alt.inhalt.empty())
+        text = std::string(protokollkopf) + "\r\n";
+    else if (alt.inhalt.back() != '\n')
+        text = "\r\n";  // a file not ending in a line end: the entry starts a line of its own
+    text += eintragszeile(e, vorsummeausinhalt(alt.inhalt)) + "\r\n";
+
+    // All or nothing: a short write is cut back to the old length.
     Tergebnis geschrieben = allesschreiben(fd, text);
+    if (geschrieben && ::fsync(fd) != 0 && errno != EINVAL)
+        geschrieben = Tergebnis::systemfehler(errno);
+    if (!geschrieben) {
+        while (::ftruncate(fd, static_cast<off_t>(alt.inhalt.size())) != 0 && errno == EINTR) {
+        }
+    }
     if (::close(fd) != 0 && geschrieben)
         geschrieben = Tergebnis::systemfehler(errno);
     ergebnis.geschrieben = geschrieben.ok();

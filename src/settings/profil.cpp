@@ -3,6 +3,7 @@
 #include "util/datei.h"
 #include "util/zeittext.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t wertgrenze = 255;  // the longest value a read returns
+constexpr std::size_t profilgrenze = 64u << 20;  // the largest WIN.INI that is read
 
 bool leerzeichen(char c) { return c == ' ' || c == '\t'; }
 
@@ -164,7 +166,17 @@ Tprofil Tprofil::laden(fs::path datei)
 {
     Tprofil profil(std::move(datei));
     profil.geladen_ = true;
-    Tgelesen gelesen = dateilesen(profil.datei_, ohnegrenze);
+    // One byte past the limit tells a profile that is too large; it is neither read nor
+    // ever replaced (a link to /dev/zero would otherwise be read until memory runs out).
+    std::error_code fehler;
+    const auto groesse = fs::file_size(profil.datei_, fehler);
+    Tgelesen gelesen;
+    if (!fehler && groesse > profilgrenze)
+        gelesen.ergebnis = Tergebnis::systemfehler(EFBIG);  // known at once, not read
+    else
+        gelesen = dateilesen(profil.datei_, profilgrenze + 1);
+    if (gelesen.ergebnis && gelesen.inhalt.size() > profilgrenze)
+        gelesen.ergebnis = Tergebnis::systemfehler(EFBIG);
     if (!gelesen.ergebnis) {
         if (!gelesen.fehlt)
             profil.ladeergebnis_ = std::move(gelesen.ergebnis);

@@ -103,34 +103,34 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     schrift.setBold(true);
     setFont(schrift);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(0, 0, 608, 326);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(2);
+    aussenrahmen = new QFrame(this);
+    aussenrahmen->setObjectName("aussenrahmen");
+    aussenrahmen->setGeometry(0, 0, 608, 326);
+    aussenrahmen->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    aussenrahmen->setLineWidth(2);
 
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName("Panel2");
-    Panel2->setGeometry(4, 4, 600, 318);
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setLineWidth(2);
+    innenrahmen = new QFrame(aussenrahmen);
+    innenrahmen->setObjectName("innenrahmen");
+    innenrahmen->setGeometry(4, 4, 600, 318);
+    innenrahmen->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    innenrahmen->setLineWidth(2);
 
-    protokolle = new QComboBox(Panel2);
+    protokolle = new QComboBox(innenrahmen);
     protokolle->setObjectName("protokolle");
     protokolle->setGeometry(8, 8, 261, 21);
     protokolle->setEditable(false);
     protokolle->setAccessibleName("Monat");
 
     // Made before the list so that it lies behind it.
-    Shape1 = new QFrame(Panel2);
-    Shape1->setObjectName("Shape1");
-    Shape1->setGeometry(12, 36, 581, 225);
-    QPalette schatten = Shape1->palette();
+    listenschatten = new QFrame(innenrahmen);
+    listenschatten->setObjectName("listenschatten");
+    listenschatten->setGeometry(12, 36, 581, 225);
+    QPalette schatten = listenschatten->palette();
     schatten.setColor(QPalette::Window, Qt::black);
-    Shape1->setPalette(schatten);
-    Shape1->setAutoFillBackground(true);
+    listenschatten->setPalette(schatten);
+    listenschatten->setAutoFillBackground(true);
 
-    protokollliste = new TTabListBox(Panel2);
+    protokollliste = new TTabListBox(innenrahmen);
     protokollliste->setObjectName("protokollliste");
     protokollliste->setGeometry(8, 32, 581, 225);
     protokollliste->setFrameShape(QFrame::NoFrame);
@@ -166,39 +166,39 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     leerhinweis->setTextInteractionFlags(Qt::TextSelectableByMouse);
     leerhinweis->hide();
 
-    druckmonat = new QPushButton(symbol("drucken"), "&Monat drucken", Panel2);
+    druckmonat = new QPushButton(symbol("drucken"), "&Monat drucken", innenrahmen);
     druckmonat->setObjectName("druckmonat");
     druckmonat->setGeometry(352, 4, 129, 25);
     druckmonat->setAutoDefault(false);
 
-    OKBtn = new QPushButton(symbol("beenden"), "&Schließen", Panel2);
+    OKBtn = new QPushButton(symbol("beenden"), "&Schließen", innenrahmen);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setGeometry(488, 4, 101, 25);
     OKBtn->setAutoDefault(false);
 
-    summe = new QLabel(Panel2);
+    summe = new QLabel(innenrahmen);
     summe->setObjectName("summe");
     summe->setGeometry(8, 264, 581, 17);
 
-    filterbeschriftung = new QLabel("&Filter:", Panel2);
+    filterbeschriftung = new QLabel("&Filter:", innenrahmen);
     filterbeschriftung->setObjectName("filterbeschriftung");
     filterbeschriftung->setGeometry(8, 288, 40, 21);
-    filter = new QLineEdit(Panel2);
+    filter = new QLineEdit(innenrahmen);
     filter->setObjectName("filter");
     filter->setGeometry(48, 288, 150, 21);
     filter->setClearButtonEnabled(true);
     filter->setPlaceholderText("Eintrag, Nummer, MODEM");
     filterbeschriftung->setBuddy(filter);
 
-    auswertungknopf = new QPushButton("&Auswertung …", Panel2);
+    auswertungknopf = new QPushButton("&Auswertung …", innenrahmen);
     auswertungknopf->setObjectName("auswertung");
     auswertungknopf->setGeometry(206, 286, 105, 25);
     auswertungknopf->setAutoDefault(false);
-    exportknopf = new QPushButton("E&xport …", Panel2);
+    exportknopf = new QPushButton("E&xport …", innenrahmen);
     exportknopf->setObjectName("export");
     exportknopf->setGeometry(316, 286, 82, 25);
     exportknopf->setAutoDefault(false);
-    vergleichknopf = new QPushButton("&Was hätte es gekostet?", Panel2);
+    vergleichknopf = new QPushButton("&Was hätte es gekostet?", innenrahmen);
     vergleichknopf->setObjectName("vergleich");
     vergleichknopf->setGeometry(403, 286, 186, 25);
     vergleichknopf->setAutoDefault(false);

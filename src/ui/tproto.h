@@ -73,9 +73,9 @@ private:
     std::vector<Tanruf> jahresanrufe(int jahr) const;
 
     Tkontext& kontext_;
-    QFrame* Panel1;
-    QFrame* Panel2;
-    QFrame* Shape1;
+    QFrame* aussenrahmen;
+    QFrame* innenrahmen;
+    QFrame* listenschatten;
     QComboBox* protokolle;
     TTabListBox* protokollliste;
     QHeaderView* kopf;

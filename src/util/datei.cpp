@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <csignal>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -13,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t lesestueck = 64 * 1024;
+// A new file is the user's alone; a replaced one keeps the rights the user gave it.
+constexpr mode_t neuedateirechte = 0600;
 
 int oeffnen(const fs::path& datei, int flags, mode_t modus = 0)
 {
@@ -25,26 +28,17 @@ int oeffnen(const fs::path& datei, int flags, mode_t modus = 0)
 
 }  // namespace
 
-Tgelesen dateilesen(const fs::path& datei, std::size_t grenze)
+Tgelesen deskriptorlesen(int fd, std::size_t grenze)
 {
     Tgelesen g;
-    // Not blocking, so that a FIFO in the file's place is refused instead of waited on.
-    const int fd = oeffnen(datei, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        g.fehlt = errno == ENOENT;
-        g.ergebnis = Tergebnis::systemfehler(errno);
-        return g;
-    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         g.ergebnis = Tergebnis::systemfehler(errno);
-        ::close(fd);
         return g;
     }
     if (!S_ISREG(st.st_mode)) {
         g.ergebnis = S_ISDIR(st.st_mode) ? Tergebnis::systemfehler(EISDIR)
                                          : Tergebnis::fehler("Keine regul\u00e4re Datei");
-        ::close(fd);
         return g;
     }
     // A regular file's size is known: one allocation however large the file, with one
@@ -69,6 +63,20 @@ Tgelesen dateilesen(const fs::path& datei, std::size_t grenze)
         gelesen += static_cast<std::size_t>(n);
     }
     g.inhalt.resize(gelesen);
+    return g;
+}
+
+Tgelesen dateilesen(const fs::path& datei, std::size_t grenze)
+{
+    // Not blocking, so that a FIFO in the file's place is refused instead of waited on.
+    const int fd = oeffnen(datei, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        Tgelesen g;
+        g.fehlt = errno == ENOENT;
+        g.ergebnis = Tergebnis::systemfehler(errno);
+        return g;
+    }
+    Tgelesen g = deskriptorlesen(fd, grenze);
     ::close(fd);
     return g;
 }
@@ -106,6 +114,10 @@ Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt)
 
     struct stat alt {};
     const bool altvorhanden = ::stat(ziel.c_str(), &alt) == 0;
+    // A device, a FIFO or a folder in the file's place is never replaced by a file.
+    if (altvorhanden && !S_ISREG(alt.st_mode))
+        return S_ISDIR(alt.st_mode) ? Tergebnis::systemfehler(EISDIR)
+                                    : Tergebnis::fehler("Keine regul\u00e4re Datei");
 
     static unsigned zaehler = 0;
     const std::string stamm = ziel.filename().string().substr(0, 200);
@@ -114,7 +126,7 @@ Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt)
     for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
         temp = verzeichnis / ("." + stamm + "." + std::to_string(::getpid()) + "." +
                               std::to_string(zaehler++) + ".tmp");
-        fd = oeffnen(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = oeffnen(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, neuedateirechte);
         if (fd < 0 && errno != EEXIST)
             return Tergebnis::systemfehler(errno);
     }
@@ -142,4 +154,31 @@ Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt)
         ::close(vfd);
     }
     return ergebnis;
+}
+
+void tempdateienaufraeumen(const fs::path& datei)
+{
+    std::error_code fehler;
+    const fs::path verzeichnis = datei.parent_path().empty() ? fs::path(".") : datei.parent_path();
+    const std::string anfang = "." + datei.filename().string().substr(0, 200) + ".";
+    for (fs::directory_iterator it(verzeichnis, fehler), ende; !fehler && it != ende; it.increment(fehler)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= anfang.size() + 4 || name.compare(0, anfang.size(), anfang) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0)
+            continue;
+        // ".<name>.<pid>.<n>.tmp": left by a run whose process no longer exists.
+        const std::string rest = name.substr(anfang.size(), name.size() - anfang.size() - 4);
+        const auto punkt = rest.find('.');
+        if (punkt == std::string::npos || punkt == 0)
+            continue;
+        const std::string pidtext = rest.substr(0, punkt);
+        if (pidtext.find_first_not_of("0123456789") != std::string::npos || pidtext.size() > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(pidtext));
+        if (pid == ::getpid() || (::kill(pid, 0) == 0 || errno == EPERM))
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(it->path().c_str());
+    }
 }

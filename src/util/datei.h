@@ -19,6 +19,8 @@ struct Tgelesen {
 
 constexpr std::size_t ohnegrenze = std::numeric_limits<std::size_t>::max();
 
+// Reads an open regular file from where it stands, up to grenze bytes.
+Tgelesen deskriptorlesen(int fd, std::size_t grenze);
 // Reads a regular file up to grenze bytes; the rest of a longer file is not read. A
 // directory, a FIFO or a device in its place is refused without waiting on it.
 Tgelesen dateilesen(const std::filesystem::path& datei, std::size_t grenze);
@@ -29,3 +31,7 @@ Tergebnis allesschreiben(int fd, std::string_view text);
 // Writes a temporary file beside the target, syncs it and renames it over the target;
 // on any failure the old file stays as it was and the temporary file is removed.
 Tergebnis dateiersetzen(const std::filesystem::path& datei, std::string_view inhalt);
+
+// Removes the temporary files that dateiersetzen left beside the file in runs that were
+// killed while saving: ours by name, of a process that no longer exists.
+void tempdateienaufraeumen(const std::filesystem::path& datei);

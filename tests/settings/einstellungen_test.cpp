@@ -246,3 +246,26 @@ TEST_F(Einstellungen, UnlesbaresProfilOhneRoot)
 }
 
 }  // namespace
+
+namespace {
+
+// A WIN.INI past the reader's limit (or a link to /dev/zero) is neither read to the end
+// of memory nor replaced.
+TEST_F(Einstellungen, EinZuGrossesProfilWirdAbgelehnt)
+{
+    inhaltnach(profil(), "[Fenwo Kostometer]\r\nProtokoll=1\r\n");
+    fs::resize_file(profil(), 100u << 20);
+    EXPECT_EQ(einstellungenlesen(profil()), Teinstellungen{}) << "the defaults";
+    const Tergebnis r = einstellungenschreiben(profil(), Teinstellungen{});
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.grund(), "Datei zu gro\u00df");
+    EXPECT_EQ(fs::file_size(profil()), 100u << 20);
+
+    fs::remove(profil());
+    fs::create_symlink("/dev/zero", profil());
+    EXPECT_EQ(einstellungenlesen(profil()), Teinstellungen{});
+    EXPECT_FALSE(einstellungenschreiben(profil(), Teinstellungen{}));
+    EXPECT_TRUE(fs::is_symlink(profil()));
+}
+
+}  // namespace

@@ -87,6 +87,27 @@ TEST_F(Modem, StartOrASecondPressEndsTheDialOut)
     }
 }
 
+// A dial-out ended early leaves its count behind; the next one still gives all its tones.
+TEST_F(Modem, ADialOutAfterOneEndedEarlyGivesAllElevenTones)
+{
+    for (int vorher : {9, 10}) {
+        SCOPED_TRACE(vorher);
+        waehlbereit();
+        dialup()->click();
+        for (int tick = 1; tick < vorher; ++tick)
+            form->freitimerTimer();
+        c<QToolButton>("Start")->click();  // ends the dial-out with its count at 1 or 2
+        ASSERT_FALSE(dialup()->isChecked());
+        ton.gespielt.clear();
+        dialup()->click();
+        for (int tick = 1; tick <= 10 && dialup()->isChecked(); ++tick)
+            form->freitimerTimer();
+        EXPECT_EQ(gespielt("freizeic.wav"), 11);
+        EXPECT_FALSE(dialup()->isChecked());
+        form.reset();
+    }
+}
+
 TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)
 {
     starten();

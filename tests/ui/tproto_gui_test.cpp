@@ -164,7 +164,7 @@ TEST_F(Protokollfixture, FormAndControls)
     EXPECT_FALSE(monate()->isEditable());
     EXPECT_EQ(liste()->geometry(), QRect(8, 32, 581, 225));
     EXPECT_EQ(liste()->GetTabPercentages(), "15, 26, 37, 48, 57, 65");
-    EXPECT_EQ(dialog->findChild<QWidget*>("Shape1")->geometry(), QRect(12, 36, 581, 225));
+    EXPECT_EQ(dialog->findChild<QWidget*>("listenschatten")->geometry(), QRect(12, 36, 581, 225));
     // The icons come from the program's resources, not from the icon theme.
     EXPECT_FALSE(dialog->windowIcon().isNull());
     EXPECT_FALSE(knopf("OKBtn")->icon().isNull());

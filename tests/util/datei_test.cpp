@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -150,6 +151,73 @@ TEST_F(Datei, AllesschreibenMeldetDenGrund)
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.grund().empty());  // EBADF in the system's words
     EXPECT_TRUE(allesschreiben(-1, ""));  // nothing to write, nothing asked
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Datei, ErsetzenErsetztNurRegulaereDateien)
+{
+    // A link to a device, a FIFO and a folder in the file's place stay what they are.
+    const fs::path buch = verzeichnis / "kostometer.CST";
+    const struct { const char* name; std::function<void()> anlegen; std::function<bool()> unversehrt; } faelle[] = {
+        {"link to /dev/null", [&] { fs::create_symlink("/dev/null", buch); },
+         [&] { return fs::is_symlink(buch) && fs::is_character_file("/dev/null"); }},
+        {"FIFO", [&] { ::mkfifo(buch.c_str(), 0600); }, [&] { return fs::is_fifo(buch); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::error_code fehler;
+        fs::remove(buch, fehler);
+        f.anlegen();
+        const Tergebnis r = dateiersetzen(buch, "neu");
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.grund(), "Keine regul\u00e4re Datei");
+        EXPECT_TRUE(f.unversehrt());
+    }
+    fs::remove(buch);
+
+    // A link to a regular file: the file is replaced where it lies and the link stays.
+    const fs::path echt = verzeichnis / "echt.CST";
+    std::ofstream(echt) << "alt";
+    fs::permissions(echt, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(echt, buch);
+    ASSERT_TRUE(dateiersetzen(buch, "neu"));
+    EXPECT_TRUE(fs::is_symlink(buch));
+    std::ifstream ein(echt);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ein), {}), "neu");
+    EXPECT_EQ(fs::status(echt).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+        << "a replaced file keeps the rights the user gave it";
+
+    // A new file is the user's alone.
+    ::umask(022);
+    ASSERT_TRUE(dateiersetzen(verzeichnis / "WIN.INI", "[x]\r\n"));
+    EXPECT_EQ(fs::status(verzeichnis / "WIN.INI").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Datei, TempdateienAbgebrochenerLaeufeWerdenEntfernt)
+{
+    const fs::path buch = verzeichnis / "kostometer.CST";
+    std::ofstream(buch) << "buch";
+    // A process id that cannot be running (above the kernel's largest), one that is (ours),
+    // and files that are not ours by name.
+    const std::string tot = "." + buch.filename().string() + ".999999999.3.tmp";
+    const std::string lebend = "." + buch.filename().string() + "." + std::to_string(::getppid()) + ".0.tmp";
+    const std::vector<std::string> fremde = {".kostometer.CST.abc.1.tmp", ".WIN.INI.999999999.1.tmp",
+                                             "kostometer.CST.999999999.1.tmp", ".kostometer.CST.999999999.1.bak"};
+    for (const std::string& n : std::vector<std::string>{tot, lebend})
+        std::ofstream(verzeichnis / n) << "x";
+    for (const std::string& n : fremde)
+        std::ofstream(verzeichnis / n) << "x";
+    tempdateienaufraeumen(buch);
+    EXPECT_FALSE(fs::exists(verzeichnis / tot));
+    EXPECT_TRUE(fs::exists(verzeichnis / lebend)) << "a running process may still be saving";
+    for (const std::string& n : fremde)
+        EXPECT_TRUE(fs::exists(verzeichnis / n)) << n;
+    EXPECT_TRUE(fs::exists(buch));
 }
 
 }  // namespace
