@@ -5,7 +5,14 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "app/befehlszeile.h"
+#include "app/fernserver.h"
+#include "app/fernsocket.h"
 #include "app/qtdrucker.h"
 #include "ui/ttarif.h"
 #include "modem/traeger.h"
@@ -44,11 +51,61 @@ private:
     }
 };
 
+int ausgeben(const Tauftragsergebnis& e)
+{
+    std::cout << e.ausgabe << std::flush;
+    std::cerr << e.fehler << std::flush;
+    return e.code;
+}
+
+// The jobs without a window: no QApplication, so no display is needed.
+int auftragausfuehren(const Tbefehl& befehl)
+{
+    switch (befehl.auftrag) {
+    case Tauftrag::hilfe:
+        return ausgeben(hilfeauftrag());
+    case Tauftrag::version:
+        return ausgeben(versionsauftrag(KOSTO_VERSION));
+    case Tauftrag::kosten: {
+        Tsystemuhr uhr;
+        return ausgeben(kostenauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt()));
+    }
+    case Tauftrag::exportieren: {
+        Tsystemuhr uhr;
+        return ausgeben(exportauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt()));
+    }
+    case Tauftrag::start:
+    case Tauftrag::stopp:
+    case Tauftrag::status: {
+        const Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner);
+        return ausgeben(fernauftrag(befehl, [&] { return meterstarten(pfade.programmdatei, befehl.datenordner); }));
+    }
+    case Tauftrag::fenster:
+        break;
+    }
+    return endefehler;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    const auto gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* fehler = std::get_if<Tbefehlsfehler>(&gelesen))
+        return ausgeben(gebrauchsfehler(fehler->grund));
+    const Tbefehl& befehl = std::get<Tbefehl>(gelesen);
+    if (befehl.auftrag != Tauftrag::fenster)
+        return auftragausfuehren(befehl);
+
+    // Qt sees its own options only; it keeps a reference to the count.
+    std::vector<std::string> qttexte{argv[0]};
+    qttexte.insert(qttexte.end(), befehl.qtargumente.begin(), befehl.qtargumente.end());
+    std::vector<char*> qtargv;
+    for (std::string& t : qttexte)
+        qtargv.push_back(t.data());
+    qtargv.push_back(nullptr);
+    int qtargc = int(qttexte.size());
+    QApplication app(qtargc, qtargv.data());
     QApplication::setApplicationName("kostometer");
     QApplication::setDesktopFileName("kostometer");
     QApplication::setWindowIcon(QIcon(":/kostometer/icons/kostometer.svg"));
@@ -61,17 +118,31 @@ int main(int argc, char** argv)
     Tsystemuhr systemuhr;
     Tkontext kontext;
     kontext.uhr = &systemuhr;
-    kontext.pfade = programmpfadeermitteln();
+    kontext.pfade = programmpfadeermitteln(befehl.datenordner);
     // Sounds lie beside the program file in a build, or in the installed sound folder.
     Tqtton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
     kontext.ton = &ton;
     Tlinuxseriell seriell;
     kontext.seriell = &seriell;
+    Tlinuxquellen quellen;
+    kontext.quellen = &quellen;
     kontext.drucker = qtdruckerfabrik(kontext.pfade.programmverzeichnis);
     kontext.ersteinstanz = sperre.ersteinstanz();
 
     // The log viewer, the number editor and the modem dialog are made when first opened.
     Ttarifform tarifform(kontext);
+    // Only the first instance takes remote commands, as only it lets the line start calls.
+    Tfernserver fernserver([&tarifform](const std::string& zeile) { return tarifform.fernbefehl(zeile); });
+    if (kontext.ersteinstanz) {
+        const auto ort = fernsocketort();
+        std::string grund;
+        if (const auto* f = std::get_if<Tfernortfehler>(&ort))
+            grund = f->grund;
+        else
+            fernserver.lauschen(std::get<Tfernort>(ort).pfad, grund);
+        if (!grund.empty())
+            std::cerr << "kostometer: keine Fernsteuerung: " << grund << std::endl;
+    }
     Fensterbereit fensterbereit;
     tarifform.show();
     const int ergebnis = app.exec();

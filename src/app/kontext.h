@@ -1,6 +1,7 @@
 // The platform services that the forms use, made by main.cpp; tests make their own.
 #pragma once
 #include "calllog/druck.h"
+#include "modem/quellen.h"
 #include "modem/traeger.h"
 #include "app/pfade.h"
 #include "app/ton.h"
@@ -10,6 +11,7 @@ struct Tkontext {
     Tuhr* uhr = nullptr;
     Ttonausgabe* ton = nullptr;
     Tseriellzugang* seriell = nullptr;
+    Tquellenzugang* quellen = nullptr;    // serial devices by path, network interfaces
     Tdruckerfabrik drucker;               // the printout's surface
     Tprogrammpfade pfade;
     bool ersteinstanz = true;

@@ -42,7 +42,7 @@ bool beschreibbar(const fs::path& verzeichnis)
 
 }  // namespace
 
-Tprogrammpfade programmpfadeermitteln()
+Tprogrammpfade programmpfadeermitteln(const fs::path& datenordner)
 {
     Tprogrammpfade p;
     std::error_code fehler;
@@ -53,8 +53,14 @@ Tprogrammpfade programmpfadeermitteln()
     // An installed program (its sounds lie in ../share/kostometer) never writes beside
     // itself, nor one whose directory cannot be written; its data lives in XDG_DATA_HOME.
     const bool installiert = fs::is_directory(p.programmverzeichnis / ".." / "share" / "kostometer", fehler);
-    if (installiert || !beschreibbar(p.programmverzeichnis)) {
+    if (datenordner.empty() && (installiert || !beschreibbar(p.programmverzeichnis))) {
         p.programmverzeichnis = xdgverzeichnis("XDG_DATA_HOME", ".local/share") / "kostometer";
+        fs::create_directories(p.programmverzeichnis, fehler);
+    }
+    if (!datenordner.empty()) {
+        p.programmverzeichnis = fs::absolute(datenordner, fehler);
+        if (fehler)
+            p.programmverzeichnis = datenordner;
         fs::create_directories(p.programmverzeichnis, fehler);
     }
     p.windowsverzeichnis = xdgverzeichnis("XDG_CONFIG_HOME", ".config");

@@ -15,5 +15,6 @@ struct Tprogrammpfade {
     std::filesystem::path tonverzeichnis() const;
 };
 
-// The real places: /proc/self/exe, $XDG_DATA_HOME/kostometer, $XDG_CONFIG_HOME.
-Tprogrammpfade programmpfadeermitteln();
+// The real places: /proc/self/exe, $XDG_DATA_HOME/kostometer, $XDG_CONFIG_HOME. A data
+// folder named (--datenordner) holds the phone book and the month files instead.
+Tprogrammpfade programmpfadeermitteln(const std::filesystem::path& datenordner = {});

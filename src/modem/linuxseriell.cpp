@@ -1,4 +1,5 @@
 // The serial ports as the Linux kernel shows them.
+#include "modem/quellen.h"
 #include "modem/traeger.h"
 #include "util/datei.h"
 
@@ -54,13 +55,10 @@ Tlinuxseriell::Tlinuxseriell(std::string geraetmuster, std::string statusdatei)
 {
 }
 
-std::optional<bool> Tlinuxseriell::dcd(int port)
+std::optional<bool> geraetpfaddcd(const std::string& pfad)
 {
-    if (port < 0 || port > 3)
-        return std::nullopt;
     // Opened only for the one question, so the dial-up program keeps the port to itself.
-    Deskriptor geraet(oeffnen(geraetpfad(geraetmuster_, port),
-                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Deskriptor geraet(oeffnen(pfad, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (geraet.fd() < 0)
         return std::nullopt;
     int status = 0;
@@ -72,6 +70,13 @@ std::optional<bool> Tlinuxseriell::dcd(int port)
     if (ergebnis < 0)
         return std::nullopt;
     return (status & TIOCM_CD) != 0;
+}
+
+std::optional<bool> Tlinuxseriell::dcd(int port)
+{
+    if (port < 0 || port > 3)
+        return std::nullopt;
+    return geraetpfaddcd(geraetpfad(geraetmuster_, port));
 }
 
 std::optional<std::string> Tlinuxseriell::zeilenstatus()

@@ -54,7 +54,8 @@ std::optional<Tgespraechsende> Tgespraech::stoppen(const Tzeitpunkt& jetzt)
 Tticken Tgespraech::ticken(const Tzeitpunkt& jetzt, bool traeger, bool ersteinstanz,
                            std::optional<Tnummertarif> tarif, std::optional<Tgespraechsende>& ende)
 {
-    traeger_ = traeger;
+    traeger_ = traeger || ferntraeger_;
+    traeger = traeger_;
     ende.reset();
     if (!ersteinstanz)
         return Tticken::nichts;
@@ -69,6 +70,29 @@ Tticken Tgespraech::ticken(const Tzeitpunkt& jetzt, bool traeger, bool ersteinst
         return Tticken::gestoppt;
     }
     return Tticken::nichts;
+}
+
+Tfernwirkung Tgespraech::fernstarten(const Tzeitpunkt& jetzt, std::optional<Tnummertarif> tarif)
+{
+    if (laeuft_ && !modemgespraech_)
+        return Tfernwirkung::laeuftschon;  // the user's call: the remote carrier is not raised
+    ferntraeger_ = true;
+    if (laeuft_)
+        return Tfernwirkung::laeuftschon;
+    modemgespraech_ = true;
+    starten(jetzt, std::move(tarif));
+    return Tfernwirkung::gestartet;
+}
+
+Tfernwirkung Tgespraech::fernstoppen(const Tzeitpunkt& jetzt, std::optional<Tgespraechsende>& ende)
+{
+    ferntraeger_ = false;
+    ende = stoppen(jetzt);
+    if (!ende)
+        return Tfernwirkung::nichts;
+    // A watch call ends as at the loss of its carrier; the user's call as at the user's Stop.
+    modemgespraech_ = false;
+    return Tfernwirkung::gestoppt;
 }
 
 int32_t Tgespraech::dauersekunden(const Tzeitpunkt& jetzt) const

@@ -22,6 +22,14 @@ enum class Tzustand : uint8_t {
 // What a tick did besides measuring.
 enum class Tticken : uint8_t { nichts, gestartet, gestoppt };
 
+// What a remote command (kostometer --start, --stop) did.
+enum class Tfernwirkung : uint8_t {
+    nichts,       // a stop with no call running
+    gestartet,    // a watch call began
+    laeuftschon,  // a call was running already and goes on
+    gestoppt,     // the running call ended; its record is in ende
+};
+
 // A finished call, as the log takes it.
 struct Tgespraechsende {
     Tzeitpunkt start;
@@ -52,6 +60,18 @@ public:
     Tticken ticken(const Tzeitpunkt& jetzt, bool traeger, bool ersteinstanz,
                    std::optional<Tnummertarif> tarif, std::optional<Tgespraechsende>& ende);
 
+    // The remote control is one more carrier, held by the commands instead of a line:
+    // a remote start raises it and a remote stop lowers it, and every tick takes it
+    // together with the line's carrier. So a remote start leads where the line's carrier
+    // leads (Idle: "running, started by the watch", red lamp, logged with the MODEM mark;
+    // after the user's Stop of a watch call: the same, as the user's Start would), the
+    // tick does not stop such a call while the remote carrier stands, and a remote stop
+    // ends it as the loss of the carrier does (back to Idle). A remote start while the
+    // user's own call runs leaves that call alone; a remote stop ends any running call.
+    Tfernwirkung fernstarten(const Tzeitpunkt& jetzt, std::optional<Tnummertarif> tarif);
+    Tfernwirkung fernstoppen(const Tzeitpunkt& jetzt, std::optional<Tgespraechsende>& ende);
+    bool ferntraeger() const { return ferntraeger_; }
+
     // The chosen entry changed while no call runs, or at Start.
     void eintragsetzen(std::optional<Tnummertarif> tarif) { tarif_ = std::move(tarif); }
     const std::optional<Tnummertarif>& eintragstarif() const { return tarif_; }
@@ -77,6 +97,7 @@ private:
     bool laeuft_ = false;
     bool modemgespraech_ = false;
     bool traeger_ = false;
+    bool ferntraeger_ = false;
     Tzeitpunkt start_{};
     std::optional<Tnummertarif> tarif_;
     std::string kostentext_;

@@ -28,6 +28,9 @@ struct Schluessel {
     std::size_t lesegrenze = std::string::npos;    // a text read is cut to this
     std::size_t schreibgrenze = std::string::npos; // a text written is cut to this
     int kleinste = 0, groesste = 0;                // a number outside reads and writes as the default; none when equal
+    // Written only when it differs from the default or the profile holds it already, so a
+    // profile shared with the Windows original gains no keys that it does not use.
+    bool nurwennabweichend = false;
 };
 
 // The keys in the order they are read and written. "letze Zeit" and "Wederwahlintervall"
@@ -48,6 +51,13 @@ const Schluessel schluessel[] = {
     {"Wederwahlintervall", Art::zahltext, "30", [](Teinstellungen& e) -> Feld { return &e.modem.wahlintervall; }},
     {"ModemInit", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.modem.modeminit; }},
     {"ModemHangup", Art::text, "ath0^m", [](Teinstellungen& e) -> Feld { return &e.modem.modemhangup; }},
+    // Keys of the Linux meter; a profile without them keeps the behaviour it had.
+    {"Modemgeraet", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.modem.geraet; },
+     4095, 4095, 0, 0, true},
+    {"Netzschnittstelle", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.modem.netzschnittstelle; },
+     15, 15, 0, 0, true},
+    {"Traymeldung", Art::schalter, "1", [](Teinstellungen& e) -> Feld { return &e.traymeldung; },
+     std::string::npos, std::string::npos, 0, 0, true},
 };
 
 int imbereich(const Schluessel& s, int wert)
@@ -106,7 +116,13 @@ Teinstellungen einstellungenlesen(const std::filesystem::path& profildatei)
 Tergebnis einstellungenschreiben(const std::filesystem::path& profildatei, const Teinstellungen& e)
 {
     Tprofil profil = Tprofil::laden(profildatei);
-    for (const Schluessel& s : schluessel)
-        profil.setzen(sektion, s.name, gespeichert(s, e));
+    for (const Schluessel& s : schluessel) {
+        const std::string wert = gespeichert(s, e);
+        // Two defaults that no key can hold both of at once tell a missing key.
+        if (s.nurwennabweichend && wert == s.vorgabe && profil.lesen(sektion, s.name, "\x01") == "\x01" &&
+            profil.lesen(sektion, s.name, "\x02") == "\x02")
+            continue;
+        profil.setzen(sektion, s.name, wert);
+    }
     return profil.speichern();
 }

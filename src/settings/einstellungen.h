@@ -17,6 +17,12 @@ struct Tmodemwerte {
     int wahlintervall = 30;          // seconds
     std::string modeminit;
     std::string modemhangup = "ath0^m";
+    // A serial device other than COM1 to COM4 (a path, the /dev/serial/by-id link where
+    // there is one); empty for the port of modeman, which older profiles keep using.
+    std::string geraet;
+    // A network interface (ppp0, wwan0) whose state is the connection; it goes before the
+    // device and the port. Empty for none.
+    std::string netzschnittstelle;
     bool operator==(const Tmodemwerte&) const = default;
 };
 
@@ -26,6 +32,7 @@ struct Teinstellungen {
     std::string letztezeit = "00:00";  // the duration field's text
     std::string letztenummer;          // display text of the chosen entry; empty for none
     Tmodemwerte modem;
+    bool traymeldung = true;           // a tray message with duration and cost at a call's end
     bool operator==(const Teinstellungen&) const = default;
 };
 

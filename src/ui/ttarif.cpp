@@ -27,6 +27,8 @@
 
 #include "app/qtext.h"
 #include "calllog/protokoll.h"
+#include "session/fernbefehl.h"
+#include "util/cp1252.h"
 #include "tariff/tariftabellen.h"
 #include "ui/hint.h"
 #include "ui/nedtarif.h"
@@ -106,7 +108,7 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     : QWidget(parent), kontext_(kontext)
 {
     if (kontext_.seriell)
-        waechter_ = std::make_unique<Ttraegerwaechter>(*kontext_.seriell);
+        waechter_ = std::make_unique<Tverbindungswaechter>(*kontext_.seriell, kontext_.quellen);
     setObjectName("tarifform");
     setWindowTitle("Kostometer  V2.1");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -380,6 +382,11 @@ void Ttarifform::systemmenueanlegen()
     eintraege(kontextmenue_);
     kontextmenue_->addSeparator();
     kontextmenue_->addAction("Modem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
+    traymeldungaktion_ = kontextmenue_->addAction(QString::fromUtf8("&Meldung am Gesprächsende"));
+    traymeldungaktion_->setObjectName("traymeldung");
+    traymeldungaktion_->setCheckable(true);
+    traymeldungaktion_->setChecked(einstellungen_.traymeldung);
+    connect(traymeldungaktion_, &QAction::toggled, this, [this](bool an) { einstellungen_.traymeldung = an; });
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(symbol("kostometer"), this);
@@ -552,10 +559,42 @@ void Ttarifform::EndeClick()
     const auto ende = gespraech_.stoppen(jetzt());
     if (!ende)
         return;
+    gespraechbeendet(*ende, protokollieren);
+}
+
+void Ttarifform::waechterstart()
+{
+    dauer->setReadOnly(true);
+    if (kontext_.ersteinstanz) {
+        modemred->show();
+        lampesetzen(true);
+    }
+    if (dialup->isChecked()) {
+        dialup->setChecked(false);
+        freitimer->stop();
+    }
+    kontext_.tonspielen("vfunk.wav");
+}
+
+void Ttarifform::gespraechbeendet(const Tgespraechsende& ende, bool protokollieren)
+{
     dauer->setReadOnly(false);
+    // After the user's Stop of a watch call the lamp stays red; otherwise it goes green.
+    if (kontext_.ersteinstanz) {
+        modemred->setVisible(gespraech_.modemgespraech());
+        lampesetzen(gespraech_.modemgespraech());
+    }
     if (protokollieren) {
         kontext_.tonspielen("vfunk.wav");
-        protokollschreiben(*ende);
+        protokollschreiben(ende);
+    }
+    if (einstellungen_.traymeldung) {
+        QString text = QString::fromUtf8("Gespräch beendet: %1").arg(cp1252zuqstring(gespraech_.dauertext(ende.ende)));
+        if (!ende.kostentext.empty())
+            text += QString::fromUtf8(", Kosten %1 DM").arg(cp1252zuqstring(ende.kostentext));
+        letztetraymeldung_ = text;
+        if (tray_ && tray_->isVisible())
+            tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
     }
 }
 
@@ -587,41 +626,81 @@ void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::str
     QMessageBox::critical(this, "Kostometer", text);
 }
 
+Tquellenwahl Ttarifform::quellenwahl() const
+{
+    const Tmodemwerte& m = einstellungen_.modem;
+    return {m.modeman, m.nurwindowsports, m.geraet, m.netzschnittstelle};
+}
+
+void Ttarifform::dauerzeigen(const Tzeitpunkt& moment)
+{
+    if (!gespraech_.laeuft())
+        return;
+    const QString text = cp1252zuqstring(gespraech_.dauertext(moment));
+    if (dauer->text() != text)
+        dauer->setText(text);  // its change refreshes the display
+}
+
 void Ttarifform::zeitgeberTimer()
 {
-    const bool traeger = modemueberwachung->isChecked() && waechter_ &&
-                         waechter_->traegerpruefen(einstellungen_.modem.nurwindowsports,
-                                                   einstellungen_.modem.modeman);
+    const bool traeger = modemueberwachung->isChecked() && waechter_ && waechter_->verbindung(quellenwahl());
     std::optional<Tgespraechsende> ende;
     const Tzeitpunkt moment = jetzt();
+    // The log is decided before the stop, as at the user's Stop.
+    const bool protokollieren = protokoll->isChecked();
     switch (gespraech_.ticken(moment, traeger, kontext_.ersteinstanz, gewaehltertarif(), ende)) {
     case Tticken::gestartet:
-        dauer->setReadOnly(true);
-        modemred->show();
-        lampesetzen(true);
-        if (dialup->isChecked()) {
-            dialup->setChecked(false);
-            freitimer->stop();
-        }
-        kontext_.tonspielen("vfunk.wav");
+        waechterstart();
         break;
     case Tticken::gestoppt:
-        dauer->setReadOnly(false);
-        modemred->hide();
-        lampesetzen(false);
-        if (ende && protokoll->isChecked()) {
-            kontext_.tonspielen("vfunk.wav");
-            protokollschreiben(*ende);
-        }
+        if (ende)
+            gespraechbeendet(*ende, protokollieren);
         break;
     case Tticken::nichts:
         break;
     }
-    if (gespraech_.laeuft()) {
-        const QString text = cp1252zuqstring(gespraech_.dauertext(moment));
-        if (dauer->text() != text)
-            dauer->setText(text);  // its change refreshes the display
+    dauerzeigen(moment);
+}
+
+std::string Ttarifform::fernbefehl(const std::string& zeile)
+{
+    const auto gelesen = fernanfragelesen(zeile);
+    if (const auto* fehler = std::get_if<Tfernfehler>(&gelesen))
+        return fernfehlertext(fehler->grund);
+    const Tfernanfrage& anfrage = std::get<Tfernanfrage>(gelesen);
+    const Tzeitpunkt moment = jetzt();
+    switch (anfrage.art) {
+    case Tfernart::start: {
+        if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
+            // The entry is chosen in the list as the user would, so display and log follow it.
+            const int index = listenindex(utf8zucp1252(anfrage.eintrag));
+            if (index < 0)
+                return fernfehlertext("Kein Eintrag \xE2\x80\x9E" + anfrage.eintrag + "\xE2\x80\x9C im Telefonbuch");
+            Telefonnummer->setCurrentIndex(index);
+            TelefonnummerChange();
+        }
+        if (gespraech_.fernstarten(moment, gewaehltertarif()) == Tfernwirkung::gestartet) {
+            waechterstart();
+            dauerzeigen(moment);
+        }
+        break;
     }
+    case Tfernart::stopp: {
+        const bool protokollieren = protokoll->isChecked();
+        std::optional<Tgespraechsende> ende;
+        if (gespraech_.fernstoppen(moment, ende) == Tfernwirkung::gestoppt && ende)
+            gespraechbeendet(*ende, protokollieren);
+        break;
+    }
+    case Tfernart::status:
+        break;
+    }
+    Tfernstatus status;
+    status.laeuft = gespraech_.laeuft();
+    status.modem = gespraech_.modemgespraech();
+    status.dauer = gespraech_.laeuft() ? gespraech_.dauertext(jetzt()) : qstringzucp1252(dauer->text());
+    status.kosten = gespraech_.kostentext();
+    return fernantworttext(status);
 }
 
 void Ttarifform::protokollviewClick()

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "app/kontext.h"
+#include "modem/quellen.h"
 #include "modem/traeger.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
 #include "session/gespraech.h"
 #include "settings/einstellungen.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -51,6 +53,11 @@ public:
 
     // The system command handler; low 4 bits ignored. True when handled.
     bool systembefehl(int befehl);
+    // A remote control request line (without its line end) and its reply line; the
+    // first instance's socket server hands them over.
+    std::string fernbefehl(const std::string& zeile);
+    // The text of the tray message at a call's end; empty when none is shown.
+    const QString& letztetraymeldung() const { return letztetraymeldung_; }
 
     void anzeigeaktualisieren();
     void listefuellen();
@@ -104,6 +111,12 @@ private:
     void protokollschreiben(const Tgespraechsende& ende);
     void fehlermelden(const std::filesystem::path& datei, const std::string& grund);
     void lampesetzen(bool rot);
+    // What every start by the watch or the remote control does in the window.
+    void waechterstart();
+    // What every end of a call does in the window: the log, the lamp, the tray message.
+    void gespraechbeendet(const Tgespraechsende& ende, bool protokollieren);
+    void dauerzeigen(const Tzeitpunkt& moment);
+    Tquellenwahl quellenwahl() const;
     void gitterzeigen(const Tanzeige& anzeige);
     std::optional<Tnummertarif> gewaehltertarif() const;
     Tzelle gewaehltezelle() const;
@@ -114,7 +127,9 @@ private:
     Tanzeigerechner rechner_;
     Teinstellungen einstellungen_;
     Ttelefonbuch telefonbuch_;
-    std::unique_ptr<Ttraegerwaechter> waechter_;
+    std::unique_ptr<Tverbindungswaechter> waechter_;
+    QString letztetraymeldung_;
+    QAction* traymeldungaktion_ = nullptr;
     Tprotokolldialog* protokolldialog_ = nullptr;
     Tnedittarif* nedittarif_ = nullptr;
     Tmodemsetup* modemsetup_ = nullptr;

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, checks what lands there, then runs the
 # installed program on a virtual screen: tick the log, start and stop a call, quit with
-# Beenden, and find the phone book and the month file in the XDG data folder.
+# Beenden, and find the phone book and the month file in the XDG data folder; then the
+# command line: the grid without a display, and a call started, asked and stopped remotely.
 set -euo pipefail
 build="$1"
 arbeit=$(realpath "$(mktemp -d)")
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$arbeit"' EXIT
 prefix="$arbeit/prefix"
 source "$(dirname "${BASH_SOURCE[0]}")/programmlauf.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/fernlauf.sh"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for datei in bin/kostometer share/kostometer/sounds/remind.wav share/kostometer/sounds/vfunk.wav \
@@ -21,4 +23,9 @@ if desktop-file-validate "$prefix/share/applications/kostometer.desktop" | grep 
 fi
 
 programmlauf "$prefix/bin/kostometer" "$prefix/share/kostometer/sounds" "$arbeit"
+fernlauf "$prefix/bin/kostometer" "$arbeit"
+for beispiel in kostometer-aufruf ppp/ip-up.d/kostometer ppp/ip-down.d/kostometer \
+                NetworkManager/dispatcher.d/90-kostometer; do
+  [ -s "$prefix/share/kostometer/beispiele/$beispiel" ] || { echo "missing after install: beispiele/$beispiel"; exit 1; }
+done
 echo "install test passed"

@@ -1,0 +1,494 @@
+#include "app/befehlszeile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/fernsocket.h"
+#include "calllog/export.h"
+#include "calllog/monatsdaten.h"
+#include "phonebook/telefonbuch.h"
+#include "session/anzeige.h"
+#include "session/fernbefehl.h"
+#include "tariff/tariftabellen.h"
+#include "util/cp1252.h"
+#include "util/datei.h"
+#include "util/kalender.h"
+#include "util/zeittext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ziffern(std::string_view t)
+{
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string klein(std::string t)
+{
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return t;
+}
+
+// The options that take a value, and those that stand alone.
+const std::vector<std::string> wertoptionen = {"--kosten", "--zone", "--tarif", "--eintrag", "--zeitpunkt",
+                                               "--jahr", "--datenordner"};
+const std::vector<std::string> schalteroptionen = {"--csv", "--html", "--start", "--stop", "--status",
+                                                   "--help", "--version"};
+
+bool enthaelt(const std::vector<std::string>& liste, const std::string& name)
+{
+    return std::find(liste.begin(), liste.end(), name) != liste.end();
+}
+
+}  // namespace
+
+std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::string>& argumente)
+{
+    Tbefehl b;
+    std::vector<Tauftrag> auftraege;
+    bool hilfe = false;
+    std::vector<std::string> gesehen;
+    for (size_t i = 0; i < argumente.size(); ++i) {
+        const std::string& arg = argumente[i];
+        if (arg.rfind("--", 0) != 0) {
+            b.qtargumente.push_back(arg);
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> wert;
+        if (const size_t gleich = arg.find('='); gleich != std::string::npos) {
+            name = arg.substr(0, gleich);
+            wert = arg.substr(gleich + 1);
+        }
+        if (name == "--export") {
+            // The month is optional: "--export --jahr 1996 --csv".
+            if (!wert && i + 1 < argumente.size() && argumente[i + 1].rfind("--", 0) != 0)
+                wert = argumente[++i];
+            b.monat = wert.value_or("");
+            auftraege.push_back(Tauftrag::exportieren);
+        } else if (enthaelt(wertoptionen, name)) {
+            if (!wert) {
+                if (i + 1 >= argumente.size())
+                    return Tbefehlsfehler{name + " braucht einen Wert"};
+                wert = argumente[++i];
+            }
+            if (name == "--kosten") {
+                b.dauer = *wert;
+                auftraege.push_back(Tauftrag::kosten);
+            } else if (name == "--zone") {
+                b.zone = *wert;
+            } else if (name == "--tarif") {
+                b.tarif = *wert;
+            } else if (name == "--eintrag") {
+                b.eintrag = *wert;
+            } else if (name == "--zeitpunkt") {
+                b.zeitpunkt = *wert;
+            } else if (name == "--jahr") {
+                b.jahr = *wert;
+            } else if (name == "--datenordner") {
+                if (wert->empty())
+                    return Tbefehlsfehler{"--datenordner braucht einen Ordner"};
+                b.datenordner = *wert;
+            }
+        } else if (enthaelt(schalteroptionen, name)) {
+            if (wert)
+                return Tbefehlsfehler{name + " nimmt keinen Wert"};
+            if (name == "--csv" || name == "--html") {
+                const Tformat f = name == "--csv" ? Tformat::csv : Tformat::html;
+                if (b.format != Tformat::keins && b.format != f)
+                    return Tbefehlsfehler{"--csv und --html schlie\xC3\x9F" "en einander aus"};
+                b.format = f;
+            } else if (name == "--start") {
+                auftraege.push_back(Tauftrag::start);
+            } else if (name == "--stop") {
+                auftraege.push_back(Tauftrag::stopp);
+            } else if (name == "--status") {
+                auftraege.push_back(Tauftrag::status);
+            } else if (name == "--help") {
+                hilfe = true;
+            } else if (name == "--version") {
+                auftraege.push_back(Tauftrag::version);
+            }
+        } else {
+            return Tbefehlsfehler{"unbekannte Option " + name};
+        }
+        if (enthaelt(gesehen, name))
+            return Tbefehlsfehler{name + " ist doppelt angegeben"};
+        gesehen.push_back(name);
+    }
+    if (hilfe) {
+        b.auftrag = Tauftrag::hilfe;
+        return b;
+    }
+    if (auftraege.size() > 1)
+        return Tbefehlsfehler{"nur eine Aufgabe auf einmal"};
+    b.auftrag = auftraege.empty() ? Tauftrag::fenster : auftraege.front();
+    if (b.auftrag != Tauftrag::fenster && !b.qtargumente.empty())
+        return Tbefehlsfehler{"unerwartetes Argument " + b.qtargumente.front()};
+
+    const bool zonetarif = !b.zone.empty() || !b.tarif.empty();
+    if (zonetarif && b.auftrag != Tauftrag::kosten)
+        return Tbefehlsfehler{"--zone und --tarif gelten nur mit --kosten"};
+    if (zonetarif && (b.zone.empty() || b.tarif.empty()))
+        return Tbefehlsfehler{"--zone und --tarif nur zusammen"};
+    if (zonetarif && b.eintrag)
+        return Tbefehlsfehler{"--eintrag oder --zone und --tarif, nicht beides"};
+    if (b.eintrag && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::start)
+        return Tbefehlsfehler{"--eintrag gilt nur mit --kosten oder --start"};
+    if (b.zeitpunkt && b.auftrag != Tauftrag::kosten)
+        return Tbefehlsfehler{"--zeitpunkt gilt nur mit --kosten"};
+    if ((b.jahr || b.format != Tformat::keins) && b.auftrag != Tauftrag::exportieren)
+        return Tbefehlsfehler{"--jahr, --csv und --html gelten nur mit --export"};
+    if (b.auftrag == Tauftrag::exportieren) {
+        if (b.format == Tformat::keins)
+            return Tbefehlsfehler{"--export braucht --csv oder --html"};
+        if (b.jahr.has_value() == !b.monat.empty())
+            return Tbefehlsfehler{"--export braucht einen Monat oder --jahr JJJJ"};
+    }
+    return b;
+}
+
+std::string gebrauchstext()
+{
+    return "Aufruf: kostometer [--datenordner ORDNER] [Qt-Optionen]\n"
+           "       kostometer --kosten DAUER [--zone ZONE --tarif TARIF | --eintrag TEXT]\n"
+           "                  [--zeitpunkt \"JJJJ-MM-TT hh:mm\"]\n"
+           "       kostometer --export MONAT --csv|--html\n"
+           "       kostometer --export --jahr JJJJ --csv|--html\n"
+           "       kostometer --start [--eintrag TEXT] | --stop | --status\n"
+           "       kostometer --help | --version\n"
+           "\n"
+           "  --kosten DAUER       Kosten eines Gespr\xC3\xA4" "chs dieser Dauer (5:30 oder 5,5 Minuten);\n"
+           "                       ohne --zone/--tarif/--eintrag der ganze Kostenvergleich\n"
+           "  --zone ZONE          Ort, Nah, Fern (bis 95), City, R50, R200, Fern oder 1 bis 7\n"
+           "  --tarif TARIF        Normal, Billig (bis 95), Freizeit, Vormittag, Nachmittag,\n"
+           "                       Mondschein, Nacht oder 1 bis 7\n"
+           "  --eintrag TEXT       ein Eintrag des Telefonbuchs, mit seinem eigenen Tarif\n"
+           "  --zeitpunkt ZEIT     Beginn des Gespr\xC3\xA4" "chs; ohne Angabe jetzt\n"
+           "  --export MONAT       das Protokoll eines Monats (M\xC3\xA4rz.96 oder 1996-03)\n"
+           "  --jahr JJJJ          das Protokoll eines ganzen Jahres\n"
+           "  --start, --stop      startet oder stoppt im laufenden Kostometer ein Gespr\xC3\xA4" "ch\n"
+           "  --status             zeigt, ob im laufenden Kostometer ein Gespr\xC3\xA4" "ch l\xC3\xA4uft\n"
+           "  --datenordner ORDNER Ordner des Telefonbuchs und der Monatsdateien\n";
+}
+
+Tauftragsergebnis gebrauchsfehler(const std::string& grund)
+{
+    return {"", "kostometer: " + grund + "\n" + gebrauchstext(), endegebrauch};
+}
+
+Tauftragsergebnis hilfeauftrag()
+{
+    return {gebrauchstext(), "", endeok};
+}
+
+Tauftragsergebnis versionsauftrag(const std::string& version)
+{
+    return {"kostometer " + version + "\n", "", endeok};
+}
+
+namespace {
+
+// A duration as the window takes it, but only in the forms a user means: whole minutes,
+// minutes with a decimal point or comma, or minutes and ":" and seconds.
+std::optional<double> dauerpruefen(const std::string& text)
+{
+    const size_t trenner = text.find_first_of(":.,");
+    const std::string vorne = text.substr(0, trenner);
+    if (!ziffern(vorne) || vorne.size() > 6)
+        return std::nullopt;
+    if (trenner != std::string::npos) {
+        const std::string hinten = text.substr(trenner + 1);
+        if (!ziffern(hinten) || (text[trenner] == ':' && hinten.size() > 2) || hinten.size() > 6)
+            return std::nullopt;
+    }
+    return dauerlesen(text);
+}
+
+std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t)
+{
+    // JJJJ-MM-TT hh:mm
+    if (t.size() != 16 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':')
+        return std::nullopt;
+    auto zahl = [&](size_t von, size_t laenge) -> std::optional<int> {
+        const std::string teil = t.substr(von, laenge);
+        if (!ziffern(teil))
+            return std::nullopt;
+        return std::stoi(teil);
+    };
+    const auto j = zahl(0, 4), m = zahl(5, 2), d = zahl(8, 2), h = zahl(11, 2), mi = zahl(14, 2);
+    if (!j || !m || !d || !h || !mi || *h > 23 || *mi > 59 || !datumgueltig(int16_t(*d), int16_t(*m), int16_t(*j)))
+        return std::nullopt;
+    return Tzeitpunkt{*j, *m, *d, *h, *mi, 0, 0};
+}
+
+// The grid's name without the additions a user leaves out: "Normal (bis 95)" is also
+// "Normal", "Freizeittarif" also "Freizeit", "Vormittagstarif" also "Vormittag".
+bool nameerkannt(const std::string& eingabe, std::string name)
+{
+    const std::string e = klein(eingabe);
+    name = klein(name);
+    if (e == name)
+        return true;
+    for (const std::string zusatz : {" (bis 95)", "starif", "tarif"})
+        if (name.size() > zusatz.size() && name.compare(name.size() - zusatz.size(), zusatz.size(), zusatz) == 0 &&
+            e == name.substr(0, name.size() - zusatz.size()))
+            return true;
+    return false;
+}
+
+std::optional<int> bandlesen(const std::string& text)
+{
+    if (ziffern(text) && text.size() <= 2) {
+        const int n = std::stoi(text);
+        return n >= 1 && n <= zeitenzahl ? std::optional<int>(n) : std::nullopt;
+    }
+    for (int b = 1; b <= zeitenzahl; ++b)
+        if (nameerkannt(text, cp1252zuutf8(zeittext(b))))
+            return b;
+    return std::nullopt;
+}
+
+// Zones of a name; "Fern" names zone 3 before 1996 and zone 7 in 1996, so the band
+// decides between them.
+std::vector<int> zonenlesen(const std::string& text)
+{
+    if (ziffern(text) && text.size() <= 2) {
+        const int n = std::stoi(text);
+        if (n >= 1 && n <= zonenzahl)
+            return {n};
+        return {};
+    }
+    std::vector<int> zonen;
+    for (int z = 1; z <= zonenzahl; ++z) {
+        const std::string name = cp1252zuutf8(zonentext(z));
+        if (nameerkannt(text, name) || klein(text) == klein(name) + (z <= zonefern95 ? " (bis 95)" : " 96"))
+            zonen.push_back(z);
+    }
+    return zonen;
+}
+
+// Width in characters of a UTF-8 text.
+size_t breite(const std::string& t)
+{
+    return size_t(std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+Tauftragsergebnis fehlerergebnis(const std::string& text)
+{
+    return {"", "kostometer: " + text + "\n", endefehler};
+}
+
+}  // namespace
+
+std::string gittertext(double minuten, const Tzeitpunkt& moment)
+{
+    const Tanzeige a = anzeigeberechnen(minuten, Tzelle{}, false, std::nullopt, moment);
+    std::array<size_t, gitterspalten> breiten{};
+    for (const auto& zeile : a.zellen)
+        for (int c = 0; c < gitterspalten; ++c)
+            breiten[c] = std::max(breiten[c], breite(cp1252zuutf8(zeile[c])));
+    std::string text;
+    for (const auto& zeile : a.zellen) {
+        std::string z;
+        for (int c = 0; c < gitterspalten; ++c) {
+            const std::string zelle = cp1252zuutf8(zeile[c]);
+            const std::string fuell(breiten[c] - breite(zelle), ' ');
+            if (c > 0)
+                z += "  ";
+            // Names left, marker and amounts right, as the grid aligns its cells.
+            z += c == 0 ? zelle + fuell : fuell + zelle;
+        }
+        while (!z.empty() && z.back() == ' ')
+            z.pop_back();
+        text += z + "\n";
+    }
+    return text;
+}
+
+Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+{
+    const auto minuten = dauerpruefen(befehl.dauer);
+    if (!minuten)
+        return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
+    Tzeitpunkt moment = jetzt;
+    if (befehl.zeitpunkt) {
+        const auto z = zeitpunktlesen(*befehl.zeitpunkt);
+        if (!z)
+            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm)");
+        moment = *z;
+    }
+
+    if (!befehl.zone.empty()) {
+        const auto band = bandlesen(befehl.tarif);
+        if (!band)
+            return gebrauchsfehler("unbekannter Tarif " + befehl.tarif);
+        const auto zonen = zonenlesen(befehl.zone);
+        if (zonen.empty())
+            return gebrauchsfehler("unbekannte Zone " + befehl.zone);
+        const auto zellen = gitterbetraege(*minuten);
+        for (int zone : zonen)
+            if (tarifpreis(*band, zone) > 0)
+                return {zellen[*band][zone + 1] + "\n", "", endeok};
+        return gebrauchsfehler("die Zone " + befehl.zone + " gibt es im Tarif " + cp1252zuutf8(zeittext(*band)) +
+                               " nicht");
+    }
+
+    if (befehl.eintrag) {
+        const fs::path datei = pfade.telefonbuchdatei();
+        const Tgelesen gelesen = dateilesen(datei, ohnegrenze);
+        if (gelesen.fehlt)
+            return fehlerergebnis(datei.string() + ": kein Telefonbuch");
+        if (!gelesen.ergebnis)
+            return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
+        Ttelefonbuch buch;
+        buch.buchladen(datei);
+        const std::string gesucht = utf8zucp1252(*befehl.eintrag);
+        for (int p = 1; p <= buch.anzahl(); ++p) {
+            const Tbucheintrag e = buch.eintrag(p);
+            if (e.anzeigetext() != gesucht)
+                continue;
+            const auto hundertstel = static_cast<int32_t>(std::llround(std::min(*minuten * 6000, 2e9)));
+            const Tnummerkosten k = nummerkosten(tagvon(moment), sekundevon(moment), hundertstel, e.tarif());
+            return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
+        }
+        return fehlerergebnis("kein Eintrag \xE2\x80\x9E" + *befehl.eintrag + "\xE2\x80\x9C im Telefonbuch " +
+                              datei.string());
+    }
+
+    return {gittertext(*minuten, moment), "", endeok};
+}
+
+Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+{
+    std::optional<int> jahr, monat;
+    std::string name;
+    if (befehl.jahr) {
+        if (befehl.jahr->size() != 4 || !ziffern(*befehl.jahr))
+            return gebrauchsfehler("ung\xC3\xBCltiges Jahr " + *befehl.jahr + " (JJJJ)");
+        jahr = std::stoi(*befehl.jahr);
+    } else if (befehl.monat.size() == 7 && befehl.monat[4] == '-' && ziffern(befehl.monat.substr(0, 4)) &&
+               ziffern(befehl.monat.substr(5))) {
+        jahr = std::stoi(befehl.monat.substr(0, 4));
+        monat = std::stoi(befehl.monat.substr(5));
+        if (*monat < 1 || *monat > 12)
+            return gebrauchsfehler("ung\xC3\xBC" "ltiger Monat " + befehl.monat);
+    } else {
+        // A name of the folder's own files, never a path.
+        int m = 0, j = 0;
+        if (befehl.monat.find('/') != std::string::npos ||
+            !monatsdateimonat(utf8zucp1252(befehl.monat), jetzt.jahr, m, j))
+            return gebrauchsfehler("ung\xC3\xBCltiger Monat " + befehl.monat + " (JJJJ-MM oder M\xC3\xA4rz.96)");
+        name = befehl.monat;
+    }
+
+    // The list is newest first; the export runs oldest first, as the viewer's does.
+    const std::vector<Tmonat> monate = monatelisten(pfade.programmverzeichnis, jetzt.jahr);
+    std::vector<Tanruf> anrufe;
+    std::string titel;
+    bool gefunden = false;
+    for (auto m = monate.rbegin(); m != monate.rend(); ++m) {
+        const bool passt = name.empty() ? m->jahr == *jahr && (!monat || m->monat == *monat)
+                                        : m->datei.filename() == fs::path(name);
+        if (!passt)
+            continue;
+        const Tmonatslesung lesung = monatsdateilesen(m->datei);
+        if (!lesung.gelesen)
+            return fehlerergebnis(m->datei.string() + (lesung.zugross ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
+        const Tmonatsdaten daten = monatsdatenlesen(lesung.inhalt);
+        anrufe.insert(anrufe.end(), daten.anrufe.begin(), daten.anrufe.end());
+        if (!gefunden)
+            titel = "Protokoll " + (befehl.jahr ? *befehl.jahr : cp1252zuutf8(m->anzeige));
+        gefunden = true;
+    }
+    if (!gefunden)
+        return fehlerergebnis("keine Monatsdatei f\xC3\xBCr " + (befehl.jahr ? *befehl.jahr : befehl.monat) + " in " +
+                              pfade.programmverzeichnis.string());
+    return {befehl.format == Tformat::html ? htmlexport(titel, anrufe) : csvexport(anrufe), "", endeok};
+}
+
+bool meterstarten(const fs::path& programm, const fs::path& datenordner)
+{
+    // Without a screen the window could not open; the caller says so at once.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        return false;
+    // Twice forked, so the meter is nobody's child here and leaves no zombie behind.
+    const pid_t kind = ::fork();
+    if (kind < 0)
+        return false;
+    if (kind == 0) {
+        if (::fork() != 0)
+            ::_exit(0);
+        ::setsid();
+        const int leer = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (leer >= 0) {
+            ::dup2(leer, 0);
+            ::dup2(leer, 1);
+            ::dup2(leer, 2);
+        }
+        const std::string name = programm.string();
+        const std::string ordner = datenordner.string();
+        std::vector<char*> argv{const_cast<char*>(name.c_str())};
+        if (!datenordner.empty()) {
+            argv.push_back(const_cast<char*>("--datenordner"));
+            argv.push_back(const_cast<char*>(ordner.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(name.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& starten, int wartezeit)
+{
+    Tfernanfrage anfrage;
+    anfrage.art = befehl.auftrag == Tauftrag::start ? Tfernart::start
+                  : befehl.auftrag == Tauftrag::stopp ? Tfernart::stopp
+                                                      : Tfernart::status;
+    anfrage.eintrag = befehl.eintrag.value_or("");
+    const auto zeile = fernanfragetext(anfrage);
+    if (const auto* f = std::get_if<Tfernfehler>(&zeile))
+        return gebrauchsfehler(f->grund);
+    const auto ort = fernsocketort();
+    if (const auto* f = std::get_if<Tfernortfehler>(&ort))
+        return fehlerergebnis(f->grund);
+    const fs::path pfad = std::get<Tfernort>(ort).pfad;
+
+    auto antwort = fernanfragen(pfad, std::get<std::string>(zeile));
+    const auto* fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
+    if (fehler && fehler->art == Tfernfehlerart::keinmeter) {
+        if (anfrage.art != Tfernart::start)
+            return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
+        if (!starten())
+            return fehlerergebnis("Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten "
+                                  "(ohne DISPLAY oder WAYLAND_DISPLAY kein Fenster)");
+        // The new meter needs a moment for its window and its socket.
+        const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(wartezeit);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            antwort = fernanfragen(pfad, std::get<std::string>(zeile));
+            fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
+        } while (fehler && fehler->art == Tfernfehlerart::keinmeter && std::chrono::steady_clock::now() < frist);
+        if (fehler && fehler->art == Tfernfehlerart::keinmeter)
+            return fehlerergebnis("Das gestartete Kostometer meldet sich nicht");
+    }
+    if (fehler)
+        return fehlerergebnis(fehler->grund);
+    const auto gelesen = fernantwortlesen(std::get<std::string>(antwort));
+    if (const auto* f = std::get_if<Tfernfehler>(&gelesen))
+        return fehlerergebnis(f->grund);
+    return {fernstatusmeldung(std::get<Tfernstatus>(gelesen)), "", endeok};
+}

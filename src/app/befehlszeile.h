@@ -1,0 +1,78 @@
+// The command line: which job the program is asked for, and the jobs that need no
+// window (the cost of a call, the comparison grid, an export, the remote control of the
+// running meter). Each job gives its output and exit code; main() prints them.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/pfade.h"
+#include "util/uhr.h"
+
+enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status };
+enum class Tformat { keins, csv, html };
+
+struct Tbefehl {
+    Tauftrag auftrag = Tauftrag::fenster;
+    std::filesystem::path datenordner;    // --datenordner; empty for the usual folder
+    std::string dauer;                    // --kosten
+    std::string zone, tarif;              // --zone, --tarif: names or numbers
+    std::optional<std::string> eintrag;   // --eintrag, UTF-8
+    std::optional<std::string> zeitpunkt; // --zeitpunkt "JJJJ-MM-TT hh:mm"
+    std::string monat;                    // --export MONAT
+    std::optional<std::string> jahr;      // --export --jahr JJJJ
+    Tformat format = Tformat::keins;      // --csv, --html
+    std::vector<std::string> qtargumente; // the window's arguments for Qt, in their order
+};
+
+struct Tbefehlsfehler {
+    std::string grund;  // UTF-8, German
+};
+
+// The arguments after the program name. For the window, arguments that do not begin
+// with "--" are Qt's (-platform xcb, -style fusion); every "--" option must be ours.
+// "--name=value" and "--name value" are the same.
+std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::string>& argumente);
+
+// Exit codes: done, a file or the meter failed, the command line was wrong.
+constexpr int endeok = 0;
+constexpr int endefehler = 1;
+constexpr int endegebrauch = 2;
+
+struct Tauftragsergebnis {
+    std::string ausgabe;  // for stdout
+    std::string fehler;   // for stderr
+    int code = endeok;
+};
+
+std::string gebrauchstext();
+// The reason, then the usage, on stderr; code 2.
+Tauftragsergebnis gebrauchsfehler(const std::string& grund);
+Tauftragsergebnis hilfeauftrag();
+Tauftragsergebnis versionsauftrag(const std::string& version);
+
+// --kosten: with a zone and a band the cost of a call of that length; with an entry of
+// the phone book the cost under its tariff, from that moment; otherwise the whole grid
+// with "-->" at the bands in force. jetzt stands for the moment when none is given.
+Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);
+
+// --export: a month's or a year's month files of the data folder as CSV or HTML, the
+// bytes the log viewer's export writes. A month is "JJJJ-MM" (all its files) or the
+// name of one month file ("März.96"); jetzt tells the century of a two-digit year.
+Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);
+
+// --start, --stop, --status against the running meter's socket. When --start finds no
+// meter, meterstarten() starts one and the request is retried for wartezeit ms.
+Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& meterstarten,
+                              int wartezeit = 10000);
+
+// Starts the program file (without options but the data folder) in a session of its
+// own, detached from this process; false when it cannot be started, also when there is
+// no screen for its window (neither DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM).
+bool meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
+
+// The grid as a text table, one line per band; UTF-8. The cells of the display value.
+std::string gittertext(double minuten, const Tzeitpunkt& moment);

@@ -1,0 +1,218 @@
+#include "app/fernsocket.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "session/fernbefehl.h"
+#include "util/ergebnis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Deskriptor {
+public:
+    explicit Deskriptor(int fd) : fd_(fd) {}
+    ~Deskriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+    int fd() const { return fd_; }
+    int loslassen()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+bool adressesetzen(const fs::path& pfad, sockaddr_un& adresse, std::string& grund)
+{
+    std::memset(&adresse, 0, sizeof adresse);
+    adresse.sun_family = AF_UNIX;
+    const std::string text = pfad.string();
+    if (text.empty() || text.size() >= sizeof adresse.sun_path) {
+        grund = "Der Pfad des Sockets ist zu lang: " + text;
+        return false;
+    }
+    std::memcpy(adresse.sun_path, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+bool eigenesverzeichnis(const fs::path& verzeichnis, std::string& grund)
+{
+    struct stat st {};
+    if (::lstat(verzeichnis.c_str(), &st) != 0) {
+        grund = verzeichnis.string() + ": " + systemgrund(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        grund = verzeichnis.string() + " ist kein Verzeichnis";
+        return false;
+    }
+    if (st.st_uid != ::getuid()) {
+        grund = verzeichnis.string() + " geh\xC3\xB6rt einem anderen Benutzer";
+        return false;
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        grund = verzeichnis.string() + " ist auch f\xC3\xBCr andere Benutzer zug\xC3\xA4nglich";
+        return false;
+    }
+    return true;
+}
+
+std::variant<Tfernort, Tfernortfehler> fernsocketort()
+{
+    std::string grund;
+    const char* laufzeit = std::getenv("XDG_RUNTIME_DIR");
+    if (laufzeit && *laufzeit && fs::path(laufzeit).is_absolute()) {
+        if (!eigenesverzeichnis(laufzeit, grund))
+            return Tfernortfehler{grund};
+        return Tfernort{fs::path(laufzeit) / fernsocketname};
+    }
+    std::error_code fehler;
+    fs::path tmp = fs::temp_directory_path(fehler);
+    if (fehler)
+        tmp = "/tmp";
+    const fs::path verzeichnis = tmp / ("kostometer-" + std::to_string(::getuid()));
+    // Made with its final rights at once; one that exists already must pass the checks.
+    if (::mkdir(verzeichnis.c_str(), 0700) != 0 && errno != EEXIST)
+        return Tfernortfehler{verzeichnis.string() + ": " + systemgrund(errno)};
+    if (!eigenesverzeichnis(verzeichnis, grund))
+        return Tfernortfehler{grund};
+    return Tfernort{verzeichnis / fernsocketname};
+}
+
+int fernlauschen(const fs::path& pfad, std::string& grund)
+{
+    sockaddr_un adresse;
+    if (!adressesetzen(pfad, adresse, grund))
+        return -1;
+    struct stat st {};
+    if (::lstat(pfad.c_str(), &st) == 0) {
+        // The instance lock says no other meter serves: a socket there is a dead run's.
+        if (!S_ISSOCK(st.st_mode)) {
+            grund = pfad.string() + " ist kein Socket";
+            return -1;
+        }
+        if (::unlink(pfad.c_str()) != 0) {
+            grund = pfad.string() + ": " + systemgrund(errno);
+            return -1;
+        }
+    }
+    Deskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (sock.fd() < 0) {
+        grund = systemgrund(errno);
+        return -1;
+    }
+    // The socket file is born with the owner's rights only.
+    const mode_t alt = ::umask(0177);
+    const int gebunden = ::bind(sock.fd(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse);
+    const int bindfehler = errno;
+    ::umask(alt);
+    if (gebunden != 0) {
+        grund = pfad.string() + ": " + systemgrund(bindfehler);
+        return -1;
+    }
+    if (::chmod(pfad.c_str(), 0600) != 0 || ::listen(sock.fd(), 16) != 0) {
+        grund = pfad.string() + ": " + systemgrund(errno);
+        ::unlink(pfad.c_str());
+        return -1;
+    }
+    return sock.loslassen();
+}
+
+bool eigenerpeer(int fd)
+{
+    ucred wer {};
+    socklen_t laenge = sizeof wer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &wer, &laenge) != 0 || laenge != sizeof wer)
+        return false;
+    return wer.uid == ::getuid();
+}
+
+std::variant<std::string, Tfernverbindungsfehler> fernanfragen(const fs::path& pfad, const std::string& zeile,
+                                                              int zeitgrenze)
+{
+    using Uhr = std::chrono::steady_clock;
+    const auto frist = Uhr::now() + std::chrono::milliseconds(zeitgrenze);
+    sockaddr_un adresse;
+    std::string grund;
+    if (!adressesetzen(pfad, adresse, grund))
+        return Tfernverbindungsfehler{Tfernfehlerart::fehler, grund};
+    Deskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (sock.fd() < 0)
+        return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
+    int ergebnis;
+    do
+        ergebnis = ::connect(sock.fd(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse);
+    while (ergebnis != 0 && errno == EINTR);
+    if (ergebnis != 0) {
+        const int fehler = errno;
+        if (fehler == ENOENT || fehler == ECONNREFUSED || fehler == ENOTDIR)
+            return Tfernverbindungsfehler{Tfernfehlerart::keinmeter, "Kein Kostometer l\xC3\xA4uft"};
+        if (fehler == EACCES || fehler == EPERM)
+            return Tfernverbindungsfehler{Tfernfehlerart::verweigert, pfad.string() + ": " + systemgrund(fehler)};
+        return Tfernverbindungsfehler{Tfernfehlerart::fehler, pfad.string() + ": " + systemgrund(fehler)};
+    }
+    // A socket of another user in our place is no meter of ours; it learns nothing.
+    if (!eigenerpeer(sock.fd()))
+        return Tfernverbindungsfehler{Tfernfehlerart::verweigert,
+                                      pfad.string() + " geh\xC3\xB6rt einem anderen Benutzer"};
+
+    size_t gesendet = 0;
+    while (gesendet < zeile.size()) {
+        const ssize_t n = ::send(sock.fd(), zeile.data() + gesendet, zeile.size() - gesendet, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
+        gesendet += static_cast<size_t>(n);
+    }
+
+    std::string antwort;
+    while (antwort.find('\n') == std::string::npos) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - Uhr::now()).count();
+        if (rest <= 0)
+            return Tfernverbindungsfehler{Tfernfehlerart::fehler, "Das Kostometer antwortet nicht"};
+        pollfd p{sock.fd(), POLLIN, 0};
+        const int bereit = ::poll(&p, 1, static_cast<int>(rest));
+        if (bereit < 0 && errno == EINTR)
+            continue;
+        if (bereit < 0)
+            return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
+        if (bereit == 0)
+            continue;
+        char puffer[fernzeilengrenze];
+        const ssize_t n = ::recv(sock.fd(), puffer, sizeof puffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
+        if (n == 0)
+            break;
+        antwort.append(puffer, static_cast<size_t>(n));
+        if (antwort.size() > fernzeilengrenze)
+            return Tfernverbindungsfehler{Tfernfehlerart::fehler, "Die Antwort des Kostometers ist zu lang"};
+    }
+    const size_t ende = antwort.find('\n');
+    if (ende == std::string::npos)
+        return Tfernverbindungsfehler{Tfernfehlerart::fehler, "Das Kostometer hat die Verbindung ohne Antwort beendet"};
+    antwort.resize(ende);
+    return antwort;
+}

@@ -1,0 +1,162 @@
+#include "session/fernbefehl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "util/cp1252.h"
+
+namespace {
+
+bool gleichohnefall(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto klein = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return klein(x) == klein(y);
+           });
+}
+
+bool steuerzeichen(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
+// A text that Windows-1252 holds survives the way there and back unchanged; malformed
+// UTF-8 and characters it lacks do not.
+bool eintragtext(std::string_view text)
+{
+    return std::none_of(text.begin(), text.end(), steuerzeichen) && cp1252zuutf8(utf8zucp1252(text)) == text;
+}
+
+std::string feld(const std::string& text)
+{
+    std::string f = text;
+    for (char& c : f)
+        if (c <= ' ' || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
+    return f;
+}
+
+// Splits at single blanks; empty fields stay, so "OK  FREI" has three.
+std::vector<std::string_view> felder(std::string_view zeile)
+{
+    std::vector<std::string_view> teile;
+    while (true) {
+        const size_t leer = zeile.find(' ');
+        teile.push_back(zeile.substr(0, leer));
+        if (leer == std::string_view::npos)
+            return teile;
+        zeile.remove_prefix(leer + 1);
+    }
+}
+
+void zeilenendeab(std::string_view& zeile)
+{
+    if (!zeile.empty() && zeile.back() == '\r')
+        zeile.remove_suffix(1);
+}
+
+}  // namespace
+
+std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
+{
+    if (zeile.size() >= fernzeilengrenze)
+        return Tfernfehler{"Anfrage zu lang"};
+    zeilenendeab(zeile);
+    if (std::any_of(zeile.begin(), zeile.end(), steuerzeichen))
+        return Tfernfehler{"Steuerzeichen in der Anfrage"};
+    const size_t leer = zeile.find(' ');
+    const std::string_view wort = zeile.substr(0, leer);
+    const std::string_view rest = leer == std::string_view::npos ? std::string_view() : zeile.substr(leer + 1);
+    Tfernanfrage anfrage;
+    if (gleichohnefall(wort, "START")) {
+        anfrage.art = Tfernart::start;
+        if (!eintragtext(rest))
+            return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
+        anfrage.eintrag = std::string(rest);
+        return anfrage;
+    }
+    if (gleichohnefall(wort, "STOP"))
+        anfrage.art = Tfernart::stopp;
+    else if (gleichohnefall(wort, "STATUS"))
+        anfrage.art = Tfernart::status;
+    else
+        return Tfernfehler{"unbekannte Anfrage"};
+    if (leer != std::string_view::npos)
+        return Tfernfehler{"Anfrage ohne Argument erwartet"};
+    return anfrage;
+}
+
+std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfrage)
+{
+    switch (anfrage.art) {
+    case Tfernart::stopp:
+        return std::string("STOP\n");
+    case Tfernart::status:
+        return std::string("STATUS\n");
+    case Tfernart::start:
+        break;
+    }
+    if (anfrage.eintrag.empty())
+        return std::string("START\n");
+    if (!eintragtext(anfrage.eintrag))
+        return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
+    std::string zeile = "START " + anfrage.eintrag + "\n";
+    if (zeile.size() > fernzeilengrenze)
+        return Tfernfehler{"Eintrag zu lang"};
+    return zeile;
+}
+
+std::string fernantworttext(const Tfernstatus& status)
+{
+    std::string zeile = std::string("OK ") + (status.laeuft ? "LAEUFT" : "FREI") + (status.modem ? " MODEM " : " NUTZER ") +
+                        feld(status.dauer.empty() ? "0:00" : status.dauer);
+    if (!status.kosten.empty())
+        zeile += " " + feld(status.kosten);
+    zeile.resize(std::min(zeile.size(), fernzeilengrenze - 1));
+    return zeile + "\n";
+}
+
+std::string fernfehlertext(const std::string& grund)
+{
+    std::string zeile = "FEHLER " + grund;
+    for (char& c : zeile)
+        if (steuerzeichen(c))
+            c = ' ';
+    if (zeile.size() > fernzeilengrenze - 1) {
+        size_t laenge = fernzeilengrenze - 1;
+        // Not inside a UTF-8 sequence: back over its continuation bytes.
+        while (laenge > 0 && (static_cast<unsigned char>(zeile[laenge]) & 0xC0) == 0x80)
+            --laenge;
+        zeile.resize(laenge);
+    }
+    return zeile + "\n";
+}
+
+std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile)
+{
+    zeilenendeab(zeile);
+    if (zeile.size() >= fernzeilengrenze)
+        return Tfernfehler{"Antwort zu lang"};
+    if (zeile.substr(0, 7) == "FEHLER ")
+        return Tfernfehler{std::string(zeile.substr(7))};
+    const auto teile = felder(zeile);
+    if (teile.size() < 4 || teile.size() > 5 || teile[0] != "OK" || (teile[1] != "LAEUFT" && teile[1] != "FREI") ||
+        (teile[2] != "MODEM" && teile[2] != "NUTZER") || teile[3].empty() || (teile.size() == 5 && teile[4].empty()))
+        return Tfernfehler{"unverständliche Antwort des Kostometers"};
+    Tfernstatus s;
+    s.laeuft = teile[1] == "LAEUFT";
+    s.modem = teile[2] == "MODEM";
+    s.dauer = std::string(teile[3]);
+    if (teile.size() == 5)
+        s.kosten = std::string(teile[4]);
+    return s;
+}
+
+std::string fernstatusmeldung(const Tfernstatus& status)
+{
+    const std::string kosten = status.kosten.empty() ? "" : ", Kosten " + status.kosten + " DM";
+    if (status.laeuft)
+        return "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit " + status.dauer + kosten + "\n";
+    return "Kein Gespr\xC3\xA4" "ch (zuletzt " + status.dauer + kosten + ")\n";
+}

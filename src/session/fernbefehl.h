@@ -1,0 +1,50 @@
+// The remote control's messages: one line of request, one line of reply, each at
+// most fernzeilengrenze bytes with its line end. Requests "START [entry text]", "STOP",
+// "STATUS"; replies "OK <state> <duration> [<cost>]" or "FEHLER <reason>". Texts on the
+// wire are UTF-8; the entry text is one that Windows-1252 can hold, as the phone book.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+constexpr std::size_t fernzeilengrenze = 512;
+
+enum class Tfernart { start, stopp, status };
+
+struct Tfernanfrage {
+    Tfernart art = Tfernart::status;
+    std::string eintrag;  // START only: the phone book text, UTF-8; empty for the grid's choice
+    bool operator==(const Tfernanfrage&) const = default;
+};
+
+struct Tfernfehler {
+    std::string grund;  // UTF-8
+    bool operator==(const Tfernfehler&) const = default;
+};
+
+// One request line without its "\n" (a "\r" before it is allowed). The command word is
+// matched without case.
+std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile);
+// The request line with its "\n"; an entry that makes the line too long, or holds a
+// line break, is a Tfernfehler.
+std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfrage);
+
+struct Tfernstatus {
+    bool laeuft = false;   // a call runs
+    bool modem = false;    // the watch or the remote control started it (or the last one)
+    std::string dauer;     // the duration field: "1:05", "0:0-9"
+    std::string kosten;    // the cost field: "0.36"; empty when none is shown
+    bool operator==(const Tfernstatus&) const = default;
+};
+
+// "OK LAEUFT MODEM 1:05 0.36\n", "OK FREI NUTZER 0:00\n"; characters of the duration or
+// cost other than printable ASCII without blanks become '?'.
+std::string fernantworttext(const Tfernstatus& status);
+// "FEHLER <grund>\n", cut to the line limit at a character boundary, line breaks blanked.
+std::string fernfehlertext(const std::string& grund);
+// One reply line without its "\n".
+std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile);
+
+// The status as the command line prints it, one line in German with its "\n".
+std::string fernstatusmeldung(const Tfernstatus& status);

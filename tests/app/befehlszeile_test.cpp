@@ -1,0 +1,236 @@
+// The command line read into a job, and the jobs without a window.
+#include "app/befehlszeile.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "calllog/export.h"
+#include "calllog/monatsdaten.h"
+#include "phonebook/telefonbuch.h"
+#include "tariff/telekomtarif.h"
+#include "testhilfen.h"
+#include "testpfade.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using A = std::vector<std::string>;
+
+Tbefehl befehl(const A& argumente)
+{
+    const auto b = befehlszeilelesen(argumente);
+    if (const auto* f = std::get_if<Tbefehlsfehler>(&b)) {
+        ADD_FAILURE() << f->grund;
+        return {};
+    }
+    return std::get<Tbefehl>(b);
+}
+
+TEST(Befehlszeile, JobsAndTheirValues)
+{
+    Tbefehl b = befehl({"--kosten", "5:30", "--zone=City", "--tarif", "Freizeit", "--zeitpunkt", "1996-03-04 10:00"});
+    EXPECT_EQ(b.auftrag, Tauftrag::kosten);
+    EXPECT_EQ(b.dauer, "5:30");
+    EXPECT_EQ(b.zone, "City");
+    EXPECT_EQ(b.tarif, "Freizeit");
+    EXPECT_EQ(b.zeitpunkt, "1996-03-04 10:00");
+
+    b = befehl({"--export", "M\xC3\xA4rz.96", "--html", "--datenordner", "/tmp/daten"});
+    EXPECT_EQ(b.auftrag, Tauftrag::exportieren);
+    EXPECT_EQ(b.monat, "M\xC3\xA4rz.96");
+    EXPECT_EQ(b.format, Tformat::html);
+    EXPECT_EQ(b.datenordner, fs::path("/tmp/daten"));
+    b = befehl({"--export", "--jahr", "1996", "--csv"});
+    EXPECT_EQ(b.jahr, "1996");
+    EXPECT_TRUE(b.monat.empty());
+
+    b = befehl({"--start", "--eintrag", "Oma (0221 123)"});
+    EXPECT_EQ(b.auftrag, Tauftrag::start);
+    EXPECT_EQ(b.eintrag, "Oma (0221 123)");
+    EXPECT_EQ(befehl({"--stop"}).auftrag, Tauftrag::stopp);
+    EXPECT_EQ(befehl({"--status"}).auftrag, Tauftrag::status);
+    EXPECT_EQ(befehl({"--version"}).auftrag, Tauftrag::version);
+    EXPECT_EQ(befehl({"--kosten", "1", "--help", "--stop"}).auftrag, Tauftrag::hilfe) << "help wins";
+
+    // The window keeps Qt's own options, in their order.
+    b = befehl({"-platform", "offscreen", "--datenordner", "d", "-style", "fusion"});
+    EXPECT_EQ(b.auftrag, Tauftrag::fenster);
+    EXPECT_EQ(b.qtargumente, (A{"-platform", "offscreen", "-style", "fusion"}));
+    EXPECT_EQ(b.datenordner, fs::path("d"));
+}
+
+TEST(Befehlszeile, UsageErrors)
+{
+    const A faelle[] = {
+        {"--kosten"},
+        {"--bla"},
+        {"--"},
+        {"--start", "--stop"},
+        {"--kosten", "1", "--status"},
+        {"--kosten", "1", "--zone", "City"},
+        {"--kosten", "1", "--zone", "City", "--tarif", "3", "--eintrag", "Oma"},
+        {"--zone", "City", "--tarif", "3"},
+        {"--stop", "--eintrag", "Oma"},
+        {"--status", "--zeitpunkt", "1996-03-04 10:00"},
+        {"--export", "M\xC3\xA4rz.96"},
+        {"--export", "--csv"},
+        {"--export", "M\xC3\xA4rz.96", "--jahr", "1996", "--csv"},
+        {"--export", "M\xC3\xA4rz.96", "--csv", "--html"},
+        {"--csv"},
+        {"--kosten", "1", "-platform", "xcb"},
+        {"--stop=jetzt"},
+        {"--datenordner="},
+        {"--kosten", "1", "--kosten", "2"},
+    };
+    for (const A& argumente : faelle) {
+        std::string text;
+        for (const auto& a : argumente)
+            text += a + " ";
+        EXPECT_TRUE(std::holds_alternative<Tbefehlsfehler>(befehlszeilelesen(argumente))) << text;
+    }
+    const Tauftragsergebnis e = gebrauchsfehler("unbekannte Option --bla");
+    EXPECT_EQ(e.code, endegebrauch);
+    EXPECT_TRUE(e.ausgabe.empty());
+    EXPECT_EQ(e.fehler.rfind("kostometer: unbekannte Option --bla\nAufruf: kostometer", 0), 0u);
+}
+
+// Monday, 4 March 1996, 10:00: Normal (bis 95) and Vormittagstarif are in force.
+const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
+
+Tauftragsergebnis kosten(const A& argumente, const Tprogrammpfade& pfade = testpfade("/nirgends"))
+{
+    return kostenauftrag(befehl(argumente), pfade, montag);
+}
+
+TEST(Kostenauftrag, TheGridAsTheWindowShowsIt)
+{
+    const std::string erwartet =
+        "Kostenvergleich         Ort   Nah  Fern  City   R50  R200  Fern\n"
+        "Normal (bis 95)   -->  0.23  1.38  3.68\n"
+        "Billig (bis 95)        0.23  0.69  1.84\n"
+        "Freizeittarif                            0.36  0.96  1.92  2.04\n"
+        "Vormittagstarif   -->                    0.48  1.56  3.36  3.48\n"
+        "Nachmittagstarif                         0.48  1.32  3.00  3.24\n"
+        "Mondscheintarif                          0.24  0.72  1.32  1.68\n"
+        "Nachttarif                               0.24  0.36  0.36  0.36\n";
+    const Tauftragsergebnis e = kosten({"--kosten", "5:30"});
+    EXPECT_EQ(e.ausgabe, erwartet);
+    EXPECT_EQ(e.code, endeok);
+    // A moment of its own: a Sunday evening has the cheap band and the moonlight band.
+    const std::string sonntag = kosten({"--kosten", "5,5", "--zeitpunkt", "1996-03-10 23:30"}).ausgabe;
+    EXPECT_NE(sonntag.find("Billig (bis 95)   -->"), std::string::npos) << sonntag;
+    EXPECT_NE(sonntag.find("Mondscheintarif   -->"), std::string::npos) << sonntag;
+    EXPECT_EQ(sonntag.find("Normal (bis 95)   -->"), std::string::npos) << sonntag;
+}
+
+TEST(Kostenauftrag, ZoneAndBandByNameOrNumber)
+{
+    const struct { const char* zone; const char* tarif; const char* betrag; } faelle[] = {
+        {"City", "Freizeittarif", "0.36"}, {"city", "FREIZEIT", "0.36"}, {"4", "3", "0.36"},
+        {"Ort", "Normal (bis 95)", "0.23"}, {"ort", "normal", "0.23"}, {"1", "1", "0.23"},
+        // "Fern" is zone 3 before 1996 and zone 7 in 1996; the band decides.
+        {"Fern", "Billig", "1.84"}, {"Fern", "Vormittag", "3.48"}, {"fern (bis 95)", "2", "1.84"},
+        {"Fern 96", "Freizeit", "2.04"}, {"7", "freizeittarif", "2.04"},
+    };
+    for (const auto& f : faelle) {
+        const Tauftragsergebnis e = kosten({"--kosten", "5:30", "--zone", f.zone, "--tarif", f.tarif});
+        EXPECT_EQ(e.ausgabe, std::string(f.betrag) + "\n") << f.zone << " / " << f.tarif << " " << e.fehler;
+        EXPECT_EQ(e.code, endeok);
+    }
+    for (const A& falsch : {A{"--kosten", "5:30", "--zone", "City", "--tarif", "Normal"},
+                            A{"--kosten", "5:30", "--zone", "Mond", "--tarif", "3"},
+                            A{"--kosten", "5:30", "--zone", "8", "--tarif", "3"},
+                            A{"--kosten", "5:30", "--zone", "4", "--tarif", "0"},
+                            A{"--kosten", "5:3x"}, A{"--kosten", "1:2:3"}, A{"--kosten", "-1"}, A{"--kosten", ""},
+                            A{"--kosten", "1", "--zeitpunkt", "1996-02-30 10:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "1996-03-04 24:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "4.3.1996 10:00"}}) {
+        const Tauftragsergebnis e = kosten(falsch);
+        EXPECT_EQ(e.code, endegebrauch) << falsch[1] << " " << (falsch.size() > 3 ? falsch[3] : "");
+        EXPECT_TRUE(e.ausgabe.empty());
+        EXPECT_NE(e.fehler.find("Aufruf:"), std::string::npos);
+    }
+}
+
+using Eintragskosten = Verzeichnistest;
+
+TEST_F(Eintragskosten, TheFirstEntryOfTheTextUnderItsOwnTariff)
+{
+    const Tprogrammpfade pfade = testpfade(verzeichnis);
+    const Tauftragsergebnis ohne = kosten({"--kosten", "5:30", "--eintrag", "Oma"}, pfade);
+    EXPECT_EQ(ohne.code, endefehler) << "no phone book";
+    EXPECT_NE(ohne.fehler.find("kein Telefonbuch"), std::string::npos) << ohne.fehler;
+
+    Ttelefonbuch buch;
+    auto eintrag = [](const char* nummer, const char* bemerkung, int vorgabe) {
+        Tbucheintrag e;
+        e.setznummer(nummer);
+        e.setzbemerkung(bemerkung);
+        Tnummertarif t;
+        telekomtarif(t, vorgabe);
+        e.setztarif(t);
+        return e;
+    };
+    buch.eintraganhaengen(eintrag("0221 123456", "Oma", 2));      // R50
+    buch.eintraganhaengen(eintrag("089 987654", "Oma", 4));        // Fern, a second "Oma"
+    buch.eintraganhaengen(eintrag("030 555", "M\xFCller", 4));      // Windows-1252 remark
+    ASSERT_TRUE(buch.buchspeichern(pfade.telefonbuchdatei()));
+
+    // A working morning, 5:30 minutes: R50 (units of 26 s) is 13 units, Fern (11.5 s) 29;
+    // the first "Oma" counts.
+    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "Oma", "--zeitpunkt", "1996-03-04 10:00"}, pfade).ausgabe,
+              "1.56\n");
+    // In the evening R50 has units of 45 s: 8 units.
+    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "Oma", "--zeitpunkt", "1996-03-04 19:00"}, pfade).ausgabe,
+              "0.96\n");
+    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "M\xC3\xBCller", "--zeitpunkt", "1996-03-04 10:00"}, pfade).ausgabe,
+              "3.48\n");
+    const Tauftragsergebnis fehlt = kosten({"--kosten", "5:30", "--eintrag", "Opa"}, pfade);
+    EXPECT_EQ(fehlt.code, endefehler);
+    EXPECT_NE(fehlt.fehler.find("kein Eintrag"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using Exportauftrag = Verzeichnistest;
+
+TEST_F(Exportauftrag, AMonthAndAYearAsCsvAndHtml)
+{
+    const Tprogrammpfade pfade = testpfade(verzeichnis);
+    auto exportieren = [&](const A& argumente) { return exportauftrag(befehl(argumente), pfade, montag); };
+    const fs::path maerz = fs::path(KOSTO_FIXTURES) / "calllog/preis_bemerkung.96";
+    fs::copy_file(maerz, verzeichnis / "M\xC3\xA4rz.96");
+    const std::string mai =
+        "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+        "02.Mai.1996  08:00:00  08:01:00  00:01:00  0.12  0.12\r\n";
+    { std::ofstream(verzeichnis / "Mai.96", std::ios::binary) << mai; }
+    // The bytes are the log viewer's export of the same calls.
+    std::ifstream datei(maerz, std::ios::binary);
+    const std::string maerzinhalt{std::istreambuf_iterator<char>(datei), {}};
+    const std::vector<Tanruf> maerzanrufe = monatsdatenlesen(maerzinhalt).anrufe;
+    ASSERT_EQ(maerzanrufe.size(), 3u);
+
+    for (const char* monat : {"1996-03", "M\xC3\xA4rz.96"}) {
+        const Tauftragsergebnis e = exportieren({"--export", monat, "--csv"});
+        EXPECT_EQ(e.ausgabe, csvexport(maerzanrufe)) << monat << e.fehler;
+        EXPECT_NE(e.ausgabe.find("MODEM"), std::string::npos);
+        EXPECT_EQ(e.code, endeok);
+    }
+    // A year gathers its months oldest first.
+    std::vector<Tanruf> jahr = maerzanrufe;
+    jahr.push_back(monatsdatenlesen(mai).anrufe.at(0));
+    EXPECT_EQ(exportieren({"--export", "--jahr", "1996", "--csv"}).ausgabe, csvexport(jahr));
+    EXPECT_EQ(exportieren({"--export", "--jahr", "1996", "--html"}).ausgabe, htmlexport("Protokoll 1996", jahr));
+    EXPECT_EQ(exportieren({"--export", "1996-03", "--html"}).ausgabe, htmlexport("Protokoll M\xC3\xA4rz 1996", maerzanrufe));
+
+    EXPECT_EQ(exportieren({"--export", "1996-04", "--csv"}).code, endefehler) << "no such month";
+    EXPECT_EQ(exportieren({"--export", "--jahr", "1997", "--csv"}).code, endefehler);
+    for (const char* falsch : {"1996-13", "96-03", "../M\xC3\xA4rz.96", "WIN.INI", "..", "M\xC3\xA4rz"})
+        EXPECT_EQ(exportieren({"--export", falsch, "--csv"}).code, endegebrauch) << falsch;
+    EXPECT_EQ(exportieren({"--export", "--jahr", "96", "--csv"}).code, endegebrauch);
+}
+
+}  // namespace

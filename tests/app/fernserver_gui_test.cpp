@@ -1,0 +1,260 @@
+// The remote control's socket: its place and rights, the server in the event loop and
+// the client, malformed and oversized requests, and a process of another user.
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "app/fernserver.h"
+#include "app/fernsocket.h"
+#include "session/fernbefehl.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for the test's lifetime.
+class Umgebung {
+public:
+    Umgebung(const char* name, const char* wert) : name_(name)
+    {
+        if (const char* alt = std::getenv(name))
+            alt_ = alt;
+        wert ? setenv(name, wert, 1) : unsetenv(name);
+    }
+    ~Umgebung() { alt_ ? setenv(name_, alt_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> alt_;
+};
+
+class Fernserver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(verzeichnis.isValid());
+        ASSERT_EQ(chmod(verzeichnis.path().toLocal8Bit().constData(), 0700), 0);
+        pfad = fs::path(verzeichnis.path().toStdString()) / fernsocketname;
+        std::string grund;
+        ASSERT_TRUE(server.lauschen(pfad, grund)) << grund;
+    }
+    // Runs f on another thread while the event loop serves, as another process would.
+    template <class F>
+    auto nebenher(F f)
+    {
+        std::atomic<bool> fertig = false;
+        decltype(f()) ergebnis;
+        std::thread t([&] {
+            ergebnis = f();
+            fertig = true;
+        });
+        while (!fertig)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        t.join();
+        return ergebnis;
+    }
+    std::string anfragen(const std::string& zeile)
+    {
+        const auto r = nebenher([&] { return fernanfragen(pfad, zeile, 3000); });
+        if (const auto* f = std::get_if<Tfernverbindungsfehler>(&r))
+            return "Verbindungsfehler: " + f->grund;
+        return std::get<std::string>(r);
+    }
+    // Sends raw bytes and reads the reply until the server closes.
+    std::string roh(const std::string& bytes)
+    {
+        return nebenher([&] {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            std::strcpy(a.sun_path, pfad.c_str());
+            std::string antwort;
+            if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+                shutdown(fd, SHUT_WR);
+                char puffer[1024];
+                ssize_t n;
+                while ((n = recv(fd, puffer, sizeof puffer, 0)) > 0)
+                    antwort.append(puffer, size_t(n));
+            }
+            close(fd);
+            return antwort;
+        });
+    }
+
+    QTemporaryDir verzeichnis;
+    fs::path pfad;
+    std::vector<std::string> anfragen_;
+    Tfernserver server{[this](const std::string& zeile) {
+        anfragen_.push_back(zeile);
+        const auto a = fernanfragelesen(zeile);
+        if (const auto* f = std::get_if<Tfernfehler>(&a))
+            return fernfehlertext(f->grund);
+        return fernantworttext({true, false, "0:0" + std::to_string(anfragen_.size()), ""});
+    }};
+};
+
+TEST_F(Fernserver, TheSocketIsTheOwnersOnly)
+{
+    struct stat st {};
+    ASSERT_EQ(lstat(pfad.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, getuid());
+}
+
+TEST_F(Fernserver, OneLineInOneLineOut)
+{
+    EXPECT_EQ(anfragen("STATUS\n"), "OK LAEUFT NUTZER 0:01");
+    EXPECT_EQ(anfragen("START Oma\n"), "OK LAEUFT NUTZER 0:02");
+    EXPECT_EQ(anfragen_, (std::vector<std::string>{"STATUS", "START Oma"}));
+}
+
+TEST_F(Fernserver, MalformedAndOversizedRequestsGetAnErrorAndTheServerGoesOn)
+{
+    EXPECT_EQ(anfragen("KAFFEE\n"), "FEHLER unbekannte Anfrage");
+    EXPECT_EQ(roh(std::string(600, 'S')), "FEHLER Anfrage zu lang\n");
+    EXPECT_EQ(roh("START " + std::string(505, 'x') + "\n"), "OK LAEUFT NUTZER 0:02\n") << "511 bytes and the line end fit";
+    EXPECT_EQ(roh("START " + std::string(506, 'x') + "\n"), "FEHLER Anfrage zu lang\n");
+    EXPECT_EQ(roh(std::string("STOP\0\n", 6)), "FEHLER Steuerzeichen in der Anfrage\n");
+    EXPECT_EQ(roh("STOP\nSTART\n"), "OK LAEUFT NUTZER 0:04\n") << "one request per connection";
+    EXPECT_EQ(roh("STATUS"), "OK LAEUFT NUTZER 0:05\n") << "a line closed without its end";
+    EXPECT_EQ(roh(""), "");
+    EXPECT_EQ(anfragen("STATUS\n"), "OK LAEUFT NUTZER 0:06");
+    EXPECT_EQ(anfragen_.back(), "STATUS");
+}
+
+TEST_F(Fernserver, ARequestCanComeInPieces)
+{
+    const std::string antwort = nebenher([&] {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strcpy(a.sun_path, pfad.c_str());
+        std::string r;
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            send(fd, "STA", 3, MSG_NOSIGNAL);
+            usleep(100 * 1000);
+            send(fd, "TUS\n", 4, MSG_NOSIGNAL);
+            char puffer[600];
+            ssize_t n;
+            while ((n = recv(fd, puffer, sizeof puffer, 0)) > 0)
+                r.append(puffer, size_t(n));
+        }
+        close(fd);
+        return r;
+    });
+    EXPECT_EQ(antwort, "OK LAEUFT NUTZER 0:01\n");
+}
+
+TEST_F(Fernserver, AnotherUsersProcessIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a process as another user";
+    // Open the way to the socket, so that only the peer check stands between.
+    ASSERT_EQ(chmod(verzeichnis.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(chmod(pfad.c_str(), 0666), 0);
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(77);
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strcpy(a.sun_path, pfad.c_str());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            _exit(3);
+        send(fd, "START\n", 6, MSG_NOSIGNAL);
+        std::string antwort;
+        char puffer[600];
+        ssize_t n;
+        while ((n = recv(fd, puffer, sizeof puffer, 0)) > 0)
+            antwort.append(puffer, size_t(n));
+        // The client, too, refuses a socket that is not its user's.
+        const auto r = fernanfragen(pfad, "STATUS\n", 2000);
+        const auto* f = std::get_if<Tfernverbindungsfehler>(&r);
+        _exit(antwort == "FEHLER Zugriff verweigert\n" && f && f->art == Tfernfehlerart::verweigert ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(kind, &status, WNOHANG) == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 77) << "cannot leave root";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(anfragen_.empty()) << "the other user's request never reached the meter";
+    EXPECT_EQ(anfragen("STATUS\n"), "OK LAEUFT NUTZER 0:01") << "the owner still gets in";
+}
+
+TEST(Fernsocket, ASecondServerReplacesALeftoverSocketButNoOtherFile)
+{
+    QTemporaryDir verzeichnis;
+    const fs::path pfad = fs::path(verzeichnis.path().toStdString()) / fernsocketname;
+    std::string grund;
+    {
+        // A run that died leaves its socket behind.
+        const int alt = fernlauschen(pfad, grund);
+        ASSERT_GE(alt, 0) << grund;
+        close(alt);
+    }
+    const auto weg = fernanfragen(pfad, "STATUS\n", 1000);
+    ASSERT_TRUE(std::holds_alternative<Tfernverbindungsfehler>(weg));
+    EXPECT_EQ(std::get<Tfernverbindungsfehler>(weg).art, Tfernfehlerart::keinmeter);
+    const int neu = fernlauschen(pfad, grund);
+    EXPECT_GE(neu, 0) << grund;
+    close(neu);
+
+    const fs::path datei = fs::path(verzeichnis.path().toStdString()) / "datei";
+    { std::ofstream(datei) << "bleibt"; }
+    EXPECT_EQ(fernlauschen(datei, grund), -1);
+    EXPECT_TRUE(fs::is_regular_file(datei));
+}
+
+TEST(Fernsocket, ThePlaceIsADirectoryOfTheOwnersOnly)
+{
+    QTemporaryDir verzeichnis;
+    const std::string lauf = verzeichnis.path().toStdString();
+    {
+        ASSERT_EQ(chmod(lauf.c_str(), 0700), 0);
+        Umgebung xdg("XDG_RUNTIME_DIR", lauf.c_str());
+        const auto ort = fernsocketort();
+        ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
+        EXPECT_EQ(std::get<Tfernort>(ort).pfad, fs::path(lauf) / "kostometer.sock");
+        ASSERT_EQ(chmod(lauf.c_str(), 0755), 0);
+        EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort())) << "others may enter";
+    }
+    {
+        // Without XDG_RUNTIME_DIR: a directory of its own under the temporary directory.
+        Umgebung xdg("XDG_RUNTIME_DIR", nullptr);
+        Umgebung tmp("TMPDIR", lauf.c_str());
+        const fs::path eigen = fs::path(lauf) / ("kostometer-" + std::to_string(getuid()));
+        const auto ort = fernsocketort();
+        ASSERT_TRUE(std::holds_alternative<Tfernort>(ort)) << std::get<Tfernortfehler>(ort).grund;
+        EXPECT_EQ(std::get<Tfernort>(ort).pfad, eigen / "kostometer.sock");
+        struct stat st {};
+        ASSERT_EQ(lstat(eigen.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        // Someone who made the directory first, open for all, or as a link, is refused.
+        ASSERT_EQ(chmod(eigen.c_str(), 0777), 0);
+        EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort()));
+        fs::remove(eigen);
+        fs::create_directory(fs::path(lauf) / "woanders");
+        ASSERT_EQ(chmod((fs::path(lauf) / "woanders").c_str(), 0700), 0);
+        fs::create_directory_symlink(fs::path(lauf) / "woanders", eigen);
+        EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The built program on the command line, with no display at all: what it prints and
+// how it ends, for a table of argument lists.
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testhilfen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Lauf {
+    std::string aus, fehler;
+    int code = -1;
+};
+
+// Runs the program with a fresh environment: its own XDG folders, no display.
+class Programmaufruf : public Verzeichnistest {
+protected:
+    Lauf laufen(const std::vector<std::string>& argumente)
+    {
+        int aus[2], fehler[2];
+        if (pipe2(aus, O_CLOEXEC) != 0 || pipe2(fehler, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "pipe";
+            return {};
+        }
+        std::vector<std::string> umgebung = {
+            "HOME=" + (verzeichnis / "home").string(),
+            "XDG_CONFIG_HOME=" + (verzeichnis / "config").string(),
+            "XDG_DATA_HOME=" + (verzeichnis / "data").string(),
+            "XDG_RUNTIME_DIR=" + laufzeit.string(),
+            "PATH=/usr/bin:/bin",
+            "LANG=C.UTF-8",
+        };
+        const pid_t kind = fork();
+        if (kind == 0) {
+            dup2(aus[1], 1);
+            dup2(fehler[1], 2);
+            std::vector<char*> argv{const_cast<char*>(KOSTO_PROGRAMM)};
+            for (const auto& a : argumente)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (auto& u : umgebung)
+                envp.push_back(u.data());
+            envp.push_back(nullptr);
+            execve(KOSTO_PROGRAMM, argv.data(), envp.data());
+            _exit(126);
+        }
+        close(aus[1]);
+        close(fehler[1]);
+        Lauf lauf;
+        pollfd fds[2] = {{aus[0], POLLIN, 0}, {fehler[0], POLLIN, 0}};
+        int offen = 2;
+        while (offen > 0 && poll(fds, 2, 20000) > 0) {
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                    continue;
+                char puffer[4096];
+                const ssize_t n = read(fds[i].fd, puffer, sizeof puffer);
+                if (n <= 0) {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --offen;
+                } else {
+                    (i == 0 ? lauf.aus : lauf.fehler).append(puffer, size_t(n));
+                }
+            }
+        }
+        int status = 0;
+        waitpid(kind, &status, 0);
+        lauf.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return lauf;
+    }
+
+    void SetUp() override
+    {
+        Verzeichnistest::SetUp();
+        laufzeit = verzeichnis / "run";
+        fs::create_directory(laufzeit);
+        fs::permissions(laufzeit, fs::perms::owner_all);
+    }
+    fs::path laufzeit;
+};
+
+TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
+{
+    const std::string gitter =
+        "Kostenvergleich         Ort   Nah  Fern  City   R50  R200  Fern\n"
+        "Normal (bis 95)   -->  0.23  1.38  3.68\n"
+        "Billig (bis 95)        0.23  0.69  1.84\n"
+        "Freizeittarif                            0.36  0.96  1.92  2.04\n"
+        "Vormittagstarif   -->                    0.48  1.56  3.36  3.48\n"
+        "Nachmittagstarif                         0.48  1.32  3.00  3.24\n"
+        "Mondscheintarif                          0.24  0.72  1.32  1.68\n"
+        "Nachttarif                               0.24  0.36  0.36  0.36\n";
+    const struct {
+        std::vector<std::string> argumente;
+        std::string aus;      // exact
+        std::string fehler;   // the start of stderr
+        int code;
+    } faelle[] = {
+        {{"--version"}, "kostometer 2.1\n", "", 0},
+        {{"--kosten", "5:30", "--zeitpunkt", "1996-03-04 10:00"}, gitter, "", 0},
+        {{"--kosten=5:30", "--zone=city", "--tarif=freizeit"}, "0.36\n", "", 0},
+        {{"--kosten", "5:30", "--zone", "3", "--tarif", "2"}, "1.84\n", "", 0},
+        {{"--kosten", "5:30", "--zone", "City", "--tarif", "Normal"}, "",
+         "kostometer: die Zone City gibt es im Tarif Normal (bis 95) nicht\nAufruf:", 2},
+        {{"--kosten", "f\xC3\xBCnf"}, "", "kostometer: ung\xC3\xBCltige Dauer", 2},
+        {{"--kosten", "1", "--eintrag", "Oma"}, "", "kostometer: ", 1},
+        {{"--status"}, "Kein Kostometer l\xC3\xA4uft.\n", "", 1},
+        {{"--stop"}, "Kein Kostometer l\xC3\xA4uft.\n", "", 1},
+        {{"--start"}, "", "kostometer: Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten", 1},
+        {{"--frobnicate"}, "", "kostometer: unbekannte Option --frobnicate\nAufruf:", 2},
+        {{"--start", "--stop"}, "", "kostometer: nur eine Aufgabe auf einmal\nAufruf:", 2},
+        {{"--kosten", "1", "-platform", "xcb"}, "", "kostometer: unerwartetes Argument -platform\n", 2},
+        {{"--export", "--jahr", "1996"}, "", "kostometer: --export braucht --csv oder --html\n", 2},
+    };
+    for (const auto& f : faelle) {
+        std::string text;
+        for (const auto& a : f.argumente)
+            text += a + " ";
+        const Lauf lauf = laufen(f.argumente);
+        EXPECT_EQ(lauf.aus, f.aus) << text;
+        EXPECT_EQ(lauf.fehler.substr(0, f.fehler.size()), f.fehler) << text << "\n" << lauf.fehler;
+        if (f.fehler.empty()) {
+            EXPECT_EQ(lauf.fehler, "") << text;
+        }
+        EXPECT_EQ(lauf.code, f.code) << text;
+    }
+    const Lauf hilfe = laufen({"--help"});
+    EXPECT_EQ(hilfe.code, 0);
+    EXPECT_EQ(hilfe.aus.rfind("Aufruf: kostometer", 0), 0u);
+    // No job touched the data folder beyond making it.
+    EXPECT_FALSE(fs::exists(verzeichnis / "data" / "kostometer" / "kostometer.CST"));
+}
+
+TEST_F(Programmaufruf, ADataFolderOfItsOwn)
+{
+    const fs::path daten = verzeichnis / "anderswo";
+    const Lauf lauf = laufen({"--kosten", "1", "--eintrag", "Oma", "--datenordner", daten.string()});
+    EXPECT_EQ(lauf.code, 1);
+    EXPECT_NE(lauf.fehler.find((daten / "kostometer.CST").string()), std::string::npos) << lauf.fehler;
+}
+
+}  // namespace

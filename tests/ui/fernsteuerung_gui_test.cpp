@@ -1,0 +1,179 @@
+// The running meter's window under remote control: the socket server of the first
+// instance, requests from another thread as another process would send them, and the
+// command line's own client.
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "app/befehlszeile.h"
+#include "app/fernserver.h"
+#include "app/fernsocket.h"
+#include "meterfixture.h"
+#include "session/fernbefehl.h"
+
+namespace {
+
+constexpr int r50 = 2;
+
+class Fernsteuerung : public Meterfixture {
+protected:
+    void SetUp() override
+    {
+        Meterfixture::SetUp();
+        ASSERT_TRUE(laufzeit.isValid());
+        ASSERT_EQ(chmod(laufzeit.path().toLocal8Bit().constData(), 0700), 0);
+        alteslaufverzeichnis = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+        setenv("XDG_RUNTIME_DIR", laufzeit.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override
+    {
+        server.reset();
+        alteslaufverzeichnis.empty() ? unsetenv("XDG_RUNTIME_DIR")
+                                     : setenv("XDG_RUNTIME_DIR", alteslaufverzeichnis.c_str(), 1);
+        Meterfixture::TearDown();
+    }
+    void bedienen()
+    {
+        starten();
+        server = std::make_unique<Tfernserver>([this](const std::string& z) { return form->fernbefehl(z); });
+        const auto ort = fernsocketort();
+        ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
+        std::string grund;
+        ASSERT_TRUE(server->lauschen(std::get<Tfernort>(ort).pfad, grund)) << grund;
+    }
+    // Runs f on another thread while the window's event loop serves it.
+    template <class F>
+    auto nebenher(F f)
+    {
+        std::atomic<bool> fertig = false;
+        decltype(f()) ergebnis;
+        std::thread t([&] {
+            ergebnis = f();
+            fertig = true;
+        });
+        while (!fertig)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        t.join();
+        return ergebnis;
+    }
+    std::string anfragen(const std::string& zeile)
+    {
+        const auto r = nebenher([&] { return fernanfragen(server->pfad(), zeile, 3000); });
+        if (const auto* f = std::get_if<Tfernverbindungsfehler>(&r))
+            return "Verbindungsfehler: " + f->grund;
+        return std::get<std::string>(r);
+    }
+    // The command line's job, as `kostometer --status` runs it.
+    Tauftragsergebnis befehlszeile(Tauftrag auftrag)
+    {
+        Tbefehl b;
+        b.auftrag = auftrag;
+        return nebenher([&] { return fernauftrag(b, [] { return false; }, 1000); });
+    }
+    bool lamperot() const { return c<QLabel>("modemred")->isVisibleTo(form.get()); }
+
+    QTemporaryDir laufzeit;
+    std::string alteslaufverzeichnis;
+    std::unique_ptr<Tfernserver> server;
+};
+
+TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
+{
+    bedienen();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    EXPECT_EQ(anfragen("STATUS\n"), "OK FREI NUTZER 00:00");
+    const Tauftragsergebnis frei = befehlszeile(Tauftrag::status);
+    EXPECT_EQ(frei.ausgabe, "Kein Gespr\xC3\xA4" "ch (zuletzt 00:00)\n");
+    EXPECT_EQ(frei.code, endeok);
+
+    ton.gespielt.clear();
+    EXPECT_EQ(befehlszeile(Tauftrag::start).ausgabe, "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit 0:00\n");
+    EXPECT_TRUE(laeuft());
+    EXPECT_TRUE(modemgespraech()) << "a remote start is a watch call";
+    EXPECT_TRUE(lamperot());
+    EXPECT_EQ(dauer(), "0:00");
+    EXPECT_EQ(gespielt("vfunk.wav"), 1);
+
+    // The watch is off and no line has a carrier: the remote carrier holds the call.
+    zellewaehlen(5, 3);  // Freizeittarif, City
+    for (int i = 0; i < 13; ++i)
+        ticken(5);
+    EXPECT_TRUE(laeuft());
+    EXPECT_EQ(dauer(), "1:05");
+    EXPECT_EQ(anfragen("STATUS\n"), "OK LAEUFT MODEM 1:05 " + kosten().toStdString());
+    const Tauftragsergebnis laufend = befehlszeile(Tauftrag::status);
+    EXPECT_EQ(laufend.ausgabe, "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit 1:05, Kosten " + kosten().toStdString() + " DM\n");
+
+    // A second start neither begins the call anew nor logs it.
+    EXPECT_EQ(anfragen("START\n"), "OK LAEUFT MODEM 1:05 " + kosten().toStdString());
+
+    const std::string kostentext = kosten().toStdString();
+    const Tauftragsergebnis gestoppt = befehlszeile(Tauftrag::stopp);
+    EXPECT_EQ(gestoppt.ausgabe, "Kein Gespr\xC3\xA4" "ch (zuletzt 1:05, Kosten " + kostentext + " DM)\n");
+    EXPECT_FALSE(laeuft());
+    EXPECT_FALSE(lamperot()) << "ended as at the loss of the carrier";
+    EXPECT_EQ(form->letztetraymeldung(), QString::fromUtf8("Gespräch beendet: 1:05, Kosten %1 DM").arg(kosten()));
+    const auto inhalt = dateiinhalt(monatsdatei());
+    ASSERT_TRUE(inhalt);
+    EXPECT_EQ(std::count(inhalt->begin(), inhalt->end(), '\n'), 2) << *inhalt;
+    EXPECT_NE(inhalt->find("MODEM"), std::string::npos) << *inhalt;
+    EXPECT_EQ(anfragen("STOP\n"), "OK FREI NUTZER 1:05 " + kostentext) << "nothing to stop";
+    EXPECT_EQ(dateiinhalt(monatsdatei()), inhalt);
+}
+
+TEST_F(Fernsteuerung, MalformedRequestsAreAnsweredAndTheMeterRunsOn)
+{
+    bedienen();
+    ASSERT_EQ(anfragen("START\n").rfind("OK LAEUFT MODEM", 0), 0u);
+    EXPECT_EQ(anfragen("KAFFEE\n"), "FEHLER unbekannte Anfrage");
+    EXPECT_EQ(anfragen("STOP bitte\n"), "FEHLER Anfrage ohne Argument erwartet");
+    EXPECT_EQ(anfragen("START \xFF\n"), "FEHLER Eintrag ist kein Text des Telefonbuchs");
+    ticken(3);
+    EXPECT_TRUE(laeuft());
+    EXPECT_EQ(dauer(), "0:03");
+    EXPECT_EQ(anfragen("STATUS\n").rfind("OK LAEUFT MODEM 0:03", 0), 0u);
+}
+
+TEST_F(Fernsteuerung, StartWithAnEntryChoosesItAndChargesByItsTariff)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    bedienen();
+    EXPECT_EQ(anfragen("START Opa\n"), "FEHLER Kein Eintrag \xE2\x80\x9EOpa\xE2\x80\x9C im Telefonbuch");
+    EXPECT_FALSE(laeuft());
+    ASSERT_EQ(anfragen("START Oma\n").rfind("OK LAEUFT MODEM 0:00", 0), 0u);
+    EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentText(), "Oma");
+    ticken(65);
+    EXPECT_EQ(kosten(), "0.36");  // R50 on a working morning: 3 units of 26 s
+    EXPECT_EQ(anfragen("STATUS\n"), "OK LAEUFT MODEM 1:05 0.36");
+}
+
+TEST_F(Fernsteuerung, TheUsersOwnCallIsLeftToTheUserButARemoteStopEndsIt)
+{
+    bedienen();
+    form->StartClick();
+    ticken(10);
+    EXPECT_EQ(anfragen("START\n"), "OK LAEUFT NUTZER 0:10");
+    ticken(5);
+    EXPECT_EQ(dauer(), "0:15") << "not begun anew";
+    EXPECT_FALSE(lamperot());
+    EXPECT_EQ(anfragen("STOP\n"), "OK FREI NUTZER 0:15");
+    EXPECT_FALSE(laeuft());
+}
+
+TEST_F(Fernsteuerung, TheTrayMessageCanBeSwitchedOff)
+{
+    bedienen();
+    QAction* meldung = form->kontextmenue()->findChild<QAction*>("traymeldung");
+    ASSERT_NE(meldung, nullptr);
+    EXPECT_TRUE(meldung->isChecked());
+    meldung->setChecked(false);
+    form->StartClick();
+    ticken(7);
+    form->EndeClick();
+    EXPECT_TRUE(form->letztetraymeldung().isEmpty());
+    EXPECT_FALSE(form->einstellungen().traymeldung);
+    form->BeendenClick();
+    EXPECT_NE(dateiinhalt(pfad("WIN.INI"))->find("Traymeldung=0\r\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The window's watch following a serial device or a network interface instead of a
+// COM port: the choice in the modem dialog, its key in WIN.INI, and calls that the
+// device's carrier or the interface's state start and stop.
+#include "meterfixture.h"
+
+namespace {
+
+// Serial devices and interfaces whose state the test sets.
+struct Fakequellen final : Tquellenzugang {
+    std::vector<Tseriellgeraet> liste;
+    std::vector<std::string> netzliste;
+    std::map<std::string, std::optional<bool>> dcd;
+    std::map<std::string, bool> netz;
+    std::vector<Tseriellgeraet> geraete() override { return liste; }
+    std::vector<std::string> schnittstellen() override { return netzliste; }
+    std::optional<bool> geraetdcd(const std::string& pfad) override
+    {
+        const auto it = dcd.find(pfad);
+        return it == dcd.end() ? std::nullopt : it->second;
+    }
+    bool schnittstelleoben(const std::string& name) override { return netz[name]; }
+};
+
+const std::string usbmodem = "/dev/serial/by-id/usb-Acme_Modem_56k_0042-if00-port0";
+
+class Quellen : public Meterfixture {
+protected:
+    void SetUp() override
+    {
+        Meterfixture::SetUp();
+        kontext.quellen = &quellen;
+        quellen.liste = {{"/dev/ttyS0", "/dev/ttyS0", ""},
+                         {usbmodem, "/dev/ttyUSB0", "usb-Acme_Modem_56k_0042-if00-port0"},
+                         {"/dev/ttyACM0", "/dev/ttyACM0", ""}};
+        quellen.netzliste = {"eth0", "wwan0"};
+    }
+    void profil(const std::string& schluessel)
+    {
+        dateischreiben(pfad("WIN.INI"), "[Fenwo Kostometer]\r\nProtokoll=1\r\n\xDC" "berwachung=1\r\n" + schluessel);
+    }
+    bool lamperot() const { return c<QLabel>("modemred")->isVisibleTo(form.get()); }
+    long protokollzeilen() const
+    {
+        const auto inhalt = dateiinhalt(monatsdatei());
+        return inhalt ? std::count(inhalt->begin(), inhalt->end(), '\n') : 0;
+    }
+    Fakequellen quellen;
+};
+
+TEST_F(Quellen, AUsbModemsCarrierStartsAndStopsACall)
+{
+    profil("Modem an=2\r\nModemgeraet=" + usbmodem + "\r\n");
+    starten();
+    seriell.dcdwert[1] = true;  // COM2, which the device replaces, has a carrier of its own
+    ticken(1);
+    EXPECT_FALSE(laeuft()) << "the device is not plugged in";
+    quellen.dcd[usbmodem] = false;
+    ticken(1);
+    EXPECT_FALSE(laeuft());
+    quellen.dcd[usbmodem] = true;
+    ticken(1);
+    EXPECT_TRUE(modemgespraech());
+    EXPECT_TRUE(lamperot());
+    ticken(30);
+    EXPECT_EQ(dauer(), "0:30");
+    quellen.dcd[usbmodem] = false;
+    ticken(1);
+    EXPECT_FALSE(laeuft());
+    EXPECT_FALSE(lamperot());
+    EXPECT_EQ(protokollzeilen(), 2);
+}
+
+TEST_F(Quellen, AnInterfaceGoingUpAndDownStartsAndStopsACall)
+{
+    profil("Modemgeraet=" + usbmodem + "\r\nNetzschnittstelle=ppp0\r\n");
+    starten();
+    quellen.dcd[usbmodem] = true;  // the interface goes before the device
+    ticken(1);
+    EXPECT_FALSE(laeuft()) << "a missing interface is down";
+    quellen.netz["ppp0"] = true;
+    ticken(1);
+    EXPECT_TRUE(modemgespraech());
+    EXPECT_TRUE(lamperot());
+    ticken(12);
+    quellen.netz["ppp0"] = false;
+    ticken(1);
+    EXPECT_FALSE(laeuft());
+    EXPECT_FALSE(lamperot());
+    EXPECT_EQ(protokollzeilen(), 2);
+    // Unticking the watch ends a call of the interface at the next tick.
+    quellen.netz["ppp0"] = true;
+    ticken(1);
+    ASSERT_TRUE(laeuft());
+    c<QCheckBox>("modemueberwachung")->setChecked(false);
+    ticken(1);
+    EXPECT_FALSE(laeuft());
+}
+
+}  // namespace
