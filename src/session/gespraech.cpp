@@ -34,24 +34,27 @@ Tzustand Tgespraech::zustand() const
     return modemgespraech_ ? Tzustand::freinachwaechter : Tzustand::frei;
 }
 
-void Tgespraech::starten(const Tzeitpunkt& jetzt, std::optional<Tnummertarif> tarif)
+void Tgespraech::starten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif)
 {
     tarif_ = std::move(tarif);
     kostentext_.clear();
     altkosten_.clear();
-    start_ = jetzt;  // the one reading of the clock for the start
+    start_ = jetzt.wand;  // the one reading of the clock for the start
+    startlauf_ = jetzt.lauf;
     laeuft_ = true;
 }
 
-std::optional<Tgespraechsende> Tgespraech::stoppen(const Tzeitpunkt& jetzt)
+std::optional<Tgespraechsende> Tgespraech::stoppen(const Tmoment& jetzt)
 {
     if (!laeuft_)
         return std::nullopt;
     laeuft_ = false;
-    return Tgespraechsende{start_, jetzt, kostentext_, modemgespraech_};
+    const int64_t s = zeitpunktzuhundertstel(start_);
+    const Tzeitpunkt ende = s < 0 ? jetzt.wand : hundertstelzuzeitpunkt(s + laenge(jetzt));
+    return Tgespraechsende{start_, ende, kostentext_, modemgespraech_, laenge(jetzt)};
 }
 
-Tticken Tgespraech::ticken(const Tzeitpunkt& jetzt, bool traeger, bool ersteinstanz,
+Tticken Tgespraech::ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz,
                            std::optional<Tnummertarif> tarif, std::optional<Tgespraechsende>& ende)
 {
     traeger_ = traeger || ferntraeger_;
@@ -72,7 +75,7 @@ Tticken Tgespraech::ticken(const Tzeitpunkt& jetzt, bool traeger, bool ersteinst
     return Tticken::nichts;
 }
 
-Tfernwirkung Tgespraech::fernstarten(const Tzeitpunkt& jetzt, std::optional<Tnummertarif> tarif)
+Tfernwirkung Tgespraech::fernstarten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif)
 {
     if (laeuft_ && !modemgespraech_)
         return Tfernwirkung::laeuftschon;  // the user's call: the remote carrier is not raised
@@ -84,7 +87,7 @@ Tfernwirkung Tgespraech::fernstarten(const Tzeitpunkt& jetzt, std::optional<Tnum
     return Tfernwirkung::gestartet;
 }
 
-Tfernwirkung Tgespraech::fernstoppen(const Tzeitpunkt& jetzt, std::optional<Tgespraechsende>& ende)
+Tfernwirkung Tgespraech::fernstoppen(const Tmoment& jetzt, std::optional<Tgespraechsende>& ende)
 {
     ferntraeger_ = false;
     ende = stoppen(jetzt);
@@ -95,30 +98,28 @@ Tfernwirkung Tgespraech::fernstoppen(const Tzeitpunkt& jetzt, std::optional<Tges
     return Tfernwirkung::gestoppt;
 }
 
-int32_t Tgespraech::dauersekunden(const Tzeitpunkt& jetzt) const
+int64_t Tgespraech::laenge(const Tmoment& jetzt) const
 {
-    const int64_t a = zeitpunktzuhundertstel(start_);
-    const int64_t b = zeitpunktzuhundertstel(jetzt);
-    if (a < 0 || b < 0)
-        return 0;
-    // The part of a day, truncated towards zero, then rounded to whole seconds.
-    const int64_t rest = (b - a) % hundertstelprotag;
-    const int64_t sekunden = rest >= 0 ? (rest + 50) / 100 : -((-rest + 50) / 100);
-    return static_cast<int32_t>(sekunden);
+    return jetzt.lauf > startlauf_ ? jetzt.lauf - startlauf_ : 0;
 }
 
-std::string Tgespraech::dauertext(const Tzeitpunkt& jetzt) const
+int32_t Tgespraech::dauersekunden(const Tmoment& jetzt) const
+{
+    // The part of a day, rounded to whole seconds.
+    return static_cast<int32_t>((laenge(jetzt) % hundertstelprotag + 50) / 100);
+}
+
+std::string Tgespraech::dauertext(const Tmoment& jetzt) const
 {
     return ::dauertext(dauersekunden(jetzt));
 }
 
-int32_t Tgespraech::laufhundertstel(const Tzeitpunkt& jetzt) const
+int32_t Tgespraech::laufhundertstel(const Tmoment& jetzt) const
 {
-    const int64_t tage = static_cast<int64_t>(tagvon(jetzt)) - tagvon(start_);
-    return saettigen((tage * sekundenprotag + (sekundevon(jetzt) - sekundevon(start_))) * 100);
+    return saettigen(laenge(jetzt));
 }
 
-std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tzeitpunkt& jetzt) const
+std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt) const
 {
     if (!laeuft_ || !tarif_)
         return std::nullopt;

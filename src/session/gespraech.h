@@ -30,12 +30,15 @@ enum class Tfernwirkung : uint8_t {
     gestoppt,     // the running call ended; its record is in ende
 };
 
-// A finished call, as the log takes it.
+// A finished call, as the log takes it. The end is the start moment plus the call's
+// measured length, so a wall clock set back or forward during the call changes neither
+// its logged length nor the month file it goes to.
 struct Tgespraechsende {
     Tzeitpunkt start;
     Tzeitpunkt ende;
     std::string kostentext;  // the cost last shown; empty when unknown
     bool modem = false;      // the watch started it
+    int64_t laenge = 0;      // hundredths of a second, by the monotonic clock
 };
 
 // The longest cost text kept, as shown in the cost field.
@@ -50,14 +53,14 @@ public:
 
     // The user's Start (button, menu, remote): a running call begins anew from jetzt and
     // is not logged. tarif: the chosen entry's tariff, nullopt when none is chosen.
-    void starten(const Tzeitpunkt& jetzt, std::optional<Tnummertarif> tarif);
+    void starten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif);
     // Stop; nullopt when no call runs. The call's record, for the log.
-    std::optional<Tgespraechsende> stoppen(const Tzeitpunkt& jetzt);
+    std::optional<Tgespraechsende> stoppen(const Tmoment& jetzt);
 
     // The timer's tick with the carrier state (false when the watch is off). Only the
     // first instance lets the carrier start and stop calls. A start here begins the call
     // with the entry tariff given; a stop leaves its record in ende.
-    Tticken ticken(const Tzeitpunkt& jetzt, bool traeger, bool ersteinstanz,
+    Tticken ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz,
                    std::optional<Tnummertarif> tarif, std::optional<Tgespraechsende>& ende);
 
     // The remote control is one more carrier, held by the commands instead of a line:
@@ -68,8 +71,8 @@ public:
     // tick does not stop such a call while the remote carrier stands, and a remote stop
     // ends it as the loss of the carrier does (back to Idle). A remote start while the
     // user's own call runs leaves that call alone; a remote stop ends any running call.
-    Tfernwirkung fernstarten(const Tzeitpunkt& jetzt, std::optional<Tnummertarif> tarif);
-    Tfernwirkung fernstoppen(const Tzeitpunkt& jetzt, std::optional<Tgespraechsende>& ende);
+    Tfernwirkung fernstarten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif);
+    Tfernwirkung fernstoppen(const Tmoment& jetzt, std::optional<Tgespraechsende>& ende);
     bool ferntraeger() const { return ferntraeger_; }
 
     // The chosen entry changed while no call runs, or at Start.
@@ -77,16 +80,19 @@ public:
     const std::optional<Tnummertarif>& eintragstarif() const { return tarif_; }
 
     const Tzeitpunkt& startmoment() const { return start_; }
-    // Seconds of the running call by the clock; whole days drop out, as the duration
-    // field shows it ("0:00" again after 24 hours). Negative when the clock went back.
-    int32_t dauersekunden(const Tzeitpunkt& jetzt) const;
+    // The call's length in hundredths by the monotonic clock: never negative, and untouched
+    // when the wall clock is set back or forward during the call.
+    int64_t laenge(const Tmoment& jetzt) const;
+    // Seconds of the running call; whole days drop out, as the duration field shows it
+    // ("0:00" again after 24 hours).
+    int32_t dauersekunden(const Tmoment& jetzt) const;
     // The duration field's text: minutes, then ":" and the seconds, "0:09", "75:03".
-    std::string dauertext(const Tzeitpunkt& jetzt) const;
-    // Hundredths of a second by the whole seconds of the clock, whole days counted.
-    int32_t laufhundertstel(const Tzeitpunkt& jetzt) const;
+    std::string dauertext(const Tmoment& jetzt) const;
+    // The call's length in hundredths, whole days counted, held to 32 bits.
+    int32_t laufhundertstel(const Tmoment& jetzt) const;
     // The running call's cost under the entry's tariff; nullopt without a running call
     // or without an entry.
-    std::optional<Tnummerkosten> eintragskosten(const Tzeitpunkt& jetzt) const;
+    std::optional<Tnummerkosten> eintragskosten(const Tmoment& jetzt) const;
 
     // The cost now shown, cut to 10 characters; true when it differs from the cost at
     // the last unit sound, which it then becomes (the sound is due).
@@ -99,6 +105,7 @@ private:
     bool traeger_ = false;
     bool ferntraeger_ = false;
     Tzeitpunkt start_{};
+    int64_t startlauf_ = 0;
     std::optional<Tnummertarif> tarif_;
     std::string kostentext_;
     std::string altkosten_;

@@ -506,9 +506,9 @@ void Ttarifform::anzeigeaktualisieren()
 {
     if (isMinimized())
         return;
-    const Tzeitpunkt moment = jetzt();
+    const Tmoment moment = jetzt();
     const Tanzeige& a = rechner_.berechnen(dauerlesen(qstringzucp1252(dauer->text())), gewaehltezelle(),
-                                           gewaehlteposition() > 0, gespraech_.eintragskosten(moment), moment);
+                                           gewaehlteposition() > 0, gespraech_.eintragskosten(moment), moment.wand);
     gitterzeigen(a);
     if (a.zeiger) {
         if (*a.zeiger >= 0 && *a.zeiger <= zeigerskala)
@@ -589,7 +589,7 @@ void Ttarifform::gespraechbeendet(const Tgespraechsende& ende, bool protokollier
         protokollschreiben(ende);
     }
     if (einstellungen_.traymeldung) {
-        QString text = QString::fromUtf8("Gespräch beendet: %1").arg(cp1252zuqstring(gespraech_.dauertext(ende.ende)));
+        QString text = QString::fromUtf8("Gespräch beendet: %1").arg(cp1252zuqstring(::dauertext(static_cast<int32_t>((ende.laenge % hundertstelprotag + 50) / 100))));
         if (!ende.kostentext.empty())
             text += QString::fromUtf8(", Kosten %1 DM").arg(cp1252zuqstring(ende.kostentext));
         letztetraymeldung_ = text;
@@ -632,7 +632,7 @@ Tquellenwahl Ttarifform::quellenwahl() const
     return {m.modeman, m.nurwindowsports, m.geraet, m.netzschnittstelle};
 }
 
-void Ttarifform::dauerzeigen(const Tzeitpunkt& moment)
+void Ttarifform::dauerzeigen(const Tmoment& moment)
 {
     if (!gespraech_.laeuft())
         return;
@@ -645,7 +645,7 @@ void Ttarifform::zeitgeberTimer()
 {
     const bool traeger = modemueberwachung->isChecked() && waechter_ && waechter_->verbindung(quellenwahl());
     std::optional<Tgespraechsende> ende;
-    const Tzeitpunkt moment = jetzt();
+    const Tmoment moment = jetzt();
     // The log is decided before the stop, as at the user's Stop.
     const bool protokollieren = protokoll->isChecked();
     switch (gespraech_.ticken(moment, traeger, kontext_.ersteinstanz, gewaehltertarif(), ende)) {
@@ -668,7 +668,7 @@ std::string Ttarifform::fernbefehl(const std::string& zeile)
     if (const auto* fehler = std::get_if<Tfernfehler>(&gelesen))
         return fernfehlertext(fehler->grund);
     const Tfernanfrage& anfrage = std::get<Tfernanfrage>(gelesen);
-    const Tzeitpunkt moment = jetzt();
+    const Tmoment moment = jetzt();
     switch (anfrage.art) {
     case Tfernart::start: {
         if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {

@@ -115,12 +115,12 @@ private:
     void waechterstart();
     // What every end of a call does in the window: the log, the lamp, the tray message.
     void gespraechbeendet(const Tgespraechsende& ende, bool protokollieren);
-    void dauerzeigen(const Tzeitpunkt& moment);
+    void dauerzeigen(const Tmoment& moment);
     Tquellenwahl quellenwahl() const;
     void gitterzeigen(const Tanzeige& anzeige);
     std::optional<Tnummertarif> gewaehltertarif() const;
     Tzelle gewaehltezelle() const;
-    Tzeitpunkt jetzt() const { return kontext_.uhr->jetzt(); }
+    Tmoment jetzt() const { return moment(*kontext_.uhr); }
 
     Tkontext& kontext_;
     Tgespraech gespraech_;

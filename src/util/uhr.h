@@ -31,6 +31,16 @@ public:
     int64_t laufzeit() const override;
 };
 
+// One reading of a clock: the wall clock's moment and the monotonic count with it.
+struct Tmoment {
+    Tzeitpunkt wand;
+    int64_t lauf = 0;
+};
+inline Tmoment moment(const Tuhr& uhr)
+{
+    return {uhr.jetzt(), uhr.laufzeit()};
+}
+
 // A moment as hundredths of a second since 1 January 1600, 00:00; fields of the time
 // of day beyond their range carry. -1 for a date that has no day number.
 int64_t zeitpunktzuhundertstel(const Tzeitpunkt& z);

@@ -146,12 +146,13 @@ struct Fakequellen final : Tquellenzugang {
 // The timer's tick with the chosen source, as the main window runs it.
 struct Waechterlauf {
     Tgespraech gespraech;
-    Tzeitpunkt jetzt{1996, 3, 4, 10, 0, 0, 0};
+    Tmoment jetzt{{1996, 3, 4, 10, 0, 0, 0}, 0};
     std::vector<Tgespraechsende> protokoll;
 
     Tticken tick(Tverbindungswaechter& waechter, const Tquellenwahl& wahl)
     {
-        jetzt.sekunde += 1;
+        jetzt.wand.sekunde += 1;
+        jetzt.lauf += 100;
         std::optional<Tgespraechsende> ende;
         const Tticken t = gespraech.ticken(jetzt, waechter.verbindung(wahl), true, std::nullopt, ende);
         if (ende)

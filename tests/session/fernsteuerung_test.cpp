@@ -14,7 +14,7 @@ using Z = Tzustand;
 using W = Tfernwirkung;
 
 // Brings a fresh session into a state by the events that lead there.
-void herstellen(Tgespraech& g, Z zustand, const Tzeitpunkt& jetzt)
+void herstellen(Tgespraech& g, Z zustand, const Tmoment& jetzt)
 {
     std::optional<Tgespraechsende> ende;
     if (zustand == Z::nutzergespraech)
@@ -41,11 +41,11 @@ TEST(Fernsteuerung, RemoteStartAndStopInEveryState)
         SCOPED_TRACE(std::to_string(int(f.von)) + (f.start ? " START" : " STOP"));
         Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
         Tgespraech g;
-        herstellen(g, f.von, uhr.jetzt());
+        herstellen(g, f.von, moment(uhr));
         ASSERT_EQ(g.zustand(), f.von);
         uhr.vorstellensekunden(30);
         std::optional<Tgespraechsende> ende;
-        const W w = f.start ? g.fernstarten(uhr.jetzt(), std::nullopt) : g.fernstoppen(uhr.jetzt(), ende);
+        const W w = f.start ? g.fernstarten(moment(uhr), std::nullopt) : g.fernstoppen(moment(uhr), ende);
         EXPECT_EQ(w, f.wirkung);
         EXPECT_EQ(g.zustand(), f.nach);
         EXPECT_EQ(g.ferntraeger(), f.ferntraeger);
@@ -54,10 +54,10 @@ TEST(Fernsteuerung, RemoteStartAndStopInEveryState)
             EXPECT_EQ(ende->modem, f.von == Z::waechtergespraech);
         }
         if (w == W::gestartet) {
-            EXPECT_EQ(g.dauertext(uhr.jetzt()), "0:00");
+            EXPECT_EQ(g.dauertext(moment(uhr)), "0:00");
         }
         if (w == W::laeuftschon) {
-            EXPECT_EQ(g.dauertext(uhr.jetzt()), "0:30") << "a running call is not begun anew";
+            EXPECT_EQ(g.dauertext(moment(uhr)), "0:30") << "a running call is not begun anew";
         }
     }
 }
@@ -67,32 +67,32 @@ TEST(Fernsteuerung, ARemoteCallRunsWithoutALineUntilTheRemoteStop)
     Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
     Tgespraech g;
     std::optional<Tgespraechsende> ende;
-    ASSERT_EQ(g.fernstarten(uhr.jetzt(), std::nullopt), W::gestartet);
+    ASSERT_EQ(g.fernstarten(moment(uhr), std::nullopt), W::gestartet);
     for (int i = 0; i < 5; ++i) {
         uhr.vorstellensekunden(1);
-        EXPECT_EQ(g.ticken(uhr.jetzt(), false, true, std::nullopt, ende), Tticken::nichts);
+        EXPECT_EQ(g.ticken(moment(uhr), false, true, std::nullopt, ende), Tticken::nichts);
     }
     EXPECT_EQ(g.zustand(), Z::waechtergespraech);
     EXPECT_TRUE(g.traeger());
-    ASSERT_EQ(g.fernstoppen(uhr.jetzt(), ende), W::gestoppt);
+    ASSERT_EQ(g.fernstoppen(moment(uhr), ende), W::gestoppt);
     ASSERT_TRUE(ende);
     EXPECT_TRUE(ende->modem) << "logged with the MODEM mark, as a call the line started";
     EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 3, 4, 10, 0, 5, 0}));
-    EXPECT_EQ(g.ticken(uhr.jetzt(), false, true, std::nullopt, ende), Tticken::nichts);
+    EXPECT_EQ(g.ticken(moment(uhr), false, true, std::nullopt, ende), Tticken::nichts);
     EXPECT_EQ(g.zustand(), Z::frei);
 
     // The user's Stop of a remote call leaves the remote carrier up: the user's next
     // Start is a watch call again, and the remote stop ends it.
-    g.fernstarten(uhr.jetzt(), std::nullopt);
-    g.stoppen(uhr.jetzt());
+    g.fernstarten(moment(uhr), std::nullopt);
+    g.stoppen(moment(uhr));
     EXPECT_EQ(g.zustand(), Z::freinachwaechter);
     uhr.vorstellensekunden(1);
-    EXPECT_EQ(g.ticken(uhr.jetzt(), true, true, std::nullopt, ende), Tticken::nichts);
-    g.starten(uhr.jetzt(), std::nullopt);
+    EXPECT_EQ(g.ticken(moment(uhr), true, true, std::nullopt, ende), Tticken::nichts);
+    g.starten(moment(uhr), std::nullopt);
     uhr.vorstellensekunden(1);
-    EXPECT_EQ(g.ticken(uhr.jetzt(), false, true, std::nullopt, ende), Tticken::nichts);
+    EXPECT_EQ(g.ticken(moment(uhr), false, true, std::nullopt, ende), Tticken::nichts);
     EXPECT_EQ(g.zustand(), Z::waechtergespraech);
-    EXPECT_EQ(g.fernstoppen(uhr.jetzt(), ende), W::gestoppt);
+    EXPECT_EQ(g.fernstoppen(moment(uhr), ende), W::gestoppt);
     EXPECT_EQ(g.zustand(), Z::frei);
 }
 
@@ -101,9 +101,9 @@ TEST(Fernsteuerung, TheLineCarrierStillEndsItsOwnCall)
     Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
     Tgespraech g;
     std::optional<Tgespraechsende> ende;
-    ASSERT_EQ(g.ticken(uhr.jetzt(), true, true, std::nullopt, ende), Tticken::gestartet);
+    ASSERT_EQ(g.ticken(moment(uhr), true, true, std::nullopt, ende), Tticken::gestartet);
     EXPECT_FALSE(g.ferntraeger());
-    EXPECT_EQ(g.ticken(uhr.jetzt(), false, true, std::nullopt, ende), Tticken::gestoppt);
+    EXPECT_EQ(g.ticken(moment(uhr), false, true, std::nullopt, ende), Tticken::gestoppt);
 }
 
 TEST(Fernbefehl, RequestsAreReadStrictly)

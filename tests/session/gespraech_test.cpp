@@ -61,20 +61,20 @@ TEST(Gespraech, EveryEventLeadsEachStateToItsNext)
         Tgespraech g;
         std::optional<Tgespraechsende> ende;
         if (f.von == Z::nutzergespraech)
-            g.starten(uhr.jetzt(), std::nullopt);
+            g.starten(moment(uhr), std::nullopt);
         if (f.von == Z::waechtergespraech || f.von == Z::freinachwaechter)
-            g.ticken(uhr.jetzt(), true, true, std::nullopt, ende);
+            g.ticken(moment(uhr), true, true, std::nullopt, ende);
         if (f.von == Z::freinachwaechter)
-            ASSERT_TRUE(g.stoppen(uhr.jetzt()));
+            ASSERT_TRUE(g.stoppen(moment(uhr)));
         ASSERT_EQ(g.zustand(), f.von);
         uhr.vorstellensekunden(10);
 
         Tticken getan = Tticken::nichts;
         switch (f.ereignis) {
-        case E::start: g.starten(uhr.jetzt(), std::nullopt); break;
-        case E::stopp: g.stoppen(uhr.jetzt()); break;
-        case E::tickmit: getan = g.ticken(uhr.jetzt(), true, true, std::nullopt, ende); break;
-        case E::tickohne: getan = g.ticken(uhr.jetzt(), false, true, std::nullopt, ende); break;
+        case E::start: g.starten(moment(uhr), std::nullopt); break;
+        case E::stopp: g.stoppen(moment(uhr)); break;
+        case E::tickmit: getan = g.ticken(moment(uhr), true, true, std::nullopt, ende); break;
+        case E::tickohne: getan = g.ticken(moment(uhr), false, true, std::nullopt, ende); break;
         }
         EXPECT_EQ(g.zustand(), f.nach);
         EXPECT_EQ(getan, f.getan);
@@ -82,7 +82,7 @@ TEST(Gespraech, EveryEventLeadsEachStateToItsNext)
         if (ende)
             EXPECT_TRUE(ende->modem) << "a stop by the carrier logs the MODEM mark";
         if (f.ereignis == E::start)
-            EXPECT_EQ(g.dauertext(uhr.jetzt()), "0:00") << "the call begins anew";
+            EXPECT_EQ(g.dauertext(moment(uhr)), "0:00") << "the call begins anew";
     }
 }
 
@@ -91,7 +91,7 @@ TEST(Gespraech, ASecondInstanceLetsTheCarrierStartNothing)
     Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
     Tgespraech g;
     std::optional<Tgespraechsende> ende;
-    EXPECT_EQ(g.ticken(uhr.jetzt(), true, false, std::nullopt, ende), Tticken::nichts);
+    EXPECT_EQ(g.ticken(moment(uhr), true, false, std::nullopt, ende), Tticken::nichts);
     EXPECT_EQ(g.zustand(), Tzustand::frei);
     EXPECT_TRUE(g.traeger()) << "the watch is still asked";
 }
@@ -100,35 +100,35 @@ TEST(Gespraech, StopGivesTheOneStartMomentTheEndAndTheLastCost)
 {
     Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
     Tgespraech g;
-    EXPECT_FALSE(g.stoppen(uhr.jetzt())) << "no call, nothing to log";
-    g.starten(uhr.jetzt(), std::nullopt);
+    EXPECT_FALSE(g.stoppen(moment(uhr))) << "no call, nothing to log";
+    g.starten(moment(uhr), std::nullopt);
     EXPECT_TRUE(g.kostenmelden("0.12"));
     EXPECT_FALSE(g.kostenmelden("0.12")) << "the same cost sounds once";
     EXPECT_TRUE(g.kostenmelden("12345678901234"));
     EXPECT_EQ(g.kostentext(), "1234567890");
     uhr.vorstellensekunden(65);
-    const auto ende = g.stoppen(uhr.jetzt());
+    const auto ende = g.stoppen(moment(uhr));
     ASSERT_TRUE(ende);
     EXPECT_EQ(ende->start, (Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}));
     EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 3, 4, 10, 1, 5, 0}));
     EXPECT_EQ(ende->kostentext, "1234567890");
     EXPECT_FALSE(ende->modem);
-    g.starten(uhr.jetzt(), std::nullopt);
+    g.starten(moment(uhr), std::nullopt);
     EXPECT_TRUE(g.kostenmelden("1234567890")) << "Start forgets the cost of the last unit sound";
 }
 
-TEST(Gespraech, TheDurationTextDropsWholeDaysAndShowsAClockSetBack)
+TEST(Gespraech, TheDurationTextDropsWholeDays)
 {
     const struct { int64_t sekunden; const char* text; } faelle[] = {
         {0, "0:00"}, {9, "0:09"}, {65, "1:05"}, {754, "12:34"}, {4503, "75:03"},
-        {24 * 3600 + 7, "0:07"}, {-9, "0:0-9"},
+        {24 * 3600 + 7, "0:07"}, {-9, "0:00"},
     };
     for (const auto& f : faelle) {
         Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
         Tgespraech g;
-        g.starten(uhr.jetzt(), std::nullopt);
+        g.starten(moment(uhr), std::nullopt);
         uhr.vorstellensekunden(f.sekunden);
-        EXPECT_EQ(g.dauertext(uhr.jetzt()), f.text) << f.sekunden;
+        EXPECT_EQ(g.dauertext(moment(uhr)), f.text) << f.sekunden;
     }
 }
 
@@ -137,21 +137,66 @@ TEST(Gespraech, CostAndGaugeOfARunningR50Call)
 {
     Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
     Tgespraech g;
-    g.starten(uhr.jetzt(), vorgabe(r50preset));
+    g.starten(moment(uhr), vorgabe(r50preset));
     const struct { int schritt; const char* kosten; int zeiger; } schritte[] = {
         {0, "0.12", 0}, {13, "0.12", 500}, {13, "0.12", 0}, {1, "0.24", 38}, {38, "0.36", 500},
     };
     for (const auto& s : schritte) {
         uhr.vorstellensekunden(s.schritt);
-        const Tzeitpunkt jetzt = uhr.jetzt();
+        const Tmoment jetzt = moment(uhr);
         const Tanzeige a = anzeigeberechnen(dauerlesen(g.dauertext(jetzt)), {}, true,
-                                            g.eintragskosten(jetzt), jetzt);
+                                            g.eintragskosten(jetzt), jetzt.wand);
         EXPECT_EQ(a.kostentext, s.kosten) << g.dauertext(jetzt);
         EXPECT_EQ(a.zeiger, s.zeiger) << g.dauertext(jetzt);
     }
-    EXPECT_FALSE(g.eintragskosten(uhr.jetzt()) == std::nullopt);
-    g.stoppen(uhr.jetzt());
-    EXPECT_EQ(g.eintragskosten(uhr.jetzt()), std::nullopt) << "no call, no entry cost";
+    EXPECT_FALSE(g.eintragskosten(moment(uhr)) == std::nullopt);
+    g.stoppen(moment(uhr));
+    EXPECT_EQ(g.eintragskosten(moment(uhr)), std::nullopt) << "no call, no entry cost";
+}
+
+// The wall clock set back or forward during a call: the length comes from the monotonic
+// clock; the start moment and the band in force from the wall clock.
+TEST(Gespraech, AClockThatJumpsChangesNeitherTheLengthNorTheCostNorTheMonth)
+{
+    // Set back an hour after 4 s: the call goes on counting, its cost does not fall, and
+    // the log has its start as it was and an end 10 s later.
+    {
+        Tstelluhr uhr({1996, 3, 4, 23, 30, 0, 0});
+        Tgespraech g;
+        g.starten(moment(uhr), vorgabe(r50preset));
+        uhr.vorstellensekunden(4);
+        const Tnummerkosten vorher = *g.eintragskosten(moment(uhr));
+        uhr.vorstellensekunden(-3600);
+        uhr.vorstellensekunden(6);
+        EXPECT_EQ(g.dauertext(moment(uhr)), "0:10");
+        EXPECT_GE(g.eintragskosten(moment(uhr))->kosten, vorher.kosten);
+        const auto ende = g.stoppen(moment(uhr));
+        ASSERT_TRUE(ende);
+        EXPECT_EQ(ende->start, (Tzeitpunkt{1996, 3, 4, 23, 30, 0, 0}));
+        EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 3, 4, 23, 30, 10, 0}));
+        EXPECT_EQ(ende->laenge, 1000);
+    }
+    // Set back across a month start: logged into the month the call began in.
+    {
+        Tstelluhr uhr({1996, 4, 1, 0, 0, 5, 0});
+        Tgespraech g;
+        g.starten(moment(uhr), std::nullopt);
+        uhr.setzen({1996, 3, 31, 23, 59, 0, 0});
+        uhr.vorstellensekunden(30);
+        const auto ende = g.stoppen(moment(uhr));
+        EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 4, 1, 0, 0, 35, 0}));
+    }
+    // Put forward by three days with an entry chosen: a 5-second call costs one unit.
+    {
+        Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
+        Tgespraech g;
+        g.starten(moment(uhr), vorgabe(r50preset));
+        uhr.setzen({1996, 3, 7, 10, 0, 0, 0});
+        uhr.vorstellensekunden(5);
+        EXPECT_EQ(g.eintragskosten(moment(uhr))->kosten, 1200);
+        EXPECT_EQ(g.dauertext(moment(uhr)), "0:05");
+        EXPECT_EQ(g.stoppen(moment(uhr))->laenge, 500);
+    }
 }
 
 TEST(Anzeige, GridCellsCostAndGaugeForATypedDuration)
@@ -214,9 +259,9 @@ TEST(Gespraech, ACallIntoNewYearIsChargedTheWeekendRateFromMidnight)
 
     Tstelluhr uhr({1996, 12, 31, 23, 58, 0, 0});
     Tgespraech g;
-    g.starten(uhr.jetzt(), tarif);
+    g.starten(moment(uhr), tarif);
     uhr.vorstellensekunden(4 * 60);  // 1 January 1997, 00:02, a Wednesday
-    const auto kosten = g.eintragskosten(uhr.jetzt());
+    const auto kosten = g.eintragskosten(moment(uhr));
     ASSERT_TRUE(kosten);
     // Silvester and New Year's Day are both holidays: 24 units at 10, where a list kept
     // for 1996 would have charged the 12 units after midnight at 100 (1320 in all).

@@ -157,13 +157,17 @@ TEST_F(Meter, CallPastADayCountsAgainFromZero)
     EXPECT_EQ(dauer(), "0:05");
 }
 
-TEST_F(Meter, ClockSetBackGivesMinusSigns)
+TEST_F(Meter, AClockSetBackDuringACallLeavesTheElapsedTimeRunning)
 {
     starten();
+    zellewaehlen(city, vormittag);
     form->StartClick();
-    ticken(-9);
-    EXPECT_EQ(dauer(), "0:0-9");
-    EXPECT_DOUBLE_EQ(dauerlesen(dauer().toStdString()), 0);
+    ticken(65);
+    ASSERT_EQ(dauer(), "1:05");
+    uhr.vorstellensekunden(-3600);  // the user sets the clock back an hour
+    ticken(5);
+    EXPECT_EQ(dauer(), "1:10") << "measured by the monotonic clock";
+    EXPECT_EQ(kosten(), "0.12");
 }
 
 TEST_F(Meter, MinimizedWindowRefreshesNothing)
