@@ -125,3 +125,24 @@ const Tanzeige& Tanzeigerechner::berechnen(double minuten, Tzelle zelle, bool ei
     bandundkosten(anzeige_, minuten, zelle, eintraggewaehlt, eintragskosten, jetzt);
     return anzeige_;
 }
+
+std::string gespraechskosten(int64_t laenge, const Tzeitpunkt& start, Tzelle zelle,
+                             const std::optional<Tnummertarif>& tarif)
+{
+    if (laenge < 0)
+        laenge = 0;
+    if (tarif) {
+        const int32_t dauer = static_cast<int32_t>(std::min<int64_t>(laenge, std::numeric_limits<int32_t>::max()));
+        const Tnummerkosten k = nummerkosten(tagvon(start), sekundevon(start), dauer, *tarif);
+        return betrag(k.kosten / 10000.0);
+    }
+    const bool zellemitband = zelle.spalte > 1 && zelle.spalte < gitterspalten && zelle.zeile >= 1 &&
+                              zelle.zeile < gitterzeilen;
+    const int zone = zelle.spalte - 1;
+    if (!zellemitband || tarifpreis(zelle.zeile, zone) <= 0)
+        return {};
+    // The duration as the field shows it: whole seconds, whole days dropped.
+    const int64_t sekunden = (laenge % hundertstelprotag + 50) / 100;
+    const double minuten = static_cast<double>(sekunden / 60) + static_cast<double>(sekunden % 60) / 60;
+    return betrag(einheitenzahl(minuten, tariftakt(zelle.zeile, zone)) * tarifpreis(zelle.zeile, zone));
+}

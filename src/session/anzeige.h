@@ -50,6 +50,13 @@ Tanzeige anzeigeberechnen(double minuten, Tzelle zelle, bool eintraggewaehlt,
                           const std::optional<Tnummerkosten>& eintragskosten,
                           const Tzeitpunkt& jetzt);
 
+// The cost text of a call of a length in hundredths, from its start moment: under the
+// entry's tariff when one is chosen, else the chosen cell's amount at the duration the
+// field shows for that length; empty when neither gives a cost. The log takes this at
+// Stop, so a call shorter than a refresh still has its cost.
+std::string gespraechskosten(int64_t laenge, const Tzeitpunkt& start, Tzelle zelle,
+                             const std::optional<Tnummertarif>& tarif);
+
 // The same display, keeping the amounts of the last duration: a refresh whose duration
 // did not change computes only the marker, the cost and the gauge.
 class Tanzeigerechner {

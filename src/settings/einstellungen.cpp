@@ -58,6 +58,14 @@ const Schluessel schluessel[] = {
      15, 15, 0, 0, true},
     {"Traymeldung", Art::schalter, "1", [](Teinstellungen& e) -> Feld { return &e.traymeldung; },
      std::string::npos, std::string::npos, 0, 0, true},
+    // The grid cell chosen last, column × 10 + row; 0 for none yet.
+    {"letzte Zelle", Art::zahl, "0", [](Teinstellungen& e) -> Feld { return &e.letztezelle; },
+     std::string::npos, std::string::npos, 0, 88, true},
+    {"Ton", Art::schalter, "1", [](Teinstellungen& e) -> Feld { return &e.ton; },
+     std::string::npos, std::string::npos, 0, 0, true},
+    // The monthly limit in DM as typed, "0" for none.
+    {"Monatsgrenze", Art::text, "0", [](Teinstellungen& e) -> Feld { return &e.monatsgrenze; },
+     20, 20, 0, 0, true},
 };
 
 int imbereich(const Schluessel& s, int wert)

@@ -33,6 +33,9 @@ struct Teinstellungen {
     std::string letztenummer;          // display text of the chosen entry; empty for none
     Tmodemwerte modem;
     bool traymeldung = true;           // a tray message with duration and cost at a call's end
+    int letztezelle = 0;               // the grid cell chosen last: column × 10 + row; 0 none
+    bool ton = true;                   // the unit sound
+    std::string monatsgrenze = "0";    // DM a month; "0" for no limit
     bool operator==(const Teinstellungen&) const = default;
 };
 

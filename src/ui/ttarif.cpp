@@ -342,7 +342,9 @@ void Ttarifform::steuerelementeanlegen()
         for (int c = 0; c < spaltenzahl; ++c) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (r == 0 || c == 0)
+            // Only cells with an amount can be chosen: not the headings, not the marker
+            // column, not a band and zone that do not exist.
+            if (r == 0 || c <= 1 || tarifpreis(r, c - 1) <= 0)
                 item->setFlags(Qt::ItemIsEnabled);
             else
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -381,8 +383,23 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addAction(QString::fromUtf8("S&chließen"), this, &QWidget::close);
     eintraege(kontextmenue_);
     kontextmenue_->addSeparator();
-    kontextmenue_->addAction("Modem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
-    traymeldungaktion_ = kontextmenue_->addAction(QString::fromUtf8("&Meldung am Gesprächsende"));
+    kontextmenue_->addAction("Mo&dem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
+    // The unit sound, in both menus; the two entries show one setting.
+    auto tonaktion = [this](QMenu* m) {
+        QAction* a = m->addAction("&Ton");
+        a->setObjectName("ton");
+        a->setCheckable(true);
+        a->setChecked(einstellungen_.ton);
+        connect(a, &QAction::toggled, this, [this](bool an) {
+            einstellungen_.ton = an;
+            for (QAction* andere : tonaktionen_)
+                if (andere->isChecked() != an)
+                    andere->setChecked(an);
+        });
+        tonaktionen_.push_back(a);
+    };
+    tonaktion(kontextmenue_);
+    traymeldungaktion_ = kontextmenue_->addAction(QString::fromUtf8("Meldung am Gesprächs&ende"));
     traymeldungaktion_->setObjectName("traymeldung");
     traymeldungaktion_->setCheckable(true);
     traymeldungaktion_->setChecked(einstellungen_.traymeldung);
@@ -394,6 +411,9 @@ void Ttarifform::systemmenueanlegen()
         auto* menue = new QMenu(this);
         menue->addAction("&Wiederherstellen", this, [this] { showNormal(); activateWindow(); });
         eintraege(menue);
+        menue->addSeparator();
+        tonaktion(menue);
+        menue->addAction("B&eenden", this, &Ttarifform::BeendenClick);
         tray_->setContextMenu(menue);
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
             if (r == QSystemTrayIcon::Trigger)
@@ -446,8 +466,26 @@ void Ttarifform::FormShow()
         modemgreen->hide();
         modemred->hide();
     }
+    zellewiederherstellen();
     TelefonnummerChange();
     anzeigeaktualisieren();
+}
+
+void Ttarifform::zellewiederherstellen()
+{
+    // The cell chosen last, or on a first run the City cell of the band in force now.
+    int spalte = einstellungen_.letztezelle / 10, zeile = einstellungen_.letztezelle % 10;
+    const auto waehlbar = [this](int c, int r) {
+        return r >= 0 && r < zeilenzahl && c >= 0 && c < spaltenzahl &&
+               (tarife->item(r, c)->flags() & Qt::ItemIsSelectable);
+    };
+    if (!waehlbar(spalte, zeile)) {
+        const Tzeitpunkt jetzt = this->jetzt().wand;
+        const Ttarifbaender b = tarifplan(wochenendtag(tagvon(jetzt)), static_cast<int16_t>(sekundevon(jetzt) / 60));
+        spalte = zonecity + 1;
+        zeile = b.neu96 ? b.neu96 : zeitfreizeit;
+    }
+    tarife->setCurrentCell(zeile, spalte);
 }
 
 Tzelle Ttarifform::gewaehltezelle() const
@@ -507,8 +545,17 @@ void Ttarifform::anzeigeaktualisieren()
     if (isMinimized())
         return;
     const Tmoment moment = jetzt();
-    const Tanzeige& a = rechner_.berechnen(dauerlesen(qstringzucp1252(dauer->text())), gewaehltezelle(),
-                                           gewaehlteposition() > 0, gespraech_.eintragskosten(moment), moment.wand);
+    const double minuten = dauerlesen(qstringzucp1252(dauer->text()));
+    // With an entry chosen and no call, what the typed duration costs under its tariff now.
+    std::optional<Tnummerkosten> eintragskosten = gespraech_.eintragskosten(moment);
+    if (!gespraech_.laeuft() && gespraech_.eintragstarif() && gewaehlteposition() > 0) {
+        const int64_t dauer100 = std::llround(std::clamp(minuten, 0.0, 1e6) * 6000);
+        eintragskosten = nummerkosten(tagvon(moment.wand), sekundevon(moment.wand),
+                                      static_cast<int32_t>(std::min<int64_t>(dauer100, INT32_MAX)),
+                                      *gespraech_.eintragstarif());
+    }
+    const Tanzeige& a = rechner_.berechnen(minuten, gewaehltezelle(), gewaehlteposition() > 0, eintragskosten,
+                                           moment.wand);
     gitterzeigen(a);
     if (a.zeiger) {
         if (*a.zeiger >= 0 && *a.zeiger <= zeigerskala)
@@ -518,8 +565,27 @@ void Ttarifform::anzeigeaktualisieren()
     const QString kosten = cp1252zuqstring(gespraech_.kostentext());
     if (kostenfeld->text() != kosten)
         kostenfeld->setText(kosten);
-    if (ton)
+    if (ton && einstellungen_.ton)
         kontext_.tonspielen("remind.wav");
+    titelsetzen();
+}
+
+void Ttarifform::titelsetzen()
+{
+    // While a call runs its time and cost stand in the title and the tray's tooltip.
+    QString titel = QStringLiteral("Kostometer  V2.1");
+    QString hinweis = QStringLiteral("Kostometer");
+    if (gespraech_.laeuft()) {
+        QString stand = dauer->text();
+        if (!gespraech_.kostentext().empty())
+            stand += QString::fromUtf8(" \u00b7 %1 DM").arg(cp1252zuqstring(gespraech_.kostentext()));
+        titel = stand + QString::fromUtf8(" \u2013 ") + titel;
+        hinweis = stand + QString::fromUtf8(" \u2013 ") + hinweis;
+    }
+    if (windowTitle() != titel)
+        setWindowTitle(titel);
+    if (tray_ && tray_->toolTip() != hinweis)
+        tray_->setToolTip(hinweis);
 }
 
 void Ttarifform::dauerChange()
@@ -551,6 +617,7 @@ void Ttarifform::StartClick()
     dauer->setReadOnly(true);  // the clock writes the duration during a call
     if (!zeitgeber->isActive())
         zeitgeber->start();
+    titelsetzen();
 }
 
 void Ttarifform::EndeClick()
@@ -576,9 +643,15 @@ void Ttarifform::waechterstart()
     kontext_.tonspielen("vfunk.wav");
 }
 
-void Ttarifform::gespraechbeendet(const Tgespraechsende& ende, bool protokollieren)
+void Ttarifform::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
 {
     dauer->setReadOnly(false);
+    // The cost of the whole call, also one shorter than the next refresh.
+    ende.kostentext = gespraechskosten(ende.laenge, ende.start, gewaehltezelle(),
+                                       gewaehlteposition() > 0 ? gespraech_.eintragstarif() : std::nullopt);
+    gespraech_.kostenmelden(ende.kostentext);
+    kostenfeld->setText(cp1252zuqstring(gespraech_.kostentext()));
+    titelsetzen();
     // After the user's Stop of a watch call the lamp stays red; otherwise it goes green.
     if (kontext_.ersteinstanz) {
         modemred->setVisible(gespraech_.modemgespraech());

@@ -105,6 +105,8 @@ protected:
 
 private:
     void steuerelementeanlegen();
+    void zellewiederherstellen();
+    void titelsetzen();
     void systemmenueanlegen();
     void einstellungenlesen();
     bool einstellungenschreiben();
@@ -114,7 +116,7 @@ private:
     // What every start by the watch or the remote control does in the window.
     void waechterstart();
     // What every end of a call does in the window: the log, the lamp, the tray message.
-    void gespraechbeendet(const Tgespraechsende& ende, bool protokollieren);
+    void gespraechbeendet(Tgespraechsende ende, bool protokollieren);
     void dauerzeigen(const Tmoment& moment);
     Tquellenwahl quellenwahl() const;
     void gitterzeigen(const Tanzeige& anzeige);
@@ -172,5 +174,6 @@ private:
     QTimer* freitimer = nullptr;
     THHint* HHint1 = nullptr;
     QMenu* kontextmenue_ = nullptr;
+    std::vector<QAction*> tonaktionen_;
     QSystemTrayIcon* tray_ = nullptr;
 };

@@ -41,7 +41,7 @@ fernlauf() {
   local fehler=""
   if ! ausgabe=$("${mit[@]}" "$programm" --start); then
     fehler="--start failed: $ausgabe"
-  elif [ "$ausgabe" != "Gespräch läuft seit 0:00" ]; then
+  elif [[ "$ausgabe" != "Gespräch läuft seit 0:00"* ]]; then
     fehler="--start: $ausgabe"
   else
     sleep 2.2

@@ -224,6 +224,21 @@ TEST(Anzeige, GridCellsCostAndGaugeForATypedDuration)
     EXPECT_EQ(eintrag.zellen[zeitfreizeit][zonecity + 1], "0.36") << "the grid still follows";
 }
 
+// The log's cost at Stop comes from the call's length, not from a refresh that may not
+// have come yet (a call of 1.3 s stopped before the field showed "0:01").
+TEST(Anzeige, TheCostOfAFinishedCallComesFromItsLength)
+{
+    const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
+    const Tzelle citymorgen{zonecity + 1, zeitvormittag};
+    EXPECT_EQ(gespraechskosten(130, montag, citymorgen, std::nullopt), "0.12");
+    EXPECT_EQ(gespraechskosten(0, montag, citymorgen, std::nullopt), "0.00");
+    EXPECT_EQ(gespraechskosten(9100, montag, citymorgen, std::nullopt), "0.24") << "91 s: two units of 90 s";
+    EXPECT_EQ(gespraechskosten(130, montag, {1, 1}, std::nullopt), "") << "no cell with a band";
+    EXPECT_EQ(gespraechskosten(130, montag, {zonecity + 1, zeitnormal}, std::nullopt), "") << "no such combination";
+    EXPECT_EQ(gespraechskosten(130, montag, citymorgen, vorgabe(r50preset)), "0.12") << "the entry's tariff";
+    EXPECT_EQ(gespraechskosten(2700, montag, {1, 1}, vorgabe(r50preset)), "0.24");
+}
+
 TEST(Anzeige, TheDurationIsReadOnce)
 {
     const struct { const char* text; double minuten; } faelle[] = {

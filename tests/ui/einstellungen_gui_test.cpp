@@ -168,6 +168,7 @@ TEST_F(Einstellungen, ClosingTheWindowOtherwiseKeepsTheFilesOfTheRunBefore)
 TEST_F(Einstellungen, BeendenDuringACallStoresTheShownDurationThenLogsTheCall)
 {
     starten();
+    zellewaehlen(1, 1);  // no cell with a band: the cost is unknown
     c<QCheckBox>("protokoll")->setChecked(true);
     form->StartClick();
     ticken(65);

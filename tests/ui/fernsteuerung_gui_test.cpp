@@ -81,13 +81,13 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
 {
     bedienen();
     c<QCheckBox>("protokoll")->setChecked(true);
-    EXPECT_EQ(anfragen("STATUS\n"), "OK FREI NUTZER 00:00");
+    EXPECT_EQ(anfragen("STATUS\n"), "OK FREI NUTZER 00:00 0.00");
     const Tauftragsergebnis frei = befehlszeile(Tauftrag::status);
-    EXPECT_EQ(frei.ausgabe, "Kein Gespr\xC3\xA4" "ch (zuletzt 00:00)\n");
+    EXPECT_EQ(frei.ausgabe, "Kein Gespr\xC3\xA4" "ch (zuletzt 00:00, Kosten 0.00 DM)\n");
     EXPECT_EQ(frei.code, endeok);
 
     ton.gespielt.clear();
-    EXPECT_EQ(befehlszeile(Tauftrag::start).ausgabe, "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit 0:00\n");
+    EXPECT_EQ(befehlszeile(Tauftrag::start).ausgabe, "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit 0:00, Kosten 0.00 DM\n");
     EXPECT_TRUE(laeuft());
     EXPECT_TRUE(modemgespraech()) << "a remote start is a watch call";
     EXPECT_TRUE(lamperot());
@@ -152,11 +152,11 @@ TEST_F(Fernsteuerung, TheUsersOwnCallIsLeftToTheUserButARemoteStopEndsIt)
     bedienen();
     form->StartClick();
     ticken(10);
-    EXPECT_EQ(anfragen("START\n"), "OK LAEUFT NUTZER 0:10");
+    EXPECT_EQ(anfragen("START\n"), "OK LAEUFT NUTZER 0:10 0.12");
     ticken(5);
     EXPECT_EQ(dauer(), "0:15") << "not begun anew";
     EXPECT_FALSE(lamperot());
-    EXPECT_EQ(anfragen("STOP\n"), "OK FREI NUTZER 0:15");
+    EXPECT_EQ(anfragen("STOP\n"), "OK FREI NUTZER 0:15 0.12");
     EXPECT_FALSE(laeuft());
 }
 

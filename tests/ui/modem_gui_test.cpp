@@ -134,7 +134,7 @@ TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)
     EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
     EXPECT_EQ(dauer(), "0:30") << "the stopping tick shows nothing new";
-    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  unb.  0.00   MODEM");
+    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  0.12  0.12   MODEM");
 }
 
 TEST_F(Modem, UntickingTheWatchStopsAWatchCallAtTheNextTick)
@@ -183,7 +183,7 @@ TEST_F(Modem, AfterTheUsersStopOfAWatchCallTheNextUserCallIsTakenForAWatchCall)
     EXPECT_FALSE(laeuft());
     EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
-    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:36  10:00:46  00:00:10  unb.  0.00   MODEM");
+    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:36  10:00:46  00:00:10  0.12  0.24   MODEM");
 }
 
 TEST_F(Modem, ASecondInstanceAsksTheWatchButStartsNoCall)

@@ -40,6 +40,7 @@ TEST_F(Protokoll, EveryLoggedStopChirpsAndAppendsTheCallWithTheCostShown)
 
     // A call without an entry while the grid's column 1 is selected: no cost known.
     c<QToolButton>("auswahlweg")->click();
+    zellewaehlen(1, 1);
     form->StartClick();
     ticken(20);
     ASSERT_EQ(kosten(), "");

@@ -205,7 +205,7 @@ TEST_F(Telefonbuch, DeleteAsksAndOnYesDropsTheEntryAndTheChoice)
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "Zweite"}));
     EXPECT_EQ(liste()->currentIndex(), 0);
     EXPECT_EQ(form->gespraech().eintragstarif(), std::nullopt);
-    EXPECT_EQ(kosten(), "") << "the grid's column 1 is selected, so no cost";
+    EXPECT_EQ(kosten(), "0.00") << "the grid's cell gives the cost again";
     EXPECT_EQ(gauge(), 0);
     eintragsknoepfeerwarten(false);
 }
@@ -304,13 +304,15 @@ TEST_F(Telefonbuch, TheChosenTariffDrivesCostAndGaugeOfARunningCall)
         EXPECT_EQ(dauer(), s.dauer);
         EXPECT_EQ(kosten(), s.kosten) << s.dauer;
         EXPECT_EQ(gauge(), s.gauge) << s.dauer;
-        EXPECT_EQ(gespielt("remind.wav") - vorher, altkosten == s.kosten ? 0 : 1) << s.dauer;
+        // The call's first unit sounds at its first refresh, whatever was shown before.
+        const bool neueeinheit = altkosten != s.kosten || s.schritt == 0;
+        EXPECT_EQ(gespielt("remind.wav") - vorher, neueeinheit ? 1 : 0) << s.dauer;
     }
     EXPECT_EQ(zelle(city, vormittag), "0.12") << "the grid follows the shown duration";
     EXPECT_EQ(zelle(fern, vormittag), "0.72");
 }
 
-TEST_F(Telefonbuch, WithAnEntryChosenAndNoCallTheCostIsEmptyWhileTheGridFollows)
+TEST_F(Telefonbuch, WithAnEntryChosenAndNoCallTheCostIsTheTypedDurationsUnderItsTariff)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     starten();
@@ -319,14 +321,16 @@ TEST_F(Telefonbuch, WithAnEntryChosenAndNoCallTheCostIsEmptyWhileTheGridFollows)
     ASSERT_EQ(kosten(), "0.36");
     ASSERT_EQ(gauge(), 200);
 
+    // Monday 10:00 under R50: units of 26 s at 12 Pfennig, the first charged at once.
     waehlen("Oma");
-    const struct { const char* dauer; const char* zelle; } faelle[] = {
-        {"5:30", "0.36"}, {"12", "0.60"}, {"0:27", "0.12"}, {"0:00", "0.00"},
+    const struct { const char* dauer; const char* zelle; const char* kosten; int gauge; } faelle[] = {
+        {"5:30", "0.36", "1.56", 692}, {"12", "0.60", "3.36", 692}, {"0:27", "0.12", "0.24", 38},
+        {"0:00", "0.00", "0.12", 0},
     };
     for (const auto& f : faelle) {
         dauersetzen(f.dauer);
-        EXPECT_EQ(kosten(), "") << f.dauer;
-        EXPECT_EQ(gauge(), 0) << f.dauer;
+        EXPECT_EQ(kosten(), f.kosten) << f.dauer;
+        EXPECT_EQ(gauge(), f.gauge) << f.dauer;
         EXPECT_EQ(zelle(city, freizeit), f.zelle) << f.dauer;
     }
 }

@@ -53,8 +53,8 @@ TEST_F(Meter, SelectedCellDrivesCostAndGauge)
 {
     starten();
     dauersetzen("5:30");
-    EXPECT_EQ(kosten(), "") << "column 1 is selected at start";
-    EXPECT_EQ(gauge(), 0);
+    EXPECT_EQ(kosten(), "0.48") << "the City cell of the band in force (Vormittag) is chosen at start";
+    EXPECT_EQ(gauge(), 667);
     zellewaehlen(city, freizeit);
     EXPECT_EQ(kosten(), "0.36");
     EXPECT_EQ(gauge(), 200);  // 330 s into units of 150 s: 0.2 of the third
