@@ -14,7 +14,7 @@ pakete=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2
+  fonts-liberation2 qt6-translations-l10n
   xvfb xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
   desktop-file-utils librsvg2-bin

@@ -1,5 +1,13 @@
 // Start-up: the platform services, the main window shown, the message loop.
 #include <QApplication>
+#include <cstdlib>
+#include "util/datei.h"
+#include "app/signale.h"
+#include <QSessionManager>
+#include <QMessageBox>
+#include <QLocale>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFont>
 #include <QIcon>
 #include <QTimer>
@@ -113,12 +121,25 @@ int main(int argc, char** argv)
     QFont schrift("Liberation Sans");
     schrift.setStyleHint(QFont::SansSerif);
     QApplication::setFont(schrift);
+    // Qt's own texts in German: "Ja", "Nein", "Abbrechen", the edit fields' menus.
+    QTranslator qtdeutsch;
+    if (qtdeutsch.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtdeutsch);
 
     const Tinstanzsperre sperre(Tinstanzsperre::standarddatei());
     Tsystemuhr systemuhr;
     Tkontext kontext;
     kontext.uhr = &systemuhr;
     kontext.pfade = programmpfadeermitteln(befehl.datenordner);
+    // Saves that a kill interrupted left temporary files; none of them is partial data.
+    tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
+    tempdateienaufraeumen(kontext.pfade.profildatei());
+    // A build folder kept the data beside the program before; it moves to the data folder.
+    const Tumzug umzug = befehl.datenordner.empty()
+                             ? datenumziehen(kontext.pfade.programmdatei.parent_path(), kontext.pfade.programmverzeichnis,
+                                             kontext.pfade.telefonbuchdatei().filename().string())
+                             : Tumzug{};
     // Sounds lie beside the program file in a build, or in the installed sound folder.
     Tqtton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
     kontext.ton = &ton;
@@ -143,8 +164,34 @@ int main(int argc, char** argv)
         if (!grund.empty())
             std::cerr << "kostometer: keine Fernsteuerung: " << grund << std::endl;
     }
+    // The desktop's end (SIGTERM at logout, the session manager) ends as Beenden does; a
+    // second signal while that end is under way ends at once.
+    Tsignalwaechter signale;
+    QObject::connect(&signale, &Tsignalwaechter::beendenverlangt, &tarifform, [&tarifform](int anzahl) {
+        if (anzahl == 1) {
+            tarifform.close();
+            QCoreApplication::quit();
+        } else {
+            std::cerr << "kostometer: beendet ohne zu speichern" << std::endl;
+            QCoreApplication::exit(1);
+            if (anzahl > 2)
+                std::_Exit(1);
+        }
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &tarifform,
+                     [&tarifform](QSessionManager&) { tarifform.beenden(false); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &tarifform, [&tarifform] { tarifform.beenden(false); });
+
     Fensterbereit fensterbereit;
     tarifform.show();
+    if (!umzug.verschoben.empty() || !umzug.fehler.empty()) {
+        QString text = QString::fromUtf8("Telefonbuch und Protokolle liegen jetzt in %1.")
+                           .arg(QString::fromStdString(kontext.pfade.programmverzeichnis.string()));
+        for (const auto& f : umzug.fehler)
+            text += QString::fromUtf8("\nNicht verschoben: %1").arg(QString::fromStdString(f.string()));
+        std::cerr << "kostometer: " << text.toStdString() << std::endl;
+        QTimer::singleShot(0, &tarifform, [&tarifform, text] { QMessageBox::information(&tarifform, "Kostometer", text); });
+    }
     const int ergebnis = app.exec();
     return ergebnis;
 }
