@@ -1,6 +1,9 @@
 #include "ui/ttarif.h"
 
 #include <QApplication>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QRegularExpressionValidator>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -181,7 +184,7 @@ void Ttarifform::steuerelementeanlegen()
     frame3d = rahmen("frame3d", {4, 4, 481, 297}, QFrame::Sunken);
     dauerrahmen = rahmen("dauerrahmen", {8, 8, 121, 121}, QFrame::Raised);
 
-    dauerlabel = new QLabel(QString::fromUtf8("Gesprächsdauer:"), this);
+    dauerlabel = new QLabel(QString::fromUtf8("Gesprächs&dauer:"), this);
     dauerlabel->setObjectName("dauerlabel");
     dauerlabel->move(12, 12);
     dauerlabel->adjustSize();
@@ -265,7 +268,7 @@ void Ttarifform::steuerelementeanlegen()
     modemred->setPixmap(lampe("lampe_rot"));
     modemred->hide();
 
-    const QString modemhinweis = hinweis("Modemüberwachung umschalten.@Aus bei Windows 95 und NT!");
+    const QString modemhinweis = hinweis("Modemüberwachung umschalten.@Die Leitung wird nur abgefragt, nie belegt.");
     modemonlinelabel = new QLabel("Verbindung", this);
     modemonlinelabel->setObjectName("modemonlinelabel");
     modemonlinelabel->setGeometry(364, 56, 73, 16);
@@ -295,12 +298,12 @@ void Ttarifform::steuerelementeanlegen()
     dialup->setCheckable(true);
     dialup->setAutoRaise(true);
     dialup->setEnabled(false);
-    dialup->setToolTip(hinweis("Mit diesem Schalter können Sie den Zielteil-@ nehmer mit dem Modem direkt anwählen."));
+    dialup->setToolTip(hinweis("Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen."));
     dialup->hide();
     connect(dialup, &QToolButton::clicked, this, &Ttarifform::dialupClick);
 
     auswahlweg = knopf("auswahlweg", {394, 100, 23, 24}, QString(), "auswahlweg");
-    auswahlweg->setToolTip(hinweis("Mit diesem Schalter schließen können Sie@die Telefonbuchauswahl entfernen und das@Kostenraster aktivieren."));
+    auswahlweg->setToolTip(hinweis("Mit diesem Schalter können Sie@die Telefonbuchauswahl entfernen und das@Kostenraster aktivieren."));
     editnummer = knopf("editnummer", {416, 100, 23, 24}, QString(), "bearbeiten");
     editnummer->setToolTip(hinweis("Telefonbucheintrag bearbeiten"));
     addnummer = knopf("addnummer", {438, 100, 23, 24}, QString(), "neu");
@@ -337,6 +340,10 @@ void Ttarifform::steuerelementeanlegen()
     tarife->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tarife->setSelectionMode(QAbstractItemView::SingleSelection);
     tarife->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // One stop of the Tab order: the arrow keys move inside the grid, Tab leaves it.
+    tarife->setTabKeyNavigation(false);
+    tarife->setFocusPolicy(Qt::StrongFocus);
+    tarife->setAccessibleName("Kostenvergleich");
     tarife->setItemDelegate(new Gitterdelegat(tarife));
     tarife->setFont(font());
     tarife->setAutoFillBackground(true);
@@ -358,7 +365,50 @@ void Ttarifform::steuerelementeanlegen()
     connect(tarife, &QTableWidget::currentCellChanged, this, [this] { tarifeClick(); });
 
     kontextmenue_ = new QMenu(this);
+    tastaturbedienung();
     kontextmenue_->setObjectName("systemmenue");
+}
+
+void Ttarifform::tastaturbedienung()
+{
+    dauerlabel->setBuddy(dauer);
+    dauerlabel->adjustSize();
+    dauer->setAccessibleName(QString::fromUtf8("Gesprächsdauer"));
+    // A duration is minutes with an optional ":ss" (seconds 0 to 59) or minutes with
+    // decimals, never negative; what cannot be read cannot be typed.
+    dauer->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,5}(:[0-5]?\\d?|[.,]\\d{0,2})?")), dauer));
+    connect(dauer, &QLineEdit::textChanged, this, [this] {
+        // A text that is set, not typed (a stored one), is marked when it cannot be read.
+        const bool lesbar = dauer->isReadOnly() || dauer->hasAcceptableInput();
+        if (dauer->property("unlesbar").toBool() != !lesbar) {
+            dauer->setProperty("unlesbar", !lesbar);
+            dauer->setStyleSheet(lesbar ? QString() : QStringLiteral("QLineEdit { border: 2px solid red; }"));
+        }
+    });
+    // The phone book list has no label of its own; Alt+T reaches it.
+    auto* telefonbuchtaste = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_T), this);
+    connect(telefonbuchtaste, &QShortcut::activated, this, [this] { Telefonnummer->setFocus(Qt::ShortcutFocusReason); });
+    Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen (Alt+T)"));
+    Telefonnummer->setAccessibleName("Telefonbuch");
+    // Every button that shows only a picture has a name for screen readers.
+    const std::pair<QToolButton*, const char*> namen[] = {
+        {protokollview, "Protokoll anzeigen"},      {modemsetupaufruf, "Modem einstellen"},
+        {dialup, "Anwählen"},                       {auswahlweg, "Telefonbuchauswahl entfernen"},
+        {editnummer, "Telefonbucheintrag bearbeiten"}, {addnummer, "Telefonbucheintrag hinzufügen"},
+        {loeschnummer, "Telefonbucheintrag löschen"},
+    };
+    for (const auto& [knopf, name] : namen) {
+        knopf->setAccessibleName(QString::fromUtf8(name));
+        knopf->setFocusPolicy(Qt::StrongFocus);
+    }
+    for (QToolButton* b : {Start, Ende, Beenden})
+        b->setFocusPolicy(Qt::StrongFocus);
+    // From top left to bottom right.
+    QWidget* reihe[] = {dauer, Start, Ende, protokoll, protokollview, Beenden, modemueberwachung,
+                        Telefonnummer, auswahlweg, editnummer, addnummer, loeschnummer, tarife};
+    for (size_t i = 1; i < std::size(reihe); ++i)
+        setTabOrder(reihe[i - 1], reihe[i]);
 }
 
 void Ttarifform::lampesetzen(bool rot)

@@ -113,6 +113,7 @@ protected:
 private:
     void steuerelementeanlegen();
     void zellewiederherstellen();
+    void tastaturbedienung();
     void titelsetzen();
     void systemmenueanlegen();
     void einstellungenlesen();
