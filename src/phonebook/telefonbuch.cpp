@@ -1,4 +1,8 @@
 #include "phonebook/telefonbuch.h"
+#include <cerrno>
+#include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include "util/datei.h"
 
 #include <algorithm>
@@ -147,4 +151,39 @@ void Ttelefonbuch::eintragloeschen(int position)
     const auto anfang = eintraege_.begin() + (position - 1) * bucheintraggroesse;
     std::copy(anfang + bucheintraggroesse, eintraege_.begin() + anzahl_ * bucheintraggroesse, anfang);
     --anzahl_;
+}
+
+std::vector<Ttelefonbuch::Teintragsbytes> Ttelefonbuch::eintraege() const
+{
+    std::vector<Teintragsbytes> liste(anzahl_);
+    for (int p = 0; p < anzahl_; ++p)
+        std::copy_n(eintraege_.begin() + p * bucheintraggroesse, bucheintraggroesse, liste[p].begin());
+    return liste;
+}
+
+Tergebnis Ttelefonbuch::buchzusammenfuehrenundspeichern(const fs::path& datei,
+                                                        const std::vector<Teintragsbytes>& basis)
+{
+    // The lock lies beside the file: the file itself is replaced, so it cannot hold one.
+    const fs::path sperre = datei.parent_path() / ("." + datei.filename().string() + ".lock");
+    const int fd = ::open(sperre.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    Ttelefonbuch platte;
+    platte.buchladen(datei);
+    const std::vector<Teintragsbytes> unsere = eintraege();
+    for (const Teintragsbytes& e : platte.eintraege()) {
+        const bool bekannt = std::find(basis.begin(), basis.end(), e) != basis.end() ||
+                             std::find(unsere.begin(), unsere.end(), e) != unsere.end();
+        if (!bekannt && anzahl_ < maxeintraege) {
+            Tbucheintrag neu;
+            neu.bytes = e;
+            eintraganhaengen(neu);
+        }
+    }
+    Tergebnis ergebnis = buchspeichern(datei);
+    if (fd >= 0)
+        ::close(fd);  // and with it the lock
+    return ergebnis;
 }

@@ -47,6 +47,15 @@ public:
     void eintraganhaengen(const Tbucheintrag& e);           // caller tests the capacity; a full block stays as it is
     void eintragloeschen(int position);                     // the entries behind move one place forward
 
+    using Teintragsbytes = std::array<uint8_t, bucheintraggroesse>;
+    std::vector<Teintragsbytes> eintraege() const;  // as they stand, in their order
+    // Saves under a lock beside the file, after taking in what another instance added:
+    // an entry in the file that was not in basis (the book as this one last read or wrote
+    // it) and is not in this book is appended (while there is room). So two instances
+    // keep each other's new entries; one's deletions and edits stay its own.
+    Tergebnis buchzusammenfuehrenundspeichern(const std::filesystem::path& datei,
+                                              const std::vector<Teintragsbytes>& basis);
+
 private:
     std::vector<uint8_t> eintraege_;  // 176 x 372 bytes, allocated once
     uint16_t anzahl_ = 0;

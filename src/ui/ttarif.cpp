@@ -38,6 +38,8 @@
 
 namespace {
 
+const char* const keinordner = "Kein Ordner f\u00fcr die Daten (weder HOME noch ein Heimatordner)";
+
 constexpr int spaltenzahl = gitterspalten;
 constexpr int zeilenzahl = gitterzeilen;
 constexpr int gitterlinie = 2;  // width of the grid lines
@@ -682,8 +684,16 @@ void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
         const Tbucheintrag b = telefonbuch_.eintrag(p);
         e.eintrag = b.bemerkung().empty() ? b.nummer() : b.bemerkung() + " (" + b.nummer() + ")";
     }
-    const Tprotokollergebnis ergebnis = ::protokollschreiben(kontext_.pfade.programmverzeichnis, e);
+    Tprotokollergebnis ergebnis;
+    if (kontext_.pfade.programmverzeichnis.empty())
+        ergebnis.grund = keinordner;
+    else
+        ergebnis = ::protokollschreiben(kontext_.pfade.programmverzeichnis, e);
     if (!ergebnis.geschrieben) {
+        if (imbeenden_) {
+            beendenfehler_ << schreibfehlertext(ergebnis.datei, ergebnis.grund);
+            return;
+        }
         // Told only once the stop has completed, so the call never keeps running.
         const std::filesystem::path datei = ergebnis.datei;
         const std::string grund = ergebnis.grund;
@@ -691,12 +701,17 @@ void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
     }
 }
 
-void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::string& grund)
+QString Ttarifform::schreibfehlertext(const std::filesystem::path& datei, const std::string& grund)
 {
     QString text = QString::fromUtf8("Kann nicht nach %1 schreiben").arg(QString::fromStdString(datei.string()));
     if (!grund.empty())
         text += QStringLiteral(": ") + QString::fromStdString(grund);
-    QMessageBox::critical(this, "Kostometer", text);
+    return text;
+}
+
+void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::string& grund)
+{
+    QMessageBox::critical(this, "Kostometer", schreibfehlertext(datei, grund));
 }
 
 Tquellenwahl Ttarifform::quellenwahl() const
@@ -783,12 +798,53 @@ void Ttarifform::protokollviewClick()
 
 void Ttarifform::BeendenClick()
 {
-    if (!einstellungenschreiben())
-        return;
-    if (gespraech_.laeuft())
-        EndeClick();
     // The last window closed ends the message loop.
-    close();
+    if (beenden(true))
+        close();
+}
+
+bool Ttarifform::beenden(bool fragen)
+{
+    if (beendet_)
+        return true;
+    // The settings hold the duration shown before the call is stopped.
+    QStringList fehler = sichern();
+    if (!fehler.isEmpty() && fragen) {
+        QMessageBox box(QMessageBox::Warning, "Kostometer",
+                        fehler.join('\n') + QString::fromUtf8("\n\nTrotzdem beenden?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return false;  // the window stays, and so does the call
+        fehler.clear();
+    }
+    if (gespraech_.laeuft()) {
+        const bool protokollieren = protokoll->isChecked();
+        if (auto ende = gespraech_.stoppen(jetzt())) {
+            imbeenden_ = true;
+            gespraechbeendet(*ende, protokollieren);
+            imbeenden_ = false;
+            fehler += beendenfehler_;
+            beendenfehler_.clear();
+        }
+    }
+    beendet_ = true;
+    if (!fehler.isEmpty()) {
+        // Printed always, shown when there is a window to show it on; the run ends anyway.
+        for (const QString& f : fehler)
+            std::fprintf(stderr, "kostometer: %s\n", qPrintable(f));
+        if (isVisible())
+            QMessageBox::critical(this, "Kostometer", fehler.join('\n'));
+    }
+    return true;
+}
+
+void Ttarifform::closeEvent(QCloseEvent* event)
+{
+    // Every way of ending (the menu's Schließen, the close box, Alt+F4, the desktop's
+    // logout) saves as Beenden does; a failed write is told, and the program ends.
+    beenden(false);
+    event->accept();
 }
 
 // ---------------------------------------------------------------- phone book
@@ -882,6 +938,7 @@ void Ttarifform::addnummerClick()
     listefuellen();
     Telefonnummer->setCurrentIndex(listenindex(telefonbuch_.anzahl()));
     TelefonnummerChange();
+    buchgeaendert();
 }
 
 void Ttarifform::editnummerClick()
@@ -900,6 +957,7 @@ void Ttarifform::editnummerClick()
     listefuellen();
     Telefonnummer->setCurrentIndex(listenindex(p));
     TelefonnummerChange();
+    buchgeaendert();
 }
 
 void Ttarifform::loeschnummerClick()
@@ -917,14 +975,18 @@ void Ttarifform::loeschnummerClick()
     listefuellen();
     Telefonnummer->setCurrentIndex(0);
     TelefonnummerChange();
+    buchgeaendert();
 }
 
 // ---------------------------------------------------------------- settings
 
 void Ttarifform::einstellungenlesen()
 {
-    einstellungen_ = ::einstellungenlesen(kontext_.pfade.profildatei());
-    telefonbuch_.buchladen(kontext_.pfade.telefonbuchdatei());
+    if (!kontext_.pfade.windowsverzeichnis.empty())
+        einstellungen_ = ::einstellungenlesen(kontext_.pfade.profildatei());
+    if (!kontext_.pfade.programmverzeichnis.empty())
+        telefonbuch_.buchladen(kontext_.pfade.telefonbuchdatei());
+    basis_ = telefonbuch_.eintraege();
     listefuellen();
     protokoll->setChecked(einstellungen_.protokoll);
     modemueberwachung->setChecked(einstellungen_.ueberwachung);
@@ -932,21 +994,60 @@ void Ttarifform::einstellungenlesen()
     Telefonnummer->setCurrentIndex(listenindex(einstellungen_.letztenummer));
 }
 
-bool Ttarifform::einstellungenschreiben()
+QStringList Ttarifform::sichern()
 {
+    // Each file on its own: a WIN.INI that cannot be written keeps no phone book unsaved.
+    QStringList fehler;
     einstellungen_.protokoll = protokoll->isChecked();
     einstellungen_.ueberwachung = modemueberwachung->isChecked();
     einstellungen_.letztezeit = qstringzucp1252(dauer->text());
     einstellungen_.letztenummer = listentext();
-    if (const Tergebnis e = ::einstellungenschreiben(kontext_.pfade.profildatei(), einstellungen_); !e) {
-        fehlermelden(kontext_.pfade.profildatei(), e.grund());
-        return false;
+    const Tzelle zelle = gewaehltezelle();
+    if (zelle.spalte > 1 && zelle.spalte < spaltenzahl && zelle.zeile >= 1 && zelle.zeile < zeilenzahl)
+        einstellungen_.letztezelle = zelle.spalte * 10 + zelle.zeile;
+    const Tergebnis e = kontext_.pfade.windowsverzeichnis.empty()
+                            ? Tergebnis::fehler(keinordner)
+                            : ::einstellungenschreiben(kontext_.pfade.profildatei(), einstellungen_);
+    if (!e)
+        fehler << schreibfehlertext(kontext_.pfade.profildatei(), e.grund());
+    if (const Tergebnis b = buchsichern(); !b)
+        fehler << schreibfehlertext(kontext_.pfade.telefonbuchdatei(), b.grund());
+    return fehler;
+}
+
+Tergebnis Ttarifform::buchsichern()
+{
+    // A second instance writes only what it changed; the first keeps the file as it left it.
+    if (!buchgeaendert_ && !kontext_.ersteinstanz)
+        return {};
+    if (kontext_.pfade.programmverzeichnis.empty())
+        return Tergebnis::fehler(keinordner);
+    const Tergebnis e = telefonbuch_.buchzusammenfuehrenundspeichern(kontext_.pfade.telefonbuchdatei(), basis_);
+    if (e) {
+        basis_ = telefonbuch_.eintraege();
+        buchgeaendert_ = false;
+        listefuellenbehalten();
     }
-    if (const Tergebnis e = telefonbuch_.buchspeichern(kontext_.pfade.telefonbuchdatei()); !e) {
+    return e;
+}
+
+void Ttarifform::buchgeaendert()
+{
+    // Written when it changes, so a crash or a power cut loses nothing the user confirmed.
+    buchgeaendert_ = true;
+    if (const Tergebnis e = buchsichern(); !e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
-        return false;
-    }
-    return true;
+}
+
+void Ttarifform::listefuellenbehalten()
+{
+    // Entries another instance added may have joined; the choice stays on its entry.
+    const int p = gewaehlteposition();
+    const int vorher = Telefonnummer->count();
+    if (vorher == telefonbuch_.anzahl() + 1)
+        return;
+    listefuellen();
+    Telefonnummer->setCurrentIndex(p > 0 ? listenindex(p) : 0);
 }
 
 // ---------------------------------------------------------------- modem

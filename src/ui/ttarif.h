@@ -2,6 +2,7 @@
 // grid) and the phone book list, and passes on what the user does: Start, Stop, the
 // choice of a grid cell or an entry, the phone book actions, Beenden.
 #pragma once
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -80,6 +81,11 @@ public:
     Tnedittarif* nedittarif();
     Tmodemsetup* modemsetup();
 
+    // Ends the run as Beenden does: the settings and the phone book written, each on its
+    // own, a running call stopped and logged. fragen: after a failed write the user may
+    // keep the window (and the call). True when the run has ended.
+    bool beenden(bool fragen);
+
 public slots:
     void FormShow();
     void StartClick();
@@ -102,6 +108,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void steuerelementeanlegen();
@@ -109,7 +116,11 @@ private:
     void titelsetzen();
     void systemmenueanlegen();
     void einstellungenlesen();
-    bool einstellungenschreiben();
+    QStringList sichern();
+    Tergebnis buchsichern();
+    void buchgeaendert();
+    void listefuellenbehalten();
+    static QString schreibfehlertext(const std::filesystem::path& datei, const std::string& grund);
     void protokollschreiben(const Tgespraechsende& ende);
     void fehlermelden(const std::filesystem::path& datei, const std::string& grund);
     void lampesetzen(bool rot);
@@ -136,6 +147,11 @@ private:
     Tnedittarif* nedittarif_ = nullptr;
     Tmodemsetup* modemsetup_ = nullptr;
     bool gezeigt_ = false;
+    bool beendet_ = false;
+    bool imbeenden_ = false;
+    QStringList beendenfehler_;
+    bool buchgeaendert_ = false;
+    std::vector<std::array<uint8_t, bucheintraggroesse>> basis_;  // the book as last read or written
     int freizeichenzaehler_ = 0;
     // The grid's texts as last written, so only a changed cell is written and measured.
     std::array<std::array<std::string, gitterspalten>, gitterzeilen> gezeigt{};

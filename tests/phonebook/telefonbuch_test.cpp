@@ -359,3 +359,58 @@ TEST_F(TelefonbuchTest, SaveReplacesTheOldFileAndKeepsItsPermissions)
 }
 
 }  // namespace
+
+namespace {
+
+Tbucheintrag mitnummer(const std::string& nummer)
+{
+    Tbucheintrag e;
+    e.setznummer(nummer);
+    return e;
+}
+
+std::vector<std::string> nummern(const std::filesystem::path& datei)
+{
+    Ttelefonbuch b;
+    b.buchladen(datei);
+    std::vector<std::string> n;
+    for (int p = 1; p <= b.anzahl(); ++p)
+        n.push_back(b.eintrag(p).nummer());
+    return n;
+}
+
+// Two instances of the meter, each with the book as it read it at its start.
+TEST(TelefonbuchZweiInstanzen, EachKeepsTheEntriesTheOtherAdded)
+{
+    const std::filesystem::path ordner = std::filesystem::path(::testing::TempDir()) / "zweiinstanzen";
+    std::filesystem::remove_all(ordner);
+    std::filesystem::create_directories(ordner);
+    const std::filesystem::path datei = ordner / "kostometer.CST";
+    {
+        Ttelefonbuch start;
+        start.eintraganhaengen(mitnummer("111"));
+        start.eintraganhaengen(mitnummer("222"));
+        ASSERT_TRUE(start.buchspeichern(datei));
+    }
+    Ttelefonbuch erste, zweite;
+    erste.buchladen(datei);
+    zweite.buchladen(datei);
+    const auto basiserste = erste.eintraege();
+    const auto basiszweite = zweite.eintraege();
+
+    erste.eintraganhaengen(mitnummer("333"));
+    ASSERT_TRUE(erste.buchzusammenfuehrenundspeichern(datei, basiserste));
+    zweite.eintragloeschen(1);  // 111 goes
+    zweite.eintraganhaengen(mitnummer("444"));
+    ASSERT_TRUE(zweite.buchzusammenfuehrenundspeichern(datei, basiszweite));
+    EXPECT_EQ(nummern(datei), (std::vector<std::string>{"222", "444", "333"}))
+        << "333 of the other instance kept, 111 deleted by this one stays deleted";
+
+    // Saved again with its own basis, the first takes in 444 and keeps 111 gone from the file
+    // only if it had not kept it itself: it still holds 111, so 111 comes back from it.
+    ASSERT_TRUE(erste.buchzusammenfuehrenundspeichern(datei, erste.eintraege()));
+    EXPECT_EQ(nummern(datei), (std::vector<std::string>{"111", "222", "333", "444"}));
+    std::filesystem::remove_all(ordner);
+}
+
+}  // namespace

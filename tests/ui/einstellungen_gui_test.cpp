@@ -135,7 +135,8 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
                   "Wahlwiederholung=1\r\n"
                   "Wederwahlintervall=45\r\n"
                   "ModemInit=AT&F\r\n"
-                  "ModemHangup=ath0^m\r\n");
+                  "ModemHangup=ath0^m\r\n"
+                  "letzte Zelle=54\r\n");  // the cell chosen: City (column 5), Vormittag (row 4)
     EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 2u * 372u);
 
     starten();  // the next run finds it all again
@@ -144,25 +145,28 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
     EXPECT_EQ(modem().wahlverfahren, "ATDT0W12345678901234");
 }
 
-TEST_F(Einstellungen, ClosingTheWindowOtherwiseKeepsTheFilesOfTheRunBefore)
+TEST_F(Einstellungen, ClosingTheWindowAnyWaySavesAsBeendenDoes)
 {
     profilschreiben("Protokoll=1\r\nletze Zeit=2:00\r\n");
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
-    const auto profilvorher = dateiinhalt(profil());
-    const auto buchvorher = dateiinhalt(kontext.pfade.telefonbuchdatei());
     starten();
     ASSERT_TRUE(c<QCheckBox>("protokoll")->isChecked());
     c<QCheckBox>("modemueberwachung")->setChecked(true);
     editorbeantworten([](Tnedittarif* d) { editorfeld(d, "etelefonnummer")->setText("0815"); }, true);
     c<QToolButton>("addnummer")->click();
+    EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 2u * 372u)
+        << "the new entry is on disk at once";
     form->StartClick();
     ticken(42);
 
-    form->close();
+    form->close();  // the close box, Alt+F4 and the menu's Schließen all come here
     EXPECT_FALSE(offen());
-    EXPECT_EQ(dateiinhalt(profil()), profilvorher);
-    EXPECT_EQ(dateiinhalt(kontext.pfade.telefonbuchdatei()), buchvorher);
-    EXPECT_FALSE(std::filesystem::exists(monatsdatei())) << "the running call is not logged";
+    EXPECT_EQ(gespeichert("\xDC" "berwachung"), "1");
+    EXPECT_EQ(gespeichert("letze Zeit"), "0:42");
+    EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 2u * 372u);
+    ASSERT_TRUE(dateiinhalt(monatsdatei()));
+    EXPECT_NE(dateiinhalt(monatsdatei())->find("10:00:00  10:00:42  00:00:42"), std::string::npos)
+        << "the running call is logged";
 }
 
 TEST_F(Einstellungen, BeendenDuringACallStoresTheShownDurationThenLogsTheCall)
@@ -186,7 +190,7 @@ TEST_F(Einstellungen, BeendenDuringACallStoresTheShownDurationThenLogsTheCall)
               "04.M\xE4r.1996  10:00:00  10:01:35  00:01:35  unb.  0.00\r\n");
 }
 
-TEST_F(Einstellungen, ARefusedWriteIsToldAndKeepsTheWindowAndTheCall)
+TEST_F(Einstellungen, ARefusedWriteIsToldAndTheUserMayKeepTheWindowOrQuitAnyway)
 {
     // A directory under a regular file can be neither made nor written.
     dateischreiben(pfad("keinverzeichnis"), "x");
@@ -197,19 +201,27 @@ TEST_F(Einstellungen, ARefusedWriteIsToldAndKeepsTheWindowAndTheCall)
     ticken(5);
 
     Boxinhalt box;
-    boxbeantworten(QMessageBox::Ok, &box);
+    boxbeantworten(QMessageBox::No, &box);
     c<QToolButton>("Beenden")->click();
     EXPECT_TRUE(box.text.startsWith("Kann nicht nach " + pfadtext(profil()) + " schreiben: ")) << box.text.toStdString();
-    EXPECT_EQ(box.symbol, QMessageBox::Critical);
+    EXPECT_TRUE(box.text.endsWith("Trotzdem beenden?"));
+    EXPECT_EQ(box.symbol, QMessageBox::Warning);
     EXPECT_TRUE(offen());
     EXPECT_TRUE(laeuft());
     EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
-    EXPECT_FALSE(std::filesystem::exists(kontext.pfade.telefonbuchdatei())) << "the phone book is not saved";
+    EXPECT_TRUE(std::filesystem::exists(kontext.pfade.telefonbuchdatei()))
+        << "the phone book is saved on its own though WIN.INI is not";
     ticken(5);
     EXPECT_EQ(dauer(), "0:10");
+
+    boxbeantworten(QMessageBox::Yes);
+    c<QToolButton>("Beenden")->click();
+    EXPECT_FALSE(offen());
+    EXPECT_FALSE(laeuft());
+    EXPECT_TRUE(std::filesystem::exists(monatsdatei())) << "the call is stopped and logged";
 }
 
-TEST_F(Einstellungen, AFailedPhoneBookSaveIsToldAndKeepsTheWindowAndTheCall)
+TEST_F(Einstellungen, AFailedPhoneBookSaveIsToldAndTheSettingsAreWrittenAllTheSame)
 {
     // A directory where the phone book file should be: it cannot be replaced.
     std::filesystem::create_directory(kontext.pfade.telefonbuchdatei());
@@ -219,15 +231,28 @@ TEST_F(Einstellungen, AFailedPhoneBookSaveIsToldAndKeepsTheWindowAndTheCall)
     ticken(5);
 
     Boxinhalt box;
-    boxbeantworten(QMessageBox::Ok, &box);
+    boxbeantworten(QMessageBox::No, &box);
     c<QToolButton>("Beenden")->click();
     EXPECT_TRUE(box.text.startsWith("Kann nicht nach " + pfadtext(kontext.pfade.telefonbuchdatei()) + " schreiben: "))
         << box.text.toStdString();
     EXPECT_TRUE(offen());
     EXPECT_TRUE(laeuft());
     EXPECT_FALSE(std::filesystem::exists(monatsdatei()));
-    EXPECT_EQ(gespeichert("Protokoll"), "1") << "the settings before it are written";
+    EXPECT_EQ(gespeichert("Protokoll"), "1") << "the settings are written";
     EXPECT_TRUE(std::filesystem::is_directory(kontext.pfade.telefonbuchdatei()));
+}
+
+// Closed in another way, a failed write is told and the program ends all the same.
+TEST_F(Einstellungen, AFailedWriteDoesNotKeepTheCloseBoxFromEnding)
+{
+    std::filesystem::create_directory(kontext.pfade.telefonbuchdatei());
+    starten();
+    Boxinhalt box;
+    boxbeantworten(QMessageBox::Ok, &box);
+    form->close();
+    EXPECT_FALSE(offen());
+    EXPECT_EQ(box.symbol, QMessageBox::Critical);
+    EXPECT_TRUE(box.text.startsWith("Kann nicht nach " + pfadtext(kontext.pfade.telefonbuchdatei())));
 }
 
 }  // namespace
