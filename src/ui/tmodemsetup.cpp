@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QRegularExpressionValidator>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -132,6 +134,21 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     sekunden->setText(QStringLiteral("Sekunden"));
     sekunden->setVisible(false);
 
+    // Besides the four ports: another serial device, or a network interface whose state
+    // is the connection; they take the row of the hidden redial settings.
+    geraetwahl = anlegen<QComboBox>(this, "geraetwahl", 8, 229, 151, 22);
+    geraetwahl->addItem(QString::fromUtf8("kein weiteres Ger\u00e4t"), QString());
+    geraetwahl->setToolTip(QString::fromUtf8(
+        "Ein Modem an einem anderen seriellen Ger\u00e4t@(USB-Modem, Handy); es geht vor@dem Com-Anschluss."));
+    netzwahl = anlegen<QComboBox>(this, "netzwahl", 166, 229, 151, 22);
+    netzwahl->setEditable(true);
+    netzwahl->setInsertPolicy(QComboBox::NoInsert);
+    netzwahl->lineEdit()->setPlaceholderText(QStringLiteral("Netzwerk, z. B. ppp0"));
+    netzwahl->lineEdit()->setMaxLength(15);
+    netzwahl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^/\\s]{0,15}")), netzwahl));
+    netzwahl->setToolTip(QString::fromUtf8(
+        "Eine Netzwerkverbindung (ppp0, wwan0): ein@Gespr\u00e4ch l\u00e4uft, solange sie besteht. Sie geht@vor Ger\u00e4t und Com-Anschluss."));
+
     OKBtn = anlegen<QPushButton>(this, "OKBtn", 152, 253, 80, 25);
     OKBtn->setText(QStringLiteral("&OK"));
     OKBtn->setDefault(true);
@@ -162,6 +179,8 @@ void Tmodemsetup::setzwerte(const Tmodemwerte& w)
     s.numberextro = cp1252zuqstring(w.nachdernummer);
     s.wahlwiederholung = w.wahlwiederholung;
     s.wahldelay = w.wahlintervall;
+    s.geraet = QString::fromStdString(w.geraet);
+    s.netz = QString::fromStdString(w.netzschnittstelle);
     setzstand(s);
 }
 
@@ -182,6 +201,10 @@ Tmodemwerte Tmodemsetup::werte() const
     w.nachdernummer = qstringzucp1252(s.numberextro);
     w.wahlwiederholung = s.wahlwiederholung;
     w.wahlintervall = s.wahldelay;
+    w.geraet = s.geraet.toStdString();
+    w.netzschnittstelle = s.netz.trimmed().toStdString();
+    if (!w.netzschnittstelle.empty() && !schnittstellennamegueltig(w.netzschnittstelle))
+        w.netzschnittstelle.clear();
     return w;
 }
 
@@ -198,6 +221,8 @@ Tmodemsetup::Stand Tmodemsetup::stand() const
     s.numberextro = numberextro->text();
     s.wahlwiederholung = wahlwiederholung->isChecked();
     s.wahldelay = wahldelay->value();
+    s.geraet = geraetwahl->currentData().toString();
+    s.netz = netzwahl->currentText();
     return s;
 }
 
@@ -213,6 +238,42 @@ void Tmodemsetup::setzstand(const Stand& s)
     numberextro->setText(s.numberextro);
     wahlwiederholung->setChecked(s.wahlwiederholung);
     wahldelay->setValue(s.wahldelay);
+    geraetsetzen(s.geraet);
+    netzwahl->setEditText(s.netz);
+}
+
+void Tmodemsetup::geraetsetzen(const QString& pfad)
+{
+    int index = geraetwahl->findData(pfad);
+    if (index < 0) {
+        // A device chosen before and unplugged now keeps its place in the choice.
+        geraetwahl->addItem(QString::fromUtf8("%1 (nicht angeschlossen)").arg(pfad), pfad);
+        index = geraetwahl->count() - 1;
+    }
+    geraetwahl->setCurrentIndex(index);
+}
+
+void Tmodemsetup::setzquellen(const std::vector<Tseriellgeraet>& geraete, const std::vector<std::string>& schnittstellen)
+{
+    const QString gewaehlt = geraetwahl->currentData().toString();
+    const QString netz = netzwahl->currentText();
+    geraetwahl->clear();
+    geraetwahl->addItem(QString::fromUtf8("kein weiteres Ger\u00e4t"), QString());
+    for (const Tseriellgeraet& g : geraete) {
+        const QString kern = QString::fromStdString(g.kern);
+        if (kern == QLatin1String("/dev/ttyS0") || kern == QLatin1String("/dev/ttyS1") ||
+            kern == QLatin1String("/dev/ttyS2") || kern == QLatin1String("/dev/ttyS3"))
+            continue;  // Com 1 to Com 4 above
+        QString text = kern.mid(kern.lastIndexOf(u'/') + 1);
+        if (!g.kennung.empty())
+            text += QStringLiteral(" \u2013 ") + QString::fromStdString(g.kennung);
+        geraetwahl->addItem(text, QString::fromStdString(g.pfad));
+    }
+    geraetsetzen(gewaehlt);
+    netzwahl->clear();
+    for (const std::string& name : schnittstellen)
+        netzwahl->addItem(QString::fromStdString(name));
+    netzwahl->setEditText(netz);
 }
 
 void Tmodemsetup::showEvent(QShowEvent* event)

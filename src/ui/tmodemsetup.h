@@ -2,10 +2,15 @@
 #pragma once
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
+#include "modem/quellen.h"
 #include "settings/einstellungen.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +33,10 @@ public:
     void setzwerte(const Tmodemwerte& werte);
     // The own prefix cut to 20 characters; no checked port gives 0.
     Tmodemwerte werte() const;
+    // The serial devices and network interfaces offered besides Com 1 to Com 4 (the
+    // ports ttyS0 to ttyS3 are those four); the choice shown stays, also when its
+    // device is not there now.
+    void setzquellen(const std::vector<Tseriellgeraet>& geraete, const std::vector<std::string>& schnittstellen);
 
 public slots:
     void reject() override;
@@ -49,6 +58,8 @@ private:
     QLineEdit* numberextro;
     QCheckBox* wahlwiederholung;
     QSpinBox* wahldelay;
+    QComboBox* geraetwahl;  // another serial device; its data is the path stored
+    QComboBox* netzwahl;    // a network interface, typed or chosen
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
@@ -61,9 +72,11 @@ private:
         QString wahlprefix, dialinit, hangup, numberintro, numberextro;
         bool wahlwiederholung = false;
         int wahldelay = 30;
+        QString geraet, netz;
     };
     Stand stand() const;
     void setzstand(const Stand& s);
+    void geraetsetzen(const QString& pfad);
 
     QButtonGroup* modemangruppe;
     QButtonGroup* wahlgruppe;

@@ -1106,6 +1106,8 @@ void Ttarifform::modemsetupaufrufClick()
 {
     QApplication::processEvents();
     Tmodemsetup* dialog = modemsetup();
+    if (kontext_.quellen)
+        dialog->setzquellen(kontext_.quellen->geraete(), kontext_.quellen->schnittstellen());
     dialog->setzwerte(einstellungen_.modem);
     if (dialog->exec() == QDialog::Accepted)
         einstellungen_.modem = dialog->werte();
