@@ -377,7 +377,7 @@ void Ttarifform::tastaturbedienung()
     // A duration is minutes with an optional ":ss" (seconds 0 to 59) or minutes with
     // decimals, never negative; what cannot be read cannot be typed.
     dauer->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,5}(:[0-5]?\\d?|[.,]\\d{0,2})?")), dauer));
+        QRegularExpression(QStringLiteral("\\d{0,5}(:([0-5]\\d?)?|[.,]\\d{0,2})?")), dauer));
     connect(dauer, &QLineEdit::textChanged, this, [this] {
         // A text that is set, not typed (a stored one), is marked when it cannot be read.
         const bool lesbar = dauer->isReadOnly() || dauer->hasAcceptableInput();

@@ -290,6 +290,13 @@ protected:
         form->modemsetupaufrufClick();
     }
     bool laeuft() const { return form->gespraech().laeuft(); }
+    // The window as the active one, so that keys and focus reach it.
+    void aktivieren()
+    {
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+    }
     bool modemgespraech() const { return form->gespraech().modemgespraech(); }
     void traegersetzen(bool an) { seriell.dcdwert[1] = an; }
 

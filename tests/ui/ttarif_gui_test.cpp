@@ -1,6 +1,9 @@
 // The meter in its window: the comparison grid, cost and gauge, the call control and
 // the system commands.
 #include "meterfixture.h"
+
+#include <QAction>
+#include <QTest>
 #include "ui/hint.h"
 
 namespace {
@@ -308,6 +311,97 @@ TEST_F(Meter, WindowLayout)
     EXPECT_FALSE(c<QToolButton>("loeschnummer")->isEnabled());
     EXPECT_TRUE(c<QToolButton>("addnummer")->isEnabled());
     EXPECT_EQ(c<QProgressBar>("verbleibend")->maximum(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
+{
+    starten();
+    aktivieren();
+    c<QLineEdit>("dauer")->setFocus();
+    QStringList besucht;
+    for (int i = 0; i < 14; ++i) {
+        QWidget* fokus = QApplication::focusWidget();
+        ASSERT_NE(fokus, nullptr) << i;
+        besucht << fokus->objectName();
+        QTest::keyClick(fokus, Qt::Key_Tab);
+    }
+    // Disabled buttons (no entry chosen) are passed over; the grid is one stop, and Tab
+    // goes on from it to the first control again.
+    EXPECT_EQ(besucht, (QStringList{"dauer", "Start", "Ende", "protokoll", "protokollview", "Beenden",
+                                    "modemueberwachung", "Telefonnummer", "addnummer", "tarife", "dauer",
+                                    "Start", "Ende", "protokoll"}));
+}
+
+TEST_F(Meter, ArrowKeysMoveInsideTheGridAndAcceleratorsReachTheFields)
+{
+    starten();
+    aktivieren();
+    zellewaehlen(city, vormittag);
+    tarife()->setFocus();
+    QTest::keyClick(tarife(), Qt::Key_Right);
+    EXPECT_EQ(tarife()->currentColumn(), city + 1);
+    EXPECT_EQ(kosten(), zelle(city + 1, vormittag)) << "a keyboard move refreshes like a click";
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), c<QComboBox>("Telefonnummer"));
+    QTest::keyClick(form.get(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), c<QLineEdit>("dauer"));
+    for (const char* name : {"protokollview", "auswahlweg", "editnummer", "addnummer", "loeschnummer"})
+        EXPECT_FALSE(c<QToolButton>(name)->accessibleName().isEmpty()) << name;
+}
+
+TEST_F(Meter, TheDurationAcceptsOnlyWhatItCanRead)
+{
+    starten();
+    const QValidator* v = c<QLineEdit>("dauer")->validator();
+    ASSERT_NE(v, nullptr);
+    const struct { const char* text; QValidator::State erwartet; } faelle[] = {
+        {"5:30", QValidator::Acceptable}, {"0:00", QValidator::Acceptable}, {"12", QValidator::Acceptable},
+        {"2,5", QValidator::Acceptable},  {"2.5", QValidator::Acceptable},  {"75:03", QValidator::Acceptable},
+        {"5:", QValidator::Acceptable},   {"", QValidator::Acceptable},
+        {"5:60", QValidator::Invalid},    {"5:3x", QValidator::Invalid},    {"-1", QValidator::Invalid},
+        {"1:2:3", QValidator::Invalid},   {"abc", QValidator::Invalid},     {"5:305", QValidator::Invalid},
+        {"5:7", QValidator::Invalid},     {"5:3", QValidator::Acceptable},  // "5:3" is 5:30, "5:7" would be 70 s
+    };
+    for (const auto& f : faelle) {
+        QString text = QString::fromLatin1(f.text);
+        int pos = 0;
+        EXPECT_EQ(v->validate(text, pos), f.erwartet) << f.text;
+    }
+    // Typed, a refused character does not arrive.
+    c<QLineEdit>("dauer")->clear();
+    QTest::keyClicks(c<QLineEdit>("dauer"), "5:7x3");
+    EXPECT_EQ(dauer(), "5:3");
+}
+
+TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)
+{
+    starten();
+    zellewaehlen(city, vormittag);
+    EXPECT_EQ(form->windowTitle(), "Kostometer  V2.1");
+    form->StartClick();
+    ticken(35);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("0:35 \u00b7 0.12 DM \u2013 Kostometer  V2.1"));
+    EXPECT_TRUE(c<QLineEdit>("dauer")->isReadOnly()) << "no cursor blinks during a call";
+    form->EndeClick();
+    EXPECT_EQ(form->windowTitle(), "Kostometer  V2.1");
+    EXPECT_FALSE(c<QLineEdit>("dauer")->isReadOnly());
+
+    QAction* tonaktion = nullptr;
+    for (QAction* a : form->kontextmenue()->actions())
+        if (a->objectName() == "ton")
+            tonaktion = a;
+    ASSERT_NE(tonaktion, nullptr);
+    EXPECT_TRUE(tonaktion->isChecked());
+    tonaktion->setChecked(false);
+    form->StartClick();
+    ton.gespielt.clear();
+    ticken(100);  // a new unit of 90 s begins
+    EXPECT_EQ(gespielt("remind.wav"), 0);
+    form->EndeClick();
 }
 
 }  // namespace
