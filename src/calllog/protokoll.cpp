@@ -219,6 +219,8 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     Tprotokollergebnis ergebnis;
     ergebnis.datei = verzeichnis / std::filesystem::path(monatsdatei(e.ende));
     const char* pfad = ergebnis.datei.c_str();
+    // The line goes into the result also when it cannot be written, so it is not lost.
+    ergebnis.zeile = eintragszeile(e, 0);
     auto abgelehnt = [&ergebnis](std::string grund) {
         ergebnis.grund = std::move(grund);
         return ergebnis;
@@ -262,7 +264,11 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
         text = std::string(protokollkopf) + "\r\n";
     else if (alt.inhalt.back() != '\n')
         text = "\r\n";  // a file not ending in a line end: the entry starts a line of its own
-    text += eintragszeile(e, vorsummeausinhalt(alt.inhalt)) + "\r\n";
+    ergebnis.vorher = vorsummeausinhalt(alt.inhalt);
+    const std::string zeile = eintragszeile(e, ergebnis.vorher);
+    ergebnis.zeile = zeile;
+    ergebnis.nachher = vorsummelesen(zeile);
+    text += zeile + "\r\n";
 
     // All or nothing: a short write is cut back to the old length.
     Tergebnis geschrieben = allesschreiben(fd, text);

@@ -37,6 +37,9 @@ struct Tprotokollergebnis {
     bool geschrieben = false;
     std::filesystem::path datei;  // the month file written or refused
     std::string grund;            // why it was refused, UTF-8; empty when written
+    std::string zeile;   // Windows-1252: the entry line, also when it could not be written
+    double vorher = 0;   // the month's total before the entry
+    double nachher = 0;  // and with it, as written
 };
 
 // Appends the call to its month file in verzeichnis, creating the file with its

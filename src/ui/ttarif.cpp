@@ -1,6 +1,7 @@
 #include "ui/ttarif.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QRegularExpressionValidator>
@@ -29,6 +30,7 @@
 #include <limits>
 
 #include "app/qtext.h"
+#include "calllog/auswertung.h"
 #include "calllog/protokoll.h"
 #include "session/fernbefehl.h"
 #include "util/cp1252.h"
@@ -144,7 +146,18 @@ Tprotokolldialog* Ttarifform::protokolldialog()
 {
     if (!protokolldialog_)
         protokolldialog_ = new Tprotokolldialog(kontext_, this);
+    protokolldialog_->setzgrenze(textzubetrag(einstellungen_.monatsgrenze));
     return protokolldialog_;
+}
+
+void Ttarifform::monatsgrenzeClick()
+{
+    bool ok = false;
+    const double grenze = QInputDialog::getDouble(
+        this, "Monatsgrenze", QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"),
+        textzubetrag(einstellungen_.monatsgrenze), 0, 1e6, 2, &ok);
+    if (ok)
+        einstellungen_.monatsgrenze = betragzutext(grenze, 0, 2, '.', 0);
 }
 
 Tnedittarif* Ttarifform::nedittarif()
@@ -436,6 +449,7 @@ void Ttarifform::systemmenueanlegen()
     eintraege(kontextmenue_);
     kontextmenue_->addSeparator();
     kontextmenue_->addAction("Mo&dem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
+    kontextmenue_->addAction("Monats&grenze...", this, &Ttarifform::monatsgrenzeClick);
     // The unit sound, in both menus; the two entries show one setting.
     auto tonaktion = [this](QMenu* m) {
         QAction* a = m->addAction("&Ton");
@@ -739,15 +753,26 @@ void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
         ergebnis.grund = keinordner;
     else
         ergebnis = ::protokollschreiben(kontext_.pfade.programmverzeichnis, e);
+    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, textzubetrag(einstellungen_.monatsgrenze))) {
+        const QString text = QString::fromUtf8("Die Kosten dieses Monats (%1 DM) haben die Grenze von %2 DM überschritten.")
+                                 .arg(QString::fromStdString(betragzutext(ergebnis.nachher, 0, 2, '.', 0)),
+                                      cp1252zuqstring(einstellungen_.monatsgrenze));
+        letztegrenzmeldung_ = text;
+        if (tray_ && tray_->isVisible())
+            tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
+        if (!imbeenden_)
+            QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
+    }
     if (!ergebnis.geschrieben) {
+        // The entry is shown, so the user can note what the log could not take.
+        const QString text = schreibfehlertext(ergebnis.datei, ergebnis.grund) +
+                             QString::fromUtf8("\nNicht eingetragen: ") + cp1252zuqstring(ergebnis.zeile);
         if (imbeenden_) {
-            beendenfehler_ << schreibfehlertext(ergebnis.datei, ergebnis.grund);
+            beendenfehler_ << text;
             return;
         }
         // Told only once the stop has completed, so the call never keeps running.
-        const std::filesystem::path datei = ergebnis.datei;
-        const std::string grund = ergebnis.grund;
-        QTimer::singleShot(0, this, [this, datei, grund] { fehlermelden(datei, grund); });
+        QTimer::singleShot(0, this, [this, text] { QMessageBox::critical(this, "Kostometer", text); });
     }
 }
 

@@ -76,6 +76,7 @@ public:
     QTimer* zeitgeberuhr() const { return zeitgeber; }
     QTimer* freitimeruhr() const { return freitimer; }
     QMenu* kontextmenue() const { return kontextmenue_; }
+    const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
     Tnedittarif* nedittarif();
@@ -102,6 +103,7 @@ public slots:
     void loeschnummerClick();
     void auswahlwegClick();
     void modemsetupaufrufClick();
+    void monatsgrenzeClick();
     void dialupClick();
     void freitimerTimer();
 
@@ -152,6 +154,7 @@ private:
     bool imbeenden_ = false;
     QStringList beendenfehler_;
     bool buchgeaendert_ = false;
+    QString letztegrenzmeldung_;
     std::vector<std::array<uint8_t, bucheintraggroesse>> basis_;  // the book as last read or written
     int freizeichenzaehler_ = 0;
     // The grid's texts as last written, so only a changed cell is written and measured.

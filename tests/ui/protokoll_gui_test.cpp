@@ -97,11 +97,44 @@ TEST_F(Protokoll, AMonthFileThatCannotBeAppendedToIsKeptAndToldAfterTheStop)
     abarbeitenbis([&] { return !box.text.isEmpty(); });
     EXPECT_TRUE(box.text.startsWith("Kann nicht nach " + pfadtext(monatsdatei()) + " schreiben: "))
         << box.text.toStdString() << " names the reason";
+    EXPECT_TRUE(box.text.contains(QString::fromUtf8("\nNicht eingetragen: 04.M\u00e4r.1996  10:00:00"))) << "and shows the entry";
     EXPECT_FALSE(laeuftbeimeldung) << "the message comes after the stop";
     EXPECT_TRUE(std::filesystem::is_directory(monatsdatei()));
     EXPECT_EQ(dateiinhalt(monatsdatei() / "darin"), "bleibt");
     ticken(5);
     EXPECT_EQ(dauer(), "0:05") << "the call stays stopped";
+}
+
+}  // namespace
+
+namespace {
+
+// The monthly limit: told once, at the stop that takes the total past it.
+TEST_F(Protokoll, AStopThatTakesTheMonthPastItsLimitIsToldOnce)
+{
+    dateischreiben(kontext.pfade.profildatei(), "[Fenwo Kostometer]\r\nProtokoll=1\r\nMonatsgrenze=0.20\r\n");
+    starten();
+    zellewaehlen(5, 4);  // City, Vormittag: 0.12 a unit of 90 s
+    for (int anruf = 1; anruf <= 3; ++anruf) {
+        SCOPED_TRACE(anruf);
+        QString gezeigt;
+        if (anruf == 2)
+            spaetermodal([&gezeigt](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box)
+                    return falschermodaler(w);
+                gezeigt = box->text();
+                box->accept();
+            });
+        form->StartClick();
+        ticken(30);
+        form->EndeClick();
+        abarbeitenbis([&] { return anruf != 2 || !gezeigt.isEmpty(); });
+        if (anruf == 2)
+            EXPECT_EQ(gezeigt, QString::fromUtf8("Die Kosten dieses Monats (0.24 DM) haben die Grenze von 0.20 DM überschritten."));
+        else
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no message below or already above the limit";
+    }
 }
 
 }  // namespace
