@@ -398,9 +398,9 @@ TEST(Fensterplatz, TheFullEditorIsMovedBackInsideTheScreen)
     Tnedittarif editor;
     editor.show();
     const QRect bild = editor.screen()->availableGeometry();
-    // Low on the screen, the growth's own formula would put the lower rows below the edge.
-    editor.move(editor.x(), bild.bottom() - 150);
-    ASSERT_TRUE(imbildschirm(editor));
+    // Dragged down past the edge, the growth's own formula leaves the lower rows below it
+    // (on a screen of 512 the rows end below the edge from the middle on).
+    editor.move(editor.x(), bild.top() + 2 * bild.height());
     editor.mehrdatenClick();
     EXPECT_EQ(editor.height(), Tnedittarif::vollhoehe);
     EXPECT_TRUE(imbildschirm(editor)) << editor.frameGeometry().y() << " in " << bild.height();
