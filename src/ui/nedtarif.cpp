@@ -103,6 +103,31 @@ QLabel* beschriftung(QWidget* eltern, const QString& name, const QString& text, 
     return l;
 }
 
+// A row's label: its accelerator moves the focus to the row's check box and leaves its
+// tick alone (a plain label would click a button it names).
+class Tzeilenlabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool event(QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::Shortcut && buddy()) {
+            buddy()->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return QLabel::event(ereignis);
+    }
+};
+
+QLabel* zeilenbeschriftung(QWidget* eltern, const QString& name, const QString& text, const QRect& ort)
+{
+    auto* l = steuerelement<Tzeilenlabel>(eltern, name, ort);
+    l->setText(text);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
+}
+
 // A plain coloured rectangle lying behind a column of edits.
 void flaeche(QWidget* eltern, const QString& name, const QRect& ort, const QColor& farbe)
 {
@@ -324,7 +349,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 2; ++i) {
         const int zeile = 9 + i;
         const int y = standardzeilen[i];
-        auto* titel = beschriftung(this, QStringLiteral("standard%1label").arg(1 + i),
+        auto* titel = zeilenbeschriftung(this, QStringLiteral("standard%1label").arg(1 + i),
                                    i == 0 ? QStringLiteral("&Standard 1:") : QStringLiteral("St&andard 2:"),
                                    {8, y, 70, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
@@ -356,7 +381,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     }
     for (int zeile = 1; zeile <= 8; ++zeile) {
         const int y = erstezeitzeile + zeilenabstand * (zeile - 1);
-        auto* titel = beschriftung(this, QStringLiteral("zeit%1label").arg(zeile),
+        auto* titel = zeilenbeschriftung(this, QStringLiteral("zeit%1label").arg(zeile),
                                    QString::fromLatin1(zeittitel[zeile - 1]), {8, y, 42, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {52, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
@@ -514,7 +539,7 @@ void Tnedittarif::speichernClick()
         if (height() != vollhoehe && erstes->y() >= height())
             mehrdatenClick();
         erstes->setFocus(Qt::OtherFocusReason);
-        erstes->selectAll();
+        erstes->end(false);
         return;
     }
     accept();

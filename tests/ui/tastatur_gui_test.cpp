@@ -14,6 +14,7 @@
 #include "ui/tvergleich.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,9 @@ TEST(Editor, EnterWithAnIncompleteTimeKeepsTheDialogOpenOnTheMarkedField)
     imeditor(editor, [&] {
         alt(&editor, Qt::Key_M);  // all rows
         QTest::keyClick(fokus(), Qt::Key_Z, Qt::AltModifier);  // row 1's check box
+        ASSERT_EQ(fokus(), editor.findChild<QWidget*>("fw1"));
+        // A click by the accelerator would hold the box down at once.
+        EXPECT_FALSE(editor.findChild<QCheckBox*>("fw1")->isDown()) << "the label only moves the focus";
         QTest::keyClick(fokus(), Qt::Key_Tab);
         ASSERT_EQ(fokus(), beginn);
         QTest::keyClicks(fokus(), "9:x3");  // the x is refused where it is typed
@@ -260,6 +264,7 @@ TEST(Editor, EnterWithAnIncompleteTimeKeepsTheDialogOpenOnTheMarkedField)
     });
     ASSERT_EQ(editor.exec(), QDialog::Accepted);
     EXPECT_FALSE(beginn->unvollstaendig());
+    EXPECT_FALSE(editor.findChild<QCheckBox*>("fw1")->isChecked());
     EXPECT_EQ(beginn->text(), "09:30");
     EXPECT_EQ(editor.eintraglesen({}).tarif().slot[0].beginn, 9 * 3600 + 30 * 60);
 }
