@@ -232,11 +232,6 @@ QPushButton* bildschalter(QWidget* eltern, const QString& name, const QRect& ort
     return s;
 }
 
-// The row's texts are read as times of day (columns 1, 2) and amounts (3 to 5).
-const char* const markierung =
-    "Tpruffeld[unvollstaendig=\"true\"] { border: 2px solid rgb(204, 0, 0); "
-    "background: rgb(255, 228, 228); }";
-
 // A standard row counts as filled by its rates too, since the cost rule never reads its times.
 bool hatsaetze(const Tzeitabschnitt& s)
 {
@@ -390,7 +385,6 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
             zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
     }
 
-    setStyleSheet(QString::fromLatin1(markierung));
     etelefonnummer->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/pruefer.h"
 #include <QRegularExpression>
-#include <QStyle>
+#include <QPainter>
+#include <QPen>
 
 namespace {
 
@@ -16,6 +17,10 @@ const QRegularExpression einstelligestunde(QStringLiteral("^[0-9]:[0-5][0-9]$"))
 
 const QRegularExpression betragganz(QStringLiteral("^[0-9]{1,7}([.,][0-9]{1,2})?$"));
 const QRegularExpression betraganfang(QStringLiteral("^[0-9]{0,7}([.,][0-9]{0,2})?$"));
+
+// A field left incomplete: a red frame on a pale red ground.
+const QColor markiertrahmen(204, 0, 0);
+const QColor markiertgrund(255, 222, 222);
 
 }  // namespace
 
@@ -82,6 +87,16 @@ void Tpruffeld::textgeaendert()
         markieren(true);
 }
 
+void Tpruffeld::paintEvent(QPaintEvent* ereignis)
+{
+    QLineEdit::paintEvent(ereignis);
+    if (!unvollstaendig())
+        return;
+    QPainter p(this);
+    p.setPen(QPen(markiertrahmen, 2));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
 void Tpruffeld::focusOutEvent(QFocusEvent* ereignis)
 {
     QLineEdit::focusOutEvent(ereignis);  // completes what the validator can complete
@@ -93,8 +108,12 @@ void Tpruffeld::markieren(bool an)
     if (unvollstaendig() == an)
         return;
     setProperty("unvollstaendig", an);
-    // The style sheet's selector reads the property only when the field is polished again.
-    style()->unpolish(this);
-    style()->polish(this);
+    if (an) {
+        QPalette p = palette();
+        p.setColor(QPalette::Base, markiertgrund);
+        setPalette(p);
+    } else {
+        setPalette(QPalette());  // the form's colours again
+    }
     update();
 }

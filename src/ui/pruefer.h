@@ -22,8 +22,8 @@ public:
     void fixup(QString& text) const override;
 };
 
-// An edit with a validator that carries the dynamic property "unvollstaendig" while its
-// text is not acceptable: set when the field is left so, or when its text is set from
+// An edit with a validator that carries the dynamic property "unvollstaendig", and shows a
+// red frame on a pale red ground, while its text is not acceptable: set when the field is left so, or when its text is set from
 // outside; cleared as soon as the text is acceptable.
 class Tpruffeld : public QLineEdit {
 public:
@@ -35,6 +35,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* ereignis) override;
+    void paintEvent(QPaintEvent* ereignis) override;
 
 private:
     void markieren(bool an);
