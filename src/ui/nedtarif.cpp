@@ -1,5 +1,6 @@
 #include "ui/nedtarif.h"
 #include "ui/fensterplatz.h"
+#include "ui/hint.h"
 #include "ui/pruefer.h"
 
 #include <QApplication>
@@ -287,6 +288,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     schrift.setPointSize(8);
     schrift.setBold(true);
     setFont(schrift);
+    new THHint(this);  // owned by the dialog; breaks its hints at '@'
     uhrzeitpruefer = new Tuhrzeitpruefer(this);
     betragpruefer = new Tbetragpruefer(this);
     // Built at the full height, as drawn; every showing makes it compact.

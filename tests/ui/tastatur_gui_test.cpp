@@ -6,6 +6,7 @@
 #include "calllog/monatsdaten.h"
 #include "tariff/telekomtarif.h"
 #include "ui/fensterplatz.h"
+#include "ui/hint.h"
 #include "ui/nedtarif.h"
 #include "ui/pruefer.h"
 #include "ui/tauswertung.h"
@@ -158,6 +159,7 @@ TEST_F(Fenster, PictureButtonsHaveANameAHintAndTakeTheFocus)
             const std::string wer = std::string(name) + "/" + knopf->objectName().toStdString();
             EXPECT_FALSE(knopf->accessibleName().isEmpty()) << wer;
             EXPECT_FALSE(knopf->toolTip().isEmpty()) << wer;
+            EXPECT_FALSE(THHint::hinttext(knopf).contains(u'@')) << wer << ": the hint is shown in lines";
             // An edit's own clear button is no tab stop: the edit itself takes the keys.
             if (!qobject_cast<QLineEdit*>(knopf->parentWidget()))
                 EXPECT_EQ(knopf->focusPolicy(), Qt::StrongFocus) << wer;
