@@ -347,8 +347,8 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         const int zeile = 9 + i;
         const int y = standardzeilen[i];
         auto* titel = zeilenbeschriftung(this, QStringLiteral("standard%1label").arg(1 + i),
-                                   i == 0 ? QStringLiteral("&Standard 1:") : QStringLiteral("St&andard 2:"),
-                                   {8, y, 70, feldhoehe});
+                                         i == 0 ? QStringLiteral("&Standard 1:") : QStringLiteral("St&andard 2:"),
+                                         {8, y, 70, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {80, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         titel->setBuddy(kasten);
@@ -379,7 +379,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     for (int zeile = 1; zeile <= 8; ++zeile) {
         const int y = erstezeitzeile + zeilenabstand * (zeile - 1);
         auto* titel = zeilenbeschriftung(this, QStringLiteral("zeit%1label").arg(zeile),
-                                   QString::fromLatin1(zeittitel[zeile - 1]), {8, y, 42, feldhoehe});
+                                         QString::fromLatin1(zeittitel[zeile - 1]), {8, y, 42, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {52, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         titel->setBuddy(kasten);
