@@ -1,4 +1,7 @@
 #include "ui/nedtarif.h"
+#include "ui/fensterplatz.h"
+#include "ui/hint.h"
+#include "ui/pruefer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +16,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
-#include <QToolButton>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,6 +53,10 @@ QString zeilenname(int zeile, int spalte)
     return QStringLiteral("%1%2").arg(QLatin1String(spaltennamen[spalte])).arg(zeile);
 }
 
+// The row labels; where a digit is also a preset's accelerator the label takes a letter.
+const char* const zeittitel[8] = {"1. &Zeit:", "&2. Zeit:", "3. Ze&it:", "4. Z&eit:",
+                                  "&5. Zeit:", "&6. Zeit:", "&7. Zeit:", "8. Zei&t:"};
+
 struct Vorgabeschalter {
     const char* name;
     const char* titel;
@@ -66,7 +72,7 @@ const Vorgabeschalter vorgabeschalter[] = {
     {"tr50", "&R50", 36, 12, 33, &Tnedittarif::tr50Click},
     {"tr200", "R2&00", 68, 12, 37, &Tnedittarif::tr200Click},
     {"trfern", "&Fern", 104, 12, 33, &Tnedittarif::trfernClick},
-    {"teuro1", "&Euro1", 142, 12, 41, &Tnedittarif::teuro1Click},
+    {"teuro1", "E&uro1", 142, 12, 41, &Tnedittarif::teuro1Click},
     {"teuro2", "-2", 182, 12, 17, &Tnedittarif::teuro2Click},
     {"twelt1", "&Welt1", 204, 12, 41, &Tnedittarif::twelt1Click},
     {"twelt2", "-2", 244, 12, 17, &Tnedittarif::twelt2Click},
@@ -95,6 +101,31 @@ QLabel* beschriftung(QWidget* eltern, const QString& name, const QString& text, 
     auto* l = steuerelement<QLabel>(eltern, name, ort);
     l->setText(text);
     l->setAlignment(ausrichtung);
+    return l;
+}
+
+// A row's label: its accelerator moves the focus to the row's check box and leaves its
+// tick alone (a plain label would click a button it names).
+class Tzeilenlabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    bool event(QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::Shortcut && buddy()) {
+            buddy()->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return QLabel::event(ereignis);
+    }
+};
+
+QLabel* zeilenbeschriftung(QWidget* eltern, const QString& name, const QString& text, const QRect& ort)
+{
+    auto* l = steuerelement<Tzeilenlabel>(eltern, name, ort);
+    l->setText(text);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return l;
 }
 
@@ -186,13 +217,19 @@ QIcon pfeilbild()
     return QIcon(bild);
 }
 
-QToolButton* bildschalter(QWidget* eltern, const QString& name, const QRect& ort, const QIcon& bild,
-                          const QSize& bildgroesse)
+// A picture button without a caption: its accelerator is given as a key, its name is
+// read out by assistive tools, and its hint names both.
+QPushButton* bildschalter(QWidget* eltern, const QString& name, const QRect& ort, const QIcon& bild,
+                          const QSize& bildgroesse, const QString& sprechname, Qt::Key taste,
+                          const QString& hinweis)
 {
-    auto* s = steuerelement<QToolButton>(eltern, name, ort);
+    auto* s = steuerelement<QPushButton>(eltern, name, ort);
     s->setIcon(bild);
     s->setIconSize(bildgroesse);
-    s->setFocusPolicy(Qt::NoFocus);
+    s->setFocusPolicy(Qt::StrongFocus);
+    s->setShortcut(QKeySequence(Qt::ALT | taste));
+    s->setAccessibleName(sprechname);
+    s->setToolTip(hinweis);
     return s;
 }
 
@@ -251,10 +288,13 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     schrift.setPointSize(8);
     schrift.setBold(true);
     setFont(schrift);
+    new THHint(this);  // owned by the dialog; breaks its hints at '@'
+    uhrzeitpruefer = new Tuhrzeitpruefer(this);
+    betragpruefer = new Tbetragpruefer(this);
     // Built at the full height, as drawn; every showing makes it compact.
     setFixedSize(breite, vollhoehe);
 
-    auto* l1 = beschriftung(this, "telefonnummerlabel", QStringLiteral("&Telefonnummer:"), {4, 5, 94, feldhoehe});
+    auto* l1 = beschriftung(this, "telefonnummerlabel", QStringLiteral("Telefon&nummer:"), {4, 5, 94, feldhoehe});
     etelefonnummer = steuerelement<QLineEdit>(this, "etelefonnummer", {100, 5, 313, feldhoehe});
     l1->setBuddy(etelefonnummer);
     auto* l2 = beschriftung(this, "bemerkunglabel", QStringLiteral("&Bemerkung:"), {4, 28, 94, feldhoehe});
@@ -262,7 +302,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     l2->setBuddy(ebemerkung);
 
     auto* gruppe = steuerelement<Gruppe>(this, "vorgaben", {4, 52, 301, 57});
-    gruppe->setTitle(QStringLiteral(" Telekom-Gebührenmodel übernehmen "));
+    gruppe->setTitle(QStringLiteral(" Telekom-Gebührenmodell übernehmen "));
     for (const Vorgabeschalter& v : vorgabeschalter) {
         auto* s = steuerelement<QPushButton>(gruppe, v.name, {v.x, v.y, v.breite, 21});
         s->setText(QString::fromUtf8(v.titel));
@@ -270,16 +310,25 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         connect(s, &QPushButton::clicked, this, v.handler);
     }
 
-    mehrdaten = bildschalter(this, "mehrdaten", {316, 52, 49, 57}, pfeilbild(), {24, 32});
-    connect(mehrdaten, &QToolButton::clicked, this, &Tnedittarif::mehrdatenClick);
-    auto* speichern = bildschalter(this, "speichern", {364, 52, 25, 25}, hakenbild(), {18, 18});
-    speichern->setToolTip(
-        QStringLiteral("Mit diesem Schalter schließen Sie den@Dialog und speichern alle Einstellungen."));
-    connect(speichern, &QToolButton::clicked, this, &Tnedittarif::speichernClick);
-    auto* verwerfen = bildschalter(this, "verwerfen", {388, 52, 25, 25}, kreuzbild(), {18, 18});
-    verwerfen->setToolTip(
-        QStringLiteral("Mit diesem Schalter schließen Sie den Dialog@und verwerfen alle Einstellungen."));
-    connect(verwerfen, &QToolButton::clicked, this, &Tnedittarif::verwerfenClick);
+    mehrdaten = bildschalter(this, "mehrdaten", {316, 52, 49, 57}, pfeilbild(), {24, 32},
+                             QStringLiteral("Mehr Daten"), Qt::Key_M,
+                             QStringLiteral("Alle Zeiten und Standardtarife zeigen@(Alt+M)"));
+    mehrdaten->setAutoDefault(false);
+    connect(mehrdaten, &QPushButton::clicked, this, &Tnedittarif::mehrdatenClick);
+    auto* speichern = bildschalter(
+        this, "speichern", {364, 52, 25, 25}, hakenbild(), {18, 18}, QStringLiteral("Speichern"),
+        Qt::Key_P,
+        QStringLiteral("Mit diesem Schalter schließen Sie den@Dialog und speichern alle Einstellungen."
+                       "@(Eingabetaste oder Alt+P)"));
+    speichern->setDefault(true);
+    connect(speichern, &QPushButton::clicked, this, &Tnedittarif::speichernClick);
+    auto* verwerfen = bildschalter(
+        this, "verwerfen", {388, 52, 25, 25}, kreuzbild(), {18, 18}, QStringLiteral("Verwerfen"),
+        Qt::Key_V,
+        QStringLiteral("Mit diesem Schalter schließen Sie den Dialog@und verwerfen alle Einstellungen."
+                       "@(Esc oder Alt+V)"));
+    verwerfen->setAutoDefault(false);
+    connect(verwerfen, &QPushButton::clicked, this, &Tnedittarif::verwerfenClick);
 
     infolabel = beschriftung(this, "infolabel",
                              QStringLiteral("F/W: Eintrag nur an Feiertagen und Wochenende gültig."),
@@ -297,15 +346,14 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 2; ++i) {
         const int zeile = 9 + i;
         const int y = standardzeilen[i];
-        auto* titel = beschriftung(this, QStringLiteral("standard%1label").arg(1 + i),
-                                   i == 0 ? QStringLiteral("&Standard 1:") : QStringLiteral("St&andard 2:"),
-                                   {8, y, 70, feldhoehe});
+        auto* titel = zeilenbeschriftung(this, QStringLiteral("standard%1label").arg(1 + i),
+                                         i == 0 ? QStringLiteral("&Standard 1:") : QStringLiteral("St&andard 2:"),
+                                         {8, y, 70, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {80, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         titel->setBuddy(kasten);
         for (const Spalte& sp : standardspalten)
-            steuerelement<QLineEdit>(this, zeilenname(zeile, sp.tagspalte),
-                                     {sp.x, y, sp.breite, feldhoehe}, 10 * zeile + sp.tagspalte);
+            zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
     }
     auto* kosten = beschriftung(this, "kostenhinweis", QStringLiteral("Kosten in Pfennig eintragen."),
                                 {312, 128, 107, 28}, Qt::AlignLeft | Qt::AlignTop);
@@ -330,17 +378,30 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     }
     for (int zeile = 1; zeile <= 8; ++zeile) {
         const int y = erstezeitzeile + zeilenabstand * (zeile - 1);
-        auto* titel = beschriftung(this, QStringLiteral("zeit%1label").arg(zeile),
-                                   QStringLiteral("&%1. Zeit:").arg(zeile), {8, y, 42, feldhoehe});
+        auto* titel = zeilenbeschriftung(this, QStringLiteral("zeit%1label").arg(zeile),
+                                         QString::fromLatin1(zeittitel[zeile - 1]), {8, y, 42, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {52, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         titel->setBuddy(kasten);
         for (const Spalte& sp : zeitspalten)
-            steuerelement<QLineEdit>(this, zeilenname(zeile, sp.tagspalte),
-                                     {sp.x, y, sp.breite, feldhoehe}, 10 * zeile + sp.tagspalte);
+            zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
     }
 
     etelefonnummer->setFocus();
+}
+
+void Tnedittarif::zeilenfeld(int zeile, int spalte, const QRect& ort)
+{
+    auto* feld = steuerelement<Tpruffeld>(this, zeilenname(zeile, spalte), ort, 10 * zeile + spalte);
+    if (spalte <= 2) {
+        feld->setValidator(uhrzeitpruefer);
+        feld->setToolTip(QStringLiteral("Uhrzeit hh:mm, 00:00 bis 23:59"));
+    } else {
+        feld->setValidator(betragpruefer);
+        feld->setToolTip(spalte == 3
+                             ? QStringLiteral("Sekunden, bis zu zwei Nachkommastellen (Komma oder Punkt)")
+                             : QStringLiteral("Pfennig, bis zu zwei Nachkommastellen (Komma oder Punkt)"));
+    }
 }
 
 void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
@@ -441,6 +502,7 @@ void Tnedittarif::FormShow()
         infolabel->hide();
         mehrdaten->show();
     }
+    fenstereinpassen(this);
     etelefonnummer->setFocus();
 }
 
@@ -454,10 +516,28 @@ void Tnedittarif::mehrdatenClick()
     move(x(), oben);
     oben = neueoberkante(oben, 52);
     move(x(), oben);
+    // The formula above can put the lower rows below the screen's edge.
+    fenstereinpassen(this);
 }
 
 void Tnedittarif::speichernClick()
 {
+    // A text the row cannot read is shown marked, not stored as 0 behind the user's back.
+    Tpruffeld* erstes = nullptr;
+    for (QObject* kind : children()) {
+        if (auto* feld = dynamic_cast<Tpruffeld*>(kind)) {
+            feld->pruefen();
+            if (feld->unvollstaendig() && !erstes)
+                erstes = feld;
+        }
+    }
+    if (erstes) {
+        if (height() != vollhoehe && erstes->y() >= height())
+            mehrdatenClick();
+        erstes->setFocus(Qt::OtherFocusReason);
+        erstes->end(false);
+        return;
+    }
     accept();
 }
 

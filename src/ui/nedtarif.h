@@ -6,10 +6,13 @@
 class QLabel;
 class QLineEdit;
 class QShowEvent;
-class QToolButton;
+class QPushButton;
+class QValidator;
 
-// exec() gives QDialog::Accepted when closed with the save button and QDialog::Rejected
-// when discarded: the discard button, Escape or the close box.
+// exec() gives QDialog::Accepted when closed with the save button (the default button, so
+// also Enter) and QDialog::Rejected when discarded: the discard button, Escape or the close
+// box. Saving is refused while a row's field holds a text it cannot read; that field is
+// marked and gets the focus.
 class Tnedittarif : public QDialog {
     Q_OBJECT
 public:
@@ -59,10 +62,14 @@ private:
     void felderleeren();
     void vorgabeuebernehmen(int nummer);
     int neueoberkante(int oben, int abzug) const;
+    // An edit of a row, with the validator of its column.
+    void zeilenfeld(int zeile, int spalte, const QRect& ort);
 
     QLineEdit* etelefonnummer = nullptr;
     QLineEdit* ebemerkung = nullptr;
-    QToolButton* mehrdaten = nullptr;
+    QPushButton* mehrdaten = nullptr;
+    QValidator* uhrzeitpruefer = nullptr;
+    QValidator* betragpruefer = nullptr;
     QLabel* infolabel = nullptr;
     bool gezeigt = false;
 };

@@ -2,6 +2,7 @@
 #include "app/qtext.h"
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
+#include "ui/fensterplatz.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -15,6 +16,7 @@
 #include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -141,6 +143,13 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     connect(pngknopf, &QPushButton::clicked, this, &Tauswertungsdialog::pngClick);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
     jahreChange();
+}
+
+void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
+{
+    QDialog::showEvent(ereignis);
+    if (!ereignis->spontaneous())
+        fenstereinpassen(this);
 }
 
 void Tauswertungsdialog::jahreChange()

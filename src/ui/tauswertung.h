@@ -36,6 +36,9 @@ public slots:
     void jahreChange();
     void pngClick();
 
+protected:
+    void showEvent(QShowEvent* ereignis) override;
+
 private:
     void tabellenfuellen();
     void diagrammzeichnen();

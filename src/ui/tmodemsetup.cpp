@@ -1,6 +1,7 @@
 #include "ui/tmodemsetup.h"
 
 #include "app/qtext.h"
+#include "ui/fensterplatz.h"
 #include "ui/hint.h"
 
 #include <QButtonGroup>
@@ -89,10 +90,11 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     modemangruppe->button(0)->setChecked(true);
 
     checkonlywinports = anlegen<QCheckBox>(this, "checkonlywinports", 12, 52, 300, 20);
-    checkonlywinports->setText(QString::fromUtf8("n&ur Windows-Ports überwachen"));
+    checkonlywinports->setText(QString::fromUtf8("Leit&ungszustand beim Treiber abfragen"));
     checkonlywinports->setToolTip(QString::fromUtf8(
-        "Wenn Sie diese Option einschalten,@erfolgt die COM-Port-Überwachung@"
-        "Windows, W95 und NT-konform."));
+        "Wenn Sie diese Option einschalten, wird jeder Port@kurz geöffnet, sein Leitungszustand "
+        "beim seriellen@Treiber abgefragt (TIOCMGET) und der Port wieder@geschlossen. Sonst "
+        "wird die Liste des Kernels@/proc/tty/driver/serial gelesen, die nur root@lesen darf."));
     checkonlywinports->setChecked(true);
 
     wahlverfahren = anlegen<QGroupBox>(this, "wahlverfahren", 8, 74, 309, 68);
@@ -286,6 +288,7 @@ void Tmodemsetup::showEvent(QShowEvent* event)
             rahmen.moveCenter(bildschirm->availableGeometry().center());
             move(rahmen.topLeft());
         }
+        fenstereinpassen(this);
     }
     QDialog::showEvent(event);
 }

@@ -6,11 +6,13 @@
 #include "calllog/protokollansicht.h"
 #include "app/qtdrucker.h"
 #include "app/qtext.h"
+#include "ui/fensterplatz.h"
 #include "ui/tablist.h"
 #include "ui/tauswertung.h"
 #include "ui/tvergleich.h"
 #include "util/cp1252.h"
 #include "util/datei.h"
+#include <QAbstractButton>
 #include <QByteArray>
 #include <QComboBox>
 #include <QFileDialog>
@@ -170,11 +172,13 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     druckmonat->setObjectName("druckmonat");
     druckmonat->setGeometry(352, 4, 129, 25);
     druckmonat->setAutoDefault(false);
+    druckmonat->setToolTip("Den gezeigten Monat drucken (Alt+M)");
 
     OKBtn = new QPushButton(symbol("beenden"), "&Schließen", innenrahmen);
     OKBtn->setObjectName("OKBtn");
     OKBtn->setGeometry(488, 4, 101, 25);
     OKBtn->setAutoDefault(false);
+    OKBtn->setToolTip("Das Protokoll schließen (Alt+S)");
 
     summe = new QLabel(innenrahmen);
     summe->setObjectName("summe");
@@ -187,6 +191,11 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     filter->setObjectName("filter");
     filter->setGeometry(48, 288, 150, 21);
     filter->setClearButtonEnabled(true);
+    // The clear button is a picture alone; the keyboard clears the field itself.
+    for (QAbstractButton* leeren : filter->findChildren<QAbstractButton*>()) {
+        leeren->setAccessibleName("Filter leeren");
+        leeren->setToolTip("Filter leeren");
+    }
     filter->setPlaceholderText("Eintrag, Nummer, MODEM");
     filterbeschriftung->setBuddy(filter);
 
@@ -230,8 +239,10 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
 void Tprotokolldialog::showEvent(QShowEvent* ereignis)
 {
     QDialog::showEvent(ereignis);
-    if (!ereignis->spontaneous())
+    if (!ereignis->spontaneous()) {
+        fenstereinpassen(this);
         FormShow();
+    }
 }
 
 void Tprotokolldialog::hideEvent(QHideEvent* ereignis)

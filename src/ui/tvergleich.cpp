@@ -3,11 +3,13 @@
 #include "calllog/export.h"
 #include "phonebook/telefonbuch.h"
 #include "tariff/tariftabellen.h"
+#include "ui/fensterplatz.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -110,6 +112,13 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tm
     connect(tarifwahl, &QComboBox::currentIndexChanged, this, &Tvergleichsdialog::tarifwahlChange);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
     tarifwahlChange();
+}
+
+void Tvergleichsdialog::showEvent(QShowEvent* ereignis)
+{
+    QDialog::showEvent(ereignis);
+    if (!ereignis->spontaneous())
+        fenstereinpassen(this);
 }
 
 void Tvergleichsdialog::tarifwahlChange()

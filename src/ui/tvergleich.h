@@ -26,6 +26,9 @@ public:
 public slots:
     void tarifwahlChange();
 
+protected:
+    void showEvent(QShowEvent* ereignis) override;
+
 private:
     Tmonatsdaten daten_;
     std::vector<Tvergleichstarif> tarife_;

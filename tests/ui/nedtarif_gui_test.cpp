@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <iterator>
@@ -116,8 +115,10 @@ TEST_F(Nedtarif, EveryControlIsNamedByItsRole)
 TEST_F(Nedtarif, AcceleratorLabelsFocusTheirControl)
 {
     const std::pair<const char*, const char*> faelle[] = {
-        {"&Telefonnummer:", "etelefonnummer"}, {"&Bemerkung:", "ebemerkung"},
-        {"&1. Zeit:", "fw1"},                 {"&8. Zeit:", "fw8"},
+        {"Telefon&nummer:", "etelefonnummer"}, {"&Bemerkung:", "ebemerkung"},
+        {"1. &Zeit:", "fw1"},                 {"&2. Zeit:", "fw2"},
+        {"3. Ze&it:", "fw3"},                 {"4. Z&eit:", "fw4"},
+        {"&7. Zeit:", "fw7"},                 {"8. Zei&t:", "fw8"},
         {"&Standard 1:", "fw9"},              {"St&andard 2:", "fw10"}};
     for (const auto& [titel, ziel] : faelle) {
         QLabel* gefunden = nullptr;
@@ -336,7 +337,7 @@ TEST_F(Nedtarif, PresetsShowTheirRowsAndClearTheRest)
 TEST_F(Nedtarif, OpensCompactEveryTimeAndShowsAllRowsOnRequest)
 {
     auto* info = dialog.findChild<QLabel*>("infolabel");
-    auto* mehr = dialog.findChild<QToolButton*>("mehrdaten");
+    auto* mehr = dialog.findChild<QPushButton*>("mehrdaten");
     ASSERT_NE(info, nullptr);
     ASSERT_NE(mehr, nullptr);
     for (int mal = 0; mal < 2; ++mal) {
@@ -365,9 +366,9 @@ TEST_F(Nedtarif, ClosingButtonsGiveTheirResults)
     const std::pair<const char*, int> faelle[] = {{"speichern", QDialog::Accepted},
                                                   {"verwerfen", QDialog::Rejected}};
     for (const auto& [name, ergebnis] : faelle) {
-        auto* schalter = dialog.findChild<QToolButton*>(name);
+        auto* schalter = dialog.findChild<QPushButton*>(name);
         ASSERT_NE(schalter, nullptr) << name;
-        QTimer::singleShot(0, schalter, &QToolButton::click);
+        QTimer::singleShot(0, schalter, &QPushButton::click);
         EXPECT_EQ(dialog.exec(), ergebnis) << name;
         EXPECT_FALSE(dialog.isVisible());
     }

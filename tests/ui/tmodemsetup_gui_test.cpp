@@ -92,7 +92,7 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
         {"modeman2", "Co&m 2"},
         {"modeman3", "Com &3"},
         {"modeman4", "Com &4"},
-        {"checkonlywinports", "n&ur Windows-Ports überwachen"},
+        {"checkonlywinports", "Leit&ungszustand beim Treiber abfragen"},
         {"wahlverfahren", " Wahlverfahren "},
         {"wahlverfahren_ton", "&Tonwahl"},
         {"wahlverfahren_puls", "&Pulswahl"},
@@ -125,11 +125,12 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
     }
 
     QCheckBox* winports = kasten(d, "checkonlywinports");
-    EXPECT_EQ(winports->toolTip(),
-              QString::fromUtf8("Wenn Sie diese Option einschalten,@erfolgt die COM-Port-"
-                                "Überwachung@Windows, W95 und NT-konform."));
+    // The hint says how each way reads the ports here, not how Windows did.
+    EXPECT_TRUE(winports->toolTip().contains("TIOCMGET"));
+    EXPECT_TRUE(winports->toolTip().contains("/proc/tty/driver/serial"));
+    EXPECT_FALSE(winports->toolTip().contains("Windows"));
     ASSERT_NE(d.findChild<THHint*>(), nullptr);
-    EXPECT_EQ(THHint::hinttext(winports).count(u'\n'), 2);
+    EXPECT_EQ(THHint::hinttext(winports).count(u'\n'), 5);
 
     EXPECT_TRUE(modemanknopf(d, 0)->isChecked());
     EXPECT_TRUE(winports->isChecked());

@@ -1,0 +1,119 @@
+#include "ui/pruefer.h"
+#include <QRegularExpression>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+bool passt(const QRegularExpression& muster, const QString& text)
+{
+    return muster.match(text).hasMatch();
+}
+
+const QRegularExpression uhrzeitganz(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+// What typing can still make whole: an hour of one or two digits, a colon, a minute begun.
+const QRegularExpression uhrzeitanfang(QStringLiteral("^([0-9]|[01][0-9]|2[0-3])(:([0-5][0-9]?)?)?$"));
+const QRegularExpression einstelligestunde(QStringLiteral("^[0-9]:[0-5][0-9]$"));
+
+const QRegularExpression betragganz(QStringLiteral("^[0-9]{1,7}([.,][0-9]{1,2})?$"));
+const QRegularExpression betraganfang(QStringLiteral("^[0-9]{0,7}([.,][0-9]{0,2})?$"));
+
+// A field left incomplete: a red frame on a pale red ground.
+const QColor markiertrahmen(204, 0, 0);
+const QColor markiertgrund(255, 222, 222);
+
+}  // namespace
+
+QValidator::State Tuhrzeitpruefer::validate(QString& text, int&) const
+{
+    if (text.isEmpty() || passt(uhrzeitganz, text))
+        return Acceptable;
+    return passt(uhrzeitanfang, text) ? Intermediate : Invalid;
+}
+
+void Tuhrzeitpruefer::fixup(QString& text) const
+{
+    if (passt(einstelligestunde, text))
+        text.prepend(u'0');
+}
+
+QValidator::State Tbetragpruefer::validate(QString& text, int&) const
+{
+    if (text.isEmpty() || passt(betragganz, text))
+        return Acceptable;
+    return passt(betraganfang, text) ? Intermediate : Invalid;
+}
+
+void Tbetragpruefer::fixup(QString& text) const
+{
+    if (!passt(betraganfang, text))
+        return;
+    if (text.endsWith(u',') || text.endsWith(u'.'))
+        text.chop(1);
+    if (text.startsWith(u',') || text.startsWith(u'.'))
+        text.prepend(u'0');
+}
+
+Tpruffeld::Tpruffeld(QWidget* eltern) : QLineEdit(eltern)
+{
+    connect(this, &QLineEdit::textChanged, this, &Tpruffeld::textgeaendert);
+}
+
+bool Tpruffeld::annehmbar() const
+{
+    if (!validator())
+        return true;
+    QString t = text();
+    int pos = 0;
+    return validator()->validate(t, pos) == QValidator::Acceptable;
+}
+
+bool Tpruffeld::unvollstaendig() const
+{
+    return property("unvollstaendig").toBool();
+}
+
+void Tpruffeld::pruefen()
+{
+    markieren(!annehmbar());
+}
+
+void Tpruffeld::textgeaendert()
+{
+    // While the user types, a beginning is no fault yet; a text set from outside is judged at once.
+    if (annehmbar())
+        markieren(false);
+    else if (!hasFocus())
+        markieren(true);
+}
+
+void Tpruffeld::paintEvent(QPaintEvent* ereignis)
+{
+    QLineEdit::paintEvent(ereignis);
+    if (!unvollstaendig())
+        return;
+    QPainter p(this);
+    p.setPen(QPen(markiertrahmen, 2));
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void Tpruffeld::focusOutEvent(QFocusEvent* ereignis)
+{
+    QLineEdit::focusOutEvent(ereignis);  // completes what the validator can complete
+    pruefen();
+}
+
+void Tpruffeld::markieren(bool an)
+{
+    if (unvollstaendig() == an)
+        return;
+    setProperty("unvollstaendig", an);
+    if (an) {
+        QPalette p = palette();
+        p.setColor(QPalette::Base, markiertgrund);
+        setPalette(p);
+    } else {
+        setPalette(QPalette());  // the form's colours again
+    }
+    update();
+}
