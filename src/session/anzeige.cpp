@@ -60,7 +60,7 @@ int32_t einheitenzahl(double minuten, double takt)
 
 std::array<std::array<std::string, gitterspalten>, gitterzeilen> gitterbetraege(double minuten)
 {
-    std::array<std::array<std::string, gitterspalten>, gitterzeilen> z{};
+    std::array<std::array<std::string, gitterspalten>, gitterzeilen> z;
     z[0][0] = kostenvergleichtext;
     for (int b = 1; b <= zeitenzahl; ++b)
         z[b][0] = zeittext(b);
