@@ -1,4 +1,5 @@
 #include "app/fernsocket.h"
+#include "util/datei.h"
 
 #include <cerrno>
 #include <chrono>
@@ -17,27 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Deskriptor {
-public:
-    explicit Deskriptor(int fd) : fd_(fd) {}
-    ~Deskriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Deskriptor(const Deskriptor&) = delete;
-    Deskriptor& operator=(const Deskriptor&) = delete;
-    int fd() const { return fd_; }
-    int loslassen()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool adressesetzen(const fs::path& pfad, sockaddr_un& adresse, std::string& grund)
 {
@@ -115,7 +95,7 @@ int fernlauschen(const fs::path& pfad, std::string& grund)
             return -1;
         }
     }
-    Deskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    Tdeskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (sock.fd() < 0) {
         grund = systemgrund(errno);
         return -1;
@@ -155,7 +135,7 @@ std::variant<std::string, Tfernverbindungsfehler> fernanfragen(const fs::path& p
     std::string grund;
     if (!adressesetzen(pfad, adresse, grund))
         return Tfernverbindungsfehler{Tfernfehlerart::fehler, grund};
-    Deskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Tdeskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (sock.fd() < 0)
         return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
     int ergebnis;

@@ -23,22 +23,6 @@ std::string geraetpfad(const std::string& muster, int port)
     return muster.substr(0, stelle) + std::to_string(port) + muster.substr(stelle + 2);
 }
 
-class Deskriptor {
-public:
-    explicit Deskriptor(int fd) : fd_(fd) {}
-    ~Deskriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Deskriptor(const Deskriptor&) = delete;
-    Deskriptor& operator=(const Deskriptor&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 int oeffnen(const std::string& pfad, int flags)
 {
     int fd;
@@ -58,7 +42,7 @@ Tlinuxseriell::Tlinuxseriell(std::string geraetmuster, std::string statusdatei)
 std::optional<bool> geraetpfaddcd(const std::string& pfad)
 {
     // Opened only for the one question, so the dial-up program keeps the port to itself.
-    Deskriptor geraet(oeffnen(pfad, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Tdeskriptor geraet(oeffnen(pfad, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (geraet.fd() < 0)
         return std::nullopt;
     int status = 0;

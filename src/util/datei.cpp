@@ -28,6 +28,12 @@ int oeffnen(const fs::path& datei, int flags, mode_t modus = 0)
 
 }  // namespace
 
+Tdeskriptor::~Tdeskriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 Tgelesen deskriptorlesen(int fd, std::size_t grenze)
 {
     Tgelesen g;

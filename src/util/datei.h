@@ -19,6 +19,26 @@ struct Tgelesen {
 
 constexpr std::size_t ohnegrenze = std::numeric_limits<std::size_t>::max();
 
+// An open descriptor that is closed when it goes out of scope.
+class Tdeskriptor {
+public:
+    explicit Tdeskriptor(int fd) : fd_(fd) {}
+    ~Tdeskriptor();
+    Tdeskriptor(const Tdeskriptor&) = delete;
+    Tdeskriptor& operator=(const Tdeskriptor&) = delete;
+    int fd() const { return fd_; }
+    // Hands the descriptor on; it is no longer closed here.
+    int loslassen()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
 // Reads an open regular file from where it stands, up to grenze bytes.
 Tgelesen deskriptorlesen(int fd, std::size_t grenze);
 // Reads a regular file up to grenze bytes; the rest of a longer file is not read. A
