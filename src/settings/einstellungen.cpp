@@ -29,7 +29,7 @@ struct Schluessel {
     std::size_t schreibgrenze = std::string::npos; // a text written is cut to this
     int kleinste = 0, groesste = 0;                // a number outside reads and writes as the default; none when equal
     // Written only when it differs from the default or the profile holds it already, so a
-    // profile shared with the Windows original gains no keys that it does not use.
+    // profile shared with the Windows 3.1 program gains no keys that it does not use.
     bool nurwennabweichend = false;
 };
 

@@ -155,7 +155,7 @@ struct Protokollfixture : ::testing::Test {
 TEST_F(Protokollfixture, FormAndControls)
 {
     EXPECT_EQ(dialog->windowTitle(), "Protokoll");
-    // Taller than the original 274 pixels: the sums, the filter and three buttons lie below the list.
+    // Taller than the earlier version's 274 pixels: the sums, the filter and three buttons lie below the list.
     EXPECT_EQ(dialog->size(), QSize(608, 326));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(knopf("druckmonat")->text(), "&Monat drucken");
