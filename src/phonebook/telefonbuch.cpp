@@ -59,6 +59,11 @@ std::string Tbucheintrag::anzeigetext() const
     return bytes[bemerkungstelle] != 0 ? bemerkung() : nummer();
 }
 
+std::string Tbucheintrag::protokolltext() const
+{
+    return bemerkung().empty() ? nummer() : bemerkung() + " (" + nummer() + ")";
+}
+
 void platzhaltersetzen(Tbucheintrag& eintrag)
 {
     if (eintrag.bytes[nummerstelle] == 0 && eintrag.bytes[bemerkungstelle] == 0)

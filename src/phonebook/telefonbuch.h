@@ -24,6 +24,7 @@ public:
     Tnummertarif tarif() const;
     void setztarif(const Tnummertarif& t);
     std::string anzeigetext() const;  // bemerkung if not empty, else nummer
+    std::string protokolltext() const;  // "bemerkung (nummer)", or the number alone
 
     std::array<uint8_t, bucheintraggroesse> bytes;
 };

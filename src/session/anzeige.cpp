@@ -1,4 +1,5 @@
 #include "session/anzeige.h"
+#include "session/gespraech.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,12 @@ int32_t einheitenzahl(double minuten, double takt)
     return n;
 }
 
+// The amount of a band and zone for a duration: the units begun times the price.
+std::string zellenbetrag(double minuten, int zeit, int zone)
+{
+    return betrag(einheitenzahl(minuten, tariftakt(zeit, zone)) * tarifpreis(zeit, zone));
+}
+
 std::array<std::array<std::string, gitterspalten>, gitterzeilen> gitterbetraege(double minuten)
 {
     std::array<std::array<std::string, gitterspalten>, gitterzeilen> z;
@@ -69,7 +76,7 @@ std::array<std::array<std::string, gitterspalten>, gitterzeilen> gitterbetraege(
     for (int b = 1; b <= zeitenzahl; ++b)
         for (int zone = 1; zone <= zonenzahl; ++zone)
             if (tarifpreis(b, zone) > 0)
-                z[b][zone + 1] = betrag(einheitenzahl(minuten, tariftakt(b, zone)) * tarifpreis(b, zone));
+                z[b][zone + 1] = zellenbetrag(minuten, b, zone);
     return z;
 }
 
@@ -141,8 +148,7 @@ std::string gespraechskosten(int64_t laenge, const Tzeitpunkt& start, Tzelle zel
     const int zone = zelle.spalte - 1;
     if (!zellemitband || tarifpreis(zelle.zeile, zone) <= 0)
         return {};
-    // The duration as the field shows it: whole seconds, whole days dropped.
-    const int64_t sekunden = (laenge % hundertstelprotag + 50) / 100;
-    const double minuten = static_cast<double>(sekunden / 60) + static_cast<double>(sekunden % 60) / 60;
-    return betrag(einheitenzahl(minuten, tariftakt(zelle.zeile, zone)) * tarifpreis(zelle.zeile, zone));
+    // The duration as the field shows it.
+    const int32_t sekunden = angezeigtesekunden(laenge);
+    return zellenbetrag(static_cast<double>(sekunden / 60) + static_cast<double>(sekunden % 60) / 60, zelle.zeile, zone);
 }

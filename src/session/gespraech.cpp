@@ -1,6 +1,7 @@
 #include "session/gespraech.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "util/zeittext.h"
@@ -103,10 +104,14 @@ int64_t Tgespraech::laenge(const Tmoment& jetzt) const
     return jetzt.lauf > startlauf_ ? jetzt.lauf - startlauf_ : 0;
 }
 
+int32_t angezeigtesekunden(int64_t laenge)
+{
+    return static_cast<int32_t>((std::max<int64_t>(laenge, 0) % hundertstelprotag + 50) / 100);
+}
+
 int32_t Tgespraech::dauersekunden(const Tmoment& jetzt) const
 {
-    // The part of a day, rounded to whole seconds.
-    return static_cast<int32_t>((laenge(jetzt) % hundertstelprotag + 50) / 100);
+    return angezeigtesekunden(laenge(jetzt));
 }
 
 std::string Tgespraech::dauertext(const Tmoment& jetzt) const
@@ -124,6 +129,14 @@ std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt) co
     if (!laeuft_ || !tarif_)
         return std::nullopt;
     return nummerkosten(tagvon(start_), sekundevon(start_), laufhundertstel(jetzt), *tarif_);
+}
+
+std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt, double getippteminuten) const
+{
+    if (laeuft_ || !tarif_)
+        return eintragskosten(jetzt);
+    const int64_t dauer = std::llround(std::clamp(getippteminuten, 0.0, 1e6) * 6000);
+    return nummerkosten(tagvon(jetzt.wand), sekundevon(jetzt.wand), saettigen(dauer), *tarif_);
 }
 
 bool Tgespraech::kostenmelden(const std::string& text)

@@ -93,6 +93,9 @@ public:
     // The running call's cost under the entry's tariff; nullopt without a running call
     // or without an entry.
     std::optional<Tnummerkosten> eintragskosten(const Tmoment& jetzt) const;
+    // What the display shows under the entry's tariff: the running call's cost, or with no
+    // call what a call of the typed minutes would cost from now; nullopt without an entry.
+    std::optional<Tnummerkosten> eintragskosten(const Tmoment& jetzt, double getippteminuten) const;
 
     // The cost now shown, cut to 10 characters; true when it differs from the cost at
     // the last unit sound, which it then becomes (the sound is due).
@@ -113,3 +116,6 @@ private:
 
 // The duration text of a number of seconds: "0:00", "0:09", "12:34", "0:0-9".
 std::string dauertext(int32_t sekunden);
+// The seconds the duration field shows for a length in hundredths: rounded, whole days
+// dropped.
+int32_t angezeigtesekunden(int64_t laenge);

@@ -612,21 +612,11 @@ void Ttarifform::anzeigeaktualisieren()
         return;
     const Tmoment moment = jetzt();
     const double minuten = dauerlesen(qstringzucp1252(dauer->text()));
-    // With an entry chosen and no call, what the typed duration costs under its tariff now.
-    std::optional<Tnummerkosten> eintragskosten = gespraech_.eintragskosten(moment);
-    if (!gespraech_.laeuft() && gespraech_.eintragstarif() && gewaehlteposition() > 0) {
-        const int64_t dauer100 = std::llround(std::clamp(minuten, 0.0, 1e6) * 6000);
-        eintragskosten = nummerkosten(tagvon(moment.wand), sekundevon(moment.wand),
-                                      static_cast<int32_t>(std::min<int64_t>(dauer100, INT32_MAX)),
-                                      *gespraech_.eintragstarif());
-    }
-    const Tanzeige& a = rechner_.berechnen(minuten, gewaehltezelle(), gewaehlteposition() > 0, eintragskosten,
-                                           moment.wand);
+    const Tanzeige& a = rechner_.berechnen(minuten, gewaehltezelle(), gewaehlteposition() > 0,
+                                           gespraech_.eintragskosten(moment, minuten), moment.wand);
     gitterzeigen(a);
-    if (a.zeiger) {
-        if (*a.zeiger >= 0 && *a.zeiger <= zeigerskala)
-            verbleibend->setValue(*a.zeiger);
-    }
+    if (a.zeiger)
+        verbleibend->setValue(*a.zeiger);  // a value outside 0..1000 is not taken
     const bool ton = gespraech_.kostenmelden(a.kostentext);
     const QString kosten = cp1252zuqstring(gespraech_.kostentext());
     if (kostenfeld->text() != kosten)
@@ -674,16 +664,10 @@ std::optional<Tnummertarif> Ttarifform::gewaehltertarif() const
 
 void Ttarifform::StartClick()
 {
-    if (dialup->isChecked()) {
-        dialup->setChecked(false);
-        freitimer->stop();
-    }
-    kontext_.tonspielen("vfunk.wav");
     gespraech_.starten(jetzt(), gewaehltertarif());
-    dauer->setReadOnly(true);  // the clock writes the duration during a call
+    anfangzeigen();
     if (!zeitgeber->isActive())
         zeitgeber->start();
-    titelsetzen();
 }
 
 void Ttarifform::EndeClick()
@@ -695,18 +679,25 @@ void Ttarifform::EndeClick()
     gespraechbeendet(*ende, protokollieren);
 }
 
-void Ttarifform::waechterstart()
+void Ttarifform::anfangzeigen()
 {
-    dauer->setReadOnly(true);
-    if (kontext_.ersteinstanz) {
-        modemred->show();
-        lampesetzen(true);
-    }
+    // A dial-out in progress ends with the call's start.
     if (dialup->isChecked()) {
         dialup->setChecked(false);
         freitimer->stop();
     }
     kontext_.tonspielen("vfunk.wav");
+    dauer->setReadOnly(true);  // the clock writes the duration during a call
+    titelsetzen();
+}
+
+void Ttarifform::waechterstart()
+{
+    if (kontext_.ersteinstanz) {
+        modemred->show();
+        lampesetzen(true);
+    }
+    anfangzeigen();
 }
 
 void Ttarifform::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
@@ -728,7 +719,7 @@ void Ttarifform::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
         protokollschreiben(ende);
     }
     if (einstellungen_.traymeldung) {
-        QString text = QString::fromUtf8("Gespräch beendet: %1").arg(cp1252zuqstring(::dauertext(static_cast<int32_t>((ende.laenge % hundertstelprotag + 50) / 100))));
+        QString text = QString::fromUtf8("Gespräch beendet: %1").arg(cp1252zuqstring(::dauertext(angezeigtesekunden(ende.laenge))));
         if (!ende.kostentext.empty())
             text += QString::fromUtf8(", Kosten %1 DM").arg(cp1252zuqstring(ende.kostentext));
         letztetraymeldung_ = text;
@@ -744,10 +735,8 @@ void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
     e.ende = ende.ende;
     e.kostentext = ende.kostentext;
     e.modem = ende.modem;
-    if (const int p = gewaehlteposition(); p > 0) {
-        const Tbucheintrag b = telefonbuch_.eintrag(p);
-        e.eintrag = b.bemerkung().empty() ? b.nummer() : b.bemerkung() + " (" + b.nummer() + ")";
-    }
+    if (const int p = gewaehlteposition(); p > 0)
+        e.eintrag = telefonbuch_.eintrag(p).protokolltext();
     Tprotokollergebnis ergebnis;
     if (kontext_.pfade.programmverzeichnis.empty())
         ergebnis.grund = keinordner;
@@ -893,16 +882,12 @@ bool Ttarifform::beenden(bool fragen)
             return false;  // the window stays, and so does the call
         fehler.clear();
     }
-    if (gespraech_.laeuft()) {
-        const bool protokollieren = protokoll->isChecked();
-        if (auto ende = gespraech_.stoppen(jetzt())) {
-            imbeenden_ = true;
-            gespraechbeendet(*ende, protokollieren);
-            imbeenden_ = false;
-            fehler += beendenfehler_;
-            beendenfehler_.clear();
-        }
-    }
+    // The stop's log failure goes into this end's one message.
+    imbeenden_ = true;
+    EndeClick();
+    imbeenden_ = false;
+    fehler += beendenfehler_;
+    beendenfehler_.clear();
     beendet_ = true;
     if (!fehler.isEmpty()) {
         // Printed always, shown when there is a window to show it on; the run ends anyway.

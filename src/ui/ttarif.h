@@ -128,6 +128,7 @@ private:
     void fehlermelden(const std::filesystem::path& datei, const std::string& grund);
     void lampesetzen(bool rot);
     // What every start by the watch or the remote control does in the window.
+    void anfangzeigen();
     void waechterstart();
     // What every end of a call does in the window: the log, the lamp, the tray message.
     void gespraechbeendet(Tgespraechsende ende, bool protokollieren);

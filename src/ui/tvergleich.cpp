@@ -69,7 +69,7 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tm
         t.eingebaut = false;
         t.tarif = e.tarif();
         tarife_.push_back(t);
-        const std::string name = e.bemerkung().empty() ? e.nummer() : e.bemerkung() + " (" + e.nummer() + ")";
+        const std::string name = e.protokolltext();
         tarifwahl->addItem("Telefonbuch: " + cp1252zuqstring(name));
     }
     tarifwahl->setCurrentIndex(zonecity - 1);

@@ -64,8 +64,9 @@ TEST(Gespraech, EveryEventLeadsEachStateToItsNext)
             g.starten(moment(uhr), std::nullopt);
         if (f.von == Z::waechtergespraech || f.von == Z::freinachwaechter)
             g.ticken(moment(uhr), true, true, std::nullopt, ende);
-        if (f.von == Z::freinachwaechter)
+        if (f.von == Z::freinachwaechter) {
             ASSERT_TRUE(g.stoppen(moment(uhr)));
+        }
         ASSERT_EQ(g.zustand(), f.von);
         uhr.vorstellensekunden(10);
 
@@ -79,10 +80,12 @@ TEST(Gespraech, EveryEventLeadsEachStateToItsNext)
         EXPECT_EQ(g.zustand(), f.nach);
         EXPECT_EQ(getan, f.getan);
         EXPECT_EQ(ende.has_value(), getan == Tticken::gestoppt);
-        if (ende)
+        if (ende) {
             EXPECT_TRUE(ende->modem) << "a stop by the carrier logs the MODEM mark";
-        if (f.ereignis == E::start)
+        }
+        if (f.ereignis == E::start) {
             EXPECT_EQ(g.dauertext(moment(uhr)), "0:00") << "the call begins anew";
+        }
     }
 }
 

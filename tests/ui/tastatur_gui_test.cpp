@@ -161,8 +161,9 @@ TEST_F(Fenster, PictureButtonsHaveANameAHintAndTakeTheFocus)
             EXPECT_FALSE(knopf->toolTip().isEmpty()) << wer;
             EXPECT_FALSE(THHint::hinttext(knopf).contains(u'@')) << wer << ": the hint is shown in lines";
             // An edit's own clear button is no tab stop: the edit itself takes the keys.
-            if (!qobject_cast<QLineEdit*>(knopf->parentWidget()))
+            if (!qobject_cast<QLineEdit*>(knopf->parentWidget())) {
                 EXPECT_EQ(knopf->focusPolicy(), Qt::StrongFocus) << wer;
+            }
         }
     }
     Tnedittarif editor;
