@@ -2,6 +2,8 @@
 #include "calllog/auswertung.h"
 #include "calllog/monatsdaten.h"
 #include <benchmark/benchmark.h>
+
+#include "calllog/protokoll.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,11 +53,8 @@ void jahrausdateien(benchmark::State& state)
         return;
     }
     const std::filesystem::path verzeichnis = muster;
-    const char* namen[] = {"Januar", "Februar", "M\xC3\xA4rz", "April", "Mai", "Juni", "Juli",
-                           "August", "September", "Oktober", "November", "Dezember"};
     for (int m = 1; m <= 12; ++m)
-        std::ofstream(verzeichnis / (std::string(namen[m - 1]) + ".96"), std::ios::binary)
-            << monatsinhalt(m);
+        std::ofstream(verzeichnis / monatsdatei({1996, m, 1, 0, 0, 0, 0}), std::ios::binary) << monatsinhalt(m);
     for (auto _ : state) {
         std::vector<Tmonatsinhalt> monate;
         for (const Tmonat& m : monatelisten(verzeichnis, 1996))

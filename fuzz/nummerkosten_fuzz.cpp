@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../tests/tariff/nummerkosten_schrittweise.h"
+#include "tariff/nummerkosten_schrittweise.h"
 #include "tariff/nummertarif.h"
 #include "util/kalender.h"
 

@@ -8,10 +8,6 @@
 #include <system_error>
 #include <utility>
 
-#ifndef KOSTO_SOUND_DIR
-#error "KOSTO_SOUND_DIR names the installed sound folder"
-#endif
-
 namespace fs = std::filesystem;
 
 struct Tqtton::Daten {
@@ -38,10 +34,6 @@ bool datei(const fs::path& pfad)
 
 }  // namespace
 
-Tqtton::Tqtton(std::string programmverzeichnis)
-    : Tqtton(std::move(programmverzeichnis), KOSTO_SOUND_DIR)
-{
-}
 
 Tqtton::Tqtton(std::string programmverzeichnis, std::string tonverzeichnis)
     : d_(std::make_unique<Daten>())

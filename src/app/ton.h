@@ -14,8 +14,7 @@ public:
 // and plays it with QSoundEffect.
 class Tqtton final : public Ttonausgabe {
 public:
-    explicit Tqtton(std::string programmverzeichnis);
-    // With a sound folder of its own instead of the installed one.
+    // tonverzeichnis: the installed sound folder (Tprogrammpfade::tonverzeichnis).
     Tqtton(std::string programmverzeichnis, std::string tonverzeichnis);
     ~Tqtton() override;
     void spielen(const std::string& name) override;

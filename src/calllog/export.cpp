@@ -1,4 +1,5 @@
 #include "calllog/export.h"
+#include "util/zeittext.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,8 +9,11 @@
 
 namespace {
 
-std::string csvfeld(const std::string& text)
+std::string csvfeld(std::string text)
 {
+    // A text that a spreadsheet would take for a formula is shown as text.
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        text.insert(0, 1, '\'');
     if (text.find_first_of(";\"\r\n") == std::string::npos)
         return text;
     std::string q = "\"";
@@ -66,15 +70,9 @@ std::string kommabetrag(double wert)
 {
     if (!std::isfinite(wert))
         return {};
-    char p[64];
     // Rounded to whole Pfennig first, so that -0.001 does not print as "-0,00".
     const double pfennig = std::round(wert * 100.0);
-    std::snprintf(p, sizeof p, "%.2f", pfennig == 0 ? 0.0 : pfennig / 100.0);
-    std::string t = p;
-    const size_t punkt = t.find('.');
-    if (punkt != std::string::npos)
-        t[punkt] = ',';
-    return t;
+    return betragzutext(pfennig == 0 ? 0.0 : pfennig / 100.0, 0, 2, ',', 0);
 }
 
 std::string csvexport(const std::vector<Tanruf>& anrufe)

@@ -170,25 +170,33 @@ Tergebnis Ttelefonbuch::buchzusammenfuehrenundspeichern(const fs::path& datei,
                                                         const std::vector<Teintragsbytes>& basis)
 {
     // The lock lies beside the file: the file itself is replaced, so it cannot hold one.
-    const fs::path sperre = datei.parent_path() / ("." + datei.filename().string() + ".lock");
-    const int fd = ::open(sperre.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0)
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    const fs::path sperrpfad = datei.parent_path() / ("." + datei.filename().string() + ".lock");
+    const Tdeskriptor sperre(::open(sperrpfad.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (sperre.fd() >= 0)
+        while (::flock(sperre.fd(), LOCK_EX) != 0 && errno == EINTR) {
         }
     Ttelefonbuch platte;
     platte.buchladen(datei);
+    const std::vector<Teintragsbytes> aufplatte = platte.eintraege();
+    const auto enthaelt = [](const std::vector<Teintragsbytes>& liste, const Teintragsbytes& e) {
+        return std::find(liste.begin(), liste.end(), e) != liste.end();
+    };
+    // A three-way merge over the book as last read or written: what the other instance
+    // removed (or edited away) since then and this one left as it was goes here too; what
+    // it added (an edit's new form included) joins.
+    const std::vector<Teintragsbytes> vorher = eintraege();
+    for (int p = static_cast<int>(vorher.size()); p >= 1; --p) {
+        const Teintragsbytes& e = vorher[static_cast<size_t>(p - 1)];
+        if (enthaelt(basis, e) && !enthaelt(aufplatte, e))
+            eintragloeschen(p);
+    }
     const std::vector<Teintragsbytes> unsere = eintraege();
-    for (const Teintragsbytes& e : platte.eintraege()) {
-        const bool bekannt = std::find(basis.begin(), basis.end(), e) != basis.end() ||
-                             std::find(unsere.begin(), unsere.end(), e) != unsere.end();
-        if (!bekannt && anzahl_ < maxeintraege) {
+    for (const Teintragsbytes& e : aufplatte) {
+        if (!enthaelt(basis, e) && !enthaelt(unsere, e) && anzahl_ < maxeintraege) {
             Tbucheintrag neu;
             neu.bytes = e;
             eintraganhaengen(neu);
         }
     }
-    Tergebnis ergebnis = buchspeichern(datei);
-    if (fd >= 0)
-        ::close(fd);  // and with it the lock
-    return ergebnis;
+    return buchspeichern(datei);  // the lock goes with the descriptor
 }

@@ -50,10 +50,10 @@ public:
 
     using Teintragsbytes = std::array<uint8_t, bucheintraggroesse>;
     std::vector<Teintragsbytes> eintraege() const;  // as they stand, in their order
-    // Saves under a lock beside the file, after taking in what another instance added:
-    // an entry in the file that was not in basis (the book as this one last read or wrote
-    // it) and is not in this book is appended (while there is room). So two instances
-    // keep each other's new entries; one's deletions and edits stay its own.
+    // Saves under a lock beside the file, merged with what another instance saved since
+    // basis (the book as this one last read or wrote it): an entry the file gained is
+    // appended (while there is room), an entry it lost that this book kept unchanged goes
+    // here too. So two instances keep each other's additions, edits and deletions.
     Tergebnis buchzusammenfuehrenundspeichern(const std::filesystem::path& datei,
                                               const std::vector<Teintragsbytes>& basis);
 

@@ -92,8 +92,9 @@ TEST(Tprogrammpfade, TheDataLivesInTheDataFolderWhereverTheProgramRunsFrom)
     u.setzen("HOME", nullptr);
     const Tprogrammpfade ohne = programmpfadeermitteln();
     EXPECT_NE(ohne.windowsverzeichnis.string().rfind("/tmp", 0), 0u);
-    if (!ohne.windowsverzeichnis.empty())
+    if (!ohne.windowsverzeichnis.empty()) {
         EXPECT_EQ(ohne.windowsverzeichnis.filename(), ".config");
+    }
 }
 
 TEST(Tprogrammpfade, OldFilesBesideTheProgramMoveIntoTheDataFolderOnce)

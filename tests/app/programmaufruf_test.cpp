@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,7 +59,12 @@ protected:
         Lauf lauf;
         pollfd fds[2] = {{aus[0], POLLIN, 0}, {fehler[0], POLLIN, 0}};
         int offen = 2;
-        while (offen > 0 && poll(fds, 2, 20000) > 0) {
+        // A program that hangs is killed after 20 s instead of hanging the test.
+        while (offen > 0) {
+            if (poll(fds, 2, 20000) <= 0) {
+                kill(kind, SIGKILL);
+                break;
+            }
             for (int i = 0; i < 2; ++i) {
                 if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
                     continue;
@@ -73,6 +79,9 @@ protected:
                 }
             }
         }
+        for (const pollfd& f : fds)
+            if (f.fd >= 0)
+                close(f.fd);
         int status = 0;
         waitpid(kind, &status, 0);
         lauf.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const char* const monat =
@@ -26,6 +28,16 @@ TEST(Export, CsvBytes)
     Tanruf umbruch;
     umbruch.eintrag = "zwei\nZeilen";
     EXPECT_NE(csvexport({umbruch}).find(";\"zwei\nZeilen\"\r\n"), std::string::npos);
+
+    // An entry a spreadsheet would run as a formula stands as text.
+    for (const auto& [eintrag, feld] : {std::pair{"=HYPERLINK(1)", "'=HYPERLINK(1)\r\n"},
+                                        std::pair{"+49 30 1234", "'+49 30 1234\r\n"},
+                                        std::pair{"@x;y", "\"'@x;y\"\r\n"}}) {
+        Tanruf formel;
+        formel.eintrag = eintrag;
+        const std::string csv = csvexport({formel});
+        EXPECT_EQ(csv.substr(csv.size() - std::string(feld).size()), feld) << eintrag;
+    }
 }
 
 TEST(Export, HtmlEscapesAndTotals)

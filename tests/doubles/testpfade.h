@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "app/pfade.h"
-#include "testpfade.h"
 
 inline Tprogrammpfade testpfade(const std::filesystem::path& verzeichnis)
 {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/ton.h"
-#include "tonaufnahme.h"
 
 class Ttonaufnahme final : public Ttonausgabe {
 public:

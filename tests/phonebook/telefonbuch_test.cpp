@@ -406,10 +406,22 @@ TEST(TelefonbuchZweiInstanzen, EachKeepsTheEntriesTheOtherAdded)
     EXPECT_EQ(nummern(datei), (std::vector<std::string>{"222", "444", "333"}))
         << "333 of the other instance kept, 111 deleted by this one stays deleted";
 
-    // Saved again with its own basis, the first takes in 444 and keeps 111 gone from the file
-    // only if it had not kept it itself: it still holds 111, so 111 comes back from it.
+    // Saved again over what it last wrote, the first takes in 444 and honours the other's
+    // deletion of 111, which it had left as it was.
     ASSERT_TRUE(erste.buchzusammenfuehrenundspeichern(datei, erste.eintraege()));
-    EXPECT_EQ(nummern(datei), (std::vector<std::string>{"111", "222", "333", "444"}));
+    EXPECT_EQ(nummern(datei), (std::vector<std::string>{"222", "333", "444"}));
+
+    // An entry the other instance edited is taken in its new form, not kept twice.
+    Ttelefonbuch dritte, vierte;
+    dritte.buchladen(datei);
+    vierte.buchladen(datei);
+    const auto basisdritte = dritte.eintraege();
+    const auto basisvierte = vierte.eintraege();
+    dritte.setzeintrag(1, mitnummer("2222"));
+    ASSERT_TRUE(dritte.buchzusammenfuehrenundspeichern(datei, basisdritte));
+    vierte.eintraganhaengen(mitnummer("555"));
+    ASSERT_TRUE(vierte.buchzusammenfuehrenundspeichern(datei, basisvierte));
+    EXPECT_EQ(nummern(datei), (std::vector<std::string>{"333", "444", "555", "2222"}));
     std::filesystem::remove_all(ordner);
 }
 
