@@ -83,3 +83,28 @@ bool grenzeueberschritten(double vorher, double nachher, double grenze)
 {
     return grenze > 0 && vorher <= grenze && nachher > grenze;
 }
+
+Tjahreslesung jahrlesen(const std::vector<Tmonat>& monate, int jahr)
+{
+    Tjahreslesung j;
+    // The list is newest first.
+    for (auto m = monate.rbegin(); m != monate.rend(); ++m) {
+        if (m->jahr != jahr)
+            continue;
+        const Tmonatslesung l = monatsdateilesen(m->datei);
+        if (!l.gelesen) {
+            j.nichtgelesen.push_back(m->datei);
+            continue;
+        }
+        j.monate.push_back({m->monat, monatsdatenlesen(l.inhalt)});
+    }
+    return j;
+}
+
+std::vector<Tanruf> alleanrufe(const Tjahreslesung& jahr)
+{
+    std::vector<Tanruf> anrufe;
+    for (const Tmonatsinhalt& m : jahr.monate)
+        anrufe.insert(anrufe.end(), m.daten.anrufe.begin(), m.daten.anrufe.end());
+    return anrufe;
+}

@@ -33,6 +33,16 @@ struct Tmonatsinhalt {
     Tmonatsdaten daten;
 };
 
+// The month files of a year read, oldest first; a file that could not be read (too large,
+// unreadable) is named, never left out silently.
+struct Tjahreslesung {
+    std::vector<Tmonatsinhalt> monate;
+    std::vector<std::filesystem::path> nichtgelesen;
+};
+Tjahreslesung jahrlesen(const std::vector<Tmonat>& monate, int jahr);
+// All calls of the months read, in their order.
+std::vector<Tanruf> alleanrufe(const Tjahreslesung& jahr);
+
 struct Tjahresauswertung {
     int jahr = 0;
     std::array<Tsumme, 12> monate{};     // monate[m - 1]

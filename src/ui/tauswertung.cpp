@@ -155,16 +155,8 @@ void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
 void Tauswertungsdialog::jahreChange()
 {
     const int jahr = jahre->currentData().toInt();
-    std::vector<Tmonatsinhalt> inhalte;
-    int zugross = 0;
-    for (const Tmonat& m : monate_) {
-        if (m.jahr != jahr)
-            continue;
-        const Tmonatslesung l = monatsdateilesen(m.datei);
-        zugross += l.zugross;
-        inhalte.push_back({m.monat, monatsdatenlesen(l.inhalt)});
-    }
-    auswertung_ = jahrauswerten(jahr, inhalte, kontext_.uhr->jetzt());
+    const Tjahreslesung gelesen = jahrlesen(monate_, jahr);
+    auswertung_ = jahrauswerten(jahr, gelesen.monate, kontext_.uhr->jetzt());
 
     if (auswertung_.laufend) {
         laufend->setText(QString("%1 %2 bisher: %3 DM – bei diesem Tempo bis zum Monatsende: %4 DM")
@@ -185,8 +177,12 @@ void Tauswertungsdialog::jahreChange()
         hinweise << QString::fromStdString(nichtlesbartext(auswertung_.nichtlesbar));
     if (auswertung_.gesamt.unbekannt > 0)
         hinweise << gespraeche(auswertung_.gesamt.unbekannt) + " ohne bekannte Kosten";
-    if (zugross > 0)
-        hinweise << QString("%1 Monatsdateien über %2 MB nicht gelesen").arg(zugross).arg(monatsdateigrenze >> 20);
+    if (!gelesen.nichtgelesen.empty()) {
+        QStringList namen;
+        for (const auto& f : gelesen.nichtgelesen)
+            namen << QString::fromStdString(f.filename().string());
+        hinweise << QString::fromUtf8("nicht gelesen (zu groß oder nicht lesbar): %1").arg(namen.join(", "));
+    }
     hinweis->setText(hinweise.join(" – "));
     hinweis->setVisible(!hinweise.isEmpty());
     tabellenfuellen();

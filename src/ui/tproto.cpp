@@ -564,18 +564,6 @@ void Tprotokolldialog::druckmonatClick()
     druckmonat->setEnabled(aktuellermonat() != nullptr);
 }
 
-std::vector<Tanruf> Tprotokolldialog::jahresanrufe(int jahr) const
-{
-    // Oldest month first; the list holds them newest first.
-    std::vector<Tanruf> anrufe;
-    for (auto m = monate_.rbegin(); m != monate_.rend(); ++m) {
-        if (m->jahr != jahr)
-            continue;
-        const Tmonatsdaten d = monatsdatenlesen(monatsdateilesen(m->datei).inhalt);
-        anrufe.insert(anrufe.end(), d.anrufe.begin(), d.anrufe.end());
-    }
-    return anrufe;
-}
 
 bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
 {
@@ -583,7 +571,15 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
     if (!monat)
         return false;
     const bool jahr = art == Exportart::jahrcsv || art == Exportart::jahrhtml;
-    const std::vector<Tanruf> anrufe = jahr ? jahresanrufe(monat->jahr) : daten_.anrufe;
+    const Tjahreslesung jahresdaten = jahr ? jahrlesen(monate_, monat->jahr) : Tjahreslesung{};
+    if (!jahresdaten.nichtgelesen.empty()) {
+        QStringList namen;
+        for (const fs::path& f : jahresdaten.nichtgelesen)
+            namen << pfadtext(f);
+        fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(namen.join(", ")));
+        return false;
+    }
+    const std::vector<Tanruf> anrufe = jahr ? alleanrufe(jahresdaten) : daten_.anrufe;
     const std::string ueberschrift =
         jahr ? "Protokoll " + std::to_string(monat->jahr)
              : cp1252zuutf8("Protokoll " + monat->anzeige);

@@ -70,7 +70,6 @@ private:
     const QString& suchtext(size_t zeile);
     QString dateiwaehlen(const QString& titel, const QString& name, const QString& filter);
     const Tmonat* aktuellermonat() const;
-    std::vector<Tanruf> jahresanrufe(int jahr) const;
 
     Tkontext& kontext_;
     QFrame* aussenrahmen;

@@ -90,3 +90,36 @@ TEST(Auswertung, LimitCrossedOncePerCrossing)
     // A new month starts from 0 again, so the next crossing is told again.
     EXPECT_TRUE(grenzeueberschritten(0, 12.0, 10.0));
 }
+
+#include <fstream>
+
+#include "calllog/protokoll.h"
+#include "testhilfen.h"
+
+namespace {
+
+using Jahrlesen = Verzeichnistest;
+
+// A month that cannot be read is named, not left out of the year without a word.
+TEST_F(Jahrlesen, TheMonthsOfAYearOldestFirstAndTheOnesNotRead)
+{
+    const std::string kopf = std::string(protokollkopf) + "\r\n";
+    std::ofstream(verzeichnis / "Januar.96", std::ios::binary)
+        << kopf << "05.Jan.1996  10:00:00  10:05:30  00:05:30  0.36  0.36\r\n";
+    std::ofstream(verzeichnis / "M\xC3\xA4rz.96", std::ios::binary)
+        << kopf << "05.M\xE4r.1996  10:00:00  10:01:00  00:01:00  0.12  0.12\r\n";
+    std::filesystem::create_directory(verzeichnis / "Mai.96");  // no file: cannot be read
+    std::ofstream(verzeichnis / "Juni.95", std::ios::binary) << kopf;
+
+    const Tjahreslesung j = jahrlesen(monatelisten(verzeichnis, 1996), 1996);
+    ASSERT_EQ(j.monate.size(), 2u);
+    EXPECT_EQ(j.monate[0].monat, 1);
+    EXPECT_EQ(j.monate[1].monat, 3);
+    ASSERT_EQ(j.nichtgelesen.size(), 1u);
+    EXPECT_EQ(j.nichtgelesen[0].filename(), "Mai.96");
+    const std::vector<Tanruf> anrufe = alleanrufe(j);
+    ASSERT_EQ(anrufe.size(), 2u);
+    EXPECT_DOUBLE_EQ(anrufe[0].kosten, 0.36);
+}
+
+}  // namespace
