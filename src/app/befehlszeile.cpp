@@ -33,8 +33,7 @@ bool ziffern(std::string_view t)
 std::string klein(std::string t)
 {
     for (char& c : t)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        c = kleinbuchstabe(c, Faltung::ascii);
     return t;
 }
 

@@ -18,21 +18,6 @@
 
 namespace {
 
-char klein(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool gleichohnefall(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (klein(a[i]) != klein(b[i]))
-            return false;
-    return true;
-}
-
 bool ziffern(std::string_view t)
 {
     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -81,7 +66,7 @@ bool datumlesen(std::string_view t, int16_t& tag, int16_t& monat, int16_t& jahr)
         m = zahlvon(mm);
     } else {
         for (int k = 1; k <= 12 && m == 0; ++k)
-            if (gleichohnefall(mm, kurz[static_cast<size_t>(k)]))
+            if (gleichohnefall(mm, kurz[static_cast<size_t>(k)], Faltung::ascii))
                 m = k;
     }
     const int d = zahlvon(tt), y = zahlvon(jj);
@@ -265,7 +250,7 @@ bool monatsdateimonat(const std::string& name, int aktuellesjahr, int& monat, in
     for (int k = 1; k <= 12; ++k) {
         const std::string n = langermonatsname(k);
         if (n.size() > laenge && name.size() >= n.size() &&
-            gleichohnefall(std::string_view(name).substr(0, n.size()), n)) {
+            gleichohnefall(std::string_view(name).substr(0, n.size()), n, Faltung::ascii)) {
             monat = k;
             laenge = n.size();
         }

@@ -1,4 +1,5 @@
 #include "calllog/protokoll.h"
+#include "calllog/monatsdaten.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,8 +22,6 @@ const char* const protokollkopf = "Datum(Ende)   Beginn    Ende      Dauer    Ko
 
 namespace {
 
-// The month file is read to find the total; beyond this it is refused, not appended to.
-constexpr std::size_t monatsdateigroesse = 64u << 20;
 // A new month file is the user's alone: it holds whom the user called.
 constexpr mode_t neuemonatsdateirechte = 0600;
 
@@ -244,16 +243,16 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > monatsdateigroesse) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > monatsdateigrenze) {
         ::close(fd);
         return abgelehnt(systemgrund(EFBIG));
     }
-    Tgelesen alt = deskriptorlesen(fd, monatsdateigroesse + 1);
+    Tgelesen alt = deskriptorlesen(fd, monatsdateigrenze + 1);
     if (!alt.ergebnis) {
         ::close(fd);
         return abgelehnt(alt.ergebnis.grund());
     }
-    if (alt.inhalt.size() > monatsdateigroesse) {
+    if (alt.inhalt.size() > monatsdateigrenze) {
         ::close(fd);
         return abgelehnt(systemgrund(EFBIG));
     }

@@ -4,20 +4,6 @@
 
 #include "tariff/tariftabellen.h"
 
-namespace {
-
-// Units begun: any duration above 0 costs at least one unit, 0 seconds none, as the
-// meter counts them.
-int64_t einheitenbegonnen(int32_t dauer, double takt)
-{
-    if (takt <= 0 || dauer <= 0)
-        return 0;
-    const double q = dauer / takt;
-    const double n = std::floor(q);
-    return static_cast<int64_t>(q > n ? n + 1 : n);
-}
-
-}  // namespace
 
 double eingebautkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, int zone)
 {
@@ -28,7 +14,7 @@ double eingebautkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, int zo
     const double preis = zeit > 0 ? tarifpreis(zeit, zone) : -1;
     if (preis <= 0)
         return -1;
-    return static_cast<double>(einheitenbegonnen(dauer, tariftakt(zeit, zone))) * preis;
+    return dauer <= 0 ? 0 : einheitenzahl(dauer / 60.0, tariftakt(zeit, zone)) * preis;
 }
 
 double tarifkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, const Tnummertarif& tarif)

@@ -43,21 +43,6 @@ double dauerlesen(const std::string& text)
     return std::trunc(v) + bruchteil(v) * 100 / 60;
 }
 
-int32_t einheitenzahl(double minuten, double takt)
-{
-    if (takt == 0)
-        return 0;
-    double q = minuten * 60 / takt;
-    const double naechste = std::round(q);
-    if (std::fabs(q - naechste) < 1e-9 * std::max(1.0, std::fabs(q)))
-        q = naechste;
-    if (!(q > -2e9 && q < 2e9))  // saturate what no real call reaches, NaN to 0
-        return std::isnan(q) ? 0 : q > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
-    int32_t n = static_cast<int32_t>(std::trunc(q));
-    if (bruchteil(q) != 0)
-        n += 1;
-    return n;
-}
 
 // The amount of a band and zone for a duration: the units begun times the price.
 std::string zellenbetrag(double minuten, int zeit, int zone)

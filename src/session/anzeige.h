@@ -19,8 +19,6 @@ extern const char* const bandmarke;    // "-->"
 // A duration as typed: minutes with decimals, or minutes and ":" and seconds
 // ("5:30" is 5.5 minutes, "0:05" is 5/60); what cannot be read is 0.
 double dauerlesen(const std::string& text);
-// Units begun for a duration; a duration on a unit boundary counts whole seconds exactly.
-int32_t einheitenzahl(double minuten, double takt);
 
 // The grid cell chosen: column 2 to 8 and row 1 to 7 name a band and a zone; any other
 // cell names none.

@@ -7,14 +7,6 @@
 
 namespace {
 
-bool gleichohnefall(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto klein = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return klein(x) == klein(y);
-           });
-}
-
 bool steuerzeichen(char c)
 {
     const auto b = static_cast<unsigned char>(c);
@@ -69,16 +61,16 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
     const std::string_view wort = zeile.substr(0, leer);
     const std::string_view rest = leer == std::string_view::npos ? std::string_view() : zeile.substr(leer + 1);
     Tfernanfrage anfrage;
-    if (gleichohnefall(wort, "START")) {
+    if (gleichohnefall(wort, "START", Faltung::ascii)) {
         anfrage.art = Tfernart::start;
         if (!eintragtext(rest))
             return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
         anfrage.eintrag = std::string(rest);
         return anfrage;
     }
-    if (gleichohnefall(wort, "STOP"))
+    if (gleichohnefall(wort, "STOP", Faltung::ascii))
         anfrage.art = Tfernart::stopp;
-    else if (gleichohnefall(wort, "STATUS"))
+    else if (gleichohnefall(wort, "STATUS", Faltung::ascii))
         anfrage.art = Tfernart::status;
     else
         return Tfernfehler{"unbekannte Anfrage"};

@@ -1,5 +1,11 @@
 #include "tariff/tariftabellen.h"
 
+#include <algorithm>
+
+#include <limits>
+
+#include <cmath>
+
 #include <array>
 
 namespace {
@@ -73,6 +79,22 @@ double tariftakt(int zeit, int zone) {
 
 double tarifpreis(int zeit, int zone) {
     return imbereich(zeit, zone) ? preistabelle[zeit - 1][zone - 1] : -1;
+}
+
+int32_t einheitenzahl(double minuten, double takt)
+{
+    if (takt == 0)
+        return 0;
+    double q = minuten * 60 / takt;
+    const double naechste = std::round(q);
+    if (std::fabs(q - naechste) < 1e-9 * std::max(1.0, std::fabs(q)))
+        q = naechste;
+    if (!(q > -2e9 && q < 2e9))  // saturate what no real call reaches, NaN to 0
+        return std::isnan(q) ? 0 : q > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+    int32_t n = static_cast<int32_t>(std::trunc(q));
+    if (q - std::trunc(q) != 0)
+        n += 1;
+    return n;
 }
 
 const char* zonentext(int zone) {

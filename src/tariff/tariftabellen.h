@@ -20,6 +20,10 @@ constexpr int zeitenzahl = 7;
 double tariftakt(int zeit, int zone);
 double tarifpreis(int zeit, int zone);
 
+// Units begun for a duration in minutes at a unit length in seconds: any duration above 0
+// costs at least one unit; a duration on a unit boundary counts whole seconds exactly.
+int32_t einheitenzahl(double minuten, double takt);
+
 const char* zonentext(int zone);  // grid heading of row 0, Windows-1252
 const char* zeittext(int zeit);   // grid label of column 0, Windows-1252
 extern const char* const kostenvergleichtext;  // "Kostenvergleich"

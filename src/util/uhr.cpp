@@ -10,19 +10,6 @@ namespace {
 constexpr int64_t letzteshundertstel = (letztertag + 1) * hundertstelprotag - 1;
 constexpr Tagnummer basistag = 109571;  // 30 December 1899, day 0 of stored moments
 
-bool passtin16(int wert)
-{
-    return wert >= INT16_MIN && wert <= INT16_MAX;
-}
-
-Tagnummer tagnummervon(const Tzeitpunkt& z)
-{
-    if (!passtin16(z.tag) || !passtin16(z.monat) || !passtin16(z.jahr))
-        return -1;
-    return datumzutagnummer(static_cast<int16_t>(z.tag), static_cast<int16_t>(z.monat),
-                            static_cast<int16_t>(z.jahr));
-}
-
 int64_t tageshundertstel(const Tzeitpunkt& z)
 {
     return ((static_cast<int64_t>(z.stunde) * 60 + z.minute) * 60 + z.sekunde) * 100 +
@@ -89,7 +76,7 @@ int64_t Tsystemuhr::laufzeit() const
 
 int64_t zeitpunktzuhundertstel(const Tzeitpunkt& z)
 {
-    const Tagnummer nummer = tagnummervon(z);
+    const Tagnummer nummer = tagvon(z);
     return nummer < 0 ? -1 : alshundertstel(nummer, z);
 }
 
@@ -100,7 +87,7 @@ Tzeitpunkt hundertstelzuzeitpunkt(int64_t hundertstel)
 
 double zeitpunktzutage(const Tzeitpunkt& z)
 {
-    Tagnummer nummer = tagnummervon(z);
+    Tagnummer nummer = tagvon(z);
     if (nummer < 0)
         nummer = basistag;  // a date without a day number counts as day 0
     // The time of day is added on, so moments before 1899 count on linearly and differences stay true.
