@@ -1,5 +1,6 @@
 // Start-up: the platform services, the main window shown, the message loop.
 #include <QApplication>
+#include <filesystem>
 #include <cstdlib>
 #include "util/datei.h"
 #include "app/signale.h"
@@ -136,7 +137,9 @@ int main(int argc, char** argv)
     tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
     tempdateienaufraeumen(kontext.pfade.profildatei());
     // A build folder kept the data beside the program before; it moves to the data folder.
-    const Tumzug umzug = befehl.datenordner.empty()
+    // An installed program never kept its data beside itself: its folder is not searched.
+    const bool installiert = std::filesystem::is_directory(kontext.pfade.programmdatei.parent_path() / ".." / "share" / "kostometer");
+    const Tumzug umzug = befehl.datenordner.empty() && !installiert
                              ? datenumziehen(kontext.pfade.programmdatei.parent_path(), kontext.pfade.programmverzeichnis,
                                              kontext.pfade.telefonbuchdatei().filename().string())
                              : Tumzug{};

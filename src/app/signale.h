@@ -10,7 +10,6 @@ class Tsignalwaechter : public QObject {
 public:
     explicit Tsignalwaechter(QObject* parent = nullptr);
     ~Tsignalwaechter() override;
-    int anzahl() const { return anzahl_; }
 
 signals:
     // The first asks for an orderly end; a second one while that end is still under

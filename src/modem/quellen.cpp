@@ -1,5 +1,6 @@
 // Serial devices and network interfaces as sysfs shows them.
 #include "modem/quellen.h"
+#include "util/datei.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,27 +22,15 @@ constexpr unsigned long iffup = 0x1;
 // A sysfs attribute is one short line; more is not an attribute of ours.
 constexpr size_t attributgrenze = 256;
 
-// The first line of a small file, without its line end; nullopt when unreadable. Opened
-// non-blocking so a FIFO in a fake tree cannot stall the timer.
+// The first line of a small file, without its line end; nullopt when unreadable. The one
+// reader opens non-blocking and takes regular files only, so a FIFO in a fake tree cannot
+// stall the timer.
 std::optional<std::string> attributlesen(const fs::path& datei)
 {
-    int fd;
-    do
-        fd = ::open(datei.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    const Tgelesen gelesen = dateilesen(datei, attributgrenze);
+    if (!gelesen.ergebnis)
         return std::nullopt;
-    char puffer[attributgrenze];
-    ssize_t gelesen;
-    do
-        gelesen = ::read(fd, puffer, sizeof puffer);
-    while (gelesen < 0 && errno == EINTR);
-    ::close(fd);
-    if (gelesen < 0)
-        return std::nullopt;
-    std::string text(puffer, static_cast<size_t>(gelesen));
-    text = text.substr(0, text.find('\n'));
-    return text;
+    return gelesen.inhalt.substr(0, gelesen.inhalt.find('\n'));
 }
 
 // The kind (index into serielleartennamen) and number of a device name; nullopt for a

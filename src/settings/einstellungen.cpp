@@ -126,9 +126,7 @@ Tergebnis einstellungenschreiben(const std::filesystem::path& profildatei, const
     Tprofil profil = Tprofil::laden(profildatei);
     for (const Schluessel& s : schluessel) {
         const std::string wert = gespeichert(s, e);
-        // Two defaults that no key can hold both of at once tell a missing key.
-        if (s.nurwennabweichend && wert == s.vorgabe && profil.lesen(sektion, s.name, "\x01") == "\x01" &&
-            profil.lesen(sektion, s.name, "\x02") == "\x02")
+        if (s.nurwennabweichend && wert == s.vorgabe && !profil.enthaelt(sektion, s.name))
             continue;
         profil.setzen(sektion, s.name, wert);
     }

@@ -201,6 +201,14 @@ std::string Tprofil::lesen(const std::string& sektion, const std::string& schlue
     return std::string(zerlegen(zeilen_[f.schluessel]).wert.substr(0, wertgrenze));
 }
 
+bool Tprofil::enthaelt(const std::string& sektion, const std::string& schluessel) const
+{
+    if (!geladen_)
+        return laden(datei_).enthaelt(sektion, schluessel);
+    const std::string name = schluesselname(schluessel);
+    return !name.empty() && finden(zeilen_, sektionsname(sektion), name).schluessel != keine;
+}
+
 int Tprofil::lesenzahl(const std::string& sektion, const std::string& schluessel, int vorgabe) const
 {
     std::string text = lesen(sektion, schluessel, "");

@@ -30,6 +30,8 @@ public:
     // Integer as the profile functions read it: decimal, or hexadecimal after "0x" or "$";
     // the default when the key is missing or holds no number.
     int lesenzahl(const std::string& sektion, const std::string& schluessel, int vorgabe) const;
+    // Whether the section holds the key at all.
+    bool enthaelt(const std::string& sektion, const std::string& schluessel) const;
 
     // Sets the key in the loaded lines, keeping every other line: an existing key in
     // place, a new one at the end of its section, a new section at the end of the file.
