@@ -37,3 +37,9 @@ std::string qstringzucp1252(const QString& text)
 {
     return utf8zucp1252(text.toStdString());
 }
+
+QString bytezuqstring(const std::string& text)
+{
+    return utf8gueltig(text) ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                             : cp1252zuqstring(text);
+}

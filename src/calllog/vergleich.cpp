@@ -46,6 +46,7 @@ Tvergleich vergleichen(const Tmonatsdaten& monat, const Tvergleichstarif& tarif)
         if (a.kostenbekannt) {
             v.neubekannt += neu;
             v.altbekannt += a.kosten;
+            ++v.beidebekannt;
         }
     }
     return v;

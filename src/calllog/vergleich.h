@@ -23,6 +23,7 @@ struct Tvergleich {
     double neusumme = 0;       // the recomputed costs of all calls
     double neubekannt = 0;     // the recomputed costs of the calls whose logged cost is known
     double altbekannt = 0;     // the logged costs of those same calls
+    int beidebekannt = 0;      // calls whose logged and recomputed costs are both known
     int altunbekannt = 0;      // calls logged with "unb."
     int nichtberechnet = 0;    // calls whose new cost could not be computed
     int nichtlesbar = 0;       // damaged lines: their start cannot be known

@@ -180,7 +180,7 @@ void Tauswertungsdialog::jahreChange()
     if (!gelesen.nichtgelesen.empty()) {
         QStringList namen;
         for (const auto& f : gelesen.nichtgelesen)
-            namen << QString::fromStdString(f.filename().string());
+            namen << bytezuqstring(f.filename().string());
         hinweise << QString::fromUtf8("nicht gelesen (zu groß oder nicht lesbar): %1").arg(namen.join(", "));
     }
     hinweis->setText(hinweise.join(" – "));
@@ -296,7 +296,7 @@ bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
     if (!diagramm->grab().save(QString::fromStdString(ziel.string()), "PNG")) {
         QMessageBox::critical(this, "Auswertung",
                               QString("Die Datei %1 kann nicht geschrieben werden.")
-                                  .arg(QString::fromStdString(ziel.string())));
+                                  .arg(bytezuqstring(ziel.string())));
         return false;
     }
     return true;

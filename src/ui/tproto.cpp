@@ -49,12 +49,9 @@ const char* const spaltentitel[] = {"Datum(Ende)", "Beginn", "Ende", "Dauer",
                                     "Kosten", "Gesamt", "Eintrag"};
 const int spaltenbreiten[] = {84, 60, 60, 60, 54, 58};
 
-// Messages and paths may come as UTF-8 or as Windows-1252 bytes.
 QString meldungtext(const std::string& text)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString ergebnis = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    return utf8.hasError() ? cp1252zuqstring(text) : ergebnis;
+    return bytezuqstring(text);
 }
 
 QString pfadtext(const fs::path& pfad)

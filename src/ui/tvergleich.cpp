@@ -151,9 +151,6 @@ void Tvergleichsdialog::tarifwahlChange()
         vergleichstabelle->setItem(
             r, 6, zelle(neu >= 0 && a.kostenbekannt ? differenztext(neu - a.kosten) : QString()));
     }
-    int beide = 0;
-    for (size_t i = 0; i < daten_.anrufe.size(); ++i)
-        beide += daten_.anrufe[i].kostenbekannt && vergleich_.neu[i] >= 0;
     auto gespraeche = [](size_t n) {
         return n == 1 ? QString("1 Gespräch") : QString("%1 Gespräche").arg(n);
     };
@@ -162,7 +159,7 @@ void Tvergleichsdialog::tarifwahlChange()
                           .arg(tarifwahl->currentText())
                           .arg(dm(vergleich_.neusumme))
                           .arg(gespraeche(daten_.anrufe.size()))
-                          .arg(gespraeche(static_cast<size_t>(beide)))
+                          .arg(gespraeche(static_cast<size_t>(vergleich_.beidebekannt)))
                           .arg(dm(vergleich_.altbekannt))
                           .arg(dm(vergleich_.neubekannt))
                           .arg(differenztext(vergleich_.differenz())));
