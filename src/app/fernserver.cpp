@@ -1,4 +1,5 @@
 #include "app/fernserver.h"
+#include "util/datei.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -152,14 +153,7 @@ void Tfernserver::verbindungschliessen(int fd)
 
 void Tfernserver::antworten(int fd, const std::string& antwort)
 {
-    // At most one line of 512 bytes: it fits the socket's buffer at once.
-    size_t gesendet = 0;
-    while (gesendet < antwort.size()) {
-        const ssize_t n = ::send(fd, antwort.data() + gesendet, antwort.size() - gesendet, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        gesendet += static_cast<size_t>(n);
-    }
+    // At most one line of 512 bytes: it fits the socket's buffer at once, and a client
+    // that reads nothing cannot hold the meter.
+    allessenden(fd, antwort, MSG_DONTWAIT);
 }

@@ -155,15 +155,8 @@ std::variant<std::string, Tfernverbindungsfehler> fernanfragen(const fs::path& p
         return Tfernverbindungsfehler{Tfernfehlerart::verweigert,
                                       pfad.string() + " geh\xC3\xB6rt einem anderen Benutzer"};
 
-    size_t gesendet = 0;
-    while (gesendet < zeile.size()) {
-        const ssize_t n = ::send(sock.fd(), zeile.data() + gesendet, zeile.size() - gesendet, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
-        gesendet += static_cast<size_t>(n);
-    }
+    if (const Tergebnis gesendet = allessenden(sock.fd(), zeile, 0); !gesendet)
+        return Tfernverbindungsfehler{Tfernfehlerart::fehler, gesendet.grund()};
 
     std::string antwort;
     while (antwort.find('\n') == std::string::npos) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <csignal>
@@ -91,6 +92,21 @@ Tergebnis allesschreiben(int fd, std::string_view text)
 {
     while (!text.empty()) {
         const ssize_t k = ::write(fd, text.data(), text.size());
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0)
+            return Tergebnis::systemfehler(errno);
+        if (k == 0)
+            return Tergebnis::systemfehler(EIO);
+        text.remove_prefix(static_cast<std::size_t>(k));
+    }
+    return {};
+}
+
+Tergebnis allessenden(int fd, std::string_view text, int flags)
+{
+    while (!text.empty()) {
+        const ssize_t k = ::send(fd, text.data(), text.size(), flags | MSG_NOSIGNAL);
         if (k < 0 && errno == EINTR)
             continue;
         if (k < 0)

@@ -47,6 +47,8 @@ Tgelesen dateilesen(const std::filesystem::path& datei, std::size_t grenze);
 
 // Writes all of text to the open descriptor, going on after interrupted and partial writes.
 Tergebnis allesschreiben(int fd, std::string_view text);
+// The same for a socket, with send's flags; a peer that went away raises no SIGPIPE.
+Tergebnis allessenden(int fd, std::string_view text, int flags);
 
 // Writes a temporary file beside the target, syncs it and renames it over the target;
 // on any failure the old file stays as it was and the temporary file is removed.
