@@ -16,6 +16,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "testhilfen.h"
+
 #include "app/fernserver.h"
 #include "app/fernsocket.h"
 #include "session/fernbefehl.h"
@@ -24,21 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for the test's lifetime.
-class Umgebung {
-public:
-    Umgebung(const char* name, const char* wert) : name_(name)
-    {
-        if (const char* alt = std::getenv(name))
-            alt_ = alt;
-        wert ? setenv(name, wert, 1) : unsetenv(name);
-    }
-    ~Umgebung() { alt_ ? setenv(name_, alt_->c_str(), 1) : unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> alt_;
-};
 
 class Fernserver : public ::testing::Test {
 protected:
@@ -228,7 +215,7 @@ TEST(Fernsocket, ThePlaceIsADirectoryOfTheOwnersOnly)
     const std::string lauf = verzeichnis.path().toStdString();
     {
         ASSERT_EQ(chmod(lauf.c_str(), 0700), 0);
-        Umgebung xdg("XDG_RUNTIME_DIR", lauf.c_str());
+        Tumgebung xdg("XDG_RUNTIME_DIR", lauf.c_str());
         const auto ort = fernsocketort();
         ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
         EXPECT_EQ(std::get<Tfernort>(ort).pfad, fs::path(lauf) / "kostometer.sock");
@@ -237,8 +224,8 @@ TEST(Fernsocket, ThePlaceIsADirectoryOfTheOwnersOnly)
     }
     {
         // Without XDG_RUNTIME_DIR: a directory of its own under the temporary directory.
-        Umgebung xdg("XDG_RUNTIME_DIR", nullptr);
-        Umgebung tmp("TMPDIR", lauf.c_str());
+        Tumgebung xdg("XDG_RUNTIME_DIR", nullptr);
+        Tumgebung tmp("TMPDIR", lauf.c_str());
         const fs::path eigen = fs::path(lauf) / ("kostometer-" + std::to_string(getuid()));
         const auto ort = fernsocketort();
         ASSERT_TRUE(std::holds_alternative<Tfernort>(ort)) << std::get<Tfernortfehler>(ort).grund;

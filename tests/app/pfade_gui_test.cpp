@@ -12,6 +12,7 @@
 
 #include "app/pfade.h"
 #include "testpfade.h"
+#include "testhilfen.h"
 
 namespace fs = std::filesystem;
 
@@ -40,26 +41,6 @@ TEST(Tprogrammpfade, FilesOfAProgramDirectory)
 
 namespace {
 
-// Sets environment variables for one test and restores them afterwards.
-class Umgebung {
-public:
-    void setzen(const char* name, const char* wert)
-    {
-        if (const char* alt = std::getenv(name))
-            alte_.emplace_back(name, std::string(alt));
-        else
-            alte_.emplace_back(name, std::nullopt);
-        wert ? ::setenv(name, wert, 1) : ::unsetenv(name);
-    }
-    ~Umgebung()
-    {
-        for (auto it = alte_.rbegin(); it != alte_.rend(); ++it)
-            it->second ? ::setenv(it->first.c_str(), it->second->c_str(), 1) : ::unsetenv(it->first.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> alte_;
-};
 
 void schreiben(const fs::path& datei, const std::string& text)
 {
@@ -78,7 +59,7 @@ TEST(Tprogrammpfade, TheDataLivesInTheDataFolderWhereverTheProgramRunsFrom)
 {
     QTemporaryDir wurzel;
     const fs::path w = wurzel.path().toStdString();
-    Umgebung u;
+    Tumgebung u;
     u.setzen("XDG_DATA_HOME", (w / "daten").c_str());
     u.setzen("XDG_CONFIG_HOME", (w / "konfig").c_str());
     const Tprogrammpfade p = programmpfadeermitteln();

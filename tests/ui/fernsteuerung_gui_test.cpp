@@ -9,6 +9,7 @@
 #include "app/fernserver.h"
 #include "app/fernsocket.h"
 #include "meterfixture.h"
+#include "testhilfen.h"
 #include "session/fernbefehl.h"
 
 namespace {
@@ -22,14 +23,11 @@ protected:
         Meterfixture::SetUp();
         ASSERT_TRUE(laufzeit.isValid());
         ASSERT_EQ(chmod(laufzeit.path().toLocal8Bit().constData(), 0700), 0);
-        alteslaufverzeichnis = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-        setenv("XDG_RUNTIME_DIR", laufzeit.path().toLocal8Bit().constData(), 1);
+        umgebung.setzen("XDG_RUNTIME_DIR", laufzeit.path().toLocal8Bit().constData());
     }
     void TearDown() override
     {
         server.reset();
-        alteslaufverzeichnis.empty() ? unsetenv("XDG_RUNTIME_DIR")
-                                     : setenv("XDG_RUNTIME_DIR", alteslaufverzeichnis.c_str(), 1);
         Meterfixture::TearDown();
     }
     void bedienen()
@@ -73,7 +71,7 @@ protected:
     bool lamperot() const { return c<QLabel>("modemred")->isVisibleTo(form.get()); }
 
     QTemporaryDir laufzeit;
-    std::string alteslaufverzeichnis;
+    Tumgebung umgebung;  // XDG_RUNTIME_DIR as it was, after the test
     std::unique_ptr<Tfernserver> server;
 };
 
