@@ -17,7 +17,7 @@
 #include "ui/tmodemsetup.h"
 #include "ui/nedtarif.h"
 #include "tariff/telekomtarif.h"
-#include "app/qtext.h"
+#include "platform/qtext.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Opening a month file of 10,000 and of 100,000 lines in the log viewer, and sorting it.
 #include "ui/tproto.h"
 #include "ui/tablist.h"
-#include "app/pfade.h"
+#include "platform/pfade.h"
 #include "testpfade.h"
 #include "util/uhr.h"
 #include "stelluhr.h"

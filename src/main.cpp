@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include "util/datei.h"
-#include "app/signale.h"
+#include "platform/signale.h"
 #include <QSessionManager>
 #include <QMessageBox>
 #include <QLocale>
@@ -19,16 +19,16 @@
 #include <variant>
 #include <vector>
 
-#include "app/befehlszeile.h"
-#include "app/fernserver.h"
-#include "app/fernsocket.h"
-#include "app/qtdrucker.h"
+#include "cli/befehlszeile.h"
+#include "remote/fernserver.h"
+#include "remote/fernsocket.h"
+#include "platform/qtdrucker.h"
 #include "ui/ttarif.h"
 #include "modem/traeger.h"
-#include "app/instanz.h"
-#include "app/kontext.h"
-#include "app/pfade.h"
-#include "app/ton.h"
+#include "platform/instanz.h"
+#include "platform/kontext.h"
+#include "platform/pfade.h"
+#include "platform/ton.h"
 
 namespace {
 

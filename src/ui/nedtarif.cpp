@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include "tariff/telekomtarif.h"
-#include "app/qtext.h"
+#include "platform/qtext.h"
 #include "util/zeittext.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "ui/tauswertung.h"
-#include "app/qtext.h"
+#include "platform/qtext.h"
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
 #include "ui/fensterplatz.h"

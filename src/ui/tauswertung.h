@@ -1,7 +1,7 @@
 // The analysis of a year's calls: month totals as bars with the monthly limit, a table
 // per month and per number, and the running month's cost with its estimate.
 #pragma once
-#include "app/kontext.h"
+#include "platform/kontext.h"
 #include "calllog/auswertung.h"
 #include "calllog/monatsdaten.h"
 #include <QDialog>

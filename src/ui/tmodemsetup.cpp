@@ -1,6 +1,6 @@
 #include "ui/tmodemsetup.h"
 
-#include "app/qtext.h"
+#include "platform/qtext.h"
 #include "ui/fensterplatz.h"
 #include "ui/hint.h"
 

@@ -2,7 +2,7 @@
 // header, filters and sums them, prints them, and opens the analysis, the export and
 // the comparison under another tariff.
 #pragma once
-#include "app/kontext.h"
+#include "platform/kontext.h"
 #include "calllog/monatsdaten.h"
 #include <QDialog>
 #include <QString>

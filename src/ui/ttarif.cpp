@@ -29,10 +29,10 @@
 #include <cmath>
 #include <limits>
 
-#include "app/qtext.h"
+#include "platform/qtext.h"
 #include "calllog/auswertung.h"
 #include "calllog/protokoll.h"
-#include "session/fernbefehl.h"
+#include "remote/fernbefehl.h"
 #include "util/cp1252.h"
 #include "tariff/tariftabellen.h"
 #include "ui/hint.h"

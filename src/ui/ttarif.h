@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/kontext.h"
+#include "platform/kontext.h"
 #include "modem/quellen.h"
 #include "modem/traeger.h"
 #include "phonebook/telefonbuch.h"

@@ -1,5 +1,5 @@
 #include "ui/tvergleich.h"
-#include "app/qtext.h"
+#include "platform/qtext.h"
 #include "calllog/export.h"
 #include "phonebook/telefonbuch.h"
 #include "tariff/tariftabellen.h"

@@ -1,7 +1,7 @@
 // What the calls of a month would have cost under a tariff the user picks: a zone of the
 // built-in tariffs or a phone book entry's own tariff, beside the logged cost.
 #pragma once
-#include "app/kontext.h"
+#include "platform/kontext.h"
 #include "calllog/monatsdaten.h"
 #include "calllog/vergleich.h"
 #include <QDialog>

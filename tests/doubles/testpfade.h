@@ -2,7 +2,7 @@
 #pragma once
 #include <filesystem>
 
-#include "app/pfade.h"
+#include "platform/pfade.h"
 
 inline Tprogrammpfade testpfade(const std::filesystem::path& verzeichnis)
 {

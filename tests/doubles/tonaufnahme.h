@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ton.h"
+#include "platform/ton.h"
 
 class Ttonaufnahme final : public Ttonausgabe {
 public:

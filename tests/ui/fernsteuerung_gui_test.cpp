@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/befehlszeile.h"
-#include "app/fernserver.h"
-#include "app/fernsocket.h"
+#include "cli/befehlszeile.h"
+#include "remote/fernserver.h"
+#include "remote/fernsocket.h"
 #include "meterfixture.h"
 #include "testhilfen.h"
-#include "session/fernbefehl.h"
+#include "remote/fernbefehl.h"
 
 namespace {
 

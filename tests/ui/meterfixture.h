@@ -37,8 +37,8 @@
 #include "ui/nedtarif.h"
 #include "phonebook/telefonbuch.h"
 #include "tariff/telekomtarif.h"
-#include "app/kontext.h"
-#include "app/qtext.h"
+#include "platform/kontext.h"
+#include "platform/qtext.h"
 #include "util/kalender.h"
 #include "session/anzeige.h"
 

@@ -2,7 +2,7 @@
 #include "testpfade.h"
 #include "tonaufnahme.h"
 #include "calllog/druck.h"
-#include "app/qtdrucker.h"
+#include "platform/qtdrucker.h"
 #include "ui/tproto.h"
 #include "ui/tablist.h"
 #include "util/cp1252.h"

@@ -1,4 +1,4 @@
-#include "app/pfade.h"
+#include "platform/pfade.h"
 
 #include <pwd.h>
 #include <sys/types.h>

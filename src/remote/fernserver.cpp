@@ -1,4 +1,4 @@
-#include "app/fernserver.h"
+#include "remote/fernserver.h"
 #include "util/datei.h"
 
 #include <QSocketNotifier>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/fernsocket.h"
-#include "session/fernbefehl.h"
+#include "remote/fernsocket.h"
+#include "remote/fernbefehl.h"
 
 struct Tfernserver::Verbindung {
     int fd = -1;

@@ -3,8 +3,8 @@
 #include "calllog/druck.h"
 #include "modem/quellen.h"
 #include "modem/traeger.h"
-#include "app/pfade.h"
-#include "app/ton.h"
+#include "platform/pfade.h"
+#include "platform/ton.h"
 #include "util/uhr.h"
 
 struct Tkontext {

@@ -1,4 +1,4 @@
-#include "app/befehlszeile.h"
+#include "cli/befehlszeile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,12 +9,12 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/fernsocket.h"
+#include "remote/fernsocket.h"
 #include "calllog/export.h"
 #include "calllog/monatsdaten.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
-#include "session/fernbefehl.h"
+#include "remote/fernbefehl.h"
 #include "tariff/tariftabellen.h"
 #include "util/cp1252.h"
 #include "util/datei.h"

@@ -1,4 +1,4 @@
-#include "app/signale.h"
+#include "platform/signale.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "app/qtext.h"
+#include "platform/qtext.h"
 #include "util/cp1252.h"
 #include <array>
 

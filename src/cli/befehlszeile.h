@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/pfade.h"
+#include "platform/pfade.h"
 #include "util/uhr.h"
 
 enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status };

@@ -18,9 +18,9 @@
 
 #include "testhilfen.h"
 
-#include "app/fernserver.h"
-#include "app/fernsocket.h"
-#include "session/fernbefehl.h"
+#include "remote/fernserver.h"
+#include "remote/fernsocket.h"
+#include "remote/fernbefehl.h"
 
 namespace fs = std::filesystem;
 

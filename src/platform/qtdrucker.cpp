@@ -1,5 +1,5 @@
-#include "app/qtdrucker.h"
-#include "app/qtext.h"
+#include "platform/qtdrucker.h"
+#include "platform/qtext.h"
 #include "util/cp1252.h"
 #include <QFontDatabase>
 #include <QPageSize>

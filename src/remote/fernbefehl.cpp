@@ -1,4 +1,4 @@
-#include "session/fernbefehl.h"
+#include "remote/fernbefehl.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // The command line read into a job, and the jobs without a window.
-#include "app/befehlszeile.h"
+#include "cli/befehlszeile.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

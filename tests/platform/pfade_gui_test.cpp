@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "app/pfade.h"
+#include "platform/pfade.h"
 #include "testpfade.h"
 #include "testhilfen.h"
 

@@ -1,4 +1,4 @@
-#include "app/ton.h"
+#include "platform/ton.h"
 
 #include "tonerzeugung.h"
 

@@ -1,5 +1,5 @@
 // The remote control in the session and its messages on the wire.
-#include "session/fernbefehl.h"
+#include "remote/fernbefehl.h"
 #include "session/gespraech.h"
 
 #include <gtest/gtest.h>

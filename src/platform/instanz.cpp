@@ -1,5 +1,5 @@
-#include "app/instanz.h"
-#include "app/fernsocket.h"
+#include "platform/instanz.h"
+#include "remote/fernsocket.h"
 #include <system_error>
 #include <variant>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/fernsocket.h"
+#include "remote/fernsocket.h"
 #include "util/datei.h"
 
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "session/fernbefehl.h"
+#include "remote/fernbefehl.h"
 #include "util/ergebnis.h"
 
 namespace fs = std::filesystem;
