@@ -1,4 +1,5 @@
 #include "phonebook/telefonbuch.h"
+#include "util/cp1252.h"
 #include <cerrno>
 #include <unistd.h>
 #include <fcntl.h>
@@ -122,6 +123,35 @@ int16_t Ttelefonbuch::eintragsuchen(const std::string& text) const
         if (eintrag(p).anzeigetext() == text)
             return static_cast<int16_t>(p);
     return -1;
+}
+
+namespace {
+
+// A number as dialled: the blanks and separators people write between its digits dropped.
+std::string waehlziffern(std::string_view nummer)
+{
+    std::string z;
+    for (const char c : nummer)
+        if (c != ' ' && c != '\t' && c != '/' && c != '-' && c != '(' && c != ')' && c != '.')
+            z += kleinbuchstabe(c, Faltung::windows1252);
+    return z;
+}
+
+}  // namespace
+
+std::vector<int> Ttelefonbuch::eintraegefinden(std::string_view text) const
+{
+    std::vector<int> treffer;
+    const std::string ziffern = waehlziffern(text);
+    for (int p = 1; p <= anzahl_; ++p) {
+        const Tbucheintrag e = eintrag(p);
+        const std::string bemerkung = e.bemerkung();
+        if ((!bemerkung.empty() && gleichohnefall(bemerkung, text, Faltung::windows1252)) ||
+            (!ziffern.empty() && waehlziffern(e.nummer()) == ziffern) ||
+            (bemerkung.empty() && e.nummer() == text))
+            treffer.push_back(p);
+    }
+    return treffer;
 }
 
 Tbucheintrag Ttelefonbuch::eintrag(int position) const

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "tariff/nummertarif.h"
 #include "util/ergebnis.h"
@@ -42,6 +43,10 @@ public:
     Tergebnis buchspeichern(const std::filesystem::path& datei) const;
     // Position (1 to anzahl) of the last entry shown under the text, or -1.
     int16_t eintragsuchen(const std::string& text) const;
+    // The positions of every entry that a typed text names: its remark without case, or
+    // its number with blanks and separators left out on both sides ("030 1234567" finds
+    // "030/123 45 67"). Windows-1252. More than one is for the caller to refuse.
+    std::vector<int> eintraegefinden(std::string_view text) const;
     // Positions outside 1 to anzahl give an empty entry or change nothing.
     Tbucheintrag eintrag(int position) const;              // 1 to anzahl
     void setzeintrag(int position, const Tbucheintrag& e);  // 1 to anzahl
