@@ -150,5 +150,7 @@ std::string fernstatusmeldung(const Tfernstatus& status)
     const std::string kosten = status.kosten.empty() ? "" : ", Kosten " + status.kosten + " DM";
     if (status.laeuft)
         return "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit " + status.dauer + kosten + "\n";
+    if (status.dauer == keingespraech)
+        return "Kein Gespr\xC3\xA4" "ch\n";
     return "Kein Gespr\xC3\xA4" "ch (zuletzt " + status.dauer + kosten + ")\n";
 }

@@ -30,10 +30,13 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
 // line break, is a Tfernfehler.
 std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfrage);
 
+// The duration of the status when no call has run since the meter started.
+constexpr const char* keingespraech = "-";
+
 struct Tfernstatus {
     bool laeuft = false;   // a call runs
     bool modem = false;    // the watch or the remote control started it (or the last one)
-    std::string dauer;     // the duration field: "1:05", "0:0-9"
+    std::string dauer;     // the duration: "1:05", "0:0-9"; keingespraech when none ran
     std::string kosten;    // the cost field: "0.36"; empty when none is shown
     bool operator==(const Tfernstatus&) const = default;
 };

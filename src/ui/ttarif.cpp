@@ -43,18 +43,19 @@
 
 namespace {
 
-const char* const keinordner = "Kein Ordner f\u00fcr die Daten (weder HOME noch ein Heimatordner)";
-
 constexpr int spaltenzahl = gitterspalten;
 constexpr int zeilenzahl = gitterzeilen;
 constexpr int gitterlinie = 2;  // width of the grid lines
 const QColor festgrau(160, 160, 160);
+const QColor inaktivgrund(212, 216, 224);  // the chosen cell while an entry counts
 
 // Cells with right-aligned text, grey fixed row 0 and column 0, and grid lines two
 // pixels wide at the right and bottom of every cell.
 class Gitterdelegat : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    // While a phone book entry is what counts, the cell is shown but not as the charge.
+    bool aktiv = true;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QRect r = option.rect;
@@ -62,11 +63,12 @@ public:
         const bool gewaehlt = option.state & QStyle::State_Selected;
         const QRect innen(r.left(), r.top(), r.width() - gitterlinie, r.height() - gitterlinie);
         p->save();
-        p->fillRect(innen, fest ? festgrau : gewaehlt ? option.palette.highlight().color() : Qt::white);
+        const QColor markiert = aktiv ? option.palette.highlight().color() : inaktivgrund;
+        p->fillRect(innen, fest ? festgrau : gewaehlt ? markiert : Qt::white);
         p->fillRect(QRect(r.right() - gitterlinie + 1, r.top(), gitterlinie, r.height()), Qt::black);
         p->fillRect(QRect(r.left(), r.bottom() - gitterlinie + 1, r.width(), gitterlinie), Qt::black);
         p->setFont(option.font);
-        p->setPen(gewaehlt && !fest ? option.palette.highlightedText().color() : QColor(Qt::black));
+        p->setPen(gewaehlt && !fest && aktiv ? option.palette.highlightedText().color() : QColor(Qt::black));
         p->drawText(innen.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter,
                     index.data(Qt::DisplayRole).toString());
         p->restore();
@@ -111,11 +113,24 @@ QString hinweis(const char* utf8)
 
 }  // namespace
 
-Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
-    : QWidget(parent), kontext_(kontext)
+static Tanwendungsdienste dienstevon(const Tkontext& k)
 {
-    if (kontext_.seriell)
-        waechter_ = std::make_unique<Tverbindungswaechter>(*kontext_.seriell, kontext_.quellen);
+    Tanwendungsdienste d;
+    d.uhr = k.uhr;
+    d.seriell = k.seriell;
+    d.quellen = k.quellen;
+    d.ersteinstanz = k.ersteinstanz;
+    d.dateien.datenordner = k.pfade.programmverzeichnis;
+    if (!k.pfade.programmverzeichnis.empty())
+        d.dateien.telefonbuchdatei = k.pfade.telefonbuchdatei();
+    if (!k.pfade.windowsverzeichnis.empty())
+        d.dateien.profildatei = k.pfade.profildatei();
+    return d;
+}
+
+Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
+    : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext))
+{
     setObjectName("tarifform");
     setWindowTitle("Kostometer  V2.1");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -146,7 +161,7 @@ Tprotokolldialog* Ttarifform::protokolldialog()
 {
     if (!protokolldialog_)
         protokolldialog_ = new Tprotokolldialog(kontext_, this);
-    protokolldialog_->setzgrenze(textzubetrag(einstellungen_.monatsgrenze));
+    protokolldialog_->setzgrenze(anwendung_.grenze());
     return protokolldialog_;
 }
 
@@ -155,9 +170,9 @@ void Ttarifform::monatsgrenzeClick()
     bool ok = false;
     const double grenze = QInputDialog::getDouble(
         this, "Monatsgrenze", QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"),
-        textzubetrag(einstellungen_.monatsgrenze), 0, 1e6, 2, &ok);
+        anwendung_.grenze(), 0, 1e6, 2, &ok);
     if (ok)
-        einstellungen_.monatsgrenze = betragzutext(grenze, 0, 2, '.', 0);
+        anwendung_.grenzesetzen(grenze);
 }
 
 Tnedittarif* Ttarifform::nedittarif()
@@ -258,6 +273,7 @@ void Ttarifform::steuerelementeanlegen()
     protokoll->setObjectName("protokoll");
     protokoll->setGeometry(248, 81, 77, 17);
     protokoll->setToolTip(hinweis("Sitzungsprotokoll: Eintrag in Protokoll-@liste aufnehmen und zusammenrechnen."));
+    connect(protokoll, &QCheckBox::toggled, this, [this](bool an) { anwendung_.protokollsetzen(an); });
 
     protokollview = knopf("protokollview", {340, 8, 29, 41}, QString(), "protokoll");
     protokollview->setAutoRaise(true);
@@ -293,6 +309,7 @@ void Ttarifform::steuerelementeanlegen()
     modemueberwachung->setObjectName("modemueberwachung");
     modemueberwachung->setGeometry(346, 72, 97, 17);
     modemueberwachung->setToolTip(modemhinweis);
+    connect(modemueberwachung, &QCheckBox::toggled, this, [this](bool an) { anwendung_.ueberwachungsetzen(an); });
 
     modemsetupaufruf = knopf("modemsetupaufruf", {448, 51, 33, 42}, QString(), "modem");
     modemsetupaufruf->setCheckable(true);
@@ -455,9 +472,9 @@ void Ttarifform::systemmenueanlegen()
         QAction* a = m->addAction("&Ton");
         a->setObjectName("ton");
         a->setCheckable(true);
-        a->setChecked(einstellungen_.ton);
+        a->setChecked(anwendung_.einstellungen().ton);
         connect(a, &QAction::toggled, this, [this](bool an) {
-            einstellungen_.ton = an;
+            anwendung_.tonsetzen(an);
             for (QAction* andere : tonaktionen_)
                 if (andere->isChecked() != an)
                     andere->setChecked(an);
@@ -468,8 +485,8 @@ void Ttarifform::systemmenueanlegen()
     traymeldungaktion_ = kontextmenue_->addAction(QString::fromUtf8("Meldung am Gesprächs&ende"));
     traymeldungaktion_->setObjectName("traymeldung");
     traymeldungaktion_->setCheckable(true);
-    traymeldungaktion_->setChecked(einstellungen_.traymeldung);
-    connect(traymeldungaktion_, &QAction::toggled, this, [this](bool an) { einstellungen_.traymeldung = an; });
+    traymeldungaktion_->setChecked(anwendung_.einstellungen().traymeldung);
+    connect(traymeldungaktion_, &QAction::toggled, this, [this](bool an) { anwendung_.traymeldungsetzen(an); });
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new QSystemTrayIcon(symbol("kostometer"), this);
@@ -522,7 +539,7 @@ void Ttarifform::FormShow()
 {
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
-    einstellungenlesen();
+    anwendung_.starten();
     systemmenueanlegen();
     verbleibend->setMaximum(zeigerskala);
     verbleibend->setMinimum(0);
@@ -532,31 +549,125 @@ void Ttarifform::FormShow()
         modemgreen->hide();
         modemred->hide();
     }
-    zellewiederherstellen();
-    TelefonnummerChange();
-    anzeigeaktualisieren();
+    malen();
 }
 
-void Ttarifform::zellewiederherstellen()
+// ---------------------------------------------------------------- painting
+
+void Ttarifform::minimiertmelden()
 {
-    // The cell chosen last, or on a first run the City cell of the band in force now.
-    int spalte = einstellungen_.letztezelle / 10, zeile = einstellungen_.letztezelle % 10;
-    const auto waehlbar = [this](int c, int r) {
-        return r >= 0 && r < zeilenzahl && c >= 0 && c < spaltenzahl &&
-               (tarife->item(r, c)->flags() & Qt::ItemIsSelectable);
-    };
-    if (!waehlbar(spalte, zeile)) {
-        const Tzeitpunkt jetzt = this->jetzt().wand;
-        const Ttarifbaender b = tarifplan(wochenendtag(tagvon(jetzt)), static_cast<int16_t>(sekundevon(jetzt) / 60));
-        spalte = zonecity + 1;
-        zeile = b.neu96 ? b.neu96 : zeitfreizeit;
+    anwendung_.minimiertsetzen(isMinimized());
+}
+
+void Ttarifform::malen()
+{
+    const Tanzeigestand& st = anwendung_.stand();
+    if (st.dauertext != gezeigterdauertext_) {
+        gezeigterdauertext_ = st.dauertext;
+        const QString text = cp1252zuqstring(st.dauertext);
+        if (dauer->text() != text)
+            dauer->setText(text);
     }
-    tarife->setCurrentCell(zeile, spalte);
+    if (dauer->isReadOnly() != st.dauerschreibgeschuetzt)
+        dauer->setReadOnly(st.dauerschreibgeschuetzt);
+    if (st.anzeige)
+        gitterzeigen(*st.anzeige);
+    if (tarife->currentRow() != st.zelle.zeile || tarife->currentColumn() != st.zelle.spalte) {
+        const QSignalBlocker sperre(tarife);
+        tarife->setCurrentCell(st.zelle.zeile, st.zelle.spalte);
+    }
+    if (auto* d = static_cast<Gitterdelegat*>(tarife->itemDelegate()); d->aktiv != st.zelleaktiv) {
+        d->aktiv = st.zelleaktiv;
+        tarife->viewport()->update();
+    }
+    if (st.zeiger && verbleibend->value() != *st.zeiger)
+        verbleibend->setValue(*st.zeiger);  // a value outside 0..1000 is not taken
+    const QString kosten = cp1252zuqstring(st.kostentext);
+    if (kostenfeld->text() != kosten)
+        kostenfeld->setText(kosten);
+    if (kontext_.ersteinstanz && modemred->isHidden() == st.lamperot) {
+        modemred->setVisible(st.lamperot);
+        lampesetzen(st.lamperot);
+    }
+    listezeigen();
+    const bool gewaehlt = st.eintrag > 0;
+    for (QToolButton* b : {auswahlweg, editnummer, loeschnummer, dialup})
+        if (b->isEnabled() != gewaehlt)
+            b->setEnabled(gewaehlt);
+    if (protokoll->isChecked() != st.protokoll) {
+        const QSignalBlocker sperre(protokoll);
+        protokoll->setChecked(st.protokoll);
+    }
+    if (modemueberwachung->isChecked() != st.ueberwachung) {
+        const QSignalBlocker sperre(modemueberwachung);
+        modemueberwachung->setChecked(st.ueberwachung);
+    }
+    // A dial-out in progress ends with the call's start.
+    if (anwendung_.gespraech().laeuft() && dialup->isChecked()) {
+        dialup->setChecked(false);
+        freitimer->stop();
+    }
+    const QString titel = QString::fromStdString(st.titel);
+    if (windowTitle() != titel)
+        setWindowTitle(titel);
+    if (tray_) {
+        const QString tipp = QString::fromStdString(st.traytipp);
+        if (tray_->toolTip() != tipp)
+            tray_->setToolTip(tipp);
+    }
+    meldungenzeigen();
 }
 
-Tzelle Ttarifform::gewaehltezelle() const
+void Ttarifform::listezeigen()
 {
-    return {tarife->currentColumn(), tarife->currentRow()};
+    const int eintrag = anwendung_.stand().eintrag;
+    if (gezeigteliste_ != anwendung_.listenstand()) {
+        gezeigteliste_ = anwendung_.listenstand();
+        const QSignalBlocker sperre(Telefonnummer);
+        Telefonnummer->clear();
+        for (const Tlisteneintrag& e : anwendung_.liste())
+            Telefonnummer->addItem(cp1252zuqstring(e.text), e.position);
+        Telefonnummer->setCurrentIndex(-1);
+    }
+    if (Telefonnummer->currentIndex() < 0 || Telefonnummer->currentData().toInt() != eintrag) {
+        const QSignalBlocker sperre(Telefonnummer);
+        Telefonnummer->setCurrentIndex(Telefonnummer->findData(eintrag));
+    }
+}
+
+void Ttarifform::meldungenzeigen()
+{
+    for (Tmeldung& m : anwendung_.meldungenabholen()) {
+        const QString text = QString::fromStdString(m.text);
+        switch (m.art) {
+        case Tmeldung::Art::ton:
+            kontext_.tonspielen(m.text);
+            break;
+        case Tmeldung::Art::gespraechsende:
+            letztetraymeldung_ = text;
+            if (tray_ && tray_->isVisible())
+                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
+            break;
+        case Tmeldung::Art::grenze:
+            letztegrenzmeldung_ = text;
+            if (tray_ && tray_->isVisible())
+                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
+            if (!imbeenden_)
+                QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
+            break;
+        case Tmeldung::Art::schreibfehler:
+            // Told only once the action has completed, so a call never keeps running.
+            QTimer::singleShot(0, this, [this, text] { QMessageBox::critical(this, "Kostometer", text); });
+            break;
+        }
+    }
+}
+
+void Ttarifform::anzeigeaktualisieren()
+{
+    minimiertmelden();
+    anwendung_.anzeigeaktualisieren();
+    malen();
 }
 
 void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
@@ -606,253 +717,57 @@ void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
     }
 }
 
-void Ttarifform::anzeigeaktualisieren()
-{
-    if (isMinimized())
-        return;
-    const Tmoment moment = jetzt();
-    const double minuten = dauerlesen(qstringzucp1252(dauer->text()));
-    const Tanzeige& a = rechner_.berechnen(minuten, gewaehltezelle(), gewaehlteposition() > 0,
-                                           gespraech_.eintragskosten(moment, minuten), moment.wand);
-    gitterzeigen(a);
-    if (a.zeiger)
-        verbleibend->setValue(*a.zeiger);  // a value outside 0..1000 is not taken
-    const bool ton = gespraech_.kostenmelden(a.kostentext);
-    const QString kosten = cp1252zuqstring(gespraech_.kostentext());
-    if (kostenfeld->text() != kosten)
-        kostenfeld->setText(kosten);
-    if (ton && einstellungen_.ton)
-        kontext_.tonspielen("remind.wav");
-    titelsetzen();
-}
 
-void Ttarifform::titelsetzen()
-{
-    // While a call runs its time and cost stand in the title and the tray's tooltip.
-    QString titel = QStringLiteral("Kostometer  V2.1");
-    QString hinweis = QStringLiteral("Kostometer");
-    if (gespraech_.laeuft()) {
-        QString stand = dauer->text();
-        if (!gespraech_.kostentext().empty())
-            stand += QString::fromUtf8(" \u00b7 %1 DM").arg(cp1252zuqstring(gespraech_.kostentext()));
-        titel = stand + QString::fromUtf8(" \u2013 ") + titel;
-        hinweis = stand + QString::fromUtf8(" \u2013 ") + hinweis;
-    }
-    if (windowTitle() != titel)
-        setWindowTitle(titel);
-    if (tray_ && tray_->toolTip() != hinweis)
-        tray_->setToolTip(hinweis);
-}
+// ---------------------------------------------------------------- actions
 
 void Ttarifform::dauerChange()
 {
-    anzeigeaktualisieren();
+    minimiertmelden();
+    anwendung_.dauertippen(qstringzucp1252(dauer->text()));
+    malen();
 }
 
 void Ttarifform::tarifeClick()
 {
-    anzeigeaktualisieren();
-}
-
-std::optional<Tnummertarif> Ttarifform::gewaehltertarif() const
-{
-    const int p = gewaehlteposition();
-    if (p <= 0)
-        return std::nullopt;
-    return telefonbuch_.eintrag(p).tarif();
+    minimiertmelden();
+    anwendung_.zellewaehlen({tarife->currentColumn(), tarife->currentRow()});
+    malen();
 }
 
 void Ttarifform::StartClick()
 {
-    gespraech_.starten(jetzt(), gewaehltertarif());
-    anfangzeigen();
+    minimiertmelden();
+    anwendung_.start();
+    malen();
     if (!zeitgeber->isActive())
         zeitgeber->start();
 }
 
 void Ttarifform::EndeClick()
 {
-    const bool protokollieren = protokoll->isChecked();
-    const auto ende = gespraech_.stoppen(jetzt());
-    if (!ende)
-        return;
-    gespraechbeendet(*ende, protokollieren);
-}
-
-void Ttarifform::anfangzeigen()
-{
-    // A dial-out in progress ends with the call's start.
-    if (dialup->isChecked()) {
-        dialup->setChecked(false);
-        freitimer->stop();
-    }
-    kontext_.tonspielen("vfunk.wav");
-    dauer->setReadOnly(true);  // the clock writes the duration during a call
-    titelsetzen();
-}
-
-void Ttarifform::waechterstart()
-{
-    if (kontext_.ersteinstanz) {
-        modemred->show();
-        lampesetzen(true);
-    }
-    anfangzeigen();
-}
-
-void Ttarifform::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
-{
-    dauer->setReadOnly(false);
-    // The cost of the whole call, also one shorter than the next refresh.
-    ende.kostentext = gespraechskosten(ende.laenge, ende.start, gewaehltezelle(),
-                                       gewaehlteposition() > 0 ? gespraech_.eintragstarif() : std::nullopt);
-    gespraech_.kostenmelden(ende.kostentext);
-    kostenfeld->setText(cp1252zuqstring(gespraech_.kostentext()));
-    titelsetzen();
-    // After the user's Stop of a watch call the lamp stays red; otherwise it goes green.
-    if (kontext_.ersteinstanz) {
-        modemred->setVisible(gespraech_.modemgespraech());
-        lampesetzen(gespraech_.modemgespraech());
-    }
-    if (protokollieren) {
-        kontext_.tonspielen("vfunk.wav");
-        protokollschreiben(ende);
-    }
-    if (einstellungen_.traymeldung) {
-        QString text = QString::fromUtf8("Gespräch beendet: %1").arg(cp1252zuqstring(::dauertext(angezeigtesekunden(ende.laenge))));
-        if (!ende.kostentext.empty())
-            text += QString::fromUtf8(", Kosten %1 DM").arg(cp1252zuqstring(ende.kostentext));
-        letztetraymeldung_ = text;
-        if (tray_ && tray_->isVisible())
-            tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
-    }
-}
-
-void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
-{
-    Tprotokolleintrag e;
-    e.startzeit = zeitpunktzutage(ende.start);
-    e.ende = ende.ende;
-    e.kostentext = ende.kostentext;
-    e.modem = ende.modem;
-    if (const int p = gewaehlteposition(); p > 0)
-        e.eintrag = telefonbuch_.eintrag(p).protokolltext();
-    Tprotokollergebnis ergebnis;
-    if (kontext_.pfade.programmverzeichnis.empty())
-        ergebnis.grund = keinordner;
-    else
-        ergebnis = ::protokollschreiben(kontext_.pfade.programmverzeichnis, e);
-    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, textzubetrag(einstellungen_.monatsgrenze))) {
-        const QString text = QString::fromUtf8("Die Kosten dieses Monats (%1 DM) haben die Grenze von %2 DM überschritten.")
-                                 .arg(QString::fromStdString(betragzutext(ergebnis.nachher, 0, 2, '.', 0)),
-                                      cp1252zuqstring(einstellungen_.monatsgrenze));
-        letztegrenzmeldung_ = text;
-        if (tray_ && tray_->isVisible())
-            tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
-        if (!imbeenden_)
-            QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
-    }
-    if (!ergebnis.geschrieben) {
-        // The entry is shown, so the user can note what the log could not take.
-        const QString text = schreibfehlertext(ergebnis.datei, ergebnis.grund) +
-                             QString::fromUtf8("\nNicht eingetragen: ") + cp1252zuqstring(ergebnis.zeile);
-        if (imbeenden_) {
-            beendenfehler_ << text;
-            return;
-        }
-        // Told only once the stop has completed, so the call never keeps running.
-        QTimer::singleShot(0, this, [this, text] { QMessageBox::critical(this, "Kostometer", text); });
-    }
-}
-
-QString Ttarifform::schreibfehlertext(const std::filesystem::path& datei, const std::string& grund)
-{
-    QString text = QString::fromUtf8("Kann nicht nach %1 schreiben").arg(QString::fromStdString(datei.string()));
-    if (!grund.empty())
-        text += QStringLiteral(": ") + QString::fromStdString(grund);
-    return text;
-}
-
-void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::string& grund)
-{
-    QMessageBox::critical(this, "Kostometer", schreibfehlertext(datei, grund));
-}
-
-Tquellenwahl Ttarifform::quellenwahl() const
-{
-    const Tmodemwerte& m = einstellungen_.modem;
-    return {m.modeman, m.nurwindowsports, m.geraet, m.netzschnittstelle};
-}
-
-void Ttarifform::dauerzeigen(const Tmoment& moment)
-{
-    if (!gespraech_.laeuft())
-        return;
-    const QString text = cp1252zuqstring(gespraech_.dauertext(moment));
-    if (dauer->text() != text)
-        dauer->setText(text);  // its change refreshes the display
+    minimiertmelden();
+    anwendung_.stopp();
+    malen();
 }
 
 void Ttarifform::zeitgeberTimer()
 {
-    const bool traeger = modemueberwachung->isChecked() && waechter_ && waechter_->verbindung(quellenwahl());
-    std::optional<Tgespraechsende> ende;
-    const Tmoment moment = jetzt();
-    // The log is decided before the stop, as at the user's Stop.
-    const bool protokollieren = protokoll->isChecked();
-    switch (gespraech_.ticken(moment, traeger, kontext_.ersteinstanz, gewaehltertarif(), ende)) {
-    case Tticken::gestartet:
-        waechterstart();
-        break;
-    case Tticken::gestoppt:
-        if (ende)
-            gespraechbeendet(*ende, protokollieren);
-        break;
-    case Tticken::nichts:
-        break;
-    }
-    dauerzeigen(moment);
+    minimiertmelden();
+    anwendung_.ticken();
+    malen();
 }
 
 std::string Ttarifform::fernbefehl(const std::string& zeile)
 {
-    const auto gelesen = fernanfragelesen(zeile);
-    if (const auto* fehler = std::get_if<Tfernfehler>(&gelesen))
-        return fernfehlertext(fehler->grund);
-    const Tfernanfrage& anfrage = std::get<Tfernanfrage>(gelesen);
-    const Tmoment moment = jetzt();
-    switch (anfrage.art) {
-    case Tfernart::start: {
-        if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
-            // The entry is chosen in the list as the user would, so display and log follow it.
-            const int index = listenindex(utf8zucp1252(anfrage.eintrag));
-            if (index < 0)
-                return fernfehlertext("Kein Eintrag \xE2\x80\x9E" + anfrage.eintrag + "\xE2\x80\x9C im Telefonbuch");
-            Telefonnummer->setCurrentIndex(index);
-            TelefonnummerChange();
-        }
-        if (gespraech_.fernstarten(moment, gewaehltertarif()) == Tfernwirkung::gestartet) {
-            waechterstart();
-            dauerzeigen(moment);
-        }
-        break;
-    }
-    case Tfernart::stopp: {
-        const bool protokollieren = protokoll->isChecked();
-        std::optional<Tgespraechsende> ende;
-        if (gespraech_.fernstoppen(moment, ende) == Tfernwirkung::gestoppt && ende)
-            gespraechbeendet(*ende, protokollieren);
-        break;
-    }
-    case Tfernart::status:
-        break;
-    }
-    Tfernstatus status;
-    status.laeuft = gespraech_.laeuft();
-    status.modem = gespraech_.modemgespraech();
-    status.dauer = gespraech_.laeuft() ? gespraech_.dauertext(jetzt()) : qstringzucp1252(dauer->text());
-    status.kosten = gespraech_.kostentext();
-    return fernantworttext(status);
+    minimiertmelden();
+    std::string antwort = anwendung_.fernbefehl(zeile);
+    malen();
+    return antwort;
+}
+
+void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::string& grund)
+{
+    QMessageBox::critical(this, "Kostometer", QString::fromStdString(schreibfehlertext(datei, grund)));
 }
 
 void Ttarifform::protokollviewClick()
@@ -869,32 +784,38 @@ void Ttarifform::BeendenClick()
 
 bool Ttarifform::beenden(bool fragen)
 {
-    if (beendet_)
+    if (anwendung_.beendet())
         return true;
-    // The settings hold the duration shown before the call is stopped.
-    QStringList fehler = sichern();
-    if (!fehler.isEmpty() && fragen) {
-        QMessageBox box(QMessageBox::Warning, "Kostometer",
-                        fehler.join('\n') + QString::fromUtf8("\n\nTrotzdem beenden?"),
-                        QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
-            return false;  // the window stays, and so does the call
-        fehler.clear();
+    std::vector<std::string> fehler;
+    if (fragen) {
+        fehler = anwendung_.sichern();
+        if (!fehler.empty()) {
+            QStringList zeilen;
+            for (const std::string& f : fehler)
+                zeilen << QString::fromStdString(f);
+            QMessageBox box(QMessageBox::Warning, "Kostometer",
+                            zeilen.join('\n') + QString::fromUtf8("\n\nTrotzdem beenden?"),
+                            QMessageBox::Yes | QMessageBox::No, this);
+            box.setDefaultButton(QMessageBox::No);
+            if (box.exec() != QMessageBox::Yes)
+                return false;  // the window stays, and so does the call
+            fehler.clear();
+        }
     }
-    // The stop's log failure goes into this end's one message.
     imbeenden_ = true;
-    EndeClick();
+    const std::vector<std::string> rest = anwendung_.beenden(fragen);
+    malen();
     imbeenden_ = false;
-    fehler += beendenfehler_;
-    beendenfehler_.clear();
-    beendet_ = true;
-    if (!fehler.isEmpty()) {
+    fehler.insert(fehler.end(), rest.begin(), rest.end());
+    if (!fehler.empty()) {
         // Printed always, shown when there is a window to show it on; the run ends anyway.
-        for (const QString& f : fehler)
-            std::fprintf(stderr, "kostometer: %s\n", qPrintable(f));
+        QStringList zeilen;
+        for (const std::string& f : fehler) {
+            std::fprintf(stderr, "kostometer: %s\n", f.c_str());
+            zeilen << QString::fromStdString(f);
+        }
         if (isVisible())
-            QMessageBox::critical(this, "Kostometer", fehler.join('\n'));
+            QMessageBox::critical(this, "Kostometer", zeilen.join('\n'));
     }
     return true;
 }
@@ -908,17 +829,6 @@ void Ttarifform::closeEvent(QCloseEvent* event)
 }
 
 // ---------------------------------------------------------------- phone book
-
-int Ttarifform::gewaehlteposition() const
-{
-    const int i = Telefonnummer->currentIndex();
-    return i < 0 ? 0 : Telefonnummer->itemData(i).toInt();
-}
-
-std::string Ttarifform::listentext() const
-{
-    return qstringzucp1252(Telefonnummer->currentText());
-}
 
 int Ttarifform::listenindex(int position) const
 {
@@ -934,28 +844,17 @@ int Ttarifform::listenindex(const std::string& text) const
 
 void Ttarifform::listefuellen()
 {
-    // Each item carries its entry's position, so two entries shown alike stay apart.
-    std::vector<std::pair<QString, int>> eintraege;
-    eintraege.emplace_back(QString(), 0);
-    for (int p = 1; p <= telefonbuch_.anzahl(); ++p)
-        eintraege.emplace_back(cp1252zuqstring(telefonbuch_.eintrag(p).anzeigetext()), p);
-    // A sorted list, as the list control sorts: without case, the empty item first.
-    std::stable_sort(eintraege.begin(), eintraege.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
-    Telefonnummer->clear();
-    for (const auto& [text, position] : eintraege)
-        Telefonnummer->addItem(text, position);
-    Telefonnummer->setCurrentIndex(-1);
+    anwendung_.listefuellen();
+    malen();
 }
 
 void Ttarifform::TelefonnummerChange()
 {
-    const bool gewaehlt = gewaehlteposition() > 0;
-    gespraech_.eintragsetzen(gewaehltertarif());
-    for (QToolButton* b : {auswahlweg, editnummer, loeschnummer, dialup})
-        b->setEnabled(gewaehlt);
-    anzeigeaktualisieren();
+    // The list's item names its entry by position, so two entries shown alike stay apart.
+    const int i = Telefonnummer->currentIndex();
+    minimiertmelden();
+    anwendung_.eintragwaehlen(i < 0 ? 0 : Telefonnummer->itemData(i).toInt());
+    malen();
 }
 
 void Ttarifform::TelefonnummerClick()
@@ -965,40 +864,27 @@ void Ttarifform::TelefonnummerClick()
 
 void Ttarifform::auswahlwegClick()
 {
-    Telefonnummer->setCurrentIndex(0);
-    TelefonnummerChange();
+    anwendung_.eintragwaehlen(0);
+    malen();
 }
 
 void Ttarifform::addnummerClick()
 {
-    if (telefonbuch_.anzahl() >= maxeintraege) {
+    if (anwendung_.buchvoll()) {
         QMessageBox box(QMessageBox::Critical, QString::fromUtf8("Eintrag hinzufügen"),
                         "Die maximale Anzahl der Telefonbucheinträge ist leider erreicht.", QMessageBox::Ok, this);
         box.exec();
         return;
     }
-    Tbucheintrag neu;
-    // A new record without a chosen entry: its standard rows span the whole day, so
-    // rates typed into them are shown and kept at the next edit.
-    Tnummertarif t;
-    for (int k = 9; k <= 10; ++k) {
-        t.slot[k - 1].beginn = 0;
-        t.slot[k - 1].ende = 23 * 3600 + 59 * 60;
-    }
-    neu.setztarif(t);
-    if (const int p = gewaehlteposition(); p > 0)
-        neu = telefonbuch_.eintrag(p);
+    const Tbucheintrag neu = anwendung_.neuereintrag();
     Tnedittarif* editor = nedittarif();
     editor->eintragzeigen(neu);
     if (editor->exec() != QDialog::Accepted)
         return;
-    neu = editor->eintraglesen(neu);
-    platzhaltersetzen(neu);
-    telefonbuch_.eintraganhaengen(neu);
-    listefuellen();
-    Telefonnummer->setCurrentIndex(listenindex(telefonbuch_.anzahl()));
-    TelefonnummerChange();
-    buchgeaendert();
+    const Tergebnis e = anwendung_.eintraghinzufuegen(editor->eintraglesen(neu));
+    malen();
+    if (!e)
+        fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
 
 void Ttarifform::editnummerClick()
@@ -1007,17 +893,14 @@ void Ttarifform::editnummerClick()
     if (p <= 0)
         return;
     Tnedittarif* editor = nedittarif();
-    Tbucheintrag e = telefonbuch_.eintrag(p);
-    editor->eintragzeigen(e);
+    const Tbucheintrag alt = anwendung_.telefonbuch().eintrag(p);
+    editor->eintragzeigen(alt);
     if (editor->exec() != QDialog::Accepted)
         return;
-    e = editor->eintraglesen(e);
-    platzhaltersetzen(e);
-    telefonbuch_.setzeintrag(p, e);
-    listefuellen();
-    Telefonnummer->setCurrentIndex(listenindex(p));
-    TelefonnummerChange();
-    buchgeaendert();
+    const Tergebnis e = anwendung_.eintragaendern(p, editor->eintraglesen(alt));
+    malen();
+    if (!e)
+        fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
 
 void Ttarifform::loeschnummerClick()
@@ -1031,83 +914,10 @@ void Ttarifform::loeschnummerClick()
         QMessageBox::Yes | QMessageBox::No);
     if (antwort != QMessageBox::Yes)
         return;
-    telefonbuch_.eintragloeschen(p);
-    listefuellen();
-    Telefonnummer->setCurrentIndex(0);
-    TelefonnummerChange();
-    buchgeaendert();
-}
-
-// ---------------------------------------------------------------- settings
-
-void Ttarifform::einstellungenlesen()
-{
-    if (!kontext_.pfade.windowsverzeichnis.empty())
-        einstellungen_ = ::einstellungenlesen(kontext_.pfade.profildatei());
-    if (!kontext_.pfade.programmverzeichnis.empty())
-        telefonbuch_.buchladen(kontext_.pfade.telefonbuchdatei());
-    basis_ = telefonbuch_.eintraege();
-    listefuellen();
-    protokoll->setChecked(einstellungen_.protokoll);
-    modemueberwachung->setChecked(einstellungen_.ueberwachung);
-    dauer->setText(cp1252zuqstring(einstellungen_.letztezeit));
-    Telefonnummer->setCurrentIndex(listenindex(einstellungen_.letztenummer));
-}
-
-QStringList Ttarifform::sichern()
-{
-    // Each file on its own: a WIN.INI that cannot be written keeps no phone book unsaved.
-    QStringList fehler;
-    einstellungen_.protokoll = protokoll->isChecked();
-    einstellungen_.ueberwachung = modemueberwachung->isChecked();
-    einstellungen_.letztezeit = qstringzucp1252(dauer->text());
-    einstellungen_.letztenummer = listentext();
-    const Tzelle zelle = gewaehltezelle();
-    if (zelle.spalte > 1 && zelle.spalte < spaltenzahl && zelle.zeile >= 1 && zelle.zeile < zeilenzahl)
-        einstellungen_.letztezelle = zelle.spalte * 10 + zelle.zeile;
-    const Tergebnis e = kontext_.pfade.windowsverzeichnis.empty()
-                            ? Tergebnis::fehler(keinordner)
-                            : ::einstellungenschreiben(kontext_.pfade.profildatei(), einstellungen_);
+    const Tergebnis e = anwendung_.eintragloeschen(p);
+    malen();
     if (!e)
-        fehler << schreibfehlertext(kontext_.pfade.profildatei(), e.grund());
-    if (const Tergebnis b = buchsichern(); !b)
-        fehler << schreibfehlertext(kontext_.pfade.telefonbuchdatei(), b.grund());
-    return fehler;
-}
-
-Tergebnis Ttarifform::buchsichern()
-{
-    // A second instance writes only what it changed; the first keeps the file as it left it.
-    if (!buchgeaendert_ && !kontext_.ersteinstanz)
-        return {};
-    if (kontext_.pfade.programmverzeichnis.empty())
-        return Tergebnis::fehler(keinordner);
-    const Tergebnis e = telefonbuch_.buchzusammenfuehrenundspeichern(kontext_.pfade.telefonbuchdatei(), basis_);
-    if (e) {
-        basis_ = telefonbuch_.eintraege();
-        buchgeaendert_ = false;
-        listefuellenbehalten();
-    }
-    return e;
-}
-
-void Ttarifform::buchgeaendert()
-{
-    // Written when it changes, so a crash or a power cut loses nothing the user confirmed.
-    buchgeaendert_ = true;
-    if (const Tergebnis e = buchsichern(); !e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
-}
-
-void Ttarifform::listefuellenbehalten()
-{
-    // Entries another instance added may have joined; the choice stays on its entry.
-    const int p = gewaehlteposition();
-    const int vorher = Telefonnummer->count();
-    if (vorher == telefonbuch_.anzahl() + 1)
-        return;
-    listefuellen();
-    Telefonnummer->setCurrentIndex(p > 0 ? listenindex(p) : 0);
 }
 
 // ---------------------------------------------------------------- modem
@@ -1118,9 +928,9 @@ void Ttarifform::modemsetupaufrufClick()
     Tmodemsetup* dialog = modemsetup();
     if (kontext_.quellen)
         dialog->setzquellen(kontext_.quellen->geraete(), kontext_.quellen->schnittstellen());
-    dialog->setzwerte(einstellungen_.modem);
+    dialog->setzwerte(anwendung_.einstellungen().modem);
     if (dialog->exec() == QDialog::Accepted)
-        einstellungen_.modem = dialog->werte();
+        anwendung_.modemwertesetzen(dialog->werte());
     modemsetupaufruf->setChecked(false);
 }
 

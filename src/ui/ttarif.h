@@ -10,13 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "anwendung/anwendung.h"
 #include "platform/kontext.h"
-#include "modem/quellen.h"
-#include "modem/traeger.h"
-#include "phonebook/telefonbuch.h"
-#include "session/anzeige.h"
-#include "session/gespraech.h"
-#include "settings/einstellungen.h"
 
 class QAction;
 class QCheckBox;
@@ -60,19 +55,21 @@ public:
     // The text of the tray message at a call's end; empty when none is shown.
     const QString& letztetraymeldung() const { return letztetraymeldung_; }
 
+    // The application behind the window, and what tests and benchmarks ask of it.
+    Tanwendung& anwendung() { return anwendung_; }
     void anzeigeaktualisieren();
+    // The list made anew from the phone book (after it was changed from outside).
     void listefuellen();
     // List item of the entry at a phone book position, -1 when none; the first item
     // showing a text, -1 when none.
     int listenindex(int position) const;
     int listenindex(const std::string& text) const;  // Windows-1252
     // Position of the chosen entry, 0 for none.
-    int gewaehlteposition() const;
-    std::string listentext() const;  // Windows-1252; empty for no choice
+    int gewaehlteposition() const { return anwendung_.stand().eintrag; }
 
-    const Tgespraech& gespraech() const { return gespraech_; }
-    const Teinstellungen& einstellungen() const { return einstellungen_; }
-    Ttelefonbuch& telefonbuch() { return telefonbuch_; }
+    const Tgespraech& gespraech() const { return anwendung_.gespraech(); }
+    const Teinstellungen& einstellungen() const { return anwendung_.einstellungen(); }
+    Ttelefonbuch& telefonbuch() { return anwendung_.telefonbuch(); }
     QTimer* zeitgeberuhr() const { return zeitgeber; }
     QTimer* freitimeruhr() const { return freitimer; }
     QMenu* kontextmenue() const { return kontextmenue_; }
@@ -114,53 +111,33 @@ protected:
 
 private:
     void steuerelementeanlegen();
-    void zellewiederherstellen();
     void tastaturbedienung();
-    void titelsetzen();
     void systemmenueanlegen();
-    void einstellungenlesen();
-    QStringList sichern();
-    Tergebnis buchsichern();
-    void buchgeaendert();
-    void listefuellenbehalten();
-    static QString schreibfehlertext(const std::filesystem::path& datei, const std::string& grund);
-    void protokollschreiben(const Tgespraechsende& ende);
+    // Paints the application's display record and tells its messages; after every action.
+    void malen();
+    void meldungenzeigen();
     void fehlermelden(const std::filesystem::path& datei, const std::string& grund);
     void lampesetzen(bool rot);
-    // What every start by the watch or the remote control does in the window.
-    void anfangzeigen();
-    void waechterstart();
-    // What every end of a call does in the window: the log, the lamp, the tray message.
-    void gespraechbeendet(Tgespraechsende ende, bool protokollieren);
-    void dauerzeigen(const Tmoment& moment);
-    Tquellenwahl quellenwahl() const;
     void gitterzeigen(const Tanzeige& anzeige);
-    std::optional<Tnummertarif> gewaehltertarif() const;
-    Tzelle gewaehltezelle() const;
-    Tmoment jetzt() const { return moment(*kontext_.uhr); }
+    void listezeigen();
+    void minimiertmelden();
 
     Tkontext& kontext_;
-    Tgespraech gespraech_;
-    Tanzeigerechner rechner_;
-    Teinstellungen einstellungen_;
-    Ttelefonbuch telefonbuch_;
-    std::unique_ptr<Tverbindungswaechter> waechter_;
+    Tanwendung anwendung_;
     QString letztetraymeldung_;
+    QString letztegrenzmeldung_;
     QAction* traymeldungaktion_ = nullptr;
     Tprotokolldialog* protokolldialog_ = nullptr;
     Tnedittarif* nedittarif_ = nullptr;
     Tmodemsetup* modemsetup_ = nullptr;
     bool gezeigt_ = false;
-    bool beendet_ = false;
     bool imbeenden_ = false;
-    QStringList beendenfehler_;
-    bool buchgeaendert_ = false;
-    QString letztegrenzmeldung_;
-    std::vector<std::array<uint8_t, bucheintraggroesse>> basis_;  // the book as last read or written
     int freizeichenzaehler_ = 0;
-    // The grid's texts as last written, so only a changed cell is written and measured.
+    // What was painted last, so only a changed cell is written and measured.
     std::array<std::array<std::string, gitterspalten>, gitterzeilen> gezeigt{};
     bool gittergemessen_ = false;
+    uint64_t gezeigteliste_ = 0;
+    std::string gezeigterdauertext_;
 
     // Controls, named as their objectName.
     QFrame* frame3d = nullptr;

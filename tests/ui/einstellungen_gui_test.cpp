@@ -59,7 +59,7 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
         {"Modem an=abc\r\n", [this] { EXPECT_EQ(modem().modeman, 0); }},
         {"letzte Nummer=Gel\xF6scht\r\n",
          [this] {
-             EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), -1);
+             EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), 0) << "no entry: the empty item";
              EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());
          }},
         {"letzte Nummer=B\xFCro\r\n",

@@ -79,9 +79,9 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
 {
     bedienen();
     c<QCheckBox>("protokoll")->setChecked(true);
-    EXPECT_EQ(anfragen("STATUS\n"), "OK FREI NUTZER 00:00 0.00");
+    EXPECT_EQ(anfragen("STATUS\n"), "OK FREI NUTZER -") << "no call has run: the typed duration is no call";
     const Tauftragsergebnis frei = befehlszeile(Tauftrag::status);
-    EXPECT_EQ(frei.ausgabe, "Kein Gespr\xC3\xA4" "ch (zuletzt 00:00, Kosten 0.00 DM)\n");
+    EXPECT_EQ(frei.ausgabe, "Kein Gespr\xC3\xA4" "ch\n");
     EXPECT_EQ(frei.code, endeok);
 
     ton.gespielt.clear();

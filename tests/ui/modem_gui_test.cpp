@@ -133,7 +133,7 @@ TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)
     EXPECT_FALSE(laeuft());
     EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
-    EXPECT_EQ(dauer(), "0:30") << "the stopping tick shows nothing new";
+    EXPECT_EQ(dauer(), "0:31") << "the stop shows the call's whole length, as the log has it";
     EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  0.12  0.12   MODEM");
 }
 

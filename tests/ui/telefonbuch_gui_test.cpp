@@ -214,8 +214,8 @@ TEST_F(Telefonbuch, DroppingTheChoiceChargesByTheTelekomTariffAgain)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     starten();
+    zellewaehlen(city, vormittag);  // the cell first: a cell chosen later would drop the entry
     waehlen("Oma");
-    zellewaehlen(city, vormittag);
     form->StartClick();
     ticken(27);
     ASSERT_EQ(kosten(), "0.24");

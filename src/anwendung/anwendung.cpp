@@ -1,0 +1,528 @@
+#include "anwendung/anwendung.h"
+
+#include <algorithm>
+
+#include "calllog/auswertung.h"
+#include "calllog/protokoll.h"
+#include "remote/fernbefehl.h"
+#include "tariff/tariftabellen.h"
+#include "util/cp1252.h"
+#include "util/kalender.h"
+#include "util/zeittext.h"
+
+namespace {
+
+const char* const keinordner = "Kein Ordner f\xC3\xBCr die Daten (weder HOME noch ein Heimatordner)";
+const char* const fenstertitel = "Kostometer  V2.1";
+const char* const traytitel = "Kostometer";
+const char* const mittelpunkt = " \xC2\xB7 ";     // " · "
+const char* const gedankenstrich = " \xE2\x80\x93 ";  // " – "
+
+// A cell that names a band and a zone that exist: the only cells that can be charged.
+bool zellemitpreis(Tzelle z)
+{
+    return z.spalte > 1 && z.spalte < gitterspalten && z.zeile >= 1 && z.zeile < gitterzeilen &&
+           tarifpreis(z.zeile, z.spalte - 1) > 0;
+}
+
+// The list's order: without case, as the list control sorts, the empty item first.
+bool vorohnefall(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(kleinbuchstabe(a[i], Faltung::windows1252));
+        const auto y = static_cast<unsigned char>(kleinbuchstabe(b[i], Faltung::windows1252));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// "„text“", as the messages quote a user's text.
+std::string angefuehrt(const std::string& utf8)
+{
+    return "\xE2\x80\x9E" + utf8 + "\xE2\x80\x9C";
+}
+
+}  // namespace
+
+std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund)
+{
+    std::string text = "Kann nicht nach " + datei.string() + " schreiben";
+    if (!grund.empty())
+        text += ": " + grund;
+    return text;
+}
+
+Tanwendung::Tanwendung(Tanwendungsdienste dienste) : dienste_(std::move(dienste))
+{
+    if (dienste_.seriell)
+        waechter_ = std::make_unique<Tverbindungswaechter>(*dienste_.seriell, dienste_.quellen);
+    stand_.dauertext = einstellungen_.letztezeit;
+    stand_.lampesichtbar = dienste_.ersteinstanz;
+    stand_.titel = fenstertitel;
+    stand_.traytipp = traytitel;
+    listefuellen();
+}
+
+Tanwendung::~Tanwendung() = default;
+
+// ---------------------------------------------------------------- start
+
+void Tanwendung::starten()
+{
+    if (!dienste_.dateien.profildatei.empty())
+        einstellungen_ = einstellungenlesen(dienste_.dateien.profildatei);
+    if (!dienste_.dateien.telefonbuchdatei.empty())
+        telefonbuch_.buchladen(dienste_.dateien.telefonbuchdatei);
+    basis_ = telefonbuch_.eintraege();
+    listefuellen();
+    stand_.protokoll = einstellungen_.protokoll;
+    stand_.ueberwachung = einstellungen_.ueberwachung;
+    stand_.ton = einstellungen_.ton;
+    stand_.traymeldung = einstellungen_.traymeldung;
+    stand_.dauertext = einstellungen_.letztezeit;
+
+    // The cell chosen last, or on a first run the City cell of the band in force now.
+    Tzelle zelle{einstellungen_.letztezelle / 10, einstellungen_.letztezelle % 10};
+    if (!zellemitpreis(zelle)) {
+        const Tzeitpunkt wand = jetzt().wand;
+        const Ttarifbaender b = tarifplan(wochenendtag(tagvon(wand)), static_cast<int16_t>(sekundevon(wand) / 60));
+        zelle = {zonecity + 1, b.neu96 ? b.neu96 : zeitfreizeit};
+    }
+    stand_.zelle = zelle;
+    // The entry chosen last, found again by the text the list showed for it.
+    const int position = einstellungen_.letztenummer.empty() ? 0 : telefonbuch_.eintragsuchen(einstellungen_.letztenummer);
+    eintragwaehlen(std::max(position, 0));
+}
+
+// ---------------------------------------------------------------- the choice
+
+std::optional<Tnummertarif> Tanwendung::gewaehltertarif() const
+{
+    if (stand_.eintrag <= 0)
+        return std::nullopt;
+    return telefonbuch_.eintrag(stand_.eintrag).tarif();
+}
+
+void Tanwendung::zellewaehlen(Tzelle zelle)
+{
+    // Any cell of the grid can be chosen; one without a band and zone has no cost.
+    if (zelle.spalte < 0 || zelle.spalte >= gitterspalten || zelle.zeile < 0 || zelle.zeile >= gitterzeilen)
+        return;
+    const bool eintragweg = stand_.eintrag > 0;
+    if (zelle == stand_.zelle && !eintragweg)
+        return;
+    stand_.zelle = zelle;
+    // A cell chosen is what counts: the entry gives way to it.
+    if (eintragweg) {
+        stand_.eintrag = 0;
+        gespraech_.eintragsetzen(std::nullopt);
+    }
+    stand_.zelleaktiv = true;
+    anzeigeaktualisieren();
+}
+
+void Tanwendung::eintragwaehlen(int position)
+{
+    if (position < 0 || position > telefonbuch_.anzahl())
+        position = 0;
+    stand_.eintrag = position;
+    stand_.zelleaktiv = position == 0;
+    gespraech_.eintragsetzen(gewaehltertarif());
+    anzeigeaktualisieren();
+}
+
+void Tanwendung::dauertippen(const std::string& text)
+{
+    if (text == stand_.dauertext)
+        return;
+    stand_.dauertext = text;
+    anzeigeaktualisieren();
+}
+
+void Tanwendung::protokollsetzen(bool an) { stand_.protokoll = einstellungen_.protokoll = an; }
+void Tanwendung::ueberwachungsetzen(bool an) { stand_.ueberwachung = einstellungen_.ueberwachung = an; }
+void Tanwendung::tonsetzen(bool an) { stand_.ton = einstellungen_.ton = an; }
+void Tanwendung::traymeldungsetzen(bool an) { stand_.traymeldung = einstellungen_.traymeldung = an; }
+void Tanwendung::modemwertesetzen(const Tmodemwerte& werte) { einstellungen_.modem = werte; }
+
+void Tanwendung::minimiertsetzen(bool minimiert)
+{
+    minimiert_ = minimiert;
+}
+
+void Tanwendung::grenzesetzen(double dm)
+{
+    einstellungen_.monatsgrenze = betragzutext(std::max(dm, 0.0), 0, 2, '.', 0);
+}
+
+double Tanwendung::grenze() const
+{
+    return textzubetrag(einstellungen_.monatsgrenze);
+}
+
+// ---------------------------------------------------------------- the display
+
+void Tanwendung::anzeigeaktualisieren()
+{
+    if (minimiert_)
+        return;
+    const Tmoment moment = jetzt();
+    const double minuten = dauerlesen(stand_.dauertext);
+    const bool eintrag = stand_.eintrag > 0;
+    const Tanzeige& a = rechner_.berechnen(minuten, stand_.zelle, eintrag,
+                                           gespraech_.eintragskosten(moment, minuten), moment.wand);
+    stand_.anzeige = &a;
+    if (a.zeiger)
+        stand_.zeiger = a.zeiger;
+    const bool ton = gespraech_.kostenmelden(a.kostentext);
+    if (stand_.kostentext != gespraech_.kostentext())
+        stand_.kostentext = gespraech_.kostentext();
+    if (ton && einstellungen_.ton)
+        melden(Tmeldung::Art::ton, "remind.wav");
+    titelsetzen();
+}
+
+void Tanwendung::titelsetzen()
+{
+    // While a call runs its time and cost stand in the title and the tray's tooltip.
+    if (!gespraech_.laeuft()) {
+        stand_.titel = fenstertitel;
+        stand_.traytipp = traytitel;
+        return;
+    }
+    std::string stand = cp1252zuutf8(stand_.dauertext);
+    if (!stand_.kostentext.empty())
+        stand += mittelpunkt + cp1252zuutf8(stand_.kostentext) + " DM";
+    stand_.titel = stand + gedankenstrich + fenstertitel;
+    stand_.traytipp = stand + gedankenstrich + traytitel;
+}
+
+void Tanwendung::dauerzeigen(const Tmoment& moment)
+{
+    if (!gespraech_.laeuft())
+        return;
+    std::string text = gespraech_.dauertext(moment);
+    if (text == stand_.dauertext)
+        return;
+    stand_.dauertext = std::move(text);
+    anzeigeaktualisieren();
+}
+
+void Tanwendung::melden(Tmeldung::Art art, std::string text)
+{
+    meldungen_.push_back({art, std::move(text)});
+}
+
+std::vector<Tmeldung> Tanwendung::meldungenabholen()
+{
+    std::vector<Tmeldung> m;
+    m.swap(meldungen_);
+    return m;
+}
+
+// ---------------------------------------------------------------- the call
+
+Tquellenwahl Tanwendung::quellenwahl() const
+{
+    const Tmodemwerte& m = einstellungen_.modem;
+    return {m.modeman, m.nurwindowsports, m.geraet, m.netzschnittstelle};
+}
+
+void Tanwendung::start()
+{
+    gespraech_.starten(jetzt(), gewaehltertarif());
+    anfangzeigen();
+}
+
+void Tanwendung::stopp()
+{
+    const bool protokollieren = einstellungen_.protokoll;
+    if (auto ende = gespraech_.stoppen(jetzt()))
+        gespraechbeendet(std::move(*ende), protokollieren);
+}
+
+void Tanwendung::ticken()
+{
+    const bool traeger = einstellungen_.ueberwachung && waechter_ && waechter_->verbindung(quellenwahl());
+    std::optional<Tgespraechsende> ende;
+    const Tmoment moment = jetzt();
+    // The log is decided before the stop, as at the user's Stop.
+    const bool protokollieren = einstellungen_.protokoll;
+    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gewaehltertarif(), ende)) {
+    case Tticken::gestartet:
+        lampesetzen();
+        anfangzeigen();
+        break;
+    case Tticken::gestoppt:
+        if (ende)
+            gespraechbeendet(std::move(*ende), protokollieren);
+        break;
+    case Tticken::nichts:
+        break;
+    }
+    dauerzeigen(moment);
+}
+
+void Tanwendung::lampesetzen()
+{
+    // After the user's Stop of a watch call the lamp stays red; otherwise it goes green.
+    if (dienste_.ersteinstanz)
+        stand_.lamperot = gespraech_.modemgespraech();
+}
+
+void Tanwendung::anfangzeigen()
+{
+    melden(Tmeldung::Art::ton, "vfunk.wav");
+    stand_.dauerschreibgeschuetzt = true;
+    titelsetzen();
+}
+
+void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
+{
+    stand_.dauerschreibgeschuetzt = false;
+    // The cost of the whole call, also one shorter than the next refresh, and its length
+    // by the one rounding that the log, the title, the tray and the status share.
+    ende.kostentext = gespraechskosten(ende.laenge, ende.start, stand_.zelle,
+                                       stand_.eintrag > 0 ? gespraech_.eintragstarif() : std::nullopt);
+    gespraech_.kostenmelden(ende.kostentext);
+    stand_.kostentext = gespraech_.kostentext();
+    stand_.dauertext = ::dauertext(angezeigtesekunden(ende.laenge));
+    letztes_ = std::make_pair(stand_.dauertext, stand_.kostentext);
+    titelsetzen();
+    lampesetzen();
+    if (protokollieren) {
+        melden(Tmeldung::Art::ton, "vfunk.wav");
+        protokollschreiben(ende);
+    }
+    if (einstellungen_.traymeldung) {
+        std::string text = "Gespr\xC3\xA4" "ch beendet: " + cp1252zuutf8(stand_.dauertext);
+        if (!ende.kostentext.empty())
+            text += ", Kosten " + cp1252zuutf8(ende.kostentext) + " DM";
+        melden(Tmeldung::Art::gespraechsende, std::move(text));
+    }
+}
+
+void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
+{
+    Tprotokolleintrag e;
+    e.startzeit = zeitpunktzutage(ende.start);
+    e.ende = ende.ende;
+    e.kostentext = ende.kostentext;
+    e.modem = ende.modem;
+    if (stand_.eintrag > 0)
+        e.eintrag = telefonbuch_.eintrag(stand_.eintrag).protokolltext();
+    Tprotokollergebnis ergebnis;
+    if (dienste_.dateien.datenordner.empty())
+        ergebnis.grund = keinordner;
+    else
+        ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
+    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
+        melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragzutext(ergebnis.nachher, 0, 2, '.', 0) +
+                                          " DM) haben die Grenze von " + cp1252zuutf8(einstellungen_.monatsgrenze) +
+                                          " DM \xC3\xBC" "berschritten.");
+    if (!ergebnis.geschrieben) {
+        // The entry is shown, so the user can note what the log could not take.
+        std::string text = schreibfehlertext(ergebnis.datei, ergebnis.grund) + "\nNicht eingetragen: " +
+                           cp1252zuutf8(ergebnis.zeile);
+        if (imbeenden_)
+            beendenfehler_.push_back(std::move(text));
+        else
+            melden(Tmeldung::Art::schreibfehler, std::move(text));
+    }
+}
+
+// ---------------------------------------------------------------- the phone book
+
+void Tanwendung::listefuellen()
+{
+    // Each item carries its entry's position, so two entries shown alike stay apart.
+    std::vector<Tlisteneintrag> l;
+    l.reserve(static_cast<std::size_t>(telefonbuch_.anzahl()) + 1);
+    l.push_back({});
+    for (int p = 1; p <= telefonbuch_.anzahl(); ++p)
+        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p});
+    std::stable_sort(l.begin() + 1, l.end(), [](const Tlisteneintrag& a, const Tlisteneintrag& b) {
+        return vorohnefall(a.text, b.text);
+    });
+    liste_ = std::move(l);
+    ++listenstand_;
+    if (stand_.eintrag > telefonbuch_.anzahl())
+        eintragwaehlen(0);
+}
+
+bool Tanwendung::buchvoll() const
+{
+    return telefonbuch_.anzahl() >= maxeintraege;
+}
+
+Tbucheintrag Tanwendung::neuereintrag() const
+{
+    if (stand_.eintrag > 0)
+        return telefonbuch_.eintrag(stand_.eintrag);
+    // A new record without a chosen entry: its standard rows span the whole day, so
+    // rates typed into them are shown and kept at the next edit.
+    Tbucheintrag neu;
+    Tnummertarif t;
+    for (int k = 9; k <= 10; ++k) {
+        t.slot[k - 1].beginn = 0;
+        t.slot[k - 1].ende = 23 * 3600 + 59 * 60;
+    }
+    neu.setztarif(t);
+    return neu;
+}
+
+Tergebnis Tanwendung::eintraghinzufuegen(Tbucheintrag eintrag)
+{
+    if (buchvoll())
+        return Tergebnis::fehler("Die maximale Anzahl der Telefonbucheintr\xC3\xA4ge ist leider erreicht.");
+    platzhaltersetzen(eintrag);
+    telefonbuch_.eintraganhaengen(eintrag);
+    listefuellen();
+    eintragwaehlen(telefonbuch_.anzahl());
+    return buchgeaendert();
+}
+
+Tergebnis Tanwendung::eintragaendern(int position, Tbucheintrag eintrag)
+{
+    if (position < 1 || position > telefonbuch_.anzahl())
+        return {};
+    platzhaltersetzen(eintrag);
+    telefonbuch_.setzeintrag(position, eintrag);
+    listefuellen();
+    eintragwaehlen(position);
+    return buchgeaendert();
+}
+
+Tergebnis Tanwendung::eintragloeschen(int position)
+{
+    if (position < 1 || position > telefonbuch_.anzahl())
+        return {};
+    telefonbuch_.eintragloeschen(position);
+    listefuellen();
+    eintragwaehlen(0);
+    return buchgeaendert();
+}
+
+Tergebnis Tanwendung::buchgeaendert()
+{
+    // Written when it changes, so a crash or a power cut loses nothing the user confirmed.
+    buchgeaendert_ = true;
+    return buchsichern();
+}
+
+Tergebnis Tanwendung::buchsichern()
+{
+    // A second instance writes only what it changed; the first keeps the file as it left it.
+    if (!buchgeaendert_ && !dienste_.ersteinstanz)
+        return {};
+    if (dienste_.dateien.telefonbuchdatei.empty())
+        return Tergebnis::fehler(keinordner);
+    const Tergebnis e = telefonbuch_.buchzusammenfuehrenundspeichern(dienste_.dateien.telefonbuchdatei, basis_);
+    if (e) {
+        basis_ = telefonbuch_.eintraege();
+        buchgeaendert_ = false;
+        // Entries another instance added may have joined; the choice stays on its entry.
+        if (liste_.size() != static_cast<std::size_t>(telefonbuch_.anzahl()) + 1) {
+            const int p = stand_.eintrag;
+            listefuellen();
+            if (p <= telefonbuch_.anzahl() && p != stand_.eintrag)
+                eintragwaehlen(p);
+        }
+    }
+    return e;
+}
+
+// ---------------------------------------------------------------- the remote control
+
+std::string Tanwendung::fernbefehl(const std::string& zeile)
+{
+    const auto gelesen = fernanfragelesen(zeile);
+    if (const auto* fehler = std::get_if<Tfernfehler>(&gelesen))
+        return fernfehlertext(fehler->grund);
+    const Tfernanfrage& anfrage = std::get<Tfernanfrage>(gelesen);
+    const Tmoment moment = jetzt();
+    switch (anfrage.art) {
+    case Tfernart::start: {
+        if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
+            // The entry is chosen as the user would choose it, so display and log follow it.
+            const std::vector<int> treffer = telefonbuch_.eintraegefinden(utf8zucp1252(anfrage.eintrag));
+            if (treffer.empty())
+                return fernfehlertext("Kein Eintrag " + angefuehrt(anfrage.eintrag) + " im Telefonbuch");
+            if (treffer.size() > 1) {
+                std::string liste;
+                for (const int p : treffer)
+                    liste += (liste.empty() ? "" : ", ") + cp1252zuutf8(telefonbuch_.eintrag(p).protokolltext());
+                return fernfehlertext(angefuehrt(anfrage.eintrag) + " passt auf mehrere Eintr\xC3\xA4ge: " + liste);
+            }
+            eintragwaehlen(treffer.front());
+        }
+        if (gespraech_.fernstarten(moment, gewaehltertarif()) == Tfernwirkung::gestartet) {
+            lampesetzen();
+            anfangzeigen();
+            dauerzeigen(moment);
+        }
+        break;
+    }
+    case Tfernart::stopp: {
+        const bool protokollieren = einstellungen_.protokoll;
+        std::optional<Tgespraechsende> ende;
+        if (gespraech_.fernstoppen(moment, ende) == Tfernwirkung::gestoppt && ende)
+            gespraechbeendet(std::move(*ende), protokollieren);
+        break;
+    }
+    case Tfernart::status:
+        break;
+    }
+    // What the window shows: the running call, or the call that ran last.
+    Tfernstatus status;
+    status.laeuft = gespraech_.laeuft();
+    status.modem = gespraech_.modemgespraech();
+    if (status.laeuft) {
+        status.dauer = cp1252zuutf8(stand_.dauertext);
+        status.kosten = cp1252zuutf8(stand_.kostentext);
+    } else if (letztes_) {
+        status.dauer = cp1252zuutf8(letztes_->first);
+        status.kosten = cp1252zuutf8(letztes_->second);
+    } else {
+        status.dauer = keingespraech;
+    }
+    return fernantworttext(status);
+}
+
+// ---------------------------------------------------------------- the end
+
+std::vector<std::string> Tanwendung::sichern()
+{
+    // Each file on its own: a WIN.INI that cannot be written keeps no phone book unsaved.
+    std::vector<std::string> fehler;
+    einstellungen_.letztezeit = stand_.dauertext;
+    einstellungen_.letztenummer = stand_.eintrag > 0 ? telefonbuch_.eintrag(stand_.eintrag).anzeigetext() : "";
+    if (zellemitpreis(stand_.zelle))
+        einstellungen_.letztezelle = stand_.zelle.spalte * 10 + stand_.zelle.zeile;
+    const Tergebnis e = dienste_.dateien.profildatei.empty()
+                            ? Tergebnis::fehler(keinordner)
+                            : einstellungenschreiben(dienste_.dateien.profildatei, einstellungen_);
+    if (!e)
+        fehler.push_back(schreibfehlertext(dienste_.dateien.profildatei, e.grund()));
+    if (const Tergebnis b = buchsichern(); !b)
+        fehler.push_back(schreibfehlertext(dienste_.dateien.telefonbuchdatei, b.grund()));
+    return fehler;
+}
+
+std::vector<std::string> Tanwendung::beenden(bool gesichert)
+{
+    if (beendet_)
+        return {};
+    // The settings hold the duration shown before the call is stopped.
+    std::vector<std::string> fehler = gesichert ? std::vector<std::string>{} : sichern();
+    // The stop's log failure goes into this end's one message.
+    imbeenden_ = true;
+    stopp();
+    imbeenden_ = false;
+    fehler.insert(fehler.end(), beendenfehler_.begin(), beendenfehler_.end());
+    beendenfehler_.clear();
+    beendet_ = true;
+    return fehler;
+}

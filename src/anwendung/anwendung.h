@@ -1,0 +1,183 @@
+// The meter as an application, without Qt: it owns the call session, the phone book,
+// the settings, the month limit, the log, the watch's decisions, the remote commands'
+// answers and the ending. It takes what the user (or the line, or the remote control)
+// does and gives one display record; the main window paints that record and passes on
+// the user's actions, the command line and the remote server use the same rules.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "modem/quellen.h"
+#include "modem/traeger.h"
+#include "phonebook/telefonbuch.h"
+#include "session/anzeige.h"
+#include "session/gespraech.h"
+#include "settings/einstellungen.h"
+#include "util/ergebnis.h"
+#include "util/groessen.h"
+#include "util/uhr.h"
+
+// The files the meter keeps; an empty path is a place that could not be found.
+struct Tanwendungsdateien {
+    std::filesystem::path datenordner;        // the phone book and the month files
+    std::filesystem::path telefonbuchdatei;
+    std::filesystem::path profildatei;        // WIN.INI
+};
+
+// What the application is given by the program or a test.
+struct Tanwendungsdienste {
+    Tuhr* uhr = nullptr;
+    Tseriellzugang* seriell = nullptr;     // nullptr: no watch
+    Tquellenzugang* quellen = nullptr;     // serial devices by path, network interfaces
+    Tanwendungsdateien dateien;
+    bool ersteinstanz = true;              // only the first instance lets the line start calls
+};
+
+// Something that happens once and is told to the user: a sound, a message.
+struct Tmeldung {
+    enum class Art : uint8_t {
+        ton,             // text: the sound's bare file name
+        gespraechsende,  // the end-of-call message for the tray; text: UTF-8
+        grenze,          // the month's limit passed; text: UTF-8
+        schreibfehler,   // a file could not be written; text: UTF-8 with the reason
+    };
+    Art art;
+    std::string text;
+    bool operator==(const Tmeldung&) const = default;
+};
+
+// One item of the phone book list: the text it shows (Windows-1252) and its entry's position.
+struct Tlisteneintrag {
+    std::string text;
+    int position = 0;  // 0: the empty item
+    bool operator==(const Tlisteneintrag&) const = default;
+};
+
+// Everything the main window shows, computed in one place.
+struct Tanzeigestand {
+    std::string dauertext;        // the duration field, Windows-1252
+    bool dauerschreibgeschuetzt = false;  // the clock writes it during a call
+    // The grid's texts and the bands in force; the cost and the gauge stand below.
+    const Tanzeige* anzeige = nullptr;
+    std::string kostentext;       // the cost field, Windows-1252; empty for none
+    std::optional<int32_t> zeiger;  // the gauge 0 to 1000; none leaves it as it is
+    Tzelle zelle;                 // the grid's current cell
+    bool zelleaktiv = true;       // the cell is what is charged (no entry is chosen)
+    int eintrag = 0;              // the chosen entry's position, 0 for none
+    bool lamperot = false;        // the watch's lamp
+    bool lampesichtbar = true;    // only the first instance shows the modem lamps
+    std::string titel;            // the window's title, UTF-8
+    std::string traytipp;         // the tray icon's tooltip, UTF-8
+    bool protokoll = false;
+    bool ueberwachung = false;
+    bool ton = true;
+    bool traymeldung = true;
+};
+
+class Tanwendung {
+public:
+    explicit Tanwendung(Tanwendungsdienste dienste);
+    ~Tanwendung();
+    Tanwendung(const Tanwendung&) = delete;
+    Tanwendung& operator=(const Tanwendung&) = delete;
+
+    // ---- start: the settings and the phone book read, the last cell and entry chosen
+    void starten();
+
+    // ---- what the user does
+    void start();                          // Start (button, menu, remote)
+    void stopp();                          // Stop (button, menu)
+    void ticken();                         // the timer's tick: the watch, the elapsed time
+    void zellewaehlen(Tzelle zelle);       // a grid cell: it is what is charged from now
+    void eintragwaehlen(int position);     // an entry by position, 0 for none
+    void dauertippen(const std::string& text);  // the duration field's text, Windows-1252
+    void protokollsetzen(bool an);
+    void ueberwachungsetzen(bool an);
+    void tonsetzen(bool an);
+    void traymeldungsetzen(bool an);
+    void minimiertsetzen(bool minimiert);  // a minimized window is not refreshed
+    void modemwertesetzen(const Tmodemwerte& werte);
+    // The month's limit in DM; 0 for none.
+    void grenzesetzen(double dm);
+    double grenze() const;
+
+    // ---- the phone book
+    bool buchvoll() const;
+    // The record the editor opens for a new entry: a copy of the chosen one, or one whose
+    // standard rows span the whole day.
+    Tbucheintrag neuereintrag() const;
+    // Each saved at once; the result says why the file could not be written. The entry
+    // added or edited becomes the chosen one; after a deletion none is chosen.
+    Tergebnis eintraghinzufuegen(Tbucheintrag eintrag);
+    Tergebnis eintragaendern(int position, Tbucheintrag eintrag);
+    Tergebnis eintragloeschen(int position);
+    const Ttelefonbuch& telefonbuch() const { return telefonbuch_; }
+    Ttelefonbuch& telefonbuch() { return telefonbuch_; }
+    // The list as the window shows it: the empty item first, then sorted without case.
+    const std::vector<Tlisteneintrag>& liste() const { return liste_; }
+    // Counts the changes of the list, so a window refills only when it changed.
+    uint64_t listenstand() const { return listenstand_; }
+    // The list made anew from the phone book, after the book was changed from outside.
+    void listefuellen();
+
+    // ---- the remote control: a request line without its line end, the reply line
+    std::string fernbefehl(const std::string& zeile);
+
+    // ---- the end: everything saved, a running call stopped and logged. The failures,
+    // each a German text; the run may end anyway.
+    std::vector<std::string> sichern();
+    // gesichert: the caller saved just before (and the user was asked about failures).
+    std::vector<std::string> beenden(bool gesichert = false);
+    bool beendet() const { return beendet_; }
+
+    // ---- what is shown and told
+    const Tanzeigestand& stand() const { return stand_; }
+    // The messages since the last call, oldest first; they are handed out once.
+    std::vector<Tmeldung> meldungenabholen();
+    const Tgespraech& gespraech() const { return gespraech_; }
+    const Teinstellungen& einstellungen() const { return einstellungen_; }
+    // The call that ran last since the start: its duration text and cost text.
+    const std::optional<std::pair<std::string, std::string>>& letztesgespraech() const { return letztes_; }
+    // The display computed anew from the session and the choice.
+    void anzeigeaktualisieren();
+
+private:
+    Tmoment jetzt() const { return moment(*dienste_.uhr); }
+    std::optional<Tnummertarif> gewaehltertarif() const;
+    Tquellenwahl quellenwahl() const;
+    void melden(Tmeldung::Art art, std::string text);
+    void dauerzeigen(const Tmoment& moment);
+    void anfangzeigen();
+    void gespraechbeendet(Tgespraechsende ende, bool protokollieren);
+    void protokollschreiben(const Tgespraechsende& ende);
+    Tergebnis buchsichern();
+    Tergebnis buchgeaendert();
+    void titelsetzen();
+    void lampesetzen();
+
+    Tanwendungsdienste dienste_;
+    Tgespraech gespraech_;
+    Tanzeigerechner rechner_;
+    Teinstellungen einstellungen_;
+    Ttelefonbuch telefonbuch_;
+    std::vector<Ttelefonbuch::Teintragsbytes> basis_;  // the book as last read or written
+    bool buchgeaendert_ = false;
+    std::unique_ptr<Tverbindungswaechter> waechter_;
+    std::vector<Tlisteneintrag> liste_;
+    uint64_t listenstand_ = 0;
+    Tanzeigestand stand_;
+    std::vector<Tmeldung> meldungen_;
+    std::optional<std::pair<std::string, std::string>> letztes_;
+    bool minimiert_ = false;
+    bool imbeenden_ = false;
+    bool beendet_ = false;
+    std::vector<std::string> beendenfehler_;
+};
+
+// The text of a file that could not be written, with its reason; UTF-8.
+std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund);
