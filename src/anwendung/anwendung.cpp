@@ -18,11 +18,10 @@ const char* const traytitel = "Kostometer";
 const char* const mittelpunkt = " \xC2\xB7 ";     // " · "
 const char* const gedankenstrich = " \xE2\x80\x93 ";  // " – "
 
-// A cell that names a band and a zone that exist: the only cells that can be charged.
+// A cell that names a band and a zone that exist: the only cells that have a cost.
 bool zellemitpreis(Tzelle z)
 {
-    return z.spalte > 1 && z.spalte < gitterspalten && z.zeile >= 1 && z.zeile < gitterzeilen &&
-           tarifpreis(z.zeile, z.spalte - 1) > 0;
+    return bandzone(z).has_value();
 }
 
 // The list's order: without case, as the list control sorts, the empty item first.
@@ -84,11 +83,11 @@ void Tanwendung::starten()
     stand_.dauertext = einstellungen_.letztezeit;
 
     // The cell chosen last, or on a first run the City cell of the band in force now.
-    Tzelle zelle{einstellungen_.letztezelle / 10, einstellungen_.letztezelle % 10};
+    Tzelle zelle = zellevonschluessel(einstellungen_.letztezelle);
     if (!zellemitpreis(zelle)) {
         const Tzeitpunkt wand = jetzt().wand;
         const Ttarifbaender b = tarifplan(wochenendtag(tagvon(wand)), static_cast<int16_t>(sekundevon(wand) / 60));
-        zelle = {zonecity + 1, b.neu96 ? b.neu96 : zeitfreizeit};
+        zelle = zellevon({b.neu96 ? static_cast<Ttarifzeit>(b.neu96) : zeitfreizeit, zonecity});
     }
     stand_.zelle = zelle;
     // The entry chosen last, found again by the text the list showed for it.
@@ -500,7 +499,7 @@ std::vector<std::string> Tanwendung::sichern()
     einstellungen_.letztezeit = stand_.dauertext;
     einstellungen_.letztenummer = stand_.eintrag > 0 ? telefonbuch_.eintrag(stand_.eintrag).anzeigetext() : "";
     if (zellemitpreis(stand_.zelle))
-        einstellungen_.letztezelle = stand_.zelle.spalte * 10 + stand_.zelle.zeile;
+        einstellungen_.letztezelle = zellenschluessel(stand_.zelle);
     const Tergebnis e = dienste_.dateien.profildatei.empty()
                             ? Tergebnis::fehler(keinordner)
                             : einstellungenschreiben(dienste_.dateien.profildatei, einstellungen_);

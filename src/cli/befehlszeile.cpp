@@ -14,6 +14,7 @@
 #include "calllog/monatsdaten.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
+#include "session/gespraech.h"
 #include "remote/fernbefehl.h"
 #include "tariff/tariftabellen.h"
 #include "util/cp1252.h"
@@ -351,17 +352,18 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
         Ttelefonbuch buch;
         buch.buchladen(datei);
-        const std::string gesucht = utf8zucp1252(*befehl.eintrag);
-        for (int p = 1; p <= buch.anzahl(); ++p) {
-            const Tbucheintrag e = buch.eintrag(p);
-            if (e.anzeigetext() != gesucht)
-                continue;
-            const auto hundertstel = static_cast<int32_t>(std::llround(std::min(*minuten * 6000, 2e9)));
-            const Tnummerkosten k = nummerkosten(tagvon(moment), sekundevon(moment), hundertstel, e.tarif());
-            return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
+        const std::vector<int> treffer = buch.eintraegefinden(utf8zucp1252(*befehl.eintrag));
+        if (treffer.empty())
+            return fehlerergebnis("kein Eintrag \xE2\x80\x9E" + *befehl.eintrag + "\xE2\x80\x9C im Telefonbuch " +
+                                  datei.string());
+        if (treffer.size() > 1) {
+            std::string liste;
+            for (const int p : treffer)
+                liste += "\n  " + cp1252zuutf8(buch.eintrag(p).protokolltext());
+            return fehlerergebnis("\xE2\x80\x9E" + *befehl.eintrag + "\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge:" + liste);
         }
-        return fehlerergebnis("kein Eintrag \xE2\x80\x9E" + *befehl.eintrag + "\xE2\x80\x9C im Telefonbuch " +
-                              datei.string());
+        const Tnummerkosten k = vorschaukosten(moment, *minuten, buch.eintrag(treffer.front()).tarif());
+        return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
     }
 
     return {gittertext(*minuten, moment), "", endeok};

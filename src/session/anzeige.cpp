@@ -31,6 +31,33 @@ std::string betrag(double dm)
 
 }  // namespace
 
+std::optional<Tbandzone> bandzone(Tzelle zelle)
+{
+    if (zelle.spalte < 2 || zelle.spalte > zonenzahl + 1 || zelle.zeile < 1 ||
+        zelle.zeile > zeitenzahl)
+        return std::nullopt;
+    const auto band = static_cast<Ttarifzeit>(zelle.zeile);
+    const auto zone = static_cast<Ttarifzone>(zelle.spalte - 1);
+    if (tarifpreis(band, zone) <= 0)
+        return std::nullopt;
+    return Tbandzone{band, zone};
+}
+
+Tzelle zellevon(Tbandzone bz)
+{
+    return {bz.zone + 1, bz.band};
+}
+
+int zellenschluessel(Tzelle zelle)
+{
+    return zelle.spalte * 10 + zelle.zeile;
+}
+
+Tzelle zellevonschluessel(int schluessel)
+{
+    return {schluessel / 10, schluessel % 10};
+}
+
 double dauerlesen(const std::string& text)
 {
     std::string t = text;
@@ -76,10 +103,9 @@ void bandundkosten(Tanzeige& a, double minuten, Tzelle zelle, bool eintraggewaeh
     for (int r = 1; r <= zeitenzahl; ++r)
         a.zellen[r][1] = r == a.baender.bis95 || r == a.baender.neu96 ? bandmarke : "";
 
-    const bool zellemitband = zelle.spalte > 1 && zelle.spalte < gitterspalten && zelle.zeile >= 1 &&
-                              zelle.zeile < gitterzeilen;
-    if (!eintraggewaehlt && zellemitband) {
-        const double u = minuten * 60 / tariftakt(zelle.zeile, zelle.spalte - 1);
+    const std::optional<Tbandzone> bz = bandzone(zelle);
+    if (!eintraggewaehlt && bz) {
+        const double u = minuten * 60 / tariftakt(bz->band, bz->zone);
         a.kostentext = a.zellen[zelle.zeile][zelle.spalte];
         a.zeiger = gerundet(bruchteil(u) * zeigerskala);
     } else if (eintraggewaehlt && eintragskosten) {
@@ -128,12 +154,10 @@ std::string gespraechskosten(int64_t laenge, const Tzeitpunkt& start, Tzelle zel
         const Tnummerkosten k = nummerkosten(tagvon(start), sekundevon(start), dauer, *tarif);
         return betrag(k.kosten / 10000.0);
     }
-    const bool zellemitband = zelle.spalte > 1 && zelle.spalte < gitterspalten && zelle.zeile >= 1 &&
-                              zelle.zeile < gitterzeilen;
-    const int zone = zelle.spalte - 1;
-    if (!zellemitband || tarifpreis(zelle.zeile, zone) <= 0)
+    const std::optional<Tbandzone> bz = bandzone(zelle);
+    if (!bz)
         return {};
     // The duration as the field shows it.
     const int32_t sekunden = angezeigtesekunden(laenge);
-    return zellenbetrag(static_cast<double>(sekunden / 60) + static_cast<double>(sekunden % 60) / 60, zelle.zeile, zone);
+    return zellenbetrag(static_cast<double>(sekunden / 60) + static_cast<double>(sekunden % 60) / 60, bz->band, bz->zone);
 }

@@ -28,6 +28,21 @@ struct Tzelle {
     bool operator==(const Tzelle&) const = default;
 };
 
+// A band and a zone of the built-in tariffs that exist together.
+struct Tbandzone {
+    Ttarifzeit band;
+    Ttarifzone zone;
+    bool operator==(const Tbandzone&) const = default;
+};
+// The one mapping between a grid cell and its band and zone: band b in row b, zone z in
+// column z + 1. nullopt for a heading, the marker column, or a band and zone that do not
+// exist together.
+std::optional<Tbandzone> bandzone(Tzelle zelle);
+Tzelle zellevon(Tbandzone bz);
+// The cell as the settings keep it ("letzte Zelle"): column × 10 + row.
+int zellenschluessel(Tzelle zelle);
+Tzelle zellevonschluessel(int schluessel);
+
 struct Tanzeige {
     // Texts of every cell, Windows-1252: headings, markers and amounts; empty where
     // a band and zone do not exist.

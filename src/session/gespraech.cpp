@@ -135,8 +135,14 @@ std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt, do
 {
     if (laeuft_ || !tarif_)
         return eintragskosten(jetzt);
-    const int64_t dauer = std::llround(std::clamp(getippteminuten, 0.0, 1e6) * 6000);
-    return nummerkosten(tagvon(jetzt.wand), sekundevon(jetzt.wand), saettigen(dauer), *tarif_);
+    return vorschaukosten(jetzt.wand, getippteminuten, *tarif_);
+}
+
+Tnummerkosten vorschaukosten(const Tzeitpunkt& ab, double minuten, const Tnummertarif& tarif)
+{
+    // Minutes beyond what 32 bits of hundredths hold are held there; NaN is no time.
+    const double m = std::isnan(minuten) ? 0.0 : std::clamp(minuten, 0.0, 1e6);
+    return nummerkosten(tagvon(ab), sekundevon(ab), saettigen(std::llround(m * 6000)), tarif);
 }
 
 bool Tgespraech::kostenmelden(const std::string& text)

@@ -114,6 +114,10 @@ private:
     std::string altkosten_;
 };
 
+// What a call of a typed number of minutes from a moment costs under a tariff: the one
+// preview of an entry's cost, for the window and the command line alike.
+Tnummerkosten vorschaukosten(const Tzeitpunkt& ab, double minuten, const Tnummertarif& tarif);
+
 // The duration text of a number of seconds: "0:00", "0:09", "12:34", "0:0-9".
 std::string dauertext(int32_t sekunden);
 // The seconds the duration field shows for a length in hundredths: rounded, whole days

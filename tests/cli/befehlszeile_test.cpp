@@ -155,7 +155,7 @@ TEST(Kostenauftrag, ZoneAndBandByNameOrNumber)
 
 using Eintragskosten = Verzeichnistest;
 
-TEST_F(Eintragskosten, TheFirstEntryOfTheTextUnderItsOwnTariff)
+TEST_F(Eintragskosten, AnEntryByItsRemarkOrItsNumberUnderItsOwnTariffAndTwoAreRefused)
 {
     const Tprogrammpfade pfade = testpfade(verzeichnis);
     const Tauftragsergebnis ohne = kosten({"--kosten", "5:30", "--eintrag", "Oma"}, pfade);
@@ -177,15 +177,21 @@ TEST_F(Eintragskosten, TheFirstEntryOfTheTextUnderItsOwnTariff)
     buch.eintraganhaengen(eintrag("030 555", "M\xFCller", 4));      // Windows-1252 remark
     ASSERT_TRUE(buch.buchspeichern(pfade.telefonbuchdatei()));
 
+    // Two entries under one remark: neither is taken, both are named.
+    const Tauftragsergebnis zwei = kosten({"--kosten", "5:30", "--eintrag", "oma"}, pfade);
+    EXPECT_EQ(zwei.code, endefehler);
+    EXPECT_EQ(zwei.ausgabe, "");
+    EXPECT_NE(zwei.fehler.find("Oma (0221 123456)"), std::string::npos) << zwei.fehler;
+    EXPECT_NE(zwei.fehler.find("Oma (089 987654)"), std::string::npos) << zwei.fehler;
     // A working morning, 5:30 minutes: R50 (units of 26 s) is 13 units, Fern (11.5 s) 29;
-    // the first "Oma" counts.
-    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "Oma", "--zeitpunkt", "1996-03-04 10:00"}, pfade).ausgabe,
+    // the number is found with or without its blanks.
+    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "0221123456", "--zeitpunkt", "1996-03-04 10:00"}, pfade).ausgabe,
               "1.56\n");
     // In the evening R50 has units of 45 s: 8 units.
-    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "Oma", "--zeitpunkt", "1996-03-04 19:00"}, pfade).ausgabe,
+    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "0221 123456", "--zeitpunkt", "1996-03-04 19:00"}, pfade).ausgabe,
               "0.96\n");
-    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "M\xC3\xBCller", "--zeitpunkt", "1996-03-04 10:00"}, pfade).ausgabe,
-              "3.48\n");
+    EXPECT_EQ(kosten({"--kosten", "5:30", "--eintrag", "m\xC3\xBCller", "--zeitpunkt", "1996-03-04 10:00"}, pfade).ausgabe,
+              "3.48\n") << "the remark without case, Windows-1252 letters too";
     const Tauftragsergebnis fehlt = kosten({"--kosten", "5:30", "--eintrag", "Opa"}, pfade);
     EXPECT_EQ(fehlt.code, endefehler);
     EXPECT_NE(fehlt.fehler.find("kein Eintrag"), std::string::npos);

@@ -1,0 +1,198 @@
+// The application core without a window: each rule has one home, so what the display,
+// the tray, the remote status and the log say of a call agrees.
+#include "anwendung/anwendung.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "phonebook/telefonbuch.h"
+#include "remote/fernbefehl.h"
+#include "stelluhr.h"
+#include "tariff/tariftabellen.h"
+#include "tariff/telekomtarif.h"
+#include "testhilfen.h"
+
+namespace {
+
+constexpr int r50tarif = 2;
+
+Tbucheintrag eintrag(const std::string& nummer, const std::string& bemerkung, int vorgabe = r50tarif)
+{
+    Tbucheintrag e;
+    e.setznummer(nummer);
+    e.setzbemerkung(bemerkung);
+    Tnummertarif t;
+    telekomtarif(t, vorgabe);
+    e.setztarif(t);
+    return e;
+}
+
+class Anwendung : public Verzeichnistest {
+protected:
+    // Monday, 4 March 1996, 10:00:00.00: Vormittag.
+    Anwendung() : uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}) {}
+
+    void bauen(const std::vector<Tbucheintrag>& buch = {})
+    {
+        Ttelefonbuch b;
+        for (const Tbucheintrag& e : buch)
+            b.eintraganhaengen(e);
+        ASSERT_TRUE(b.buchspeichern(verzeichnis / "kostometer.CST"));
+        Tanwendungsdienste d;
+        d.uhr = &uhr;
+        d.dateien = {verzeichnis, verzeichnis / "kostometer.CST", verzeichnis / "WIN.INI"};
+        app = std::make_unique<Tanwendung>(d);
+        app->starten();
+    }
+    void ticken(int64_t hundertstel)
+    {
+        uhr.vorstellen(hundertstel);
+        app->ticken();
+    }
+    std::vector<Tmeldung> meldungen(Tmeldung::Art art)
+    {
+        std::vector<Tmeldung> alle = app->meldungenabholen(), passende;
+        std::copy_if(alle.begin(), alle.end(), std::back_inserter(passende),
+                     [art](const Tmeldung& m) { return m.art == art; });
+        return passende;
+    }
+    int position(const std::string& text) const
+    {
+        for (const Tlisteneintrag& l : app->liste())
+            if (l.text == text)
+                return l.position;
+        return -1;
+    }
+
+    Tstelluhr uhr;
+    std::unique_ptr<Tanwendung> app;
+};
+
+}  // namespace
+
+TEST_F(Anwendung, ExactlyOneOfACellAndAnEntryIsCharged)
+{
+    bauen({eintrag("0301234", "Oma")});
+    const Tzelle freizeitr50{zoner50 + 1, zeitfreizeit};
+    app->zellewaehlen(freizeitr50);
+    EXPECT_TRUE(app->stand().zelleaktiv);
+
+    app->eintragwaehlen(position("Oma"));
+    EXPECT_EQ(app->stand().eintrag, position("Oma"));
+    EXPECT_FALSE(app->stand().zelleaktiv) << "while the entry counts the cell is not shown as the charge";
+    EXPECT_EQ(app->stand().zelle, freizeitr50) << "the cell is kept, only inactive";
+    ASSERT_TRUE(app->gespraech().eintragstarif());
+
+    app->zellewaehlen({zonecity + 1, zeitvormittag});
+    EXPECT_EQ(app->stand().eintrag, 0) << "a cell chosen drops the entry";
+    EXPECT_TRUE(app->stand().zelleaktiv);
+    EXPECT_FALSE(app->gespraech().eintragstarif());
+    app->dauertippen("1:30");
+    EXPECT_EQ(app->stand().kostentext, "0.12") << "City Vormittag: one unit of 90 s";
+}
+
+TEST_F(Anwendung, TheLengthOfACallIsRoundedOnceForTheFieldTheTrayAndTheStatus)
+{
+    bauen();
+    app->protokollsetzen(false);
+    uhr.vorstellen(60);  // 10:00:00.60
+    app->start();
+    for (int i = 0; i < 79; ++i)
+        ticken(100);
+    EXPECT_EQ(app->stand().dauertext, "1:19");
+    uhr.vorstellen(150);  // stopped 80.50 s after the start, between two ticks
+    app->meldungenabholen();
+    app->stopp();
+
+    EXPECT_EQ(app->stand().dauertext, "1:21") << "the field shows the whole call";
+    const auto tray = meldungen(Tmeldung::Art::gespraechsende);
+    ASSERT_EQ(tray.size(), 1u);
+    EXPECT_EQ(tray[0].text.substr(0, tray[0].text.find(',')), "Gespr\xC3\xA4" "ch beendet: 1:21");
+    const auto status = fernantwortlesen(app->fernbefehl("STATUS").substr(0, app->fernbefehl("STATUS").size() - 1));
+    ASSERT_TRUE(std::holds_alternative<Tfernstatus>(status));
+    EXPECT_EQ(std::get<Tfernstatus>(status).dauer, "1:21");
+    EXPECT_EQ(Tdauer{8050}.ganzesekunden(), 81) << "the log's length by the same rounding";
+}
+
+TEST_F(Anwendung, TheStatusReportsTheLastCallThatRanNeverATypedPreview)
+{
+    bauen({eintrag("0301234", "Oma")});
+    EXPECT_EQ(app->fernbefehl("STATUS"), "OK FREI NUTZER -\n") << "no call has run yet";
+    app->dauertippen("5:30");
+    EXPECT_EQ(app->fernbefehl("STATUS"), "OK FREI NUTZER -\n");
+
+    app->zellewaehlen({zonecity + 1, zeitvormittag});
+    app->start();
+    for (int i = 0; i < 80; ++i)
+        ticken(100);
+    app->stopp();
+    app->eintragwaehlen(position("Oma"));
+    app->dauertippen("5:30");  // a preview of another call under the entry
+    ASSERT_NE(app->stand().kostentext, "0.12");
+    EXPECT_EQ(app->fernbefehl("STATUS"), "OK FREI NUTZER 1:20 0.12\n");
+}
+
+TEST_F(Anwendung, TheRemoteStartAnswersWhatTheWindowShows)
+{
+    bauen({eintrag("0301234", "Oma")});
+    app->eintragwaehlen(position("Oma"));
+    app->dauertippen("0:00");
+    const std::string antwort = app->fernbefehl("START");
+    EXPECT_EQ(antwort, "OK LAEUFT MODEM " + app->stand().dauertext + " " + app->stand().kostentext + "\n");
+    EXPECT_TRUE(app->gespraech().laeuft());
+    ticken(100);
+    EXPECT_EQ(app->fernbefehl("STATUS"), "OK LAEUFT MODEM " + app->stand().dauertext + " " + app->stand().kostentext + "\n");
+}
+
+TEST_F(Anwendung, ARemoteStartFindsItsEntryByRemarkOrNumberAndRefusesTwo)
+{
+    bauen({eintrag("030/123 45 67", "Oma"), eintrag("0221 5555", "Pizza"), eintrag("0221 6666", "pizza"),
+           eintrag("089 777", "")});
+    const struct { const char* text; const char* gewaehlt; } faelle[] = {
+        {"oma", "Oma"},           // the remark without case
+        {"030 1234567", "Oma"},  // the number without blanks and separators
+        {"089-777", "089 777"},  // an entry shown by its number
+    };
+    for (const auto& f : faelle) {
+        app->fernbefehl("STOP");
+        app->eintragwaehlen(0);
+        EXPECT_EQ(app->fernbefehl(std::string("START ") + f.text).substr(0, 10), "OK LAEUFT ") << f.text;
+        EXPECT_EQ(app->stand().eintrag, position(f.gewaehlt)) << f.text;
+    }
+    app->fernbefehl("STOP");
+    const std::string zwei = app->fernbefehl("START PIZZA");
+    EXPECT_EQ(zwei.substr(0, 7), "FEHLER ");
+    EXPECT_NE(zwei.find("Pizza (0221 5555)"), std::string::npos) << zwei;
+    EXPECT_NE(zwei.find("pizza (0221 6666)"), std::string::npos) << zwei;
+    EXPECT_FALSE(app->gespraech().laeuft());
+    EXPECT_EQ(app->fernbefehl("START Opa").substr(0, 7), "FEHLER ");
+}
+
+TEST_F(Anwendung, TheEndSavesStopsAndLogsOnceAndTellsWhatFailed)
+{
+    bauen({eintrag("0301234", "Oma")});
+    app->protokollsetzen(true);
+    app->eintragwaehlen(position("Oma"));
+    app->start();
+    ticken(4200);
+    EXPECT_TRUE(app->beenden().empty());
+    EXPECT_FALSE(app->gespraech().laeuft());
+    EXPECT_TRUE(app->beendet());
+    EXPECT_TRUE(app->beenden().empty()) << "a second end does nothing";
+    const Teinstellungen gelesen = einstellungenlesen(verzeichnis / "WIN.INI");
+    EXPECT_EQ(gelesen.letztenummer, "Oma");
+    EXPECT_EQ(gelesen.letztezeit, "0:42") << "the duration shown before the stop";
+
+    // A settings file that cannot be replaced is named with its reason.
+    Tanwendungsdienste d;
+    d.uhr = &uhr;
+    d.dateien = {verzeichnis, verzeichnis / "kostometer.CST", verzeichnis / "fehlt" / "WIN.INI"};
+    Tanwendung zweite(d);
+    zweite.starten();
+    const std::vector<std::string> fehler = zweite.beenden();
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_NE(fehler[0].find("fehlt/WIN.INI"), std::string::npos) << fehler[0];
+}

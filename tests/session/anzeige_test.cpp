@@ -1,0 +1,26 @@
+// The one mapping between a grid cell and the band and zone it names.
+#include "session/anzeige.h"
+
+#include <gtest/gtest.h>
+
+TEST(Gitterzelle, EveryCellWithAPriceNamesItsBandAndZoneAndBack)
+{
+    int mitpreis = 0;
+    for (int zeile = 0; zeile < gitterzeilen; ++zeile)
+        for (int spalte = 0; spalte < gitterspalten; ++spalte) {
+            const Tzelle z{spalte, zeile};
+            const auto bz = bandzone(z);
+            const bool preis = zeile >= 1 && spalte >= 2 && tarifpreis(zeile, spalte - 1) > 0;
+            ASSERT_EQ(bz.has_value(), preis) << spalte << "," << zeile;
+            if (!bz)
+                continue;
+            ++mitpreis;
+            EXPECT_EQ(zellevon(*bz), z);
+            EXPECT_EQ(zellevonschluessel(zellenschluessel(z)), z);
+        }
+    // Until 1995: 2 bands × 3 zones; 1996: 5 bands × 4 zones.
+    EXPECT_EQ(mitpreis, 6 + 20);
+    EXPECT_EQ(bandzone({zonecity + 1, zeitfreizeit}), (Tbandzone{zeitfreizeit, zonecity}));
+    EXPECT_EQ(bandzone({zonecity + 1, zeitnormal}), std::nullopt) << "City did not exist before 1996";
+    EXPECT_EQ(zellenschluessel({5, 3}), 53);
+}
