@@ -1,3 +1,4 @@
+#include "seriellattrappe.h"
 #include "modem/quellen.h"
 
 #include <fstream>
@@ -121,28 +122,6 @@ TEST_F(Netzbaum, ZustandAusOperstateUndFlags)
               (std::vector<std::string>{"eth0", "oben", "ppp0", "ppp1", "ppp9", "tun0", "wlan0", "wwan0"}));
 }
 
-// The COM ports of a machine without any.
-struct Keinseriell final : Tseriellzugang {
-    std::optional<bool> dcd(int) override { return std::nullopt; }
-    std::optional<std::string> zeilenstatus() override { return std::nullopt; }
-};
-
-// Device paths whose DCD the test sets; nullopt for a device that is not there.
-struct Fakequellen final : Tquellenzugang {
-    std::map<std::string, std::optional<bool>> dcd;
-    std::map<std::string, bool> netz;
-    std::vector<std::string> gefragt;
-    std::vector<Tseriellgeraet> geraete() override { return {}; }
-    std::vector<std::string> schnittstellen() override { return {}; }
-    std::optional<bool> geraetdcd(const std::string& pfad) override
-    {
-        gefragt.push_back(pfad);
-        const auto it = dcd.find(pfad);
-        return it == dcd.end() ? std::nullopt : it->second;
-    }
-    bool schnittstelleoben(const std::string& name) override { return netz[name]; }
-};
-
 // The timer's tick with the chosen source, as the main window runs it.
 struct Waechterlauf {
     Tgespraech gespraech;
@@ -174,8 +153,8 @@ TEST_F(Seriellbaum, UsbModemStartetUndStopptEinGespraech)
     wahl.modeman = 1;  // an older choice of COM1 that the device overrides
     wahl.geraet = geraete[1].pfad;
 
-    Keinseriell seriell;
-    Fakequellen quellen;
+    Tstellseriell seriell;  // a machine without COM ports
+    Tstellquellen quellen;
     Tverbindungswaechter waechter(seriell, &quellen);
     Waechterlauf lauf;
     EXPECT_EQ(lauf.tick(waechter, wahl), Tticken::nichts) << "not plugged in: no carrier";
@@ -198,7 +177,7 @@ TEST_F(Seriellbaum, UsbModemStartetUndStopptEinGespraech)
 
 TEST_F(Netzbaum, SchnittstelleStartetUndStopptEinGespraech)
 {
-    Keinseriell seriell;
+    Tstellseriell seriell;  // a machine without COM ports
     Tlinuxquellen quellen(verzeichnis);
     EXPECT_TRUE(quellen.schnittstellen().empty());
     Tverbindungswaechter waechter(seriell, &quellen);

@@ -1,3 +1,4 @@
+#include "seriellattrappe.h"
 #include "modem/traeger.h"
 
 #include <array>
@@ -21,30 +22,10 @@ std::string fixture(const std::string& name)
     return inhalt.str();
 }
 
-// Four devices whose DCD the test sets; nullopt stands for a missing device.
-class Fakeseriell final : public Tseriellzugang {
-public:
-    std::array<std::optional<bool>, 4> ports{};
-    std::optional<std::string> text;
-    std::array<int, 4> dcdaufrufe{};
-    int textaufrufe = 0;
-
-    std::optional<bool> dcd(int port) override
-    {
-        ++dcdaufrufe.at(static_cast<size_t>(port));
-        return ports.at(static_cast<size_t>(port));
-    }
-    std::optional<std::string> zeilenstatus() override
-    {
-        ++textaufrufe;
-        return text;
-    }
-};
-
 TEST(Ttraegerwaechter, OhnePortNieTraeger)
 {
     for (bool weg : {treiberweg, direktweg}) {
-        Fakeseriell seriell;
+        Tstellseriell seriell;
         Ttraegerwaechter waechter(seriell);
         for (int poll = 0; poll < 3; ++poll)
             for (int modeman = 0; modeman <= 4; ++modeman)
@@ -54,7 +35,7 @@ TEST(Ttraegerwaechter, OhnePortNieTraeger)
 
 TEST(Ttraegerwaechter, TreiberwegFolgtDcdVonCom2)
 {
-    Fakeseriell seriell;
+    Tstellseriell seriell;
     seriell.ports[1] = false;
     Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
@@ -91,7 +72,7 @@ TEST(Ttraegerwaechter, ModemanBestimmtDenPort)
     };
     for (const Fall& fall : faelle) {
         for (bool weg : {treiberweg, direktweg}) {
-            Fakeseriell seriell;
+            Tstellseriell seriell;
             seriell.ports = fall.ports;
             std::string text = "serinfo:1.0 driver revision:\n";
             for (int n = 0; n < 4; ++n) {
@@ -110,7 +91,7 @@ TEST(Ttraegerwaechter, ModemanBestimmtDenPort)
 
 TEST(Ttraegerwaechter, TreiberwegPruefungNurEinmal)
 {
-    Fakeseriell seriell;
+    Tstellseriell seriell;
     seriell.ports[0] = false;
     Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
@@ -132,7 +113,7 @@ TEST(Ttraegerwaechter, TreiberwegPruefungNurEinmal)
 
 TEST(Ttraegerwaechter, DirektwegLiestZeilenstatusJedesMal)
 {
-    Fakeseriell seriell;
+    Tstellseriell seriell;
     seriell.text = fixture("serial_cd_com2.txt");
     Ttraegerwaechter waechter(seriell);
     EXPECT_TRUE(waechter.traegerpruefen(direktweg, keins));
@@ -149,7 +130,7 @@ TEST(Ttraegerwaechter, DirektwegLiestZeilenstatusJedesMal)
 
 TEST(Ttraegerwaechter, DirektwegPortOhneUartBleibtDraussen)
 {
-    Fakeseriell seriell;
+    Tstellseriell seriell;
     seriell.text = fixture("serial_unbekannt.txt");
     Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
@@ -167,7 +148,7 @@ TEST(Ttraegerwaechter, DirektwegPortOhneUartBleibtDraussen)
 
 TEST(Ttraegerwaechter, DirektwegOhneLeserechtBleibtAus)
 {
-    Fakeseriell seriell;  // the file is readable by root only
+    Tstellseriell seriell;  // the file is readable by root only
     Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
     seriell.text = fixture("serial_cd_com2.txt");
@@ -178,7 +159,7 @@ TEST(Ttraegerwaechter, DirektwegOhneLeserechtBleibtAus)
 
 TEST(Ttraegerwaechter, PortpruefenUndPortkennung)
 {
-    Fakeseriell seriell;
+    Tstellseriell seriell;
     Ttraegerwaechter waechter(seriell);
     const std::pair<int, std::optional<int>> faelle[] = {
         {-1, std::nullopt}, {0, 0}, {1, 1}, {3, 3}, {4, std::nullopt}, {255, std::nullopt}};

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "seriellattrappe.h"
 #include "stelluhr.h"
 #include "testpfade.h"
 #include "tonaufnahme.h"
@@ -41,12 +42,6 @@
 #include "platform/qtext.h"
 #include "util/kalender.h"
 #include "session/anzeige.h"
-
-struct Fakeseriell final : Tseriellzugang {
-    std::array<std::optional<bool>, 4> dcdwert{};  // nullopt: no such port
-    std::optional<bool> dcd(int port) override { return port >= 0 && port < 4 ? dcdwert[port] : std::nullopt; }
-    std::optional<std::string> zeilenstatus() override { return std::nullopt; }
-};
 
 class Meterfixture : public ::testing::Test {
 protected:
@@ -271,7 +266,7 @@ protected:
     // A modem on COM2, present but without a carrier, watched from the window; after starten().
     void ueberwachen()
     {
-        seriell.dcdwert[1] = false;
+        seriell.ports[1] = false;
         Tmodemwerte werte = form->einstellungen().modem;
         werte.modeman = 2;
         modemeinstellen(werte);
@@ -298,12 +293,12 @@ protected:
         QCoreApplication::processEvents();
     }
     bool modemgespraech() const { return form->gespraech().modemgespraech(); }
-    void traegersetzen(bool an) { seriell.dcdwert[1] = an; }
+    void traegersetzen(bool an) { seriell.ports[1] = an; }
 
     QTemporaryDir verzeichnis;
     Tstelluhr uhr;
     Ttonaufnahme ton;
-    Fakeseriell seriell;
+    Tstellseriell seriell;
     Tkontext kontext;
     std::unique_ptr<Ttarifform> form;
     Tprotokolldialog* protokolldialog = nullptr;

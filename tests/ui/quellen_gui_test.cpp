@@ -1,25 +1,10 @@
 // The window's watch following a serial device or a network interface instead of a
 // COM port: the choice in the modem dialog, its key in WIN.INI, and calls that the
 // device's carrier or the interface's state start and stop.
+#include "seriellattrappe.h"
 #include "meterfixture.h"
 
 namespace {
-
-// Serial devices and interfaces whose state the test sets.
-struct Fakequellen final : Tquellenzugang {
-    std::vector<Tseriellgeraet> liste;
-    std::vector<std::string> netzliste;
-    std::map<std::string, std::optional<bool>> dcd;
-    std::map<std::string, bool> netz;
-    std::vector<Tseriellgeraet> geraete() override { return liste; }
-    std::vector<std::string> schnittstellen() override { return netzliste; }
-    std::optional<bool> geraetdcd(const std::string& pfad) override
-    {
-        const auto it = dcd.find(pfad);
-        return it == dcd.end() ? std::nullopt : it->second;
-    }
-    bool schnittstelleoben(const std::string& name) override { return netz[name]; }
-};
 
 const std::string usbmodem = "/dev/serial/by-id/usb-Acme_Modem_56k_0042-if00-port0";
 
@@ -44,14 +29,14 @@ protected:
         const auto inhalt = dateiinhalt(monatsdatei());
         return inhalt ? std::count(inhalt->begin(), inhalt->end(), '\n') : 0;
     }
-    Fakequellen quellen;
+    Tstellquellen quellen;
 };
 
 TEST_F(Quellen, AUsbModemsCarrierStartsAndStopsACall)
 {
     profil("Modem an=2\r\nModemgeraet=" + usbmodem + "\r\n");
     starten();
-    seriell.dcdwert[1] = true;  // COM2, which the device replaces, has a carrier of its own
+    seriell.ports[1] = true;  // COM2, which the device replaces, has a carrier of its own
     ticken(1);
     EXPECT_FALSE(laeuft()) << "the device is not plugged in";
     quellen.dcd[usbmodem] = false;

@@ -1,0 +1,55 @@
+// The serial ports and the other carrier sources as a test sets them: no device is
+// opened, every answer is what the test put there, and the questions are counted.
+#pragma once
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "modem/quellen.h"
+#include "modem/traeger.h"
+
+// COM1 to COM4: the DCD of each port (nullopt: no such device) and the kernel's line-state
+// text (nullopt: unreadable, as for anyone but root).
+class Tstellseriell final : public Tseriellzugang {
+public:
+    std::array<std::optional<bool>, 4> ports{};
+    std::optional<std::string> text;
+    std::array<int, 4> dcdaufrufe{};
+    int textaufrufe = 0;
+
+    std::optional<bool> dcd(int port) override
+    {
+        if (port < 0 || port >= 4)
+            return std::nullopt;
+        ++dcdaufrufe[static_cast<std::size_t>(port)];
+        return ports[static_cast<std::size_t>(port)];
+    }
+    std::optional<std::string> zeilenstatus() override
+    {
+        ++textaufrufe;
+        return text;
+    }
+};
+
+// Serial devices by path and network interfaces: the lists offered, each device's DCD
+// (missing: not there) and each interface's state; the device paths asked, in order.
+class Tstellquellen final : public Tquellenzugang {
+public:
+    std::vector<Tseriellgeraet> liste;
+    std::vector<std::string> netzliste;
+    std::map<std::string, std::optional<bool>> dcd;
+    std::map<std::string, bool> netz;
+    std::vector<std::string> gefragt;
+
+    std::vector<Tseriellgeraet> geraete() override { return liste; }
+    std::vector<std::string> schnittstellen() override { return netzliste; }
+    std::optional<bool> geraetdcd(const std::string& pfad) override
+    {
+        gefragt.push_back(pfad);
+        const auto it = dcd.find(pfad);
+        return it == dcd.end() ? std::nullopt : it->second;
+    }
+    bool schnittstelleoben(const std::string& name) override { return netz[name]; }
+};
