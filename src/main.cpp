@@ -163,7 +163,7 @@ int main(int argc, char** argv)
         if (const auto* f = std::get_if<Tfernortfehler>(&ort))
             grund = f->grund;
         else
-            fernserver.lauschen(std::get<Tfernort>(ort).pfad, grund);
+            grund = fernserver.lauschen(std::get<Tfernort>(ort).pfad).grund();
         if (!grund.empty())
             std::cerr << "kostometer: keine Fernsteuerung: " << grund << std::endl;
     }

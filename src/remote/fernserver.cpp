@@ -42,11 +42,12 @@ Tfernserver::~Tfernserver()
     }
 }
 
-bool Tfernserver::lauschen(const std::filesystem::path& pfad, std::string& grund)
+Tergebnis Tfernserver::lauschen(const std::filesystem::path& pfad)
 {
-    lauscher_ = fernlauschen(pfad, grund);
-    if (lauscher_ < 0)
-        return false;
+    const Twert<int> lauscher = fernlauschen(pfad);
+    if (!lauscher)
+        return lauscher.ergebnis();
+    lauscher_ = *lauscher;
     pfad_ = pfad;
     struct stat st {};
     if (::lstat(pfad.c_str(), &st) == 0) {
@@ -55,7 +56,7 @@ bool Tfernserver::lauschen(const std::filesystem::path& pfad, std::string& grund
     }
     annahme_ = new QSocketNotifier(lauscher_, QSocketNotifier::Read, this);
     connect(annahme_, &QSocketNotifier::activated, this, &Tfernserver::annehmen);
-    return true;
+    return {};
 }
 
 void Tfernserver::annehmen()

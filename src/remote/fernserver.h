@@ -10,6 +10,8 @@
 #include <vector>
 #include <string>
 
+#include "util/ergebnis.h"
+
 class QSocketNotifier;
 
 class Tfernserver : public QObject {
@@ -20,7 +22,7 @@ public:
     ~Tfernserver() override;
 
     // Listens at pfad; false and the reason when that is not possible.
-    bool lauschen(const std::filesystem::path& pfad, std::string& grund);
+    Tergebnis lauschen(const std::filesystem::path& pfad);
     const std::filesystem::path& pfad() const { return pfad_; }
 
     // A connection that has not sent its line in this time is closed.

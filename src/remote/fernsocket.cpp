@@ -19,50 +19,39 @@ namespace fs = std::filesystem;
 namespace {
 
 
-bool adressesetzen(const fs::path& pfad, sockaddr_un& adresse, std::string& grund)
+Tergebnis adressesetzen(const fs::path& pfad, sockaddr_un& adresse)
 {
     std::memset(&adresse, 0, sizeof adresse);
     adresse.sun_family = AF_UNIX;
     const std::string text = pfad.string();
-    if (text.empty() || text.size() >= sizeof adresse.sun_path) {
-        grund = "Der Pfad des Sockets ist zu lang: " + text;
-        return false;
-    }
+    if (text.empty() || text.size() >= sizeof adresse.sun_path)
+        return Tergebnis::fehler("Der Pfad des Sockets ist zu lang: " + text);
     std::memcpy(adresse.sun_path, text.c_str(), text.size() + 1);
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool eigenesverzeichnis(const fs::path& verzeichnis, std::string& grund)
+Tergebnis eigenesverzeichnis(const fs::path& verzeichnis)
 {
     struct stat st {};
-    if (::lstat(verzeichnis.c_str(), &st) != 0) {
-        grund = verzeichnis.string() + ": " + systemgrund(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        grund = verzeichnis.string() + " ist kein Verzeichnis";
-        return false;
-    }
-    if (st.st_uid != ::getuid()) {
-        grund = verzeichnis.string() + " geh\xC3\xB6rt einem anderen Benutzer";
-        return false;
-    }
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        grund = verzeichnis.string() + " ist auch f\xC3\xBCr andere Benutzer zug\xC3\xA4nglich";
-        return false;
-    }
-    return true;
+    if (::lstat(verzeichnis.c_str(), &st) != 0)
+        return Tergebnis::fehler(verzeichnis.string() + ": " + systemgrund(errno));
+    if (!S_ISDIR(st.st_mode))
+        return Tergebnis::fehler(verzeichnis.string() + " ist kein Verzeichnis");
+    if (st.st_uid != ::getuid())
+        return Tergebnis::fehler(verzeichnis.string() + " geh\xC3\xB6rt einem anderen Benutzer");
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return Tergebnis::fehler(verzeichnis.string() + " ist auch f\xC3\xBCr andere Benutzer zug\xC3\xA4nglich");
+    return {};
 }
 
 std::variant<Tfernort, Tfernortfehler> fernsocketort()
 {
-    std::string grund;
     const char* laufzeit = std::getenv("XDG_RUNTIME_DIR");
     if (laufzeit && *laufzeit && fs::path(laufzeit).is_absolute()) {
-        if (!eigenesverzeichnis(laufzeit, grund))
-            return Tfernortfehler{grund};
+        if (const Tergebnis e = eigenesverzeichnis(laufzeit); !e)
+            return Tfernortfehler{e.grund()};
         return Tfernort{fs::path(laufzeit) / fernsocketname};
     }
     std::error_code fehler;
@@ -73,46 +62,38 @@ std::variant<Tfernort, Tfernortfehler> fernsocketort()
     // Made with its final rights at once; one that exists already must pass the checks.
     if (::mkdir(verzeichnis.c_str(), 0700) != 0 && errno != EEXIST)
         return Tfernortfehler{verzeichnis.string() + ": " + systemgrund(errno)};
-    if (!eigenesverzeichnis(verzeichnis, grund))
-        return Tfernortfehler{grund};
+    if (const Tergebnis e = eigenesverzeichnis(verzeichnis); !e)
+        return Tfernortfehler{e.grund()};
     return Tfernort{verzeichnis / fernsocketname};
 }
 
-int fernlauschen(const fs::path& pfad, std::string& grund)
+Twert<int> fernlauschen(const fs::path& pfad)
 {
     sockaddr_un adresse;
-    if (!adressesetzen(pfad, adresse, grund))
-        return -1;
+    if (Tergebnis e = adressesetzen(pfad, adresse); !e)
+        return e;
     struct stat st {};
     if (::lstat(pfad.c_str(), &st) == 0) {
         // The instance lock says no other meter serves: a socket there is a dead run's.
-        if (!S_ISSOCK(st.st_mode)) {
-            grund = pfad.string() + " ist kein Socket";
-            return -1;
-        }
-        if (::unlink(pfad.c_str()) != 0) {
-            grund = pfad.string() + ": " + systemgrund(errno);
-            return -1;
-        }
+        if (!S_ISSOCK(st.st_mode))
+            return Twert<int>::fehler(pfad.string() + " ist kein Socket");
+        if (::unlink(pfad.c_str()) != 0)
+            return Twert<int>::fehler(pfad.string() + ": " + systemgrund(errno));
     }
     Tdeskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (sock.fd() < 0) {
-        grund = systemgrund(errno);
-        return -1;
-    }
+    if (sock.fd() < 0)
+        return Twert<int>::fehler(systemgrund(errno));
     // The socket file is born with the owner's rights only.
     const mode_t alt = ::umask(0177);
     const int gebunden = ::bind(sock.fd(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse);
     const int bindfehler = errno;
     ::umask(alt);
-    if (gebunden != 0) {
-        grund = pfad.string() + ": " + systemgrund(bindfehler);
-        return -1;
-    }
+    if (gebunden != 0)
+        return Twert<int>::fehler(pfad.string() + ": " + systemgrund(bindfehler));
     if (::chmod(pfad.c_str(), 0600) != 0 || ::listen(sock.fd(), 16) != 0) {
-        grund = pfad.string() + ": " + systemgrund(errno);
+        const int fehler = errno;
         ::unlink(pfad.c_str());
-        return -1;
+        return Twert<int>::fehler(pfad.string() + ": " + systemgrund(fehler));
     }
     return sock.loslassen();
 }
@@ -132,9 +113,8 @@ std::variant<std::string, Tfernverbindungsfehler> fernanfragen(const fs::path& p
     using Uhr = std::chrono::steady_clock;
     const auto frist = Uhr::now() + std::chrono::milliseconds(zeitgrenze);
     sockaddr_un adresse;
-    std::string grund;
-    if (!adressesetzen(pfad, adresse, grund))
-        return Tfernverbindungsfehler{Tfernfehlerart::fehler, grund};
+    if (const Tergebnis e = adressesetzen(pfad, adresse); !e)
+        return Tfernverbindungsfehler{Tfernfehlerart::fehler, e.grund()};
     Tdeskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (sock.fd() < 0)
         return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};

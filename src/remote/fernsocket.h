@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "util/ergebnis.h"
+
 constexpr const char* fernsocketname = "kostometer.sock";
 
 struct Tfernort {
@@ -18,7 +20,7 @@ struct Tfernortfehler {
 
 // A directory fit for the socket: a real directory (no symbolic link), owned by this
 // user, with no rights for group or others.
-bool eigenesverzeichnis(const std::filesystem::path& verzeichnis, std::string& grund);
+Tergebnis eigenesverzeichnis(const std::filesystem::path& verzeichnis);
 // $XDG_RUNTIME_DIR/kostometer.sock; without XDG_RUNTIME_DIR, kostometer-<uid>/kostometer.sock
 // in the temporary directory, the directory made 0700 when it is missing. A directory
 // that another user owns or others may enter is refused.
@@ -27,7 +29,7 @@ std::variant<Tfernort, Tfernortfehler> fernsocketort();
 // The listening socket (non-blocking, close-on-exec) at pfad, mode 0600. A socket left
 // there by an earlier run is replaced; any other file there is not. -1 and the reason
 // on failure. Only the first instance, which holds the instance lock, calls this.
-int fernlauschen(const std::filesystem::path& pfad, std::string& grund);
+Twert<int> fernlauschen(const std::filesystem::path& pfad);
 // True when the peer of the connected socket runs as this process's user.
 bool eigenerpeer(int fd);
 

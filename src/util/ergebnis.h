@@ -18,5 +18,23 @@ private:
     std::string grund_;
 };
 
+// A value, or the reason why there is none.
+template <class T>
+class Twert {
+public:
+    Twert(T wert) : wert_(std::move(wert)) {}  // success
+    Twert(Tergebnis fehler) : fehler_(std::move(fehler)) {}  // a failure: fehler is not ok
+    static Twert fehler(std::string grund) { return Twert(Tergebnis::fehler(std::move(grund))); }
+    explicit operator bool() const { return fehler_.ok(); }
+    const T& operator*() const { return wert_; }
+    T& operator*() { return wert_; }
+    const std::string& grund() const { return fehler_.grund(); }
+    const Tergebnis& ergebnis() const { return fehler_; }
+
+private:
+    T wert_{};
+    Tergebnis fehler_;
+};
+
 // The reason of an errno value in German, UTF-8.
 std::string systemgrund(int fehlernummer);

@@ -34,8 +34,8 @@ protected:
         ASSERT_TRUE(verzeichnis.isValid());
         ASSERT_EQ(chmod(verzeichnis.path().toLocal8Bit().constData(), 0700), 0);
         pfad = fs::path(verzeichnis.path().toStdString()) / fernsocketname;
-        std::string grund;
-        ASSERT_TRUE(server.lauschen(pfad, grund)) << grund;
+        const Tergebnis e = server.lauschen(pfad);
+        ASSERT_TRUE(e) << e.grund();
     }
     // Runs f on another thread while the event loop serves, as another process would.
     template <class F>
@@ -189,23 +189,24 @@ TEST(Fernsocket, ASecondServerReplacesALeftoverSocketButNoOtherFile)
 {
     QTemporaryDir verzeichnis;
     const fs::path pfad = fs::path(verzeichnis.path().toStdString()) / fernsocketname;
-    std::string grund;
     {
         // A run that died leaves its socket behind.
-        const int alt = fernlauschen(pfad, grund);
-        ASSERT_GE(alt, 0) << grund;
-        close(alt);
+        const Twert<int> alt = fernlauschen(pfad);
+        ASSERT_TRUE(alt) << alt.grund();
+        close(*alt);
     }
     const auto weg = fernanfragen(pfad, "STATUS\n", 1000);
     ASSERT_TRUE(std::holds_alternative<Tfernverbindungsfehler>(weg));
     EXPECT_EQ(std::get<Tfernverbindungsfehler>(weg).art, Tfernfehlerart::keinmeter);
-    const int neu = fernlauschen(pfad, grund);
-    EXPECT_GE(neu, 0) << grund;
-    close(neu);
+    const Twert<int> neu = fernlauschen(pfad);
+    ASSERT_TRUE(neu) << neu.grund();
+    close(*neu);
 
     const fs::path datei = fs::path(verzeichnis.path().toStdString()) / "datei";
     { std::ofstream(datei) << "bleibt"; }
-    EXPECT_EQ(fernlauschen(datei, grund), -1);
+    const Twert<int> keins = fernlauschen(datei);
+    EXPECT_FALSE(keins);
+    EXPECT_NE(keins.grund().find("kein Socket"), std::string::npos) << keins.grund();
     EXPECT_TRUE(fs::is_regular_file(datei));
 }
 

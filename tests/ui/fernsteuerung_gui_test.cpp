@@ -36,8 +36,8 @@ protected:
         server = std::make_unique<Tfernserver>([this](const std::string& z) { return form->fernbefehl(z); });
         const auto ort = fernsocketort();
         ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
-        std::string grund;
-        ASSERT_TRUE(server->lauschen(std::get<Tfernort>(ort).pfad, grund)) << grund;
+        const Tergebnis e = server->lauschen(std::get<Tfernort>(ort).pfad);
+        ASSERT_TRUE(e) << e.grund();
     }
     // Runs f on another thread while the window's event loop serves it.
     template <class F>
