@@ -135,8 +135,12 @@ std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt, do
 {
     if (laeuft_ || !tarif_)
         return eintragskosten(jetzt);
-    const int64_t dauer = std::llround(std::clamp(getippteminuten, 0.0, 1e6) * 6000);
-    return nummerkosten(tagvon(jetzt.wand), sekundevon(jetzt.wand), saettigen(dauer), *tarif_);
+    return nummerkosten(tagvon(jetzt.wand), sekundevon(jetzt.wand), getipptehundertstel(getippteminuten), *tarif_);
+}
+
+int32_t getipptehundertstel(double minuten)
+{
+    return saettigen(std::llround(std::clamp(minuten, 0.0, 1e6) * 6000));
 }
 
 bool Tgespraech::kostenmelden(const std::string& text)

@@ -114,6 +114,10 @@ private:
     std::string altkosten_;
 };
 
+// The hundredths of a typed duration in minutes, as the entry's preview charges it:
+// negative as 0, held to 32 bits.
+int32_t getipptehundertstel(double minuten);
+
 // The duration text of a number of seconds: "0:00", "0:09", "12:34", "0:0-9".
 std::string dauertext(int32_t sekunden);
 // The seconds the duration field shows for a length in hundredths: rounded, whole days
