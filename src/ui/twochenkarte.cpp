@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -32,6 +33,7 @@
 #include "platform/qtext.h"
 #include "session/anzeige.h"
 #include "tariff/tariftabellen.h"
+#include "ui/fensterplatz.h"
 #include "util/datei.h"
 
 namespace {
@@ -460,6 +462,13 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     });
     uhrwerk->start(auffrischen);
     anzeigeaktualisieren();
+}
+
+void Twochenkarte::showEvent(QShowEvent* ereignis)
+{
+    QWidget::showEvent(ereignis);
+    if (!ereignis->spontaneous())
+        fenstereinpassen(this);
 }
 
 void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)

@@ -81,6 +81,9 @@ public slots:
     void pngClick();
     void csvClick();
 
+protected:
+    void showEvent(QShowEvent* ereignis) override;
+
 private:
     QString dateifragen(const QString& titel, const QString& name, const QString& filter);
     bool speichern(const QString& datei, const std::string& bytes);
