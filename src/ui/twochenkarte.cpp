@@ -39,7 +39,7 @@
 namespace {
 
 constexpr int achsenbreite = 46;   // the times left of the cells
-constexpr int kopfhoehe = 34;      // day and holiday above the cells
+constexpr int kopfhoehe = 50;      // day and holiday (two lines) above the cells
 constexpr int zellenbreite = 96;
 constexpr int zellenhoehe = 11;
 constexpr int legendenhoehe = 46;
@@ -101,6 +101,13 @@ QSize Tkartenfeld::sizeHint() const
 void Tkartenfeld::setzen(const Tkostenkarte& karte, std::optional<Tplatz> jetzt)
 {
     karte_ = karte;
+    betraege_.clear();
+    for (const auto& tag : karte_.zellen)
+        for (const Tkartenzelle& z : tag)
+            if (z.kosten)
+                betraege_.push_back(*z.kosten);
+    std::sort(betraege_.begin(), betraege_.end());
+    betraege_.erase(std::unique(betraege_.begin(), betraege_.end()), betraege_.end());
     jetzt_ = jetzt;
     waehlen(gewaehlt_);
     update();
@@ -108,9 +115,18 @@ void Tkartenfeld::setzen(const Tkostenkarte& karte, std::optional<Tplatz> jetzt)
 
 QColor Tkartenfeld::farbe(int64_t kosten) const
 {
-    if (!karte_.billigste || !karte_.teuerste || *karte_.teuerste == *karte_.billigste)
+    if (!karte_.billigste || !karte_.teuerste || *karte_.teuerste == *karte_.billigste || betraege_.size() < 2)
         return QColor(skala.front());
-    const double t = std::clamp(double(kosten - *karte_.billigste) / double(*karte_.teuerste - *karte_.billigste), 0.0, 1.0);
+    // Half by the amount, half by its rank among the map's amounts, so that few amounts
+    // close together still differ to the eye; both grow with the amount.
+    const double linear = std::clamp(double(kosten - *karte_.billigste) / double(*karte_.teuerste - *karte_.billigste), 0.0, 1.0);
+    const auto stelle = std::lower_bound(betraege_.begin(), betraege_.end(), kosten);
+    const double rang = double(stelle - betraege_.begin()) / double(betraege_.size() - 1);
+    return skalafarbe((linear + std::clamp(rang, 0.0, 1.0)) / 2);
+}
+
+QColor Tkartenfeld::skalafarbe(double t)
+{
     const double stelle = t * (skala.size() - 1);
     const size_t i = std::min(size_t(stelle), skala.size() - 2);
     return mischen(skala[i], skala[i + 1], stelle - double(i));
@@ -163,13 +179,7 @@ void Tkartenfeld::waehlen(Tplatz platz)
 
 std::vector<int64_t> Tkartenfeld::legendenbetraege() const
 {
-    std::vector<int64_t> b;
-    for (const auto& tag : karte_.zellen)
-        for (const Tkartenzelle& z : tag)
-            if (z.kosten)
-                b.push_back(*z.kosten);
-    std::sort(b.begin(), b.end());
-    b.erase(std::unique(b.begin(), b.end()), b.end());
+    const std::vector<int64_t>& b = betraege_;
     if (b.size() <= size_t(legendenfelder))
         return b;
     // Evenly spread over the distinct amounts, the cheapest and the dearest among them.
@@ -188,11 +198,11 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
         const QRect kopf(achsenbreite + d * zellenbreite, 0, zellenbreite, kopfhoehe);
         const bool feiertag = !karte_.feiertag[size_t(d)].empty();
         const bool wochenende = d >= 5 || feiertag;
-        QFont f = p.font();
+        QFont f = font();
         f.setBold(wochenende);
         p.setFont(f);
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(kopf.adjusted(0, 1, 0, -kopfhoehe / 2), Qt::AlignCenter,
+        p.drawText(kopf.adjusted(0, 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
                    QString::fromStdString(tagestext(karte_.montag + d)));
         if (feiertag) {
             QFont k = f;
@@ -200,8 +210,8 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
             k.setPointSizeF(std::max(6.0, k.pointSizeF() * 0.8));
             p.setFont(k);
             p.setPen(QColor(170, 0, 0));
-            p.drawText(kopf.adjusted(2, kopfhoehe / 2, -2, 0), Qt::AlignCenter,
-                       QFontMetrics(k).elidedText(cp1252zuqstring(karte_.feiertag[size_t(d)]), Qt::ElideRight, zellenbreite - 4));
+            p.drawText(kopf.adjusted(2, QFontMetrics(f).height() + 1, -2, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                       cp1252zuqstring(karte_.feiertag[size_t(d)]));
         }
     }
     QFont klein = font();
@@ -353,8 +363,10 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     billigstertag->setObjectName("billigstertag");
     billigsterwoche = new QLabel(this);
     billigsterwoche->setObjectName("billigsterwoche");
-    for (QLabel* l : {billigstertag, billigsterwoche})
+    for (QLabel* l : {billigstertag, billigsterwoche}) {
         l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        l->setWordWrap(true);
+    }
 
     auto* zeitpunktlabel = new QLabel(QString::fromUtf8("Rangliste zum Zeitpun&kt:"), this);
     zeitpunktlabel->setObjectName("zeitpunktlabel");

@@ -55,7 +55,9 @@ protected:
 
 private:
     std::vector<int64_t> legendenbetraege() const;
+    static QColor skalafarbe(double t);  // 0 the cheapest, 1 the dearest
     Tkostenkarte karte_;
+    std::vector<int64_t> betraege_;  // the map's distinct amounts, ascending
     std::optional<Tplatz> jetzt_;
     Tplatz gewaehlt_{0, 0};
 };
