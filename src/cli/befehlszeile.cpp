@@ -334,7 +334,7 @@ std::string gittertext(double minuten, const Tzeitpunkt& moment)
     return text;
 }
 
-Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
 {
     const auto minuten = dauerpruefen(befehl.dauer);
     if (!minuten)
@@ -346,6 +346,16 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm)");
         moment = *z;
     }
+    return Tgespraechsangabe{*minuten, moment};
+}
+
+Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+{
+    const auto angabe = gespraechsangabe(befehl, jetzt);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
+        return *f;
+    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
 
     if (!befehl.zone.empty()) {
         const auto band = bandlesen(befehl.tarif);
@@ -354,7 +364,7 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         const auto zonen = zonenlesen(befehl.zone);
         if (zonen.empty())
             return gebrauchsfehler("unbekannte Zone " + befehl.zone);
-        const auto zellen = gitterbetraege(*minuten);
+        const auto zellen = gitterbetraege(minuten);
         for (int zone : zonen)
             if (tarifpreis(*band, zone) > 0)
                 return {zellen[*band][zone + 1] + "\n", "", endeok};
@@ -376,7 +386,7 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             const Tbucheintrag e = buch.eintrag(p);
             if (e.anzeigetext() != gesucht)
                 continue;
-            const auto hundertstel = static_cast<int32_t>(std::llround(std::min(*minuten * 6000, 2e9)));
+            const auto hundertstel = static_cast<int32_t>(std::llround(std::min(minuten * 6000, 2e9)));
             const Tnummerkosten k = nummerkosten(tagvon(moment), sekundevon(moment), hundertstel, e.tarif());
             return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
         }
@@ -384,7 +394,7 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
                               datei.string());
     }
 
-    return {gittertext(*minuten, moment), "", endeok};
+    return {gittertext(minuten, moment), "", endeok};
 }
 
 Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)

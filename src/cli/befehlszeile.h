@@ -86,6 +86,12 @@ std::optional<int> bandlesen(const std::string& text);
 std::vector<int> zonenlesen(const std::string& text);
 size_t breite(const std::string& t);
 Tauftragsergebnis fehlerergebnis(const std::string& text);
+// A job's duration and start (jetzt without --zeitpunkt), or the usage error about them.
+struct Tgespraechsangabe {
+    double minuten = 0;
+    Tzeitpunkt beginn;
+};
+std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt);
 
 // The grid as a text table, one line per band; UTF-8. The cells of the display value.
 std::string gittertext(double minuten, const Tzeitpunkt& moment);

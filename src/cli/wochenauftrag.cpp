@@ -75,9 +75,10 @@ std::optional<std::string> wochenoptionenpruefen(const Tbefehl& b)
 
 Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    const auto minuten = dauerpruefen(befehl.dauer);
-    if (!minuten)
-        return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
+    const auto angabe = gespraechsangabe(befehl, jetzt);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
+        return *f;
+    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
     Tagnummer tag = tagvon(jetzt);
     if (befehl.ab) {
         const auto z = zeitpunktlesen(*befehl.ab + " 00:00");
@@ -119,7 +120,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         ziel = eintragsziel(buch.eintrag(treffer.front()));
     }
 
-    const Tkostenkarte karte = kartenberechnen(ziel, *minuten, montag);
+    const Tkostenkarte karte = kartenberechnen(ziel, minuten, montag);
     const int schritt = befehl.halbstunden ? 1 : 2;
     std::vector<std::string> kopf;
     std::array<std::vector<std::string>, kartentage> zeilen;
@@ -151,7 +152,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             z += "  " + cp1252zuutf8(karte.feiertag[size_t(d)]);
         text += z + "\n";
     }
-    const Tstartvorschlag v = billigsterstart(ziel, *minuten, jetzt);
+    const Tstartvorschlag v = billigsterstart(ziel, minuten, jetzt);
     text += "\n";
     text += "Billigster Beginn in 24 Stunden: " + starttext(v.tag, jetzt) + "\n";
     text += "Billigster Beginn in 7 Tagen: " + starttext(v.woche, jetzt) + "\n";
@@ -160,21 +161,16 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 
 Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    const auto minuten = dauerpruefen(befehl.dauer);
-    if (!minuten)
-        return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
-    Tzeitpunkt moment = jetzt;
-    if (befehl.zeitpunkt) {
-        const auto z = zeitpunktlesen(*befehl.zeitpunkt);
-        if (!z)
-            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm)");
-        moment = *z;
-    }
+    const auto angabe = gespraechsangabe(befehl, jetzt);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
+        return *f;
+    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
     auto gelesen = buchlesen(pfade, true);
     if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
         return *f;
     const std::vector<Tziel> ziele = alleziele(std::get<Ttelefonbuch>(gelesen));
-    const std::vector<Trang> rang = rangliste(ziele, *minuten, moment);
+    const std::vector<Trang> rang = rangliste(ziele, minuten, moment);
 
     const Tagnummer tag = tagvon(moment);
     const int32_t sekunde = sekundevon(moment);

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "platform/qtext.h"
 #include "session/anzeige.h"
@@ -82,6 +83,19 @@ Tzeitpunkt zeitpunktvon(const QDateTime& z)
 QDateTime qzeitpunkt(const Tzeitpunkt& z)
 {
     return QDateTime(QDate(z.jahr, z.monat, z.tag), QTime(z.stunde, z.minute));
+}
+
+// A field with its label, which is its buddy; the label is named after the field.
+template <class Tfeld>
+std::pair<QLabel*, Tfeld*> beschriftet(QWidget* fenster, const char* beschriftung, const char* name, const char* lesername)
+{
+    auto* label = new QLabel(QString::fromUtf8(beschriftung), fenster);
+    label->setObjectName(QString::fromLatin1(name) + "label");
+    auto* feld = new Tfeld(fenster);
+    feld->setObjectName(QString::fromLatin1(name));
+    feld->setAccessibleName(QString::fromUtf8(lesername));
+    label->setBuddy(feld);
+    return {label, feld};
 }
 
 }  // namespace
@@ -327,35 +341,23 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     setObjectName("wochenkarte");
     setWindowTitle(QString::fromUtf8("Wann ist es billig?"));
 
-    auto* dauerlabel = new QLabel(QString::fromUtf8("&Dauer:"), this);
-    dauerlabel->setObjectName("dauerlabel");
-    dauer = new QLineEdit(this);
-    dauer->setObjectName("dauer");
-    dauer->setAccessibleName(QString::fromUtf8("Gesprächsdauer"));
+    QLabel* dauerlabel = nullptr;
+    std::tie(dauerlabel, dauer) = beschriftet<QLineEdit>(this, "&Dauer:", "dauer", "Gesprächsdauer");
     dauer->setToolTip(QString::fromUtf8("Minuten (5,5) oder Minuten und Sekunden (5:30)"));
     dauer->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\d{0,5}(:([0-5]\\d?)?|[.,]\\d{0,2})?")), dauer));
     dauer->setMaximumWidth(70);
-    dauerlabel->setBuddy(dauer);
 
-    auto* ziellabel = new QLabel(QString::fromUtf8("&Ziel:"), this);
-    ziellabel->setObjectName("ziellabel");
-    ziel = new QComboBox(this);
-    ziel->setObjectName("ziel");
-    ziel->setAccessibleName(QString::fromUtf8("Ziel des Gesprächs"));
+    QLabel* ziellabel = nullptr;
+    std::tie(ziellabel, ziel) = beschriftet<QComboBox>(this, "&Ziel:", "ziel", "Ziel des Gesprächs");
     ziel->setMinimumContentsLength(22);
-    ziellabel->setBuddy(ziel);
 
-    auto* wochelabel = new QLabel(QString::fromUtf8("&Woche ab:"), this);
-    wochelabel->setObjectName("wochelabel");
-    woche = new QDateEdit(this);
-    woche->setObjectName("woche");
-    woche->setAccessibleName(QString::fromUtf8("Montag der Woche"));
+    QLabel* wochelabel = nullptr;
+    std::tie(wochelabel, woche) = beschriftet<QDateEdit>(this, "&Woche ab:", "woche", "Montag der Woche");
     woche->setCalendarPopup(true);
     woche->setLocale(QLocale(QLocale::German, QLocale::Germany));
     woche->setDisplayFormat("ddd dd.MM.yyyy");
     woche->setDateRange(tagzudatum(0), tagzudatum(letztertag - kartentage));
-    wochelabel->setBuddy(woche);
 
     karte = new Tkartenfeld(this);
     karte->setObjectName("karte");
@@ -368,15 +370,12 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
         l->setWordWrap(true);
     }
 
-    auto* zeitpunktlabel = new QLabel(QString::fromUtf8("Rangliste zum Zeitpun&kt:"), this);
-    zeitpunktlabel->setObjectName("zeitpunktlabel");
-    zeitpunkt = new QDateTimeEdit(this);
-    zeitpunkt->setObjectName("zeitpunkt");
-    zeitpunkt->setAccessibleName(QString::fromUtf8("Zeitpunkt der Rangliste"));
+    QLabel* zeitpunktlabel = nullptr;
+    std::tie(zeitpunktlabel, zeitpunkt) =
+        beschriftet<QDateTimeEdit>(this, "Rangliste zum Zeitpun&kt:", "zeitpunkt", "Zeitpunkt der Rangliste");
     zeitpunkt->setDisplayFormat("ddd dd.MM.yyyy hh:mm");
     zeitpunkt->setCalendarPopup(true);
     zeitpunkt->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    zeitpunktlabel->setBuddy(zeitpunkt);
     jetzt = new QPushButton(QString::fromUtf8("&Jetzt"), this);
     jetzt->setObjectName("jetzt");
 
