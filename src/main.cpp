@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/befehlszeile.h"
+#include "cli/wochenauftrag.h"
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
 #include "platform/qtdrucker.h"
@@ -78,6 +79,13 @@ int auftragausfuehren(const Tbefehl& befehl)
     case Tauftrag::kosten: {
         Tsystemuhr uhr;
         return ausgeben(kostenauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt()));
+    }
+    case Tauftrag::woche:
+    case Tauftrag::billigste: {
+        Tsystemuhr uhr;
+        const Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner);
+        return ausgeben(befehl.auftrag == Tauftrag::woche ? wochenauftrag(befehl, pfade, uhr.jetzt())
+                                                          : billigsteauftrag(befehl, pfade, uhr.jetzt()));
     }
     case Tauftrag::exportieren: {
         Tsystemuhr uhr;

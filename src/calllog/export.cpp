@@ -7,8 +7,6 @@
 #include "calllog/auswertung.h"
 #include "util/cp1252.h"
 
-namespace {
-
 std::string csvfeld(std::string text)
 {
     // A text that a spreadsheet would take for a formula is shown as text.
@@ -24,6 +22,8 @@ std::string csvfeld(std::string text)
     }
     return q + '"';
 }
+
+namespace {
 
 std::string htmltext(const std::string& text)
 {

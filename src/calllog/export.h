@@ -18,3 +18,6 @@ std::string htmlexport(const std::string& titel, const std::vector<Tanruf>& anru
 std::string datumtext(const Tanruf& a);
 std::string sekundentext(int64_t sekunden);
 std::string kommabetrag(double wert);
+// One CSV field: a text a spreadsheet would run as a formula stands as text, a field
+// holding ';', '"' or a line break is quoted with its quotes doubled.
+std::string csvfeld(std::string text);

@@ -12,6 +12,7 @@
 #include "remote/fernsocket.h"
 #include "calllog/export.h"
 #include "calllog/monatsdaten.h"
+#include "cli/wochenauftrag.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
 #include "session/gespraech.h"
@@ -40,9 +41,9 @@ std::string klein(std::string t)
 
 // The options that take a value, and those that stand alone.
 const std::vector<std::string> wertoptionen = {"--kosten", "--zone", "--tarif", "--eintrag", "--zeitpunkt",
-                                               "--jahr", "--datenordner"};
+                                               "--jahr", "--datenordner", "--woche", "--billigste", "--ab"};
 const std::vector<std::string> schalteroptionen = {"--csv", "--html", "--start", "--stop", "--status",
-                                                   "--help", "--version"};
+                                                   "--help", "--version", "--halbstunden"};
 
 bool enthaelt(const std::vector<std::string>& liste, const std::string& name)
 {
@@ -94,6 +95,11 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.zeitpunkt = *wert;
             } else if (name == "--jahr") {
                 b.jahr = *wert;
+            } else if (name == "--woche" || name == "--billigste") {
+                b.dauer = *wert;
+                auftraege.push_back(name == "--woche" ? Tauftrag::woche : Tauftrag::billigste);
+            } else if (name == "--ab") {
+                b.ab = *wert;
             } else if (name == "--datenordner") {
                 if (wert->empty())
                     return Tbefehlsfehler{"--datenordner braucht einen Ordner"};
@@ -117,6 +123,8 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 hilfe = true;
             } else if (name == "--version") {
                 auftraege.push_back(Tauftrag::version);
+            } else if (name == "--halbstunden") {
+                b.halbstunden = true;
             }
         } else {
             return Tbefehlsfehler{"unbekannte Option " + name};
@@ -135,16 +143,20 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
     if (b.auftrag != Tauftrag::fenster && !b.qtargumente.empty())
         return Tbefehlsfehler{"unerwartetes Argument " + b.qtargumente.front()};
 
-    const bool zonetarif = !b.zone.empty() || !b.tarif.empty();
+    // The week map and the ranking take their options by rules of their own.
+    const bool wochenauftrag = b.auftrag == Tauftrag::woche || b.auftrag == Tauftrag::billigste;
+    if (const auto grund = wochenoptionenpruefen(b))
+        return Tbefehlsfehler{*grund};
+    const bool zonetarif = !wochenauftrag && (!b.zone.empty() || !b.tarif.empty());
     if (zonetarif && b.auftrag != Tauftrag::kosten)
         return Tbefehlsfehler{"--zone und --tarif gelten nur mit --kosten"};
     if (zonetarif && (b.zone.empty() || b.tarif.empty()))
         return Tbefehlsfehler{"--zone und --tarif nur zusammen"};
     if (zonetarif && b.eintrag)
         return Tbefehlsfehler{"--eintrag oder --zone und --tarif, nicht beides"};
-    if (b.eintrag && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::start)
+    if (b.eintrag && !wochenauftrag && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::start)
         return Tbefehlsfehler{"--eintrag gilt nur mit --kosten oder --start"};
-    if (b.zeitpunkt && b.auftrag != Tauftrag::kosten)
+    if (b.zeitpunkt && !wochenauftrag && b.auftrag != Tauftrag::kosten)
         return Tbefehlsfehler{"--zeitpunkt gilt nur mit --kosten"};
     if ((b.jahr || b.format != Tformat::keins) && b.auftrag != Tauftrag::exportieren)
         return Tbefehlsfehler{"--jahr, --csv und --html gelten nur mit --export"};
@@ -162,6 +174,9 @@ std::string gebrauchstext()
     return "Aufruf: kostometer [--datenordner ORDNER] [Qt-Optionen]\n"
            "       kostometer --kosten DAUER [--zone ZONE --tarif TARIF | --eintrag TEXT]\n"
            "                  [--zeitpunkt \"JJJJ-MM-TT hh:mm\"]\n"
+           "       kostometer --woche DAUER (--zone ZONE | --eintrag TEXT) [--ab JJJJ-MM-TT]\n"
+           "                  [--halbstunden]\n"
+           "       kostometer --billigste DAUER [--zeitpunkt \"JJJJ-MM-TT hh:mm\"]\n"
            "       kostometer --export MONAT --csv|--html\n"
            "       kostometer --export --jahr JJJJ --csv|--html\n"
            "       kostometer --start [--eintrag TEXT] | --stop | --status\n"
@@ -174,6 +189,11 @@ std::string gebrauchstext()
            "                       Mondschein, Nacht oder 1 bis 7\n"
            "  --eintrag TEXT       ein Eintrag des Telefonbuchs, mit seinem eigenen Tarif\n"
            "  --zeitpunkt ZEIT     Beginn des Gespr\xC3\xA4" "chs; ohne Angabe jetzt\n"
+           "  --woche DAUER        was ein Gespr\xC3\xA4" "ch dieser Dauer zu jeder Stunde einer Woche\n"
+           "                       kostet, und der billigste Beginn in 24 Stunden und 7 Tagen\n"
+           "  --ab JJJJ-MM-TT      die Woche dieses Tages; ohne Angabe diese Woche\n"
+           "  --halbstunden        jede halbe Stunde eine Spalte\n"
+           "  --billigste DAUER    alle Eintr\xC3\xA4ge und Zonen nach den Kosten, billigste zuerst\n"
            "  --export MONAT       das Protokoll eines Monats (M\xC3\xA4rz.96 oder 1996-03)\n"
            "  --jahr JJJJ          das Protokoll eines ganzen Jahres\n"
            "  --start, --stop      startet oder stoppt im laufenden Kostometer ein Gespr\xC3\xA4" "ch\n"
@@ -195,8 +215,6 @@ Tauftragsergebnis versionsauftrag(const std::string& version)
 {
     return {"kostometer " + version + "\n", "", endeok};
 }
-
-namespace {
 
 // A duration as the window takes it, but only in the forms a user means: whole minutes,
 // minutes with a decimal point or comma, or minutes and ":" and seconds.
@@ -231,6 +249,8 @@ std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t)
     return Tzeitpunkt{*j, *m, *d, *h, *mi, 0, 0};
 }
 
+namespace {
+
 // The grid's name without the additions a user leaves out: "Normal (bis 95)" is also
 // "Normal", "Freizeittarif" also "Freizeit", "Vormittagstarif" also "Vormittag".
 bool nameerkannt(const std::string& eingabe, std::string name)
@@ -245,6 +265,8 @@ bool nameerkannt(const std::string& eingabe, std::string name)
             return true;
     return false;
 }
+
+}  // namespace
 
 std::optional<int> bandlesen(const std::string& text)
 {
@@ -288,8 +310,6 @@ Tauftragsergebnis fehlerergebnis(const std::string& text)
     return {"", "kostometer: " + text + "\n", endefehler};
 }
 
-}  // namespace
-
 std::string gittertext(double minuten, const Tzeitpunkt& moment)
 {
     const Tanzeige a = anzeigeberechnen(minuten, Tzelle{}, false, std::nullopt, moment);
@@ -315,7 +335,7 @@ std::string gittertext(double minuten, const Tzeitpunkt& moment)
     return text;
 }
 
-Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
 {
     const auto minuten = dauerpruefen(befehl.dauer);
     if (!minuten)
@@ -327,6 +347,16 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm)");
         moment = *z;
     }
+    return Tgespraechsangabe{*minuten, moment};
+}
+
+Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+{
+    const auto angabe = gespraechsangabe(befehl, jetzt);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
+        return *f;
+    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
 
     if (!befehl.zone.empty()) {
         const auto band = bandlesen(befehl.tarif);
@@ -335,7 +365,7 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         const auto zonen = zonenlesen(befehl.zone);
         if (zonen.empty())
             return gebrauchsfehler("unbekannte Zone " + befehl.zone);
-        const auto zellen = gitterbetraege(*minuten);
+        const auto zellen = gitterbetraege(minuten);
         for (int zone : zonen)
             if (tarifpreis(*band, zone) > 0)
                 return {zellen[*band][zone + 1] + "\n", "", endeok};
@@ -362,11 +392,11 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
                 liste += "\n  " + cp1252zuutf8(buch.eintrag(p).protokolltext());
             return fehlerergebnis("\xE2\x80\x9E" + *befehl.eintrag + "\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge:" + liste);
         }
-        const Tnummerkosten k = vorschaukosten(moment, *minuten, buch.eintrag(treffer.front()).tarif());
+        const Tnummerkosten k = vorschaukosten(moment, minuten, buch.eintrag(treffer.front()).tarif());
         return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
     }
 
-    return {gittertext(*minuten, moment), "", endeok};
+    return {gittertext(minuten, moment), "", endeok};
 }
 
 Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)

@@ -12,19 +12,21 @@
 #include "platform/pfade.h"
 #include "util/uhr.h"
 
-enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status };
+enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste };
 enum class Tformat { keins, csv, html };
 
 struct Tbefehl {
     Tauftrag auftrag = Tauftrag::fenster;
     std::filesystem::path datenordner;    // --datenordner; empty for the usual folder
-    std::string dauer;                    // --kosten
+    std::string dauer;                    // --kosten, --woche, --billigste
     std::string zone, tarif;              // --zone, --tarif: names or numbers
     std::optional<std::string> eintrag;   // --eintrag, UTF-8
     std::optional<std::string> zeitpunkt; // --zeitpunkt "JJJJ-MM-TT hh:mm"
     std::string monat;                    // --export MONAT
     std::optional<std::string> jahr;      // --export --jahr JJJJ
     Tformat format = Tformat::keins;      // --csv, --html
+    std::optional<std::string> ab;        // --woche --ab JJJJ-MM-TT
+    bool halbstunden = false;             // --woche --halbstunden
     std::vector<std::string> qtargumente; // the window's arguments for Qt, in their order
 };
 
@@ -73,6 +75,23 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
 // own, detached from this process; false when it cannot be started, also when there is
 // no screen for its window (neither DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM).
 bool meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
+
+// What the jobs read from their arguments: a duration as the window takes it, in the
+// forms a user means (5, 5,5, 5:30); a moment "JJJJ-MM-TT hh:mm"; a band and the zones
+// of a name or number ("Fern" names zones 3 and 7); the width in characters of a UTF-8
+// text; a failure of the job (code 1).
+std::optional<double> dauerpruefen(const std::string& text);
+std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t);
+std::optional<int> bandlesen(const std::string& text);
+std::vector<int> zonenlesen(const std::string& text);
+size_t breite(const std::string& t);
+Tauftragsergebnis fehlerergebnis(const std::string& text);
+// A job's duration and start (jetzt without --zeitpunkt), or the usage error about them.
+struct Tgespraechsangabe {
+    double minuten = 0;
+    Tzeitpunkt beginn;
+};
+std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt);
 
 // The grid as a text table, one line per band; UTF-8. The cells of the display value.
 std::string gittertext(double minuten, const Tzeitpunkt& moment);

@@ -138,11 +138,15 @@ std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt, do
     return vorschaukosten(jetzt.wand, getippteminuten, *tarif_);
 }
 
-Tnummerkosten vorschaukosten(const Tzeitpunkt& ab, double minuten, const Tnummertarif& tarif)
+int32_t getipptehundertstel(double minuten)
 {
     // Minutes beyond what 32 bits of hundredths hold are held there; NaN is no time.
-    const double m = std::isnan(minuten) ? 0.0 : std::clamp(minuten, 0.0, 1e6);
-    return nummerkosten(tagvon(ab), sekundevon(ab), saettigen(std::llround(m * 6000)), tarif);
+    return std::isnan(minuten) ? 0 : saettigen(std::llround(std::clamp(minuten, 0.0, 1e6) * 6000));
+}
+
+Tnummerkosten vorschaukosten(const Tzeitpunkt& ab, double minuten, const Tnummertarif& tarif)
+{
+    return nummerkosten(tagvon(ab), sekundevon(ab), getipptehundertstel(minuten), tarif);
 }
 
 bool Tgespraech::kostenmelden(const std::string& text)

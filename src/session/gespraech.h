@@ -114,6 +114,9 @@ private:
     std::string altkosten_;
 };
 
+// The hundredths of a typed duration in minutes, as the entry's preview charges it:
+// negative as 0, held to 32 bits.
+int32_t getipptehundertstel(double minuten);
 // What a call of a typed number of minutes from a moment costs under a tariff: the one
 // preview of an entry's cost, for the window and the command line alike.
 Tnummerkosten vorschaukosten(const Tzeitpunkt& ab, double minuten, const Tnummertarif& tarif);

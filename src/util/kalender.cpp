@@ -179,38 +179,58 @@ Tagnummer ostersonntag(int32_t jahr)
                             static_cast<int16_t>(jahr));
 }
 
-std::vector<Tagnummer> feiertage(int16_t jahr)
+std::vector<Tfeiertag> benanntefeiertage(int16_t jahr)
 {
-    std::vector<Tagnummer> liste;
+    std::vector<Tfeiertag> liste;
     if (jahr < 1600 || jahr > 3999)
         return liste;
-    auto feiertaghinzufuegen = [&liste](Tagnummer nummer) { liste.push_back(nummer); };
+    auto feiertaghinzufuegen = [&liste](Tagnummer nummer, const char* name) { liste.push_back({nummer, name}); };
     const Tagnummer ostern = ostersonntag(jahr);
 
-    feiertaghinzufuegen(datumzutagnummer(1, 1, jahr));    // Neujahr
-    feiertaghinzufuegen(datumzutagnummer(1, 5, jahr));    // Tag der Arbeit
-    feiertaghinzufuegen(datumzutagnummer(1, 11, jahr));   // Allerheiligen
+    feiertaghinzufuegen(datumzutagnummer(1, 1, jahr), "Neujahr");
+    feiertaghinzufuegen(datumzutagnummer(1, 5, jahr), "Tag der Arbeit");
+    feiertaghinzufuegen(datumzutagnummer(1, 11, jahr), "Allerheiligen");
     if (jahr >= 1990)
-        feiertaghinzufuegen(datumzutagnummer(3, 10, jahr));  // Tag der Deutschen Einheit
+        feiertaghinzufuegen(datumzutagnummer(3, 10, jahr), "Tag der Deutschen Einheit");
     else if (jahr >= 1954)
-        feiertaghinzufuegen(datumzutagnummer(17, 6, jahr));  // Tag der Deutschen Einheit
+        feiertaghinzufuegen(datumzutagnummer(17, 6, jahr), "Tag der Deutschen Einheit");
     // Buß- und Bettag: the Wednesday 32 days before the fourth Sunday of Advent.
     Tagnummer advent = datumzutagnummer(24, 12, jahr);
     while (wochentag(advent) != 0)
         --advent;
-    feiertaghinzufuegen(advent - 32);
-    feiertaghinzufuegen(datumzutagnummer(24, 12, jahr));  // Heiligabend
-    feiertaghinzufuegen(datumzutagnummer(25, 12, jahr));  // Erster Weihnachtstag
-    feiertaghinzufuegen(datumzutagnummer(26, 12, jahr));  // Zweiter Weihnachtstag
-    feiertaghinzufuegen(datumzutagnummer(31, 12, jahr));  // Silvester
-    feiertaghinzufuegen(ostern);                          // Ostersonntag
-    feiertaghinzufuegen(ostern + 1);                      // Ostermontag
-    feiertaghinzufuegen(ostern - 2);                      // Karfreitag
-    feiertaghinzufuegen(ostern + 39);                     // Christi Himmelfahrt
-    feiertaghinzufuegen(ostern + 49);                     // Pfingstsonntag
-    feiertaghinzufuegen(ostern + 50);                     // Pfingstmontag
-    feiertaghinzufuegen(ostern + 60);                     // Fronleichnam
+    feiertaghinzufuegen(advent - 32, "Bu\xDF- und Bettag");
+    feiertaghinzufuegen(datumzutagnummer(24, 12, jahr), "Heiligabend");
+    feiertaghinzufuegen(datumzutagnummer(25, 12, jahr), "Erster Weihnachtstag");
+    feiertaghinzufuegen(datumzutagnummer(26, 12, jahr), "Zweiter Weihnachtstag");
+    feiertaghinzufuegen(datumzutagnummer(31, 12, jahr), "Silvester");
+    feiertaghinzufuegen(ostern, "Ostersonntag");
+    feiertaghinzufuegen(ostern + 1, "Ostermontag");
+    feiertaghinzufuegen(ostern - 2, "Karfreitag");
+    feiertaghinzufuegen(ostern + 39, "Christi Himmelfahrt");
+    feiertaghinzufuegen(ostern + 49, "Pfingstsonntag");
+    feiertaghinzufuegen(ostern + 50, "Pfingstmontag");
+    feiertaghinzufuegen(ostern + 60, "Fronleichnam");
     return liste;
+}
+
+std::vector<Tagnummer> feiertage(int16_t jahr)
+{
+    std::vector<Tagnummer> liste;
+    for (const Tfeiertag& f : benanntefeiertage(jahr))
+        liste.push_back(f.tag);
+    return liste;
+}
+
+const char* feiertagsname(Tagnummer nummer)
+{
+    if (nummer < 0 || nummer > letztertag)
+        return "";
+    int16_t tag, monat, jahr;
+    tagnummerzudatum(nummer, tag, monat, jahr);
+    for (const Tfeiertag& f : benanntefeiertage(jahr))
+        if (f.tag == nummer)
+            return f.name;
+    return "";
 }
 
 bool istfeiertag(Tagnummer nummer)

@@ -33,6 +33,14 @@ Tagnummer ostersonntag(int32_t jahr);
 // The public holidays of a year, in the order of the holiday rules; empty outside
 // 1600 to 3999.
 std::vector<Tagnummer> feiertage(int16_t jahr);
+// The same days with their German names, Windows-1252.
+struct Tfeiertag {
+    Tagnummer tag;
+    const char* name;
+};
+std::vector<Tfeiertag> benanntefeiertage(int16_t jahr);
+// The name of the holiday on a day; empty on any other day.
+const char* feiertagsname(Tagnummer nummer);
 // Asks the list of the day's own year, so a call into the new year meets its holidays.
 bool istfeiertag(Tagnummer nummer);
 // The cheap days of every tariff: a public holiday, a Saturday or a Sunday.

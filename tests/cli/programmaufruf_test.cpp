@@ -130,6 +130,17 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
         {{"--start", "--stop"}, "", "kostometer: nur eine Aufgabe auf einmal\nAufruf:", 2},
         {{"--kosten", "1", "-platform", "xcb"}, "", "kostometer: unerwartetes Argument -platform\n", 2},
         {{"--export", "--jahr", "1996"}, "", "kostometer: --export braucht --csv oder --html\n", 2},
+        {{"--billigste", "5:30", "--zeitpunkt", "1996-03-09 12:00"},
+         "Kosten eines Gespr\xC3\xA4" "chs von 5:30 Minuten ab Sa 09.03.1996 12:00, billigste zuerst (DM):\n"
+         "1. Ort (bis 95)   Billig (bis 95)  0.23\n"
+         "2. City 96        Freizeittarif    0.36  +0.13\n"
+         "3. Nah (bis 95)   Billig (bis 95)  0.69  +0.46\n"
+         "4. R50 96         Freizeittarif    0.96  +0.73\n"
+         "5. Fern (bis 95)  Billig (bis 95)  1.84  +1.61\n"
+         "6. R200 96        Freizeittarif    1.92  +1.69\n"
+         "7. Fern 96        Freizeittarif    2.04  +1.81\n", "", 0},
+        {{"--woche", "5", "--zone", "Fern"}, "", "kostometer: die Zone Fern ist nicht eindeutig", 2},
+        {{"--woche", "5", "--eintrag", "Oma"}, "", "kostometer: ", 1},
     };
     for (const auto& f : faelle) {
         std::string text;

@@ -13,6 +13,7 @@
 #include "ui/tmodemsetup.h"
 #include "ui/tproto.h"
 #include "ui/tvergleich.h"
+#include "ui/twochenkarte.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -101,6 +102,7 @@ struct Fenster : ::testing::Test {
             {"comparison",
              [this] { return std::make_unique<Tvergleichsdialog>(kontext, "März 96", monatsdatenlesen(maerz96)); }},
             {"modem", [] { return std::make_unique<Tmodemsetup>(); }},
+            {"weekmap", [this] { return std::make_unique<Twochenkarte>(uhr, Ttelefonbuch{}, "5"); }},
         };
     }
 

@@ -1,0 +1,199 @@
+#include "cli/wochenauftrag.h"
+
+#include <cstdio>
+#include <variant>
+
+#include "phonebook/telefonbuch.h"
+#include "tariff/tariftabellen.h"
+#include "util/cp1252.h"
+#include "util/datei.h"
+#include "woche/wochenkarte.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string anfuehrung = "\xE2\x80\x9E", abfuehrung = "\xE2\x80\x9C";
+
+// The phone book of the data folder; fehltok: a missing book is an empty one.
+std::variant<Ttelefonbuch, Tauftragsergebnis> buchlesen(const Tprogrammpfade& pfade, bool fehltok)
+{
+    const fs::path datei = pfade.telefonbuchdatei();
+    const Tgelesen gelesen = dateilesen(datei, ohnegrenze);
+    Ttelefonbuch buch;
+    if (gelesen.fehlt) {
+        if (fehltok)
+            return buch;
+        return fehlerergebnis(datei.string() + ": kein Telefonbuch");
+    }
+    if (!gelesen.ergebnis)
+        return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
+    buch.buchladen(datei);
+    return buch;
+}
+
+std::string uhrzeit(int32_t sekunde)
+{
+    char p[16];
+    std::snprintf(p, sizeof p, "%02d:%02d", sekunde / 3600 % 24, sekunde / 60 % 60);
+    return p;
+}
+
+std::string rechts(const std::string& t, size_t w)
+{
+    const size_t b = breite(t);
+    return b >= w ? t : std::string(w - b, ' ') + t;
+}
+
+std::string links(const std::string& t, size_t w)
+{
+    const size_t b = breite(t);
+    return b >= w ? t : t + std::string(w - b, ' ');
+}
+
+}  // namespace
+
+std::optional<std::string> wochenoptionenpruefen(const Tbefehl& b)
+{
+    if (b.auftrag == Tauftrag::woche) {
+        if (!b.tarif.empty())
+            return "--tarif gilt nicht mit --woche; der Tarif folgt der Uhrzeit";
+        if (b.zeitpunkt)
+            return "--zeitpunkt gilt nicht mit --woche; die Woche w\xC3\xA4hlt --ab";
+        if (!b.zone.empty() && b.eintrag)
+            return "--zone oder --eintrag, nicht beides";
+        if (b.zone.empty() && !b.eintrag)
+            return "--woche braucht --zone oder --eintrag";
+        return std::nullopt;
+    }
+    if (b.ab || b.halbstunden)
+        return "--ab und --halbstunden gelten nur mit --woche";
+    if (b.auftrag == Tauftrag::billigste && (!b.zone.empty() || !b.tarif.empty() || b.eintrag))
+        return "--billigste vergleicht alle Zonen und Eintr\xC3\xA4ge; --zone, --tarif und --eintrag gelten nicht";
+    return std::nullopt;
+}
+
+Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+{
+    const auto angabe = gespraechsangabe(befehl, jetzt);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
+        return *f;
+    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    Tagnummer tag = tagvon(jetzt);
+    if (befehl.ab) {
+        const auto z = zeitpunktlesen(*befehl.ab + " 00:00");
+        if (!z)
+            return gebrauchsfehler("ung\xC3\xBCltiger Tag " + *befehl.ab + " (JJJJ-MM-TT)");
+        tag = tagvon(*z);
+    }
+    const Tagnummer montag = wochenmontag(tag);
+    if (montag < 0 || montag + kartentage - 1 > letztertag)
+        return gebrauchsfehler("die Woche von " + befehl.ab.value_or("heute") + " liegt au\xC3\x9F" "erhalb des Kalenders");
+
+    Tziel ziel;
+    if (!befehl.zone.empty()) {
+        const auto zonen = zonenlesen(befehl.zone);
+        if (zonen.empty())
+            return gebrauchsfehler("unbekannte Zone " + befehl.zone);
+        if (zonen.size() > 1) {
+            std::string namen;
+            for (int z : zonen)
+                namen += (namen.empty() ? "" : " oder ") + cp1252zuutf8(zielname(zonenziel(z)));
+            return gebrauchsfehler("die Zone " + befehl.zone + " ist nicht eindeutig: " + namen);
+        }
+        ziel = zonenziel(zonen.front());
+    } else {
+        auto gelesen = buchlesen(pfade, false);
+        if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
+            return *f;
+        const Ttelefonbuch& buch = std::get<Ttelefonbuch>(gelesen);
+        const std::vector<int> treffer = buch.eintraegefinden(utf8zucp1252(*befehl.eintrag));
+        if (treffer.empty())
+            return fehlerergebnis("kein Eintrag " + anfuehrung + *befehl.eintrag + abfuehrung + " im Telefonbuch " +
+                                  pfade.telefonbuchdatei().string());
+        if (treffer.size() > 1) {
+            std::string namen;
+            for (int p : treffer)
+                namen += (namen.empty() ? "" : ", ") + anfuehrung + cp1252zuutf8(buch.eintrag(p).anzeigetext()) + abfuehrung;
+            return fehlerergebnis(anfuehrung + *befehl.eintrag + abfuehrung + " passt auf mehrere Eintr\xC3\xA4ge: " + namen);
+        }
+        ziel = eintragsziel(buch.eintrag(treffer.front()));
+    }
+
+    const Tkostenkarte karte = kartenberechnen(ziel, minuten, montag);
+    const int schritt = befehl.halbstunden ? 1 : 2;
+    std::vector<std::string> kopf;
+    std::array<std::vector<std::string>, kartentage> zeilen;
+    size_t w = 4;
+    for (int h = 0; h < halbstunden; h += schritt)
+        kopf.push_back(befehl.halbstunden ? halbstundentext(h) : halbstundentext(h).substr(0, 2));
+    for (int d = 0; d < kartentage; ++d)
+        for (int h = 0; h < halbstunden; h += schritt) {
+            const auto& k = karte.zellen[size_t(d)][size_t(h)].kosten;
+            zeilen[size_t(d)].push_back(k ? betragtext(*k) : "-");
+            w = std::max(w, zeilen[size_t(d)].back().size());
+        }
+    for (const auto& k : kopf)
+        w = std::max(w, k.size());
+
+    std::string text = "Wann ist es billig? " + cp1252zuutf8(zielname(ziel)) + ", " + befehl.dauer +
+                       " Minuten, Woche ab " + tagdatumtext(montag) + "; DM bei Beginn zur " +
+                       (befehl.halbstunden ? "halben" : "vollen") + " Stunde\n";
+    const size_t tagbreite = breite(tagestext(montag));
+    std::string z = std::string(tagbreite, ' ');
+    for (const auto& k : kopf)
+        z += " " + rechts(k, w);
+    text += z + "\n";
+    for (int d = 0; d < kartentage; ++d) {
+        z = links(tagestext(montag + d), tagbreite);
+        for (const auto& zelle : zeilen[size_t(d)])
+            z += " " + rechts(zelle, w);
+        if (!karte.feiertag[size_t(d)].empty())
+            z += "  " + cp1252zuutf8(karte.feiertag[size_t(d)]);
+        text += z + "\n";
+    }
+    const Tstartvorschlag v = billigsterstart(ziel, minuten, jetzt);
+    text += "\n";
+    text += "Billigster Beginn in 24 Stunden: " + starttext(v.tag, jetzt) + "\n";
+    text += "Billigster Beginn in 7 Tagen: " + starttext(v.woche, jetzt) + "\n";
+    return {text, "", endeok};
+}
+
+Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+{
+    const auto angabe = gespraechsangabe(befehl, jetzt);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
+        return *f;
+    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
+    auto gelesen = buchlesen(pfade, true);
+    if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
+        return *f;
+    const std::vector<Tziel> ziele = alleziele(std::get<Ttelefonbuch>(gelesen));
+    const std::vector<Trang> rang = rangliste(ziele, minuten, moment);
+
+    const Tagnummer tag = tagvon(moment);
+    const int32_t sekunde = sekundevon(moment);
+    std::vector<std::array<std::string, 5>> zeilen;
+    std::array<size_t, 5> w{};
+    for (const Trang& r : rang) {
+        const Tziel& ziel = ziele[r.ziel];
+        const int band = zielband(ziel, tag, sekunde);
+        const std::array<std::string, 5> z{std::to_string(zeilen.size() + 1) + ".", cp1252zuutf8(zielname(ziel)),
+                                           band ? cp1252zuutf8(zeittext(band)) : "eigener Tarif",
+                                           betragtext(r.kosten), r.abstand > 0 ? "+" + betragtext(r.abstand) : ""};
+        for (size_t i = 0; i < z.size(); ++i)
+            w[i] = std::max(w[i], breite(z[i]));
+        zeilen.push_back(z);
+    }
+    std::string text = "Kosten eines Gespr\xC3\xA4" "chs von " + befehl.dauer + " Minuten ab " + tagdatumtext(tag) + " " +
+                       uhrzeit(sekunde) + ", billigste zuerst (DM):\n";
+    for (const auto& z : zeilen) {
+        std::string zeile = rechts(z[0], w[0]) + " " + links(z[1], w[1]) + "  " + links(z[2], w[2]) + "  " +
+                            rechts(z[3], w[3]) + "  " + rechts(z[4], w[4]);
+        while (!zeile.empty() && zeile.back() == ' ')
+            zeile.pop_back();
+        text += zeile + "\n";
+    }
+    return {text, "", endeok};
+}

@@ -1,0 +1,620 @@
+#include "ui/twochenkarte.h"
+
+#include <QAccessible>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+#include "platform/qtext.h"
+#include "session/anzeige.h"
+#include "tariff/tariftabellen.h"
+#include "ui/fensterplatz.h"
+#include "util/datei.h"
+
+namespace {
+
+constexpr int achsenbreite = 46;   // the times left of the cells
+constexpr int kopfhoehe = 50;      // day and holiday (two lines) above the cells
+constexpr int zellenbreite = 96;
+constexpr int zellenhoehe = 11;
+constexpr int legendenhoehe = 46;
+constexpr int legendenfelder = 8;  // amounts shown in the legend at most
+constexpr int auffrischen = 30000; // ms: the present half hour and the starts move on
+constexpr double vorgabeminuten = 5;
+
+// A sequential scale from light yellow (cheap) to dark red (dear); its lightness falls
+// from stop to stop.
+constexpr std::array<QRgb, 5> skala{0xffffb2, 0xfecc5c, 0xfd8d3c, 0xf03b20, 0xbd0026};
+
+QColor mischen(QRgb a, QRgb b, double t)
+{
+    auto kanal = [t](int x, int y) { return int(std::lround(x + (y - x) * t)); };
+    return QColor(kanal(qRed(a), qRed(b)), kanal(qGreen(a), qGreen(b)), kanal(qBlue(a), qBlue(b)));
+}
+
+QString dmtext(int64_t kosten)
+{
+    return QString::fromStdString(betragtext(kosten)) + " DM";
+}
+
+QDate tagzudatum(Tagnummer tag)
+{
+    int16_t t = 0, m = 0, j = 0;
+    tagnummerzudatum(tag, t, m, j);
+    return QDate(j, m, t);
+}
+
+Tagnummer datumzutag(const QDate& d)
+{
+    return datumzutagnummer(int16_t(d.day()), int16_t(d.month()), int16_t(d.year()));
+}
+
+Tzeitpunkt zeitpunktvon(const QDateTime& z)
+{
+    return {z.date().year(), z.date().month(), z.date().day(), z.time().hour(), z.time().minute(), 0, 0};
+}
+
+QDateTime qzeitpunkt(const Tzeitpunkt& z)
+{
+    return QDateTime(QDate(z.jahr, z.monat, z.tag), QTime(z.stunde, z.minute));
+}
+
+// A field with its label, which is its buddy; the label is named after the field.
+template <class Tfeld>
+std::pair<QLabel*, Tfeld*> beschriftet(QWidget* fenster, const char* beschriftung, const char* name, const char* lesername)
+{
+    auto* label = new QLabel(QString::fromUtf8(beschriftung), fenster);
+    label->setObjectName(QString::fromLatin1(name) + "label");
+    auto* feld = new Tfeld(fenster);
+    feld->setObjectName(QString::fromLatin1(name));
+    feld->setAccessibleName(QString::fromUtf8(lesername));
+    label->setBuddy(feld);
+    return {label, feld};
+}
+
+}  // namespace
+
+Tkartenfeld::Tkartenfeld(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAccessibleName("Wochenkarte");
+}
+
+QSize Tkartenfeld::sizeHint() const
+{
+    return {achsenbreite + kartentage * zellenbreite + 1, kopfhoehe + halbstunden * zellenhoehe + legendenhoehe};
+}
+
+void Tkartenfeld::setzen(const Tkostenkarte& karte, std::optional<Tplatz> jetzt)
+{
+    karte_ = karte;
+    betraege_.clear();
+    for (const auto& tag : karte_.zellen)
+        for (const Tkartenzelle& z : tag)
+            if (z.kosten)
+                betraege_.push_back(*z.kosten);
+    std::sort(betraege_.begin(), betraege_.end());
+    betraege_.erase(std::unique(betraege_.begin(), betraege_.end()), betraege_.end());
+    jetzt_ = jetzt;
+    waehlen(gewaehlt_);
+    update();
+}
+
+QColor Tkartenfeld::farbe(int64_t kosten) const
+{
+    if (!karte_.billigste || !karte_.teuerste || *karte_.teuerste == *karte_.billigste || betraege_.size() < 2)
+        return QColor(skala.front());
+    // Half by the amount, half by its rank among the map's amounts, so that few amounts
+    // close together still differ to the eye; both grow with the amount.
+    const double linear = std::clamp(double(kosten - *karte_.billigste) / double(*karte_.teuerste - *karte_.billigste), 0.0, 1.0);
+    const auto stelle = std::lower_bound(betraege_.begin(), betraege_.end(), kosten);
+    const double rang = double(stelle - betraege_.begin()) / double(betraege_.size() - 1);
+    return skalafarbe((linear + std::clamp(rang, 0.0, 1.0)) / 2);
+}
+
+QColor Tkartenfeld::skalafarbe(double t)
+{
+    const double stelle = t * (skala.size() - 1);
+    const size_t i = std::min(size_t(stelle), skala.size() - 2);
+    return mischen(skala[i], skala[i + 1], stelle - double(i));
+}
+
+QRect Tkartenfeld::zellenrechteck(int tag, int halbstunde) const
+{
+    return {achsenbreite + tag * zellenbreite, kopfhoehe + halbstunde * zellenhoehe, zellenbreite, zellenhoehe};
+}
+
+std::optional<Tkartenfeld::Tplatz> Tkartenfeld::zelleunter(QPoint p) const
+{
+    if (p.x() < achsenbreite || p.y() < kopfhoehe)
+        return std::nullopt;
+    const int tag = (p.x() - achsenbreite) / zellenbreite, halbstunde = (p.y() - kopfhoehe) / zellenhoehe;
+    if (tag >= kartentage || halbstunde >= halbstunden)
+        return std::nullopt;
+    return Tplatz{tag, halbstunde};
+}
+
+QString Tkartenfeld::zellentext(int tag, int halbstunde) const
+{
+    const Tkartenzelle& z = karte_.zellen[size_t(tag)][size_t(halbstunde)];
+    QString t = QString::fromStdString(tagestext(karte_.montag + tag) + " " + halbstundentext(halbstunde));
+    const std::string& feiertag = karte_.feiertag[size_t(tag)];
+    if (!feiertag.empty())
+        t += " (" + cp1252zuqstring(feiertag) + ")";
+    if (z.ortszeit == Tortszeit::fehlt)
+        return t + QString::fromUtf8(": keine Zeit der Uhr, sie springt um eine Stunde vor");
+    t += ": " + (z.kosten ? dmtext(*z.kosten) : QString::fromUtf8("keine Kosten"));
+    if (z.ortszeit == Tortszeit::zweimal)
+        t += QString::fromUtf8(", zweimal an diesem Tag");
+    if (karte_.billigst(tag, halbstunde))
+        t += QString::fromUtf8(", am billigsten");
+    if (jetzt_ && *jetzt_ == Tplatz{tag, halbstunde})
+        t += QString::fromUtf8(", jetzt");
+    return t;
+}
+
+void Tkartenfeld::waehlen(Tplatz platz)
+{
+    gewaehlt_ = {std::clamp(platz.first, 0, kartentage - 1), std::clamp(platz.second, 0, halbstunden - 1)};
+    setAccessibleName("Wochenkarte, " + zellentext(gewaehlt_.first, gewaehlt_.second));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent e(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&e);
+    }
+    update();
+}
+
+std::vector<int64_t> Tkartenfeld::legendenbetraege() const
+{
+    const std::vector<int64_t>& b = betraege_;
+    if (b.size() <= size_t(legendenfelder))
+        return b;
+    // Evenly spread over the distinct amounts, the cheapest and the dearest among them.
+    std::vector<int64_t> auswahl;
+    for (int i = 0; i < legendenfelder; ++i)
+        auswahl.push_back(b[size_t(std::lround(double(i) * double(b.size() - 1) / (legendenfelder - 1)))]);
+    return auswahl;
+}
+
+void Tkartenfeld::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const QFontMetrics fm = p.fontMetrics();
+    for (int d = 0; d < kartentage; ++d) {
+        const QRect kopf(achsenbreite + d * zellenbreite, 0, zellenbreite, kopfhoehe);
+        const bool feiertag = !karte_.feiertag[size_t(d)].empty();
+        const bool wochenende = d >= 5 || feiertag;
+        QFont f = font();
+        f.setBold(wochenende);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(kopf.adjusted(0, 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                   QString::fromStdString(tagestext(karte_.montag + d)));
+        if (feiertag) {
+            QFont k = f;
+            k.setBold(false);
+            k.setPointSizeF(std::max(6.0, k.pointSizeF() * 0.8));
+            p.setFont(k);
+            p.setPen(QColor(170, 0, 0));
+            p.drawText(kopf.adjusted(2, QFontMetrics(f).height() + 1, -2, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                       cp1252zuqstring(karte_.feiertag[size_t(d)]));
+        }
+    }
+    QFont klein = font();
+    klein.setPointSizeF(std::max(6.0, klein.pointSizeF() * 0.8));
+    p.setFont(klein);
+    p.setPen(palette().color(QPalette::WindowText));
+    for (int h = 0; h < halbstunden; h += 2)
+        p.drawText(QRect(0, kopfhoehe + h * zellenhoehe - 2, achsenbreite - 4, zellenhoehe + 4),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(halbstundentext(h)));
+
+    for (int d = 0; d < kartentage; ++d)
+        for (int h = 0; h < halbstunden; ++h) {
+            const QRect r = zellenrechteck(d, h);
+            const Tkartenzelle& z = karte_.zellen[size_t(d)][size_t(h)];
+            if (z.kosten)
+                p.fillRect(r, farbe(*z.kosten));
+            else
+                p.fillRect(r, QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
+            if (karte_.billigst(d, h)) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(30, 30, 30));
+                p.drawEllipse(QPoint(r.left() + 6, r.center().y() + 1), 2, 2);
+                p.setBrush(Qt::NoBrush);
+            }
+        }
+    // Thin lines between the days and at every full hour.
+    p.setPen(QColor(255, 255, 255, 160));
+    for (int d = 1; d < kartentage; ++d)
+        p.drawLine(achsenbreite + d * zellenbreite, kopfhoehe, achsenbreite + d * zellenbreite,
+                   kopfhoehe + halbstunden * zellenhoehe - 1);
+    for (int h = 2; h < halbstunden; h += 2)
+        p.drawLine(achsenbreite, kopfhoehe + h * zellenhoehe, achsenbreite + kartentage * zellenbreite - 1,
+                   kopfhoehe + h * zellenhoehe);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.drawRect(zellenrechteck(gewaehlt_.first, gewaehlt_.second).adjusted(1, 1, -2, -2));
+    }
+    if (jetzt_) {
+        p.setPen(QPen(jetztrahmenfarbe, 2));
+        p.drawRect(zellenrechteck(jetzt_->first, jetzt_->second).adjusted(1, 1, -1, -1));
+    }
+
+    // The legend: the amounts with their colours, the cheapest mark and the present frame.
+    int x = achsenbreite;
+    const int y = kopfhoehe + halbstunden * zellenhoehe + 8;
+    p.setPen(palette().color(QPalette::WindowText));
+    const QString titel = QString::fromUtf8("Kosten in DM:");
+    p.drawText(QPoint(0, y + 11), titel);
+    x = std::max(x, fm.horizontalAdvance(titel) + 6);
+    for (int64_t b : legendenbetraege()) {
+        const QString t = QString::fromStdString(betragtext(b));
+        p.fillRect(QRect(x, y, 14, 14), farbe(b));
+        p.drawRect(QRect(x, y, 14, 14));
+        p.drawText(QPoint(x + 18, y + 11), t);
+        x += 18 + fm.horizontalAdvance(t) + 10;
+    }
+    const int y2 = y + 20;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 30));
+    p.drawEllipse(QPoint(achsenbreite + 6, y2 + 7), 2, 2);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QPoint(achsenbreite + 16, y2 + 11), QString::fromUtf8("am billigsten"));
+    int x2 = achsenbreite + 16 + fm.horizontalAdvance(QString::fromUtf8("am billigsten")) + 16;
+    p.setPen(QPen(jetztrahmenfarbe, 2));
+    p.drawRect(QRect(x2, y2 + 2, 22, 10));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QPoint(x2 + 28, y2 + 11), QString::fromUtf8("jetzt"));
+    x2 += 28 + fm.horizontalAdvance(QString::fromUtf8("jetzt")) + 16;
+    p.fillRect(QRect(x2, y2 + 2, 22, 10), QBrush(QColor(150, 150, 150), Qt::BDiagPattern));
+    p.drawText(QPoint(x2 + 28, y2 + 11), QString::fromUtf8("keine Uhrzeit (Sommerzeit)"));
+}
+
+bool Tkartenfeld::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto* h = static_cast<QHelpEvent*>(e);
+        if (const auto platz = zelleunter(h->pos()))
+            QToolTip::showText(h->globalPos(), zellentext(platz->first, platz->second), this,
+                               zellenrechteck(platz->first, platz->second));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void Tkartenfeld::keyPressEvent(QKeyEvent* e)
+{
+    auto [tag, halbstunde] = gewaehlt_;
+    switch (e->key()) {
+    case Qt::Key_Left: --tag; break;
+    case Qt::Key_Right: ++tag; break;
+    case Qt::Key_Up: --halbstunde; break;
+    case Qt::Key_Down: ++halbstunde; break;
+    case Qt::Key_Home: halbstunde = 0; break;
+    case Qt::Key_End: halbstunde = halbstunden - 1; break;
+    default: QWidget::keyPressEvent(e); return;
+    }
+    waehlen({tag, halbstunde});
+}
+
+void Tkartenfeld::mousePressEvent(QMouseEvent* e)
+{
+    if (const auto platz = zelleunter(e->position().toPoint()))
+        waehlen(*platz);
+    QWidget::mousePressEvent(e);
+}
+
+Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext, QWidget* parent)
+    : QWidget(parent, Qt::Window), uhr_(uhr)
+{
+    setObjectName("wochenkarte");
+    setWindowTitle(QString::fromUtf8("Wann ist es billig?"));
+
+    QLabel* dauerlabel = nullptr;
+    std::tie(dauerlabel, dauer) = beschriftet<QLineEdit>(this, "&Dauer:", "dauer", "Gesprächsdauer");
+    dauer->setToolTip(QString::fromUtf8("Minuten (5,5) oder Minuten und Sekunden (5:30)"));
+    dauer->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,5}(:([0-5]\\d?)?|[.,]\\d{0,2})?")), dauer));
+    dauer->setMaximumWidth(70);
+
+    QLabel* ziellabel = nullptr;
+    std::tie(ziellabel, ziel) = beschriftet<QComboBox>(this, "&Ziel:", "ziel", "Ziel des Gesprächs");
+    ziel->setMinimumContentsLength(22);
+
+    QLabel* wochelabel = nullptr;
+    std::tie(wochelabel, woche) = beschriftet<QDateEdit>(this, "&Woche ab:", "woche", "Montag der Woche");
+    woche->setCalendarPopup(true);
+    woche->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    woche->setDisplayFormat("ddd dd.MM.yyyy");
+    woche->setDateRange(tagzudatum(0), tagzudatum(letztertag - kartentage));
+
+    karte = new Tkartenfeld(this);
+    karte->setObjectName("karte");
+    billigstertag = new QLabel(this);
+    billigstertag->setObjectName("billigstertag");
+    billigsterwoche = new QLabel(this);
+    billigsterwoche->setObjectName("billigsterwoche");
+    for (QLabel* l : {billigstertag, billigsterwoche}) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        l->setWordWrap(true);
+    }
+
+    QLabel* zeitpunktlabel = nullptr;
+    std::tie(zeitpunktlabel, zeitpunkt) =
+        beschriftet<QDateTimeEdit>(this, "Rangliste zum Zeitpun&kt:", "zeitpunkt", "Zeitpunkt der Rangliste");
+    zeitpunkt->setDisplayFormat("ddd dd.MM.yyyy hh:mm");
+    zeitpunkt->setCalendarPopup(true);
+    zeitpunkt->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    jetzt = new QPushButton(QString::fromUtf8("&Jetzt"), this);
+    jetzt->setObjectName("jetzt");
+
+    rangliste = new QTableWidget(0, 5, this);
+    rangliste->setObjectName("rangliste");
+    rangliste->setAccessibleName(QString::fromUtf8("Rangliste der Ziele, billigstes zuerst"));
+    rangliste->setHorizontalHeaderLabels({QString::fromUtf8("Rang"), QString::fromUtf8("Ziel"), QString::fromUtf8("Tarif"),
+                                          QString::fromUtf8("Kosten (DM)"), QString::fromUtf8("Abstand (DM)")});
+    rangliste->verticalHeader()->hide();
+    rangliste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rangliste->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rangliste->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    rangliste->setMinimumWidth(360);
+
+    png = new QPushButton(QString::fromUtf8("&PNG speichern..."), this);
+    png->setObjectName("png");
+    csv = new QPushButton(QString::fromUtf8("CS&V speichern..."), this);
+    csv->setObjectName("csv");
+    schliessen = new QPushButton(QString::fromUtf8("S&chließen"), this);
+    schliessen->setObjectName("schliessen");
+
+    auto* oben = new QHBoxLayout;
+    oben->addWidget(dauerlabel);
+    oben->addWidget(dauer);
+    oben->addSpacing(12);
+    oben->addWidget(ziellabel);
+    oben->addWidget(ziel);
+    oben->addSpacing(12);
+    oben->addWidget(wochelabel);
+    oben->addWidget(woche);
+    oben->addStretch();
+
+    auto* rechts = new QVBoxLayout;
+    auto* startkopf = new QLabel(QString::fromUtf8("<b>Billigster Beginn ab jetzt</b>"), this);
+    rechts->addWidget(startkopf);
+    auto* startgitter = new QGridLayout;
+    startgitter->addWidget(new QLabel(QString::fromUtf8("in 24 Stunden:"), this), 0, 0);
+    startgitter->addWidget(billigstertag, 0, 1);
+    startgitter->addWidget(new QLabel(QString::fromUtf8("in 7 Tagen:"), this), 1, 0);
+    startgitter->addWidget(billigsterwoche, 1, 1);
+    startgitter->setColumnStretch(1, 1);
+    rechts->addLayout(startgitter);
+    rechts->addSpacing(10);
+    auto* zeitzeile = new QHBoxLayout;
+    zeitzeile->addWidget(zeitpunktlabel);
+    zeitzeile->addWidget(zeitpunkt);
+    zeitzeile->addWidget(jetzt);
+    zeitzeile->addStretch();
+    rechts->addLayout(zeitzeile);
+    rechts->addWidget(rangliste, 1);
+
+    auto* mitte = new QHBoxLayout;
+    mitte->addWidget(karte, 0, Qt::AlignTop);
+    mitte->addLayout(rechts, 1);
+
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(png);
+    unten->addWidget(csv);
+    unten->addStretch();
+    unten->addWidget(schliessen);
+
+    auto* ganz = new QVBoxLayout(this);
+    ganz->addLayout(oben);
+    ganz->addLayout(mitte, 1);
+    ganz->addLayout(unten);
+
+    setTabOrder(dauer, ziel);
+    setTabOrder(ziel, woche);
+    setTabOrder(woche, karte);
+    setTabOrder(karte, zeitpunkt);
+    setTabOrder(zeitpunkt, jetzt);
+    setTabOrder(jetzt, rangliste);
+    setTabOrder(rangliste, png);
+    setTabOrder(png, csv);
+    setTabOrder(csv, schliessen);
+
+    uebernehmen(buch, dauertext);
+    const Tagnummer heute = tagvon(uhr_.jetzt());
+    woche->setDate(tagzudatum(wochenmontag(heute)));
+    zeitpunkt->setDateTime(qzeitpunkt(uhr_.jetzt()));
+
+    connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(ziel, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(woche, &QDateEdit::dateChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(zeitpunkt, &QDateTimeEdit::dateTimeChanged, this, &Twochenkarte::ranglisteaktualisieren);
+    connect(jetzt, &QPushButton::clicked, this, &Twochenkarte::jetztClick);
+    connect(png, &QPushButton::clicked, this, &Twochenkarte::pngClick);
+    connect(csv, &QPushButton::clicked, this, &Twochenkarte::csvClick);
+    connect(schliessen, &QPushButton::clicked, this, &QWidget::close);
+    auto* uhrwerk = new QTimer(this);
+    uhrwerk->setObjectName("auffrischen");
+    connect(uhrwerk, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            anzeigeaktualisieren();
+    });
+    uhrwerk->start(auffrischen);
+    anzeigeaktualisieren();
+}
+
+void Twochenkarte::showEvent(QShowEvent* ereignis)
+{
+    QWidget::showEvent(ereignis);
+    if (!ereignis->spontaneous())
+        fenstereinpassen(this);
+}
+
+void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
+{
+    const int alt = ziel->currentIndex();
+    const QString alttext = ziel->currentText();
+    // The zones first, in the grid's order, then the entries as the book holds them.
+    rangziele_ = alleziele(buch);
+    ziele_.assign(rangziele_.end() - zonenzahl, rangziele_.end());
+    ziele_.insert(ziele_.end(), rangziele_.begin(), rangziele_.end() - zonenzahl);
+    const QSignalBlocker sperre(ziel);
+    ziel->clear();
+    for (const Tziel& z : ziele_)
+        ziel->addItem(cp1252zuqstring(zielname(z)));
+    const int wieder = ziel->findText(alttext);
+    ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : zonecity - 1);
+}
+
+void Twochenkarte::uebernehmen(const Ttelefonbuch& buch, const QString& dauertext)
+{
+    const QSignalBlocker sperre(dauer);
+    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > 0 ? dauertext : QString::number(vorgabeminuten));
+    zielefuellen(buch);
+    anzeigeaktualisieren();
+}
+
+double Twochenkarte::minuten() const
+{
+    return dauerlesen(qstringzucp1252(dauer->text()));
+}
+
+void Twochenkarte::anzeigeaktualisieren()
+{
+    if (ziel->currentIndex() < 0 || size_t(ziel->currentIndex()) >= ziele_.size() || !karte)
+        return;
+    const Tziel& z = ziele_[size_t(ziel->currentIndex())];
+    const double m = minuten();
+    Tagnummer montag = wochenmontag(datumzutag(woche->date()));
+    if (tagzudatum(montag) != woche->date()) {
+        const QSignalBlocker sperre(woche);
+        woche->setDate(tagzudatum(montag));
+    }
+    const Tzeitpunkt jetztmoment = uhr_.jetzt();
+    const Tagnummer heute = tagvon(jetztmoment);
+    std::optional<Tkartenfeld::Tplatz> jetztplatz;
+    if (heute >= montag && heute < montag + kartentage)
+        jetztplatz = Tkartenfeld::Tplatz{heute - montag, std::min(sekundevon(jetztmoment), sekundenprotag - 1) / halbstundensekunden};
+    karte->setzen(kartenberechnen(z, m, montag), jetztplatz);
+
+    const Tstartvorschlag v = billigsterstart(z, m, jetztmoment);
+    billigstertag->setText(QString::fromStdString(starttext(v.tag, jetztmoment)));
+    billigsterwoche->setText(QString::fromStdString(starttext(v.woche, jetztmoment)));
+    ranglisteaktualisieren();
+}
+
+void Twochenkarte::ranglisteaktualisieren()
+{
+    const Tzeitpunkt moment = zeitpunktvon(zeitpunkt->dateTime());
+    const std::vector<Trang> rang = ::rangliste(rangziele_, minuten(), moment);
+    const Tagnummer tag = tagvon(moment);
+    const int32_t sekunde = sekundevon(moment);
+    rangliste->setRowCount(int(rang.size()));
+    for (size_t i = 0; i < rang.size(); ++i) {
+        const Tziel& z = rangziele_[rang[i].ziel];
+        const int band = zielband(z, tag, sekunde);
+        const QString texte[] = {QString::number(i + 1), cp1252zuqstring(zielname(z)),
+                                 band ? cp1252zuqstring(std::string(zeittext(band))) : QString::fromUtf8("eigener Tarif"),
+                                 QString::fromStdString(betragtext(rang[i].kosten)),
+                                 rang[i].abstand > 0 ? "+" + QString::fromStdString(betragtext(rang[i].abstand)) : QString()};
+        for (int c = 0; c < 5; ++c) {
+            auto* item = new QTableWidgetItem(texte[c]);
+            if (c == 0 || c >= 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            rangliste->setItem(int(i), c, item);
+        }
+    }
+    rangliste->resizeColumnToContents(0);
+    rangliste->resizeColumnToContents(2);
+    rangliste->resizeColumnToContents(3);
+    rangliste->resizeColumnToContents(4);
+}
+
+void Twochenkarte::jetztClick()
+{
+    zeitpunkt->setDateTime(qzeitpunkt(uhr_.jetzt()));
+    ranglisteaktualisieren();
+}
+
+QString Twochenkarte::dateifragen(const QString& titel, const QString& name, const QString& filter)
+{
+    const QString vorschlag = QDir::home().filePath(name);
+    if (dateiwahl_)
+        return dateiwahl_(titel, vorschlag, filter);
+    return QFileDialog::getSaveFileName(this, titel, vorschlag, filter);
+}
+
+bool Twochenkarte::speichern(const QString& datei, const std::string& bytes)
+{
+    // Written like the user's other files: complete or not at all, readable by the user alone.
+    if (dateiersetzen(std::filesystem::path(datei.toStdString()), bytes))
+        return true;
+    QMessageBox::warning(this, windowTitle(), QString("Die Datei %1 kann nicht geschrieben werden.").arg(datei));
+    return false;
+}
+
+void Twochenkarte::pngClick()
+{
+    const QString datei = dateifragen(QString::fromUtf8("Wochenkarte als PNG speichern"), "wochenkarte.png",
+                                      QString::fromUtf8("PNG-Bilder (*.png)"));
+    if (datei.isEmpty())
+        return;
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    karte->grab().toImage().save(&puffer, "PNG");
+    speichern(datei, bytes.toStdString());
+}
+
+void Twochenkarte::csvClick()
+{
+    const QString datei = dateifragen(QString::fromUtf8("Beträge der Wochenkarte als CSV speichern"), "wochenkarte.csv",
+                                      QString::fromUtf8("CSV-Dateien (*.csv)"));
+    if (datei.isEmpty())
+        return;
+    speichern(datei, kartencsv(karte->karte()));
+}
+
+void wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext)
+{
+    auto* fenster = eltern->findChild<Twochenkarte*>("wochenkarte", Qt::FindDirectChildrenOnly);
+    if (fenster)
+        fenster->uebernehmen(buch, dauertext);
+    else
+        fenster = new Twochenkarte(uhr, buch, dauertext, eltern);
+    fenster->show();
+    fenster->raise();
+    fenster->activateWindow();
+}

@@ -1,0 +1,116 @@
+// "Wann ist es billig?": a week map of what a call of one length costs at every half hour,
+// the cheapest starts from now, and every destination ranked at one moment. The numbers
+// come from the core (woche/wochenkarte.h); this window only paints them.
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "phonebook/telefonbuch.h"
+#include "util/uhr.h"
+#include "woche/wochenkarte.h"
+
+class QComboBox;
+class QDateEdit;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The colour of the frame around the present half hour.
+inline const QColor jetztrahmenfarbe{0, 70, 200};
+
+// The map itself: a column per day, a row per half hour, coloured by amount on a
+// sequential scale (light is cheap), with a legend below. A cell is (day, half hour).
+class Tkartenfeld : public QWidget {
+    Q_OBJECT
+public:
+    using Tplatz = std::pair<int, int>;
+    explicit Tkartenfeld(QWidget* parent = nullptr);
+    void setzen(const Tkostenkarte& karte, std::optional<Tplatz> jetzt);
+    const Tkostenkarte& karte() const { return karte_; }
+    std::optional<Tplatz> jetztzelle() const { return jetzt_; }
+    // Equal amounts get equal colours; the cheapest the lightest.
+    QColor farbe(int64_t kosten) const;
+    QRect zellenrechteck(int tag, int halbstunde) const;
+    // "Do 24.12. 14:30: 0.36 DM", with the holiday and the clock's changes; UI text.
+    QString zellentext(int tag, int halbstunde) const;
+    std::optional<Tplatz> zelleunter(QPoint punkt) const;
+    // The cell the keyboard stands on; its text is the map's accessible name.
+    Tplatz gewaehlt() const { return gewaehlt_; }
+    void waehlen(Tplatz platz);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<int64_t> legendenbetraege() const;
+    static QColor skalafarbe(double t);  // 0 the cheapest, 1 the dearest
+    Tkostenkarte karte_;
+    std::vector<int64_t> betraege_;  // the map's distinct amounts, ascending
+    std::optional<Tplatz> jetzt_;
+    Tplatz gewaehlt_{0, 0};
+};
+
+class Twochenkarte : public QWidget {
+    Q_OBJECT
+public:
+    // dauertext: the main window's duration; one that reads as no time gives 5 minutes.
+    Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext, QWidget* parent = nullptr);
+    // The phone book and duration as the main window has them now.
+    void uebernehmen(const Ttelefonbuch& buch, const QString& dauertext);
+
+    using Tdateiwahl = std::function<QString(const QString& titel, const QString& vorschlag, const QString& filter)>;
+    void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
+    Tkartenfeld* kartenfeld() const { return karte; }
+    // The destinations of the chooser: the zones, then the entries.
+    const std::vector<Tziel>& ziele() const { return ziele_; }
+
+public slots:
+    void anzeigeaktualisieren();
+    void ranglisteaktualisieren();
+    void jetztClick();
+    void pngClick();
+    void csvClick();
+
+protected:
+    void showEvent(QShowEvent* ereignis) override;
+
+private:
+    QString dateifragen(const QString& titel, const QString& name, const QString& filter);
+    bool speichern(const QString& datei, const std::string& bytes);
+    double minuten() const;
+    void zielefuellen(const Ttelefonbuch& buch);
+
+    const Tuhr& uhr_;
+    std::vector<Tziel> ziele_;
+    std::vector<Tziel> rangziele_;  // as the ranking breaks ties: the entries, then the zones
+    Tdateiwahl dateiwahl_;
+
+    QLineEdit* dauer = nullptr;
+    QComboBox* ziel = nullptr;
+    QDateEdit* woche = nullptr;
+    Tkartenfeld* karte = nullptr;
+    QLabel* billigstertag = nullptr;
+    QLabel* billigsterwoche = nullptr;
+    QDateTimeEdit* zeitpunkt = nullptr;
+    QPushButton* jetzt = nullptr;
+    QTableWidget* rangliste = nullptr;
+    QPushButton* png = nullptr;
+    QPushButton* csv = nullptr;
+    QPushButton* schliessen = nullptr;
+};
+
+// Opens the window, or brings it up again with the main window's data; it lives as long
+// as eltern.
+void wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext);

@@ -1,0 +1,287 @@
+#include "woche/wochenkarte.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "calllog/export.h"
+#include "session/gespraech.h"
+#include "tariff/tariftabellen.h"
+#include "util/cp1252.h"
+#include "util/zeittext.h"
+
+namespace {
+
+bool altertarif(int zone)
+{
+    return zone >= zoneort && zone <= zonefern95;
+}
+
+// The half hour of the clock after a second of the day, on the day it falls on; the
+// last half second of a day (86400) is still before the next day's 00:00.
+void naechstehalbstunde(Tagnummer& tag, int32_t& sekunde)
+{
+    sekunde = (std::min(sekunde, sekundenprotag - 1) / halbstundensekunden + 1) * halbstundensekunden;
+    if (sekunde >= sekundenprotag) {
+        sekunde -= sekundenprotag;
+        ++tag;
+    }
+}
+
+}  // namespace
+
+Tziel zonenziel(int zone)
+{
+    Tziel z;
+    z.zone = zone;
+    z.name = zonentext(zone);
+    return z;
+}
+
+Tziel eintragsziel(const Tbucheintrag& eintrag)
+{
+    Tziel z;
+    z.tarif = eintrag.tarif();
+    z.name = eintrag.anzeigetext();
+    return z;
+}
+
+std::vector<Tziel> alleziele(const Ttelefonbuch& buch)
+{
+    std::vector<Tziel> ziele;
+    ziele.reserve(std::size_t(buch.anzahl()) + zonenzahl);
+    for (int p = 1; p <= buch.anzahl(); ++p)
+        ziele.push_back(eintragsziel(buch.eintrag(p)));
+    for (int zone = 1; zone <= zonenzahl; ++zone)
+        ziele.push_back(zonenziel(zone));
+    return ziele;
+}
+
+std::string zielname(const Tziel& ziel)
+{
+    if (ziel.zone == 0)
+        return ziel.name;
+    // The forms the command line reads, so "Fern" is never ambiguous.
+    return ziel.name + (altertarif(ziel.zone) ? " (bis 95)" : " 96");
+}
+
+int zielband(const Tziel& ziel, Tagnummer tag, int32_t sekunde)
+{
+    if (ziel.zone == 0)
+        return 0;
+    const Ttarifbaender b = tarifplan(wochenendtag(tag), static_cast<int16_t>(sekunde / 60));
+    return altertarif(ziel.zone) ? b.bis95 : b.neu96;
+}
+
+std::optional<int64_t> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde)
+{
+    if (ziel.zone == 0)
+        return nummerkosten(tag, sekunde, getipptehundertstel(minuten), ziel.tarif).kosten;
+    const int band = zielband(ziel, tag, sekunde);
+    if (band == 0 || tarifpreis(band, ziel.zone) <= 0)
+        return std::nullopt;
+    // The grid's cell of the band in force: units begun times the unit's price.
+    const int64_t preis = std::llround(tarifpreis(band, ziel.zone) * hundertstelpfennigprodm);
+    return int64_t{einheitenzahl(minuten, tariftakt(band, ziel.zone))} * preis;
+}
+
+std::string betragtext(int64_t hundertstelpfennig, char dezimal)
+{
+    return betragzutext(static_cast<double>(hundertstelpfennig) / hundertstelpfennigprodm, 0, 2, dezimal, 0);
+}
+
+std::array<Tortszeit, halbstunden> systemumstellung(Tagnummer tag)
+{
+    std::array<Tortszeit, halbstunden> o;
+    o.fill(Tortszeit::einmal);
+    int16_t t = 0, m = 0, j = 0;
+    tagnummerzudatum(tag, t, m, j);
+    if (j == 0)
+        return o;
+    auto lokal = [&](int tagesoffset, int32_t sekunde, int sommer) {
+        std::tm z{};
+        z.tm_year = j - 1900;
+        z.tm_mon = m - 1;
+        z.tm_mday = t + tagesoffset;
+        z.tm_hour = sekunde / 3600;
+        z.tm_min = sekunde / 60 % 60;
+        z.tm_isdst = sommer;
+        return z;
+    };
+    // A day of 24 hours has no change of the clock.
+    std::tm mitternacht = lokal(0, 0, -1), naechste = lokal(1, 0, -1);
+    const std::time_t von = std::mktime(&mitternacht), bis = std::mktime(&naechste);
+    if (von == -1 || bis == -1 || bis - von == sekundenprotag)
+        return o;
+    for (int h = 0; h < halbstunden; ++h) {
+        int gezeigt = 0;
+        for (int sommer : {0, 1}) {
+            std::tm z = lokal(0, h * halbstundensekunden, sommer);
+            const std::time_t s = std::mktime(&z);
+            std::tm r{};
+            if (s != -1 && localtime_r(&s, &r) && r.tm_mday == t && r.tm_hour == h / 2 &&
+                r.tm_min == h % 2 * 30 && r.tm_isdst == sommer)
+                ++gezeigt;
+        }
+        o[std::size_t(h)] = gezeigt == 0 ? Tortszeit::fehlt : gezeigt == 2 ? Tortszeit::zweimal : Tortszeit::einmal;
+    }
+    return o;
+}
+
+bool Tkostenkarte::billigst(int tag, int halbstunde) const
+{
+    const auto& k = zellen[std::size_t(tag)][std::size_t(halbstunde)].kosten;
+    return k && billigste && *k == *billigste;
+}
+
+Tagnummer wochenmontag(Tagnummer tag)
+{
+    return tag - (wochentag(tag) + 6) % 7;
+}
+
+Tkostenkarte kartenberechnen(const Tziel& ziel, double minuten, Tagnummer montag, const Tuhrumstellung& umstellung)
+{
+    Tkostenkarte karte;
+    karte.montag = montag;
+    for (int d = 0; d < kartentage; ++d) {
+        const Tagnummer tag = montag + d;
+        karte.feiertag[std::size_t(d)] = feiertagsname(tag);
+        const auto ortszeit = umstellung(tag);
+        for (int h = 0; h < halbstunden; ++h) {
+            Tkartenzelle& z = karte.zellen[std::size_t(d)][std::size_t(h)];
+            z.ortszeit = ortszeit[std::size_t(h)];
+            // The rules read the wall clock: a half hour shown twice costs the same both
+            // times, and one the clock skips is no start at all.
+            if (z.ortszeit == Tortszeit::fehlt)
+                continue;
+            z.kosten = startkosten(ziel, minuten, tag, h * halbstundensekunden);
+            if (!z.kosten)
+                continue;
+            if (!karte.billigste || *z.kosten < *karte.billigste)
+                karte.billigste = z.kosten;
+            if (!karte.teuerste || *z.kosten > *karte.teuerste)
+                karte.teuerste = z.kosten;
+        }
+    }
+    return karte;
+}
+
+Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpunkt& jetzt,
+                                const Tuhrumstellung& umstellung)
+{
+    constexpr int64_t tagspanne = sekundenprotag, wochenspanne = int64_t{7} * sekundenprotag;
+    Tstartvorschlag v;
+    const Tagnummer jetzttag = tagvon(jetzt);
+    const int32_t jetztsekunde = sekundevon(jetzt);
+    if (jetzttag < 0)
+        return v;
+    v.jetztkosten = startkosten(ziel, minuten, jetzttag, jetztsekunde);
+    std::optional<Tstart> bester;
+    if (v.jetztkosten)
+        bester = Tstart{jetzttag, jetztsekunde, *v.jetztkosten, {}};
+
+    Tagnummer tag = jetzttag, umstellungstag = -1;
+    int32_t sekunde = jetztsekunde;
+    std::array<Tortszeit, halbstunden> ortszeit{};
+    for (;;) {
+        naechstehalbstunde(tag, sekunde);
+        const int64_t abstand = int64_t{tag - jetzttag} * sekundenprotag + sekunde - jetztsekunde;
+        if (abstand >= tagspanne && !v.tag)
+            v.tag = bester;
+        if (abstand >= wochenspanne || tag > letztertag)
+            break;
+        if (tag != umstellungstag) {
+            ortszeit = umstellung(tag);
+            umstellungstag = tag;
+        }
+        if (ortszeit[std::size_t(sekunde / halbstundensekunden)] == Tortszeit::fehlt)
+            continue;
+        const auto k = startkosten(ziel, minuten, tag, sekunde);
+        if (k && (!bester || *k < bester->kosten))
+            bester = Tstart{tag, sekunde, *k, {}};
+    }
+    if (!v.tag)
+        v.tag = bester;
+    v.woche = bester;
+    for (auto* s : {&v.tag, &v.woche})
+        if (*s && v.jetztkosten)
+            (*s)->ersparnis = *v.jetztkosten - (*s)->kosten;
+    return v;
+}
+
+std::vector<Trang> rangliste(const std::vector<Tziel>& ziele, double minuten, const Tzeitpunkt& moment)
+{
+    const Tagnummer tag = tagvon(moment);
+    const int32_t sekunde = sekundevon(moment);
+    std::vector<Trang> r;
+    r.reserve(ziele.size());
+    for (std::size_t i = 0; i < ziele.size(); ++i)
+        if (const auto k = startkosten(ziele[i], minuten, tag, sekunde))
+            r.push_back({i, *k, 0});
+    std::stable_sort(r.begin(), r.end(), [](const Trang& a, const Trang& b) { return a.kosten < b.kosten; });
+    for (Trang& e : r)
+        e.abstand = e.kosten - r.front().kosten;
+    return r;
+}
+
+std::string tagestext(Tagnummer tag)
+{
+    static constexpr const char* namen[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    int16_t t = 0, m = 0, j = 0;
+    tagnummerzudatum(tag, t, m, j);
+    char p[32];
+    std::snprintf(p, sizeof p, "%s %02d.%02d.", namen[wochentag(tag) % 7], t, m);
+    return p;
+}
+
+std::string tagdatumtext(Tagnummer tag)
+{
+    int16_t t = 0, m = 0, j = 0;
+    tagnummerzudatum(tag, t, m, j);
+    return tagestext(tag) + std::to_string(j);
+}
+
+std::string starttext(const std::optional<Tstart>& s, const Tzeitpunkt& jetzt)
+{
+    if (!s)
+        return "keiner";
+    char uhr[16];
+    std::snprintf(uhr, sizeof uhr, "%02d:%02d", s->sekunde / 3600 % 24, s->sekunde / 60 % 60);
+    const bool sofort = s->tag == tagvon(jetzt) && s->sekunde == sekundevon(jetzt);
+    std::string z = (sofort ? std::string("jetzt") : tagdatumtext(s->tag) + " " + uhr) + ", " + betragtext(s->kosten) + " DM";
+    if (s->ersparnis && *s->ersparnis > 0)
+        z += " (" + betragtext(*s->ersparnis) + " DM weniger als jetzt)";
+    else if (s->ersparnis)
+        z += " (nicht billiger als jetzt)";
+    return z;
+}
+
+std::string halbstundentext(int halbstunde)
+{
+    char p[16];
+    std::snprintf(p, sizeof p, "%02d:%02d", halbstunde / 2, halbstunde % 2 * 30);
+    return p;
+}
+
+std::string kartencsv(const Tkostenkarte& karte)
+{
+    std::string t = "\xEF\xBB\xBF" "Beginn";
+    for (int d = 0; d < kartentage; ++d) {
+        std::string kopf = tagestext(karte.montag + d);
+        if (!karte.feiertag[std::size_t(d)].empty())
+            kopf += " " + karte.feiertag[std::size_t(d)];
+        t += ';' + csvfeld(cp1252zuutf8(kopf));
+    }
+    t += "\r\n";
+    for (int h = 0; h < halbstunden; ++h) {
+        t += halbstundentext(h);
+        for (int d = 0; d < kartentage; ++d) {
+            t += ';';
+            if (const auto& k = karte.zellen[std::size_t(d)][std::size_t(h)].kosten)
+                t += betragtext(*k, ',');
+        }
+        t += "\r\n";
+    }
+    return t;
+}

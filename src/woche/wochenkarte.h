@@ -1,0 +1,103 @@
+// When a call is cheapest: the cost of a call of one length at every half hour of a week,
+// the cheapest start from a moment on, and every destination ranked at one moment. Every
+// amount is the one the grid or the entry's preview shows for that start.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "phonebook/telefonbuch.h"
+#include "tariff/nummertarif.h"
+#include "util/kalender.h"
+#include "util/uhr.h"
+
+constexpr int kartentage = 7;
+constexpr int halbstunden = 48;
+constexpr int32_t halbstundensekunden = 1800;
+constexpr int64_t hundertstelpfennigprodm = 10000;
+
+// Where a call goes: a built-in zone, charged at the unit length of the band its tariff
+// is in at the start, or a phone book entry, charged by its own tariff's walk.
+struct Tziel {
+    int zone = 0;           // 1 to 7; 0 for an entry
+    Tnummertarif tarif{};   // the entry's tariff
+    std::string name;       // Windows-1252: the zone's heading or the entry's text
+};
+Tziel zonenziel(int zone);
+Tziel eintragsziel(const Tbucheintrag& eintrag);
+// The phone book's entries in their order, then the zones 1 to 7.
+std::vector<Tziel> alleziele(const Ttelefonbuch& buch);
+// "Fern (bis 95)", "City 96", the entry's text; Windows-1252.
+std::string zielname(const Tziel& ziel);
+
+// The band the zone's tariff is in at a start (0 for an entry, or when it has none).
+int zielband(const Tziel& ziel, Tagnummer tag, int32_t sekunde);
+// The cost in 1/100 Pfennig of a call of minuten that starts at second sekunde of day tag;
+// nullopt for a zone without a band then (the last half second of a day).
+std::optional<int64_t> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde);
+// An amount in 1/100 Pfennig as the grid and the cost field write it: "0.36".
+std::string betragtext(int64_t hundertstelpfennig, char dezimal = '.');
+
+// How the local clock shows a half hour on the days it is set forward or back.
+enum class Tortszeit : uint8_t { einmal, fehlt, zweimal };
+using Tuhrumstellung = std::function<std::array<Tortszeit, halbstunden>(Tagnummer)>;
+// The half hours of a day in the system's time zone.
+std::array<Tortszeit, halbstunden> systemumstellung(Tagnummer tag);
+
+struct Tkartenzelle {
+    std::optional<int64_t> kosten;  // 1/100 Pfennig; none for a half hour the clock skips
+    Tortszeit ortszeit = Tortszeit::einmal;
+};
+
+struct Tkostenkarte {
+    Tagnummer montag = -1;
+    std::array<std::array<Tkartenzelle, halbstunden>, kartentage> zellen{};  // [day][half hour]
+    std::array<std::string, kartentage> feiertag;  // the holiday's name, Windows-1252, or empty
+    std::optional<int64_t> billigste, teuerste;    // over the cells with an amount
+    bool billigst(int tag, int halbstunde) const;
+};
+
+// The Monday of a day's week.
+Tagnummer wochenmontag(Tagnummer tag);
+Tkostenkarte kartenberechnen(const Tziel& ziel, double minuten, Tagnummer montag,
+                             const Tuhrumstellung& umstellung = systemumstellung);
+
+struct Tstart {
+    Tagnummer tag = -1;
+    int32_t sekunde = 0;
+    int64_t kosten = 0;
+    std::optional<int64_t> ersparnis;  // against starting now; none when now has no amount
+};
+struct Tstartvorschlag {
+    std::optional<int64_t> jetztkosten;
+    std::optional<Tstart> tag;    // the next 24 hours
+    std::optional<Tstart> woche;  // the next 7 days
+};
+// Candidates are now itself and every half hour on the clock after it within the span;
+// the earliest of equal amounts wins, so now wins when nothing is cheaper.
+Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpunkt& jetzt,
+                                const Tuhrumstellung& umstellung = systemumstellung);
+
+struct Trang {
+    std::size_t ziel = 0;  // index into the destinations ranked
+    int64_t kosten = 0;
+    int64_t abstand = 0;   // to the cheapest
+};
+// The destinations with an amount at the moment, cheapest first; equal amounts keep the
+// order of ziele (so with alleziele: entries in book order, then the zones).
+std::vector<Trang> rangliste(const std::vector<Tziel>& ziele, double minuten, const Tzeitpunkt& moment);
+
+// "Mo 21.12.", "Mo 21.12.1996", "hh:mm"; ASCII.
+std::string tagestext(Tagnummer tag);
+std::string tagdatumtext(Tagnummer tag);
+std::string halbstundentext(int halbstunde);
+// A cheapest start as one line: "Mo 21.12.1996 18:00, 0.24 DM (0.24 DM weniger als
+// jetzt)", or "jetzt, ..." when it is now; "keiner" without one. ASCII.
+std::string starttext(const std::optional<Tstart>& start, const Tzeitpunkt& jetzt);
+// The map's amounts in the log export's CSV form (UTF-8 with BOM, ';', decimal comma,
+// CR LF): a line per half hour, a column per day; a skipped half hour is an empty field.
+std::string kartencsv(const Tkostenkarte& karte);
