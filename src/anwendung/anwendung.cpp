@@ -37,10 +37,12 @@ bool vorohnefall(const std::string& a, const std::string& b)
     return a.size() < b.size();
 }
 
-// "„text“", as the messages quote a user's text.
-std::string angefuehrt(const std::string& utf8)
+// A reason as the remote reply begins it: as a sentence.
+std::string satzanfang(std::string text)
 {
-    return "\xE2\x80\x9E" + utf8 + "\xE2\x80\x9C";
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
 }
 
 }  // namespace
@@ -446,16 +448,10 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
     case Tfernart::start: {
         if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
             // The entry is chosen as the user would choose it, so display and log follow it.
-            const std::vector<int> treffer = telefonbuch_.eintraegefinden(utf8zucp1252(anfrage.eintrag));
-            if (treffer.empty())
-                return fernfehlertext("Kein Eintrag " + angefuehrt(anfrage.eintrag) + " im Telefonbuch");
-            if (treffer.size() > 1) {
-                std::string liste;
-                for (const int p : treffer)
-                    liste += (liste.empty() ? "" : ", ") + cp1252zuutf8(telefonbuch_.eintrag(p).protokolltext());
-                return fernfehlertext(angefuehrt(anfrage.eintrag) + " passt auf mehrere Eintr\xC3\xA4ge: " + liste);
-            }
-            eintragwaehlen(treffer.front());
+            const Twert<int> position = telefonbuch_.eintragfinden(anfrage.eintrag);
+            if (!position)
+                return fernfehlertext(satzanfang(position.grund()));
+            eintragwaehlen(*position);
         }
         if (gespraech_.fernstarten(moment, gewaehltertarif()) == Tfernwirkung::gestartet) {
             lampesetzen();

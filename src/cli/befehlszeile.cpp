@@ -382,17 +382,10 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
         Ttelefonbuch buch;
         buch.buchladen(datei);
-        const std::vector<int> treffer = buch.eintraegefinden(utf8zucp1252(*befehl.eintrag));
-        if (treffer.empty())
-            return fehlerergebnis("kein Eintrag \xE2\x80\x9E" + *befehl.eintrag + "\xE2\x80\x9C im Telefonbuch " +
-                                  datei.string());
-        if (treffer.size() > 1) {
-            std::string liste;
-            for (const int p : treffer)
-                liste += "\n  " + cp1252zuutf8(buch.eintrag(p).protokolltext());
-            return fehlerergebnis("\xE2\x80\x9E" + *befehl.eintrag + "\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge:" + liste);
-        }
-        const Tnummerkosten k = vorschaukosten(moment, minuten, buch.eintrag(treffer.front()).tarif());
+        const Twert<int> position = buch.eintragfinden(*befehl.eintrag);
+        if (!position)
+            return fehlerergebnis(position.grund() + " (" + datei.string() + ")");
+        const Tnummerkosten k = vorschaukosten(moment, minuten, buch.eintrag(*position).tarif());
         return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
     }
 

@@ -107,17 +107,10 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
             return *f;
         const Ttelefonbuch& buch = std::get<Ttelefonbuch>(gelesen);
-        const std::vector<int> treffer = buch.eintraegefinden(utf8zucp1252(*befehl.eintrag));
-        if (treffer.empty())
-            return fehlerergebnis("kein Eintrag " + anfuehrung + *befehl.eintrag + abfuehrung + " im Telefonbuch " +
-                                  pfade.telefonbuchdatei().string());
-        if (treffer.size() > 1) {
-            std::string namen;
-            for (int p : treffer)
-                namen += (namen.empty() ? "" : ", ") + anfuehrung + cp1252zuutf8(buch.eintrag(p).anzeigetext()) + abfuehrung;
-            return fehlerergebnis(anfuehrung + *befehl.eintrag + abfuehrung + " passt auf mehrere Eintr\xC3\xA4ge: " + namen);
-        }
-        ziel = eintragsziel(buch.eintrag(treffer.front()));
+        const Twert<int> position = buch.eintragfinden(*befehl.eintrag);
+        if (!position)
+            return fehlerergebnis(position.grund() + " (" + pfade.telefonbuchdatei().string() + ")");
+        ziel = eintragsziel(buch.eintrag(*position));
     }
 
     const Tkostenkarte karte = kartenberechnen(ziel, minuten, montag);

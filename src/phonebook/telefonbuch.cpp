@@ -154,6 +154,21 @@ std::vector<int> Ttelefonbuch::eintraegefinden(std::string_view text) const
     return treffer;
 }
 
+Twert<int> Ttelefonbuch::eintragfinden(std::string_view utf8) const
+{
+    const std::string angefuehrt = "\xE2\x80\x9E" + std::string(utf8) + "\xE2\x80\x9C";
+    const std::vector<int> treffer = eintraegefinden(utf8zucp1252(utf8));
+    if (treffer.empty())
+        return Twert<int>::fehler("kein Eintrag " + angefuehrt + " im Telefonbuch");
+    if (treffer.size() > 1) {
+        std::string namen;
+        for (const int p : treffer)
+            namen += (namen.empty() ? "" : ", ") + cp1252zuutf8(eintrag(p).protokolltext());
+        return Twert<int>::fehler(angefuehrt + " passt auf mehrere Eintr\xC3\xA4ge: " + namen);
+    }
+    return treffer.front();
+}
+
 Tbucheintrag Ttelefonbuch::eintrag(int position) const
 {
     Tbucheintrag e;

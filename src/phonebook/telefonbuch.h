@@ -47,6 +47,9 @@ public:
     // its number with blanks and separators left out on both sides ("030 1234567" finds
     // "030/123 45 67"). Windows-1252. More than one is for the caller to refuse.
     std::vector<int> eintraegefinden(std::string_view text) const;
+    // The one entry a text typed by the user names (UTF-8), or why there is none: no
+    // entry, or several, each named by its remark and number.
+    Twert<int> eintragfinden(std::string_view utf8) const;
     // Positions outside 1 to anzahl give an empty entry or change nothing.
     Tbucheintrag eintrag(int position) const;              // 1 to anzahl
     void setzeintrag(int position, const Tbucheintrag& e);  // 1 to anzahl

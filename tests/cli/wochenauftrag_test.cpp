@@ -135,8 +135,8 @@ TEST_F(Wochenauftrag, AnEntryByRemarkOrNumberAndTheErrors)
         int code;
     } faelle[] = {
         {{"--woche", "5", "--eintrag", "Oma"},
-         "kostometer: \xE2\x80\x9EOma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: \xE2\x80\x9EOma\xE2\x80\x9C, "
-         "\xE2\x80\x9EOma\xE2\x80\x9C\n", endefehler},
+         "kostometer: \xE2\x80\x9EOma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (0221 123456), Oma (",
+         endefehler},
         {{"--woche", "5", "--eintrag", "Opa"}, "kostometer: kein Eintrag \xE2\x80\x9EOpa\xE2\x80\x9C", endefehler},
         {{"--woche", "5", "--zone", "Fern"},
          "kostometer: die Zone Fern ist nicht eindeutig: Fern (bis 95) oder Fern 96\nAufruf:", endegebrauch},
