@@ -1,4 +1,5 @@
 #include "ui/tmodemsetup.h"
+#include "ui/zugang.h"
 
 #include "platform/qtext.h"
 #include "ui/fensterplatz.h"
@@ -148,6 +149,9 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     netzwahl = anlegen<QComboBox>(this, "netzwahl", 166, 229, 151, 22);
     netzwahl->setEditable(true);
     netzwahl->setAccessibleName(QStringLiteral("Netzwerkverbindung"));
+    netzwahl->lineEdit()->setAccessibleName(QStringLiteral("Netzwerkverbindung"));
+    sprechbeschriftung(geraetwahl, QString::fromUtf8("Weiteres serielles Ger\u00e4t"));
+    sprechbeschriftung(netzwahl, QStringLiteral("Netzwerkverbindung"));
     netzwahl->setInsertPolicy(QComboBox::NoInsert);
     netzwahl->lineEdit()->setPlaceholderText(QStringLiteral("Netzwerk, z. B. ppp0"));
     netzwahl->lineEdit()->setMaxLength(15);

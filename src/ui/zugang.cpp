@@ -1,6 +1,7 @@
 #include "ui/zugang.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -481,14 +482,30 @@ QString sprechbetrag(const QString& betrag)
 
 void gitterzugang(QTableWidget* gitter)
 {
-    if (!gitter || gitter->findChild<Tgitterbeschrifter*>(QString(), Qt::FindDirectChildrenOnly))
+    const char* const beschriftet = "kosto_gitterbeschriftet";
+    if (!gitter || gitter->property(beschriftet).toBool())
         return;
+    gitter->setProperty(beschriftet, true);
     new Tgitterbeschrifter(gitter);
 }
 
 void diagrammzugang(QWidget* diagramm)
 {
     zugangsetzen(diagramm, artdiagramm);
+    // The view takes the focus for the chart; its drawing area is no stop of its own.
+    if (auto* ansicht = qobject_cast<QAbstractScrollArea*>(diagramm))
+        ansicht->viewport()->setFocusPolicy(Qt::NoFocus);
+}
+
+void sprechbeschriftung(QWidget* feld, const QString& text)
+{
+    if (!feld || !feld->parentWidget())
+        return;
+    auto* beschriftung = new QLabel(text, feld->parentWidget());
+    beschriftung->setObjectName(feld->objectName() + QStringLiteral("sprechlabel"));
+    beschriftung->setTextFormat(Qt::PlainText);
+    beschriftung->setBuddy(feld);
+    beschriftung->hide();
 }
 
 void kontextmenuetaste(QWidget* fenster)
@@ -544,5 +561,6 @@ void tarifformzugang(QWidget* form)
         verbindung->setBuddy(kind<QWidget>(form, "modemueberwachung"));
     if (auto* gitter = kind<QTableWidget>(form, "tarife"))
         gitterzugang(gitter);
+    sprechbeschriftung(kind<QWidget>(form, "Telefonnummer"), QStringLiteral("Telefonbuch"));
     kontextmenuetaste(form);
 }

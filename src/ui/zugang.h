@@ -25,5 +25,9 @@ void gitterzugang(QTableWidget* gitter);
 // description (its text alternative), without the drawing's inner parts.
 void diagrammzugang(QWidget* diagramm);
 
+// A label that screen readers find for a control whose name Qt takes from its value (a
+// list box on Linux); it is not drawn.
+void sprechbeschriftung(QWidget* feld, const QString& text);
+
 // Shift+F10 sends the focused control of the window the keyboard's context menu request.
 void kontextmenuetaste(QWidget* fenster);
