@@ -298,6 +298,8 @@ public:
             return;
         const QString alt = sprechbetrag(gemeldet_);
         gemeldet_ = jetzt;
+        if (!QAccessible::isActive())
+            return;  // no one listens
         const QString neu = sprechbetrag(jetzt);
         QAccessibleTextUpdateEvent text(feld_, 0, alt, neu);
         QAccessible::updateAccessibility(&text);
@@ -350,9 +352,9 @@ public:
     explicit Tgitterbeschrifter(QTableWidget* gitter) : QObject(gitter), gitter_(gitter)
     {
         connect(gitter->model(), &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex&, const QModelIndex&, const QList<int>& rollen) {
+                [this](const QModelIndex& von, const QModelIndex& bis, const QList<int>& rollen) {
                     if (rollen.isEmpty() || rollen.contains(Qt::DisplayRole) || rollen.contains(Qt::EditRole))
-                        beschriften();
+                        beschriften(von.row(), bis.row(), von.column(), bis.column());
                 });
         connect(gitter, &QTableWidget::currentCellChanged, this, [this] { zuletzt_ = namejetzt(); });
         gitter->installEventFilter(this);
@@ -421,26 +423,39 @@ private:
             item->setData(rolle, text);
     }
 
-    void beschriften()
+    // Names the cells whose names a change of the cells from (r0, c0) to (r1, c1) touches:
+    // a zone's heading names every column (two zones may share a heading), a band's name
+    // or marker its row.
+    void beschriften(int r0 = 0, int r1 = -1, int c0 = 0, int c1 = -1)
     {
         if (inarbeit_)
             return;
         inarbeit_ = true;
         const int zeilen = gitter_->rowCount(), spalten = gitter_->columnCount();
-        for (int c = 0; c < spalten; ++c) {
-            if (!gitter_->horizontalHeaderItem(c))
-                gitter_->setHorizontalHeaderItem(c, new QTableWidgetItem);
-            const QString kopf = c == 0 ? QStringLiteral("Tarifzeit") : c == 1 ? QStringLiteral("gilt jetzt") : zone(c);
-            setzen(gitter_->horizontalHeaderItem(c), Qt::DisplayRole, kopf);
+        if (r1 < 0 || r0 <= 0) {
+            r0 = c0 = 0;
+            r1 = zeilen - 1;
+            c1 = -1;
+            for (int c = 0; c < spalten; ++c) {
+                if (!gitter_->horizontalHeaderItem(c))
+                    gitter_->setHorizontalHeaderItem(c, new QTableWidgetItem);
+                const QString kopf = c == 0 ? QStringLiteral("Tarifzeit") : c == 1 ? QStringLiteral("gilt jetzt") : zone(c);
+                setzen(gitter_->horizontalHeaderItem(c), Qt::DisplayRole, kopf);
+            }
         }
-        for (int r = 0; r < zeilen; ++r) {
-            if (!gitter_->verticalHeaderItem(r))
-                gitter_->setVerticalHeaderItem(r, new QTableWidgetItem);
-            setzen(gitter_->verticalHeaderItem(r), Qt::DisplayRole, r == 0 ? QStringLiteral("Tarifzone") : band(r));
-            for (int c = 0; c < spalten; ++c)
+        if (c1 < 0 || c0 <= 1) {
+            c0 = 0;
+            c1 = spalten - 1;
+            for (int r = r0; r <= r1; ++r) {
+                if (!gitter_->verticalHeaderItem(r))
+                    gitter_->setVerticalHeaderItem(r, new QTableWidgetItem);
+                setzen(gitter_->verticalHeaderItem(r), Qt::DisplayRole, r == 0 ? QStringLiteral("Tarifzone") : band(r));
+            }
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
                 if (QTableWidgetItem* item = gitter_->item(r, c))
                     setzen(item, Qt::AccessibleTextRole, zellname(r, c));
-        }
         inarbeit_ = false;
         // A new amount of the focused cell is told, as a screen reader reads a changed name.
         const QString jetzt = namejetzt();

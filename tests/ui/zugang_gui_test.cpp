@@ -136,8 +136,9 @@ TEST_F(Zugang, EveryControlTheKeyboardReachesHasANameWithoutHintMarks)
                                                 << kind->metaObject()->className() << " in "
                                                 << kind->parent()->metaObject()->className() << ")";
             // A table is left with one Tab, the arrows move inside it.
-            if (auto* ansicht = qobject_cast<QAbstractItemView*>(kind))
+            if (auto* ansicht = qobject_cast<QAbstractItemView*>(kind)) {
                 EXPECT_FALSE(ansicht->tabKeyNavigation()) << titel << ": " << kind->objectName().toStdString();
+            }
         }
         EXPECT_GE(gepruefte, 3) << titel;
         durchlaufen(zugang(w), [&](QAccessibleInterface* i) {
@@ -197,9 +198,11 @@ TEST_F(Zugang, TheCollapsedEditorHidesItsLowerPartFromTabAndTree)
     EXPECT_TRUE(zugang(editorfeld(nedittarif, "beginn1"))->state().invisible);
     // Tab from the first field never lands below the compact height.
     QWidget* w = editorfeld(nedittarif, "etelefonnummer");
-    for (int i = 0; i < 40; ++i, w = w->nextInFocusChain())
-        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->window() == nedittarif)
+    for (int i = 0; i < 40; ++i, w = w->nextInFocusChain()) {
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->window() == nedittarif) {
             EXPECT_LT(w->mapTo(nedittarif, QPoint(0, 0)).y(), Tnedittarif::kompakthoehe) << w->objectName().toStdString();
+        }
+    }
     nedittarif->mehrdatenClick();
     EXPECT_GT(sichtbareunten(), 40);
     EXPECT_FALSE(zugang(editorfeld(nedittarif, "beginn1"))->state().invisible);
@@ -237,6 +240,7 @@ TEST_F(Zugang, TheGridHasTheZonesAndBandsAsHeadersAndNamesEachAmount)
         {fern, vormittag, "Vormittagstarif, gilt jetzt, Fern: 3,48 DM"},
         {ort, normal95, "Normal (bis 95), gilt jetzt, Ort: 0,23 DM"},
         {city, normal95, "Normal (bis 95), gilt jetzt, City: kein Tarif"},
+        {fern95, 2, "Billig (bis 95), Fern (bis 95): 1,84 DM"},
     };
     for (const auto& [spalte, zeile, erwartet] : zellen)
         EXPECT_EQ(name(zelle(spalte, zeile)), QString::fromUtf8(erwartet));
