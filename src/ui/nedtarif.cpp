@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <cmath>
@@ -287,6 +288,8 @@ void unterenteilzeigen(QWidget* dialog, bool zeigen)
     for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!w->isWindow() && w->geometry().top() >= Tnedittarif::kompakthoehe)
             w->setVisible(zeigen);
+    for (QShortcut* taste : dialog->findChildren<QShortcut*>(QStringLiteral("kompakttaste")))
+        taste->setEnabled(!zeigen);
 }
 
 bool zeilespalte(const QObject* kind, int& zeile, int& spalte)
@@ -408,6 +411,21 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         titel->setBuddy(kasten);
         for (const Spalte& sp : zeitspalten)
             zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
+    }
+
+    // While the rows are hidden their labels' accelerators open them and go to the row.
+    for (QLabel* titel : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QKeySequence taste = QKeySequence::mnemonic(titel->text());
+        if (!titel->buddy() || taste.isEmpty() || titel->y() < kompakthoehe)
+            continue;
+        auto* kurz = new QShortcut(taste, this);
+        kurz->setObjectName(QStringLiteral("kompakttaste"));
+        kurz->setEnabled(false);
+        QWidget* ziel = titel->buddy();
+        connect(kurz, &QShortcut::activated, this, [this, ziel] {
+            mehrdatenClick();
+            ziel->setFocus(Qt::ShortcutFocusReason);
+        });
     }
 
     etelefonnummer->setFocus();

@@ -203,8 +203,12 @@ TEST_F(Zugang, TheCollapsedEditorHidesItsLowerPartFromTabAndTree)
             EXPECT_LT(w->mapTo(nedittarif, QPoint(0, 0)).y(), Tnedittarif::kompakthoehe) << w->objectName().toStdString();
         }
     }
-    nedittarif->mehrdatenClick();
+    // A row's accelerator opens the rows and goes to the row.
+    nedittarif->activateWindow();
+    QApplication::setActiveWindow(nedittarif);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
     EXPECT_GT(sichtbareunten(), 40);
+    EXPECT_EQ(QApplication::focusWidget(), nedittarif->findChild<QWidget*>("fw4"));
     EXPECT_FALSE(zugang(editorfeld(nedittarif, "beginn1"))->state().invisible);
     // Shown again, it starts compact with the lower part hidden.
     nedittarif->hide();
