@@ -49,9 +49,27 @@ bool THHint::bedient(const QWidget* widget) const
     return form_ && widget && (widget == form_ || form_->isAncestorOf(widget));
 }
 
+void THHint::beschreiben(QWidget* widget) const
+{
+    // Screen readers take a control's description from its tip; they get the lines, not
+    // the marks. A description the control was given is left alone.
+    const char* const eigene = "kosto_hintbeschreibung";
+    const bool vonhier = widget->property(eigene).toBool();
+    if (!vonhier && !widget->accessibleDescription().isEmpty())
+        return;
+    const QString tip = widget->toolTip();
+    const QString text = tip.contains(Separator) ? ::umbrechen(tip, Separator) : QString();
+    if (!vonhier && text.isEmpty())
+        return;
+    widget->setProperty(eigene, !text.isEmpty());
+    if (widget->accessibleDescription() != text)
+        widget->setAccessibleDescription(text);
+}
+
 void THHint::beobachten(QWidget* widget)
 {
     widget->installEventFilter(this);
+    beschreiben(widget);
     for (QWidget* kind : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!kind->isWindow())
             beobachten(kind);
@@ -67,6 +85,11 @@ bool THHint::eventFilter(QObject* watched, QEvent* event)
             if (!widget->isWindow())
                 beobachten(widget);
         }
+        return false;
+    }
+    if (event->type() == QEvent::ToolTipChange) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && bedient(widget))
+            beschreiben(widget);
         return false;
     }
     if (event->type() != QEvent::ToolTip || !Active)

@@ -35,6 +35,7 @@ protected:
 
 private:
     bool bedient(const QWidget* widget) const;
+    void beschreiben(QWidget* widget) const;
     void beobachten(QWidget* widget);
 
     QWidget* form_;

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <cmath>
@@ -64,25 +65,26 @@ struct Vorgabeschalter {
     int y;
     int breite;
     void (Tnedittarif::*handler)();
+    const char* sprechname;  // what a screen reader says for the button
 };
 
 // The preset buttons, placed inside the group vorgaben.
 const Vorgabeschalter vorgabeschalter[] = {
-    {"tcity", "&City", 8, 12, 29, &Tnedittarif::tcityClick},
-    {"tr50", "&R50", 36, 12, 33, &Tnedittarif::tr50Click},
-    {"tr200", "R2&00", 68, 12, 37, &Tnedittarif::tr200Click},
-    {"trfern", "&Fern", 104, 12, 33, &Tnedittarif::trfernClick},
-    {"teuro1", "E&uro1", 142, 12, 41, &Tnedittarif::teuro1Click},
-    {"teuro2", "-2", 182, 12, 17, &Tnedittarif::teuro2Click},
-    {"twelt1", "&Welt1", 204, 12, 41, &Tnedittarif::twelt1Click},
-    {"twelt2", "-2", 244, 12, 17, &Tnedittarif::twelt2Click},
-    {"twelt3", "-&3", 260, 12, 17, &Tnedittarif::twelt3Click},
-    {"twelt4", "-4", 276, 12, 17, &Tnedittarif::twelt4Click},
-    {"t019015", "01&901-3,5", 8, 32, 69, &Tnedittarif::t019015Click},
-    {"t019046", "0190&4,6", 76, 32, 61, &Tnedittarif::t019046Click},
-    {"t019079", "01907,9", 136, 32, 61, &Tnedittarif::t019079Click},
-    {"t01908", "0190&8", 196, 32, 53, &Tnedittarif::t01908Click},
-    {"t0130", "0&130", 248, 32, 45, &Tnedittarif::t0130Click},
+    {"tcity", "&City", 8, 12, 29, &Tnedittarif::tcityClick, "Voreinstellung City"},
+    {"tr50", "&R50", 36, 12, 33, &Tnedittarif::tr50Click, "Voreinstellung R50"},
+    {"tr200", "R2&00", 68, 12, 37, &Tnedittarif::tr200Click, "Voreinstellung R200"},
+    {"trfern", "&Fern", 104, 12, 33, &Tnedittarif::trfernClick, "Voreinstellung Fern"},
+    {"teuro1", "E&uro1", 142, 12, 41, &Tnedittarif::teuro1Click, "Voreinstellung Euro1"},
+    {"teuro2", "-2", 182, 12, 17, &Tnedittarif::teuro2Click, "Voreinstellung Euro2"},
+    {"twelt1", "&Welt1", 204, 12, 41, &Tnedittarif::twelt1Click, "Voreinstellung Welt1"},
+    {"twelt2", "-2", 244, 12, 17, &Tnedittarif::twelt2Click, "Voreinstellung Welt2"},
+    {"twelt3", "-&3", 260, 12, 17, &Tnedittarif::twelt3Click, "Voreinstellung Welt3"},
+    {"twelt4", "-4", 276, 12, 17, &Tnedittarif::twelt4Click, "Voreinstellung Welt4"},
+    {"t019015", "01&901-3,5", 8, 32, 69, &Tnedittarif::t019015Click, "Voreinstellung 0190-1, -2, -3 und -5"},
+    {"t019046", "0190&4,6", 76, 32, 61, &Tnedittarif::t019046Click, "Voreinstellung 0190-4 und -6"},
+    {"t019079", "01907,9", 136, 32, 61, &Tnedittarif::t019079Click, "Voreinstellung 0190-7 und -9"},
+    {"t01908", "0190&8", 196, 32, 53, &Tnedittarif::t01908Click, "Voreinstellung 0190-8"},
+    {"t0130", "0&130", 248, 32, 45, &Tnedittarif::t0130Click, "Voreinstellung 0130"},
 };
 
 template <class W>
@@ -269,6 +271,27 @@ int32_t hundertstel(const std::string& text)
     return static_cast<int32_t>(wert);
 }
 
+// What a screen reader says for a row's control: the row, then what the column holds.
+QString sprechname(int zeile, int spalte)
+{
+    const char* const spalten[] = {"nur an Feiertagen und Wochenende", "Beginn", "Ende",
+                                   "Dauer einer Einheit in Sekunden", "erste Einheit in Pfennig",
+                                   "folgende Einheit in Pfennig"};
+    const QString reihe = zeile > 8 ? QStringLiteral("Standard %1").arg(zeile - 8) : QStringLiteral("%1. Zeit").arg(zeile);
+    return reihe + QStringLiteral(", ") + QLatin1String(spalten[spalte]);
+}
+
+// The part below the compact height is hidden while the dialog is compact, so neither the
+// Tab key nor a screen reader lands in fields no one can see.
+void unterenteilzeigen(QWidget* dialog, bool zeigen)
+{
+    for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && w->geometry().top() >= Tnedittarif::kompakthoehe)
+            w->setVisible(zeigen);
+    for (QShortcut* taste : dialog->findChildren<QShortcut*>(QStringLiteral("kompakttaste")))
+        taste->setEnabled(!zeigen);
+}
+
 bool zeilespalte(const QObject* kind, int& zeile, int& spalte)
 {
     const int tag = kind->property("Tag").toInt();
@@ -306,6 +329,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     for (const Vorgabeschalter& v : vorgabeschalter) {
         auto* s = steuerelement<QPushButton>(gruppe, v.name, {v.x, v.y, v.breite, 21});
         s->setText(QString::fromUtf8(v.titel));
+        s->setAccessibleName(QString::fromUtf8(v.sprechname));
         s->setAutoDefault(false);
         connect(s, &QPushButton::clicked, this, v.handler);
     }
@@ -351,6 +375,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
                                          {8, y, 70, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {80, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
+        kasten->setAccessibleName(sprechname(zeile, 0));
         titel->setBuddy(kasten);
         for (const Spalte& sp : standardspalten)
             zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
@@ -382,9 +407,25 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
                                          QString::fromLatin1(zeittitel[zeile - 1]), {8, y, 42, feldhoehe});
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {52, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
+        kasten->setAccessibleName(sprechname(zeile, 0));
         titel->setBuddy(kasten);
         for (const Spalte& sp : zeitspalten)
             zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
+    }
+
+    // While the rows are hidden their labels' accelerators open them and go to the row.
+    for (QLabel* titel : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QKeySequence taste = QKeySequence::mnemonic(titel->text());
+        if (!titel->buddy() || taste.isEmpty() || titel->y() < kompakthoehe)
+            continue;
+        auto* kurz = new QShortcut(taste, this);
+        kurz->setObjectName(QStringLiteral("kompakttaste"));
+        kurz->setEnabled(false);
+        QWidget* ziel = titel->buddy();
+        connect(kurz, &QShortcut::activated, this, [this, ziel] {
+            mehrdatenClick();
+            ziel->setFocus(Qt::ShortcutFocusReason);
+        });
     }
 
     etelefonnummer->setFocus();
@@ -393,6 +434,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
 void Tnedittarif::zeilenfeld(int zeile, int spalte, const QRect& ort)
 {
     auto* feld = steuerelement<Tpruffeld>(this, zeilenname(zeile, spalte), ort, 10 * zeile + spalte);
+    feld->setAccessibleName(sprechname(zeile, spalte));
     if (spalte <= 2) {
         feld->setValidator(uhrzeitpruefer);
         feld->setToolTip(QStringLiteral("Uhrzeit hh:mm, 00:00 bis 23:59"));
@@ -501,6 +543,7 @@ void Tnedittarif::FormShow()
         move(x(), neueoberkante(y(), 0));
         infolabel->hide();
         mehrdaten->show();
+        unterenteilzeigen(this, false);
     }
     fenstereinpassen(this);
     etelefonnummer->setFocus();
@@ -510,6 +553,7 @@ void Tnedittarif::mehrdatenClick()
 {
     infolabel->show();
     mehrdaten->hide();
+    unterenteilzeigen(this, true);
     QCoreApplication::processEvents();
     setFixedSize(breite, vollhoehe);
     int oben = neueoberkante(y(), 0);

@@ -35,7 +35,23 @@ QVariant TTabListModel::data(const QModelIndex& index, int rolle) const
 {
     if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != Qt::AccessibleTextRole))
         return {};
-    return zeile(index.row());
+    return rolle == Qt::AccessibleTextRole ? sprechtext(index.row()) : zeile(index.row());
+}
+
+QString TTabListModel::sprechtext(int i) const
+{
+    const QString text = zeile(i);
+    if (titel_.isEmpty() || !text.contains(u'\t'))
+        return text;
+    QStringList teile;
+    const QStringList spalten = text.split(u'\t');
+    for (qsizetype k = 0; k < spalten.size(); ++k) {
+        const QString wert = spalten[k].trimmed();
+        if (wert.isEmpty())
+            continue;
+        teile << (k < titel_.size() && !titel_[k].isEmpty() ? titel_[k] + QStringLiteral(": ") + wert : wert);
+    }
+    return teile.join(QStringLiteral(", "));
 }
 
 void TTabListModel::setzen(QStringList zeilen)

@@ -28,8 +28,13 @@ public:
     // The caller's lines; quelle must answer for 0 to anzahl - 1 until the next reset.
     void setzen(int anzahl, Tquelle quelle);
     void anhaengen(const QStringList& zeilen);
+    // Titles of the tab-separated columns: a screen reader then reads a line as
+    // "title: text, title: text"; without them it reads the line as it stands.
+    void setzspaltentitel(QStringList titel) { titel_ = std::move(titel); }
+    QString sprechtext(int i) const;
 
 private:
+    QStringList titel_;
     QStringList zeilen_;
     Tquelle quelle_;
     int anzahl_ = 0;
@@ -50,6 +55,8 @@ public:
     void setzzeilen(QStringList zeilen) { modell_->setzen(std::move(zeilen)); }
     void setzzeilen(int anzahl, TTabListModel::Tquelle quelle) { modell_->setzen(anzahl, std::move(quelle)); }
     void clear() { modell_->setzen(QStringList()); }
+    void setzspaltentitel(QStringList titel) { modell_->setzspaltentitel(std::move(titel)); }
+    QString sprechtext(int i) const { return modell_->sprechtext(i); }
     // Where line i lies in the viewport.
     QRect zeilenrechteck(int i) const { return visualRect(modell_->index(i)); }
 

@@ -3,6 +3,7 @@
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
 #include "ui/fensterplatz.h"
+#include "ui/zugang.h"
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -72,6 +73,8 @@ QTableWidget* tabelle(const char* name, const QStringList& spalten, QWidget* elt
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     t->setAlternatingRowColors(true);
+    // One stop of the Tab order; the arrow keys move between the cells.
+    t->setTabKeyNavigation(false);
     return t;
 }
 
@@ -117,11 +120,14 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     diagramm->setObjectName("diagramm");
     diagramm->setRenderHint(QPainter::Antialiasing);
     diagramm->setMinimumHeight(260);
+    diagrammzugang(diagramm);
 
     monatstabelle = tabelle("monatstabelle",
                             {"Monat", "Gespräche", "Minuten", "DM", "unb."}, this);
+    monatstabelle->setAccessibleName("Monate");
     nummerntabelle = tabelle("nummerntabelle",
                              {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil"}, this);
+    nummerntabelle->setAccessibleName("Einträge");
     // The twelve months fit without scrolling beside the chart; the numbers get the width.
     monatstabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     monatstabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -286,6 +292,13 @@ void Tauswertungsdialog::diagrammzeichnen()
     reihe->attachAxis(yachse);
     yachse->setRange(0, hoechst > 0 ? hoechst * 1.15 : 1.0);
     yachse->applyNiceNumbers();
+    // The bars as text, for those who cannot see them.
+    QStringList summen;
+    for (int m = 1; m <= 12; ++m)
+        summen << kurzmonat(m) + ": " + dm(auswertung_.monate[static_cast<size_t>(m - 1)].kosten) + " DM";
+    diagramm->setAccessibleName(chart->title());
+    diagramm->setAccessibleDescription(summen.join("; ") +
+                                       (grenze_ > 0 ? "; Grenze " + dm(grenze_) + " DM" : QString()));
     QChart* alt = diagramm->chart();
     diagramm->setChart(chart);
     delete alt;

@@ -1,4 +1,5 @@
 #include "ui/tmodemsetup.h"
+#include "ui/zugang.h"
 
 #include "platform/qtext.h"
 #include "ui/fensterplatz.h"
@@ -108,6 +109,7 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
         anlegen<QRadioButton>(wahlverfahren, "wahlverfahren_anders", 10, 42, 90, 20);
     wahlverfahren_anders->setText(QStringLiteral("a&nders..."));
     wahlprefix = anlegen<QLineEdit>(wahlverfahren, "wahlprefix", 106, 41, 193, 22);
+    wahlprefix->setAccessibleName(QString::fromUtf8("Wahlbefehl für anders"));
     wahlgruppe = new QButtonGroup(this);
     wahlgruppe->addButton(wahlverfahren_ton, ton);
     wahlgruppe->addButton(wahlverfahren_puls, puls);
@@ -139,11 +141,17 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     // Besides the four ports: another serial device, or a network interface whose state
     // is the connection; they take the row of the hidden redial settings.
     geraetwahl = anlegen<QComboBox>(this, "geraetwahl", 8, 229, 151, 22);
+    // Named by their role: their value is what the list shows.
+    geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres serielles Ger\u00e4t"));
     geraetwahl->addItem(QString::fromUtf8("kein weiteres Ger\u00e4t"), QString());
     geraetwahl->setToolTip(QString::fromUtf8(
         "Ein Modem an einem anderen seriellen Ger\u00e4t@(USB-Modem, Handy); es geht vor@dem Com-Anschluss."));
     netzwahl = anlegen<QComboBox>(this, "netzwahl", 166, 229, 151, 22);
     netzwahl->setEditable(true);
+    netzwahl->setAccessibleName(QStringLiteral("Netzwerkverbindung"));
+    netzwahl->lineEdit()->setAccessibleName(QStringLiteral("Netzwerkverbindung"));
+    sprechbeschriftung(geraetwahl, QString::fromUtf8("Weiteres serielles Ger\u00e4t"));
+    sprechbeschriftung(netzwahl, QStringLiteral("Netzwerkverbindung"));
     netzwahl->setInsertPolicy(QComboBox::NoInsert);
     netzwahl->lineEdit()->setPlaceholderText(QStringLiteral("Netzwerk, z. B. ppp0"));
     netzwahl->lineEdit()->setMaxLength(15);

@@ -136,6 +136,13 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     protokollliste->setzzeilenhoehe(13);
     protokollliste->SetTabPercentages("15, 26, 37, 48, 57, 65");
     protokollliste->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    protokollliste->setAccessibleName("Protokolleinträge");
+    {
+        QStringList titel;
+        for (const char* t : spaltentitel)
+            titel << QString::fromUtf8(t);
+        protokollliste->setzspaltentitel(titel);
+    }
 
     // The header stays above the lines while they scroll; its sections place the columns.
     kopf = new QHeaderView(Qt::Horizontal, protokollliste);
@@ -282,6 +289,8 @@ void Tprotokolldialog::FormShow()
                 "protokolliert, wenn im Hauptfenster „Protokoll“ angekreuzt ist.")
             .arg(pfadtext(kontext_.pfade.programmverzeichnis)));
     leerhinweis->setVisible(leer);
+    // The message lies on the list's drawing; a screen reader finds it as the list's description.
+    protokollliste->setAccessibleDescription(leer ? leerhinweis->text() : QString());
     protokolleChange();
 }
 

@@ -40,6 +40,7 @@
 #include "ui/tmodemsetup.h"
 #include "ui/tproto.h"
 #include "ui/twochenkarte.h"
+#include "ui/zugang.h"
 #include "util/zeittext.h"
 
 namespace {
@@ -154,6 +155,7 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     freitimer->setObjectName("freitimer");
     freitimer->setInterval(freitimerintervall);
     connect(freitimer, &QTimer::timeout, this, &Ttarifform::freitimerTimer);
+    tarifformzugang(this);  // what a screen reader learns of the window
 }
 
 Ttarifform::~Ttarifform() = default;

@@ -92,6 +92,9 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tm
     vergleichstabelle->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     vergleichstabelle->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     vergleichstabelle->setAlternatingRowColors(true);
+    vergleichstabelle->setAccessibleName("Gespräche im Vergleich");
+    // One stop of the Tab order; the arrow keys move between the cells.
+    vergleichstabelle->setTabKeyNavigation(false);
 
     ergebnis = new QLabel(this);
     ergebnis->setObjectName("ergebnis");

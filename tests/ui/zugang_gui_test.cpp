@@ -1,0 +1,430 @@
+// What a screen reader gets from the windows through Qt's accessibility interfaces: names
+// without hint marks for every control the keyboard reaches, the grid as a table with the
+// zones and bands as headers, the cost as text announced once per new amount.
+#include "meterfixture.h"
+
+#include "calllog/monatsdaten.h"
+#include "ui/tablist.h"
+#include "ui/tauswertung.h"
+#include "ui/tvergleich.h"
+#include "ui/zugang.h"
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QChartView>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <private/qguiapplication_p.h>
+
+namespace {
+
+// An event as the platform's bridge gets it, kept after the event is gone.
+struct Tereignis {
+    QAccessible::Event art;
+    QAccessibleInterface* ziel;  // interfaces live as long as their objects
+    QString eingefuegt;           // a text update's new text
+};
+
+std::vector<Tereignis>& ereignisse()
+{
+    static std::vector<Tereignis> liste;
+    return liste;
+}
+
+void aufzeichnen(QAccessibleEvent* e)
+{
+    Tereignis r{e->type(), e->accessibleInterface(), {}};
+    if (e->type() == QAccessible::TextUpdated)
+        r.eingefuegt = static_cast<QAccessibleTextUpdateEvent*>(e)->textInserted();
+    ereignisse().push_back(r);
+}
+
+QString name(QAccessibleInterface* i)
+{
+    return i ? i->text(QAccessible::Name) : QString();
+}
+
+// Every interface of the accessible tree below i, i among them.
+void durchlaufen(QAccessibleInterface* i, const std::function<void(QAccessibleInterface*)>& f, int tiefe = 0)
+{
+    if (!i || tiefe > 12)
+        return;
+    f(i);
+    for (int k = 0; k < i->childCount(); ++k)
+        durchlaufen(i->child(k), f, tiefe + 1);
+}
+
+const std::string protokollkopf = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n";
+const std::string maerz96 = protokollkopf +
+                            "04.M\xE4r.1996  10:00:00  10:01:01  00:01:01  0.46  0.46  Oma (030 1234)\r\n"
+                            "05.M\xE4r.1996  10:00:00  10:02:00  00:02:00  0.24  0.70\r\n";
+
+class Zugang : public Meterfixture {
+protected:
+    void SetUp() override
+    {
+        Meterfixture::SetUp();
+        ereignisse().clear();
+        vorher_ = QAccessible::installUpdateHandler(&aufzeichnen);
+        QPlatformAccessibility* a = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        ASSERT_NE(a, nullptr);
+        // As when a screen reader runs: Qt then sends its events.
+        a->setActive(true);
+    }
+    void TearDown() override
+    {
+        Meterfixture::TearDown();
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(vorher_);
+    }
+    static QAccessibleInterface* zugang(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+    QAccessibleInterface* zelle(int spalte, int zeile) const
+    {
+        return zugang(tarife())->tableInterface()->cellAt(zeile, spalte);
+    }
+    // The texts inserted by the cost field's text updates, in order.
+    std::vector<QString> kostenmeldungen() const
+    {
+        QAccessibleInterface* kosten = zugang(c<QLabel>("kostenfeld"));
+        std::vector<QString> texte;
+        for (const Tereignis& e : ereignisse())
+            if (e.art == QAccessible::TextUpdated && e.ziel == kosten)
+                texte.push_back(e.eingefuegt);
+        return texte;
+    }
+
+    QAccessible::UpdateHandler vorher_ = nullptr;
+};
+
+// Grid rows of the bands and columns of the zones.
+constexpr int normal95 = 1, freizeit = 3, vormittag = 4;
+constexpr int ort = 2, fern95 = 4, city = 5, fern = 8;
+
+TEST_F(Zugang, EveryControlTheKeyboardReachesHasANameWithoutHintMarks)
+{
+    starten();
+    dateischreiben(monatsdatei(), maerz96);
+    std::vector<std::pair<const char*, std::function<QWidget*()>>> fenster = {
+        {"main window", [this]() -> QWidget* { return form.get(); }},
+        {"number editor", [this]() -> QWidget* { return nedittarif; }},
+        {"number editor, all rows", [this]() -> QWidget* {
+             nedittarif->show();
+             nedittarif->mehrdatenClick();
+             return nedittarif;
+         }},
+        {"log viewer", [this]() -> QWidget* { return protokolldialog; }},
+        {"modem dialog", [this]() -> QWidget* { return modemsetup; }},
+    };
+    Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 0);
+    Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
+    fenster.push_back({"analysis", [&]() -> QWidget* { return &auswertung; }});
+    fenster.push_back({"comparison", [&]() -> QWidget* { return &vergleich; }});
+
+    for (const auto& [titel, holen] : fenster) {
+        QWidget* w = holen();
+        w->show();
+        QCoreApplication::processEvents();
+        int gepruefte = 0;
+        for (QWidget* kind : w->findChildren<QWidget*>()) {
+            if (kind->window() != w || !kind->isVisibleTo(w) || !(kind->focusPolicy() & Qt::TabFocus))
+                continue;
+            ++gepruefte;
+            const QString n = name(zugang(kind));
+            EXPECT_FALSE(n.trimmed().isEmpty()) << titel << ": " << kind->objectName().toStdString() << " ("
+                                                << kind->metaObject()->className() << " in "
+                                                << kind->parent()->metaObject()->className() << ")";
+            // A table is left with one Tab, the arrows move inside it.
+            if (auto* ansicht = qobject_cast<QAbstractItemView*>(kind)) {
+                EXPECT_FALSE(ansicht->tabKeyNavigation()) << titel << ": " << kind->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(gepruefte, 3) << titel;
+        durchlaufen(zugang(w), [&](QAccessibleInterface* i) {
+            for (QAccessible::Text art : {QAccessible::Name, QAccessible::Description})
+                EXPECT_FALSE(i->text(art).contains(u'@'))
+                    << titel << ": " << i->text(art).toStdString() << " (role " << i->role() << ")";
+        });
+        if (w != form.get())
+            w->hide();
+    }
+}
+
+TEST_F(Zugang, WindowsAreFramesOrDialogs)
+{
+    starten();
+    EXPECT_EQ(zugang(form.get())->role(), QAccessible::Window);
+    EXPECT_EQ(name(zugang(form.get())), form->windowTitle());
+    EXPECT_EQ(zugang(nedittarif)->role(), QAccessible::Dialog);
+}
+
+TEST_F(Zugang, FieldsAndButtonsOfTheNumberEditorSayWhatTheyAre)
+{
+    bauen();
+    const std::pair<const char*, const char*> faelle[] = {
+        {"beginn1", "1. Zeit, Beginn"},
+        {"ende8", "8. Zeit, Ende"},
+        {"takt3", "3. Zeit, Dauer einer Einheit in Sekunden"},
+        {"erste9", "Standard 1, erste Einheit in Pfennig"},
+        {"folgende9", "Standard 1, folgende Einheit in Pfennig"},
+        {"folgende10", "Standard 2, folgende Einheit in Pfennig"},
+        {"fw2", "2. Zeit, nur an Feiertagen und Wochenende"},
+        {"fw10", "Standard 2, nur an Feiertagen und Wochenende"},
+        {"teuro2", "Voreinstellung Euro2"},
+        {"twelt3", "Voreinstellung Welt3"},
+        {"t019046", "Voreinstellung 0190-4 und -6"},
+    };
+    for (const auto& [objekt, erwartet] : faelle) {
+        auto* w = nedittarif->findChild<QWidget*>(objekt);
+        ASSERT_NE(w, nullptr) << objekt;
+        EXPECT_EQ(name(zugang(w)), QString::fromUtf8(erwartet)) << objekt;
+    }
+}
+
+TEST_F(Zugang, TheCollapsedEditorHidesItsLowerPartFromTabAndTree)
+{
+    bauen();
+    nedittarif->show();
+    QCoreApplication::processEvents();
+    auto sichtbareunten = [this] {
+        int n = 0;
+        for (QWidget* w : nedittarif->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && w->y() >= Tnedittarif::kompakthoehe)
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(sichtbareunten(), 0);
+    EXPECT_TRUE(zugang(editorfeld(nedittarif, "beginn1"))->state().invisible);
+    // Tab from the first field never lands below the compact height.
+    QWidget* w = editorfeld(nedittarif, "etelefonnummer");
+    for (int i = 0; i < 40; ++i, w = w->nextInFocusChain()) {
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->window() == nedittarif) {
+            EXPECT_LT(w->mapTo(nedittarif, QPoint(0, 0)).y(), Tnedittarif::kompakthoehe) << w->objectName().toStdString();
+        }
+    }
+    // A row's accelerator opens the rows and goes to the row.
+    nedittarif->activateWindow();
+    QApplication::setActiveWindow(nedittarif);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_GT(sichtbareunten(), 40);
+    EXPECT_EQ(QApplication::focusWidget(), nedittarif->findChild<QWidget*>("fw4"));
+    EXPECT_FALSE(zugang(editorfeld(nedittarif, "beginn1"))->state().invisible);
+    // Shown again, it starts compact with the lower part hidden.
+    nedittarif->hide();
+    nedittarif->show();
+    EXPECT_EQ(sichtbareunten(), 0);
+}
+
+TEST_F(Zugang, TheGridHasTheZonesAndBandsAsHeadersAndNamesEachAmount)
+{
+    starten();
+    dauersetzen("5:30");
+    QAccessibleTableInterface* tabelle = zugang(tarife())->tableInterface();
+    ASSERT_NE(tabelle, nullptr);
+    const std::pair<int, const char*> zonen[] = {{ort, "Ort"}, {3, "Nah"}, {fern95, "Fern (bis 95)"},
+                                                 {city, "City"}, {6, "R50"}, {7, "R200"}, {fern, "Fern"}};
+    for (const auto& [spalte, zone] : zonen) {
+        const QList<QAccessibleInterface*> koepfe = zelle(spalte, 2)->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(koepfe.size(), 1) << zone;
+        EXPECT_EQ(name(koepfe[0]), QString::fromUtf8(zone));
+        EXPECT_EQ(tabelle->columnDescription(spalte), QString::fromUtf8(zone));
+    }
+    // Monday 10:00: the bands in force are Normal (bis 95) and Vormittagstarif.
+    const std::pair<int, const char*> baender[] = {{normal95, "Normal (bis 95), gilt jetzt"},
+                                                   {freizeit, "Freizeittarif"},
+                                                   {vormittag, "Vormittagstarif, gilt jetzt"}};
+    for (const auto& [zeile, band] : baender) {
+        const QList<QAccessibleInterface*> koepfe = zelle(city, zeile)->tableCellInterface()->rowHeaderCells();
+        ASSERT_EQ(koepfe.size(), 1) << band;
+        EXPECT_EQ(name(koepfe[0]), QString::fromUtf8(band));
+    }
+    const std::tuple<int, int, const char*> zellen[] = {
+        {city, freizeit, "Freizeittarif, City: 0,36 DM"},
+        {fern, vormittag, "Vormittagstarif, gilt jetzt, Fern: 3,48 DM"},
+        {ort, normal95, "Normal (bis 95), gilt jetzt, Ort: 0,23 DM"},
+        {city, normal95, "Normal (bis 95), gilt jetzt, City: kein Tarif"},
+        {fern95, 2, "Billig (bis 95), Fern (bis 95): 1,84 DM"},
+    };
+    for (const auto& [spalte, zeile, erwartet] : zellen)
+        EXPECT_EQ(name(zelle(spalte, zeile)), QString::fromUtf8(erwartet));
+    // The names follow the duration.
+    dauersetzen("0:00");
+    EXPECT_EQ(name(zelle(city, freizeit)), QStringLiteral("Freizeittarif, City: 0,00 DM"));
+}
+
+TEST_F(Zugang, FocusInTheGridIsOnTheSelectedCellAndItsNewAmountIsTold)
+{
+    starten();
+    aktivieren();
+    dauersetzen("5:30");
+    zellewaehlen(city, freizeit);
+    c<QLineEdit>("dauer")->setFocus();
+    QCoreApplication::processEvents();
+    ereignisse().clear();
+    tarife()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QAccessibleInterface* zuletzt = nullptr;
+    for (const Tereignis& e : ereignisse())
+        if (e.art == QAccessible::Focus)
+            zuletzt = e.ziel;
+    ASSERT_NE(zuletzt, nullptr);
+    EXPECT_EQ(zuletzt->role(), QAccessible::Cell);
+    EXPECT_EQ(name(zuletzt), QStringLiteral("Freizeittarif, City: 0,36 DM"));
+
+    ereignisse().clear();
+    dauersetzen("6:00");
+    std::vector<QString> namen;
+    for (const Tereignis& e : ereignisse())
+        if (e.art == QAccessible::NameChanged && e.ziel && e.ziel->role() == QAccessible::Cell)
+            namen.push_back(name(e.ziel));
+    EXPECT_TRUE(namen.empty()) << "6:00 is still three units: nothing changed, nothing told";
+    dauersetzen("7:40");
+    namen.clear();
+    for (const Tereignis& e : ereignisse())
+        if (e.art == QAccessible::NameChanged && e.ziel && e.ziel->role() == QAccessible::Cell)
+            namen.push_back(name(e.ziel));
+    EXPECT_EQ(namen, std::vector<QString>{QStringLiteral("Freizeittarif, City: 0,48 DM")});
+}
+
+TEST_F(Zugang, TheCostIsAReadOnlyTextLabelledAndAnnouncedOncePerUnit)
+{
+    starten();
+    zellewaehlen(city, freizeit);  // 150 s a unit
+    auto* feld = c<QLabel>("kostenfeld");
+    QAccessibleInterface* kosten = zugang(feld);
+    ASSERT_NE(kosten, nullptr);
+    EXPECT_EQ(kosten->role(), QAccessible::EditableText);
+    EXPECT_EQ(name(kosten), QStringLiteral("Kosten"));
+    EXPECT_TRUE(kosten->state().readOnly);
+    EXPECT_FALSE(kosten->state().editable);
+    bool beschriftet = false;
+    for (const auto& [wer, wie] : kosten->relations(QAccessible::Label))
+        beschriftet = beschriftet || name(wer) == QStringLiteral("Kosten:");
+    EXPECT_TRUE(beschriftet);
+
+    ereignisse().clear();
+    form->StartClick();
+    for (int s = 0; s < 310; ++s)
+        ticken(1);
+    EXPECT_EQ(dauer(), "5:10");
+    EXPECT_EQ(kostenmeldungen(),
+              (std::vector<QString>{QStringLiteral("0,12 DM"), QStringLiteral("0,24 DM"), QStringLiteral("0,36 DM")}));
+    EXPECT_EQ(kosten->textInterface()->text(0, kosten->textInterface()->characterCount()), QStringLiteral("0,36 DM"));
+    EXPECT_EQ(kosten->text(QAccessible::Value), QStringLiteral("0,36 DM"));
+    EXPECT_DOUBLE_EQ(kosten->valueInterface()->currentValue().toDouble(), 0.36);
+    long wertaenderungen = 0;
+    for (const Tereignis& e : ereignisse())
+        wertaenderungen += e.art == QAccessible::ValueChanged && e.ziel == kosten;
+    EXPECT_EQ(wertaenderungen, 3);
+}
+
+TEST_F(Zugang, GaugeLampAndDurationSayTheirState)
+{
+    starten();
+    ueberwachen();
+    zellewaehlen(city, freizeit);
+    dauersetzen("5:30");
+    QAccessibleInterface* zeiger = zugang(c<QProgressBar>("verbleibend"));
+    EXPECT_EQ(name(zeiger), QStringLiteral("Anteil der laufenden Einheit"));
+    ASSERT_EQ(gauge(), 200);
+    EXPECT_DOUBLE_EQ(zeiger->valueInterface()->currentValue().toDouble(), 20.0);
+    EXPECT_DOUBLE_EQ(zeiger->valueInterface()->maximumValue().toDouble(), 100.0);
+    EXPECT_EQ(zeiger->text(QAccessible::Value), QStringLiteral("20 %"));
+
+    QAccessibleInterface* dauerfeld = zugang(c<QLineEdit>("dauer"));
+    QAccessibleInterface* gruen = zugang(c<QLabel>("modemgreen"));
+    EXPECT_EQ(name(dauerfeld), QString::fromUtf8("Gesprächsdauer"));
+    EXPECT_TRUE(dauerfeld->state().editable);
+    EXPECT_EQ(name(gruen), QString::fromUtf8("Modemlampe grün: keine Verbindung"));
+
+    traegersetzen(true);
+    ticken(1);
+    ASSERT_TRUE(laeuft());
+    EXPECT_FALSE(dauerfeld->state().editable);
+    EXPECT_TRUE(dauerfeld->state().readOnly);
+    EXPECT_EQ(dauerfeld->textInterface()->text(0, 4), QStringLiteral("0:00"));
+    EXPECT_EQ(name(zugang(c<QLabel>("modemred"))), QStringLiteral("Modemlampe rot: Verbindung"));
+    EXPECT_EQ(name(gruen), QStringLiteral("Modemlampe rot: Verbindung"));
+
+    traegersetzen(false);
+    ticken(1);
+    ASSERT_FALSE(laeuft());
+    EXPECT_TRUE(dauerfeld->state().editable);
+    EXPECT_EQ(name(gruen), QString::fromUtf8("Modemlampe grün: keine Verbindung"));
+    // "Verbindung" labels the check box that switches the watch.
+    bool beschriftet = false;
+    for (const auto& [wer, wie] : zugang(c<QCheckBox>("modemueberwachung"))->relations(QAccessible::Label))
+        beschriftet = beschriftet || name(wer) == QStringLiteral("Verbindung");
+    EXPECT_TRUE(beschriftet);
+}
+
+TEST_F(Zugang, ShiftF10OpensTheContextMenu)
+{
+    starten();
+    aktivieren();
+    c<QToolButton>("Start")->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form->kontextmenue()->isVisible());
+    QTest::keyClick(c<QToolButton>("Start"), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(form->kontextmenue()->isVisible());
+    form->kontextmenue()->close();
+}
+
+TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
+{
+    bauen();
+    protokolldialog->show();
+    auto* liste = protokolldialog->findChild<TTabListBox*>("protokollliste");
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(name(zugang(liste)), QString::fromUtf8("Protokolleinträge"));
+    EXPECT_TRUE(zugang(liste)->text(QAccessible::Description).contains("Es wurde noch kein Gespräch protokolliert"));
+    protokolldialog->hide();
+
+    dateischreiben(monatsdatei(), maerz96);
+    protokolldialog->show();
+    EXPECT_TRUE(zugang(liste)->text(QAccessible::Description).isEmpty());
+    ASSERT_EQ(liste->count(), 2);
+    EXPECT_EQ(liste->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              QString::fromUtf8("Datum(Ende): 04.Mär.1996, Beginn: 10:00:00, Ende: 10:01:01, Dauer: 00:01:01, "
+                                "Kosten: 0.46, Gesamt: 0.46, Eintrag: Oma (030 1234)"));
+    protokolldialog->hide();
+
+    Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 10);
+    auto* diagramm = auswertung.findChild<QChartView*>("diagramm");
+    QAccessibleInterface* bild = zugang(diagramm);
+    EXPECT_EQ(bild->role(), QAccessible::Chart);
+    EXPECT_EQ(bild->childCount(), 0);
+    EXPECT_EQ(name(bild), QStringLiteral("Kosten je Monat 1996 (DM)"));
+    const QString text = bild->text(QAccessible::Description);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Mär: 0,70 DM"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Jan: 0,00 DM"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Grenze 10,00 DM"))) << text.toStdString();
+}
+
+// Qt names a list box on Linux by its value; its label is what says what it is.
+TEST_F(Zugang, ListBoxesAreLabelledByTheirRole)
+{
+    bauen();
+    const std::pair<QWidget*, const char*> faelle[] = {
+        {modemsetup->findChild<QComboBox*>("geraetwahl"), "Weiteres serielles Gerät"},
+        {modemsetup->findChild<QComboBox*>("netzwahl"), "Netzwerkverbindung"},
+        {c<QComboBox>("Telefonnummer"), "Telefonbuch"},
+    };
+    for (const auto& [liste, erwartet] : faelle) {
+        ASSERT_NE(liste, nullptr) << erwartet;
+        QStringList beschriftungen;
+        for (const auto& [wer, wie] : zugang(liste)->relations(QAccessible::Label))
+            beschriftungen << name(wer);
+        EXPECT_EQ(beschriftungen, QStringList{QString::fromUtf8(erwartet)});
+    }
+}
+
+TEST(Sprechbetrag, AmountsWithACommaAndTheirUnit)
+{
+    EXPECT_EQ(sprechbetrag("0.36"), QStringLiteral("0,36 DM"));
+    EXPECT_EQ(sprechbetrag("12.00"), QStringLiteral("12,00 DM"));
+    EXPECT_EQ(sprechbetrag(""), QString());
+}
+
+}  // namespace
