@@ -94,6 +94,9 @@ std::pair<QLabel*, Tfeld*> beschriftet(QWidget* fenster, const char* beschriftun
     auto* feld = new Tfeld(fenster);
     feld->setObjectName(QString::fromLatin1(name));
     feld->setAccessibleName(QString::fromUtf8(lesername));
+    // A date field's text part takes the focus; it says what the field is too.
+    if (auto* text = feld->template findChild<QLineEdit*>())
+        text->setAccessibleName(QString::fromUtf8(lesername));
     label->setBuddy(feld);
     return {label, feld};
 }
@@ -382,6 +385,7 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     rangliste = new QTableWidget(0, 5, this);
     rangliste->setObjectName("rangliste");
     rangliste->setAccessibleName(QString::fromUtf8("Rangliste der Ziele, billigstes zuerst"));
+    rangliste->setTabKeyNavigation(false);  // Tab leaves the table, the arrows move in it
     rangliste->setHorizontalHeaderLabels({QString::fromUtf8("Rang"), QString::fromUtf8("Ziel"), QString::fromUtf8("Tarif"),
                                           QString::fromUtf8("Kosten (DM)"), QString::fromUtf8("Abstand (DM)")});
     rangliste->verticalHeader()->hide();

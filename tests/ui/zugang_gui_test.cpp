@@ -7,6 +7,7 @@
 #include "ui/tablist.h"
 #include "ui/tauswertung.h"
 #include "ui/tvergleich.h"
+#include "ui/twochenkarte.h"
 #include "ui/zugang.h"
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -121,6 +122,8 @@ TEST_F(Zugang, EveryControlTheKeyboardReachesHasANameWithoutHintMarks)
     Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
     fenster.push_back({"analysis", [&]() -> QWidget* { return &auswertung; }});
     fenster.push_back({"comparison", [&]() -> QWidget* { return &vergleich; }});
+    Twochenkarte wochenkarte(uhr, form->telefonbuch(), "5:30");
+    fenster.push_back({"week map", [&]() -> QWidget* { return &wochenkarte; }});
 
     for (const auto& [titel, holen] : fenster) {
         QWidget* w = holen();
