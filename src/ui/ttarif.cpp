@@ -24,12 +24,14 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/qtext.h"
+#include "platform/waehlsteuerung.h"
 #include "calllog/auswertung.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
@@ -134,10 +136,11 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     connect(zeitgeber, &QTimer::timeout, this, &Ttarifform::zeitgeberTimer);
     zeitgeber->start();
 
-    freitimer = new QTimer(this);
-    freitimer->setObjectName("freitimer");
-    freitimer->setInterval(freitimerintervall);
-    connect(freitimer, &QTimer::timeout, this, &Ttarifform::freitimerTimer);
+    // The dial-out with its dial tone; the window shows its state and passes on presses.
+    wahl_ = new Twahlsteuerung(*kontext_.uhr, [this](const std::string& name) { kontext_.tonspielen(name); },
+                               kontext_.sperrordner, this);
+    connect(wahl_, &Twahlsteuerung::zustandgeaendert, this, &Ttarifform::dialupzeigen);
+    connect(wahl_, &Twahlsteuerung::beendet, this, &Ttarifform::wahlmelden);
 }
 
 Ttarifform::~Ttarifform() = default;
@@ -302,7 +305,7 @@ void Ttarifform::steuerelementeanlegen()
 
     Telefonnummer = new QComboBox(this);
     Telefonnummer->setObjectName("Telefonnummer");
-    Telefonnummer->setGeometry(132, 100, 257, 24);
+    Telefonnummer->setGeometry(132, 100, 238, 24);  // leaves dialup its place beside it
     Telefonnummer->setEditable(false);
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen"));
     connect(Telefonnummer, &QComboBox::activated, this, &Ttarifform::TelefonnummerClick);
@@ -312,7 +315,6 @@ void Ttarifform::steuerelementeanlegen()
     dialup->setAutoRaise(true);
     dialup->setEnabled(false);
     dialup->setToolTip(hinweis("Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen."));
-    dialup->hide();
     connect(dialup, &QToolButton::clicked, this, &Ttarifform::dialupClick);
 
     auswahlweg = knopf("auswahlweg", {394, 100, 23, 24}, QString(), "auswahlweg");
@@ -447,6 +449,14 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addAction("&Minimieren", this, &QWidget::showMinimized);
     kontextmenue_->addAction(QString::fromUtf8("S&chließen"), this, &QWidget::close);
     eintraege(kontextmenue_);
+    auto wahlaktion = [this](QMenu* m) {
+        QAction* a = m->addAction(QString::fromUtf8("&Anwählen"));
+        a->setObjectName("anwaehlen");
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, &Ttarifform::dialupClick);
+        wahlaktionen_.push_back(a);
+    };
+    wahlaktion(kontextmenue_);
     kontextmenue_->addSeparator();
     kontextmenue_->addAction("Mo&dem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
     kontextmenue_->addAction("Monats&grenze...", this, &Ttarifform::monatsgrenzeClick);
@@ -477,6 +487,7 @@ void Ttarifform::systemmenueanlegen()
         auto* menue = new QMenu(this);
         menue->addAction("&Wiederherstellen", this, [this] { showNormal(); activateWindow(); });
         eintraege(menue);
+        wahlaktion(menue);
         menue->addSeparator();
         tonaktion(menue);
         menue->addAction("B&eenden", this, &Ttarifform::BeendenClick);
@@ -672,6 +683,7 @@ void Ttarifform::StartClick()
 
 void Ttarifform::EndeClick()
 {
+    wahl_->auflegen();  // Stop and Beenden end a dial-out too
     const bool protokollieren = protokoll->isChecked();
     const auto ende = gespraech_.stoppen(jetzt());
     if (!ende)
@@ -681,11 +693,9 @@ void Ttarifform::EndeClick()
 
 void Ttarifform::anfangzeigen()
 {
-    // A dial-out in progress ends with the call's start.
-    if (dialup->isChecked()) {
-        dialup->setChecked(false);
-        freitimer->stop();
-    }
+    // A dial-out in progress hangs up, so the handset has the line, and frees the port.
+    wahl_->auflegen();
+    dialupzeigen();
     kontext_.tonspielen("vfunk.wav");
     dauer->setReadOnly(true);  // the clock writes the duration during a call
     titelsetzen();
@@ -703,6 +713,7 @@ void Ttarifform::waechterstart()
 void Ttarifform::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
 {
     dauer->setReadOnly(false);
+    dialupzeigen();
     // The cost of the whole call, also one shorter than the next refresh.
     ende.kostentext = gespraechskosten(ende.laenge, ende.start, gewaehltezelle(),
                                        gewaehlteposition() > 0 ? gespraech_.eintragstarif() : std::nullopt);
@@ -846,6 +857,8 @@ std::string Ttarifform::fernbefehl(const std::string& zeile)
     }
     case Tfernart::status:
         break;
+    case Tfernart::waehlen:
+        return fernwaehlen(anfrage.eintrag);
     }
     Tfernstatus status;
     status.laeuft = gespraech_.laeuft();
@@ -853,6 +866,33 @@ std::string Ttarifform::fernbefehl(const std::string& zeile)
     status.dauer = gespraech_.laeuft() ? gespraech_.dauertext(jetzt()) : qstringzucp1252(dauer->text());
     status.kosten = gespraech_.kostentext();
     return fernantworttext(status);
+}
+
+std::string Ttarifform::fernwaehlen(const std::string& text)
+{
+    // The entry by its remark or number, as the user would name it; more than one is refused.
+    const std::vector<int> treffer = telefonbuch_.eintraegefinden(utf8zucp1252(text));
+    const std::string zitat = "\xE2\x80\x9E" + text + "\xE2\x80\x9C";
+    if (treffer.empty())
+        return fernfehlertext("Kein Eintrag " + zitat + " im Telefonbuch");
+    if (treffer.size() > 1) {
+        std::vector<std::string> namen;
+        for (const int p : treffer)
+            namen.push_back(cp1252zuutf8(telefonbuch_.eintrag(p).anzeigetext()));
+        std::sort(namen.begin(), namen.end());
+        std::string liste;
+        for (const std::string& n : namen)
+            liste += (liste.empty() ? "" : ", ") + n;
+        return fernfehlertext(zitat + " passt auf mehrere Eintr\xC3\xA4ge: " + liste);
+    }
+    if (!wahl_->aktiv() && !gespraech_.laeuft()) {
+        Telefonnummer->setCurrentIndex(listenindex(treffer.front()));
+        TelefonnummerChange();
+    }
+    if (!wahl_->aktiv())
+        if (const Tergebnis e = anwaehlen(); !e)
+            return fernfehlertext(e.grund());
+    return fernwahltext(wahl_->zustandstext().toStdString());
 }
 
 void Ttarifform::protokollviewClick()
@@ -953,8 +993,9 @@ void Ttarifform::TelefonnummerChange()
 {
     const bool gewaehlt = gewaehlteposition() > 0;
     gespraech_.eintragsetzen(gewaehltertarif());
-    for (QToolButton* b : {auswahlweg, editnummer, loeschnummer, dialup})
+    for (QToolButton* b : {auswahlweg, editnummer, loeschnummer})
         b->setEnabled(gewaehlt);
+    dialupzeigen();
     anzeigeaktualisieren();
 }
 
@@ -1122,26 +1163,72 @@ void Ttarifform::modemsetupaufrufClick()
     if (dialog->exec() == QDialog::Accepted)
         einstellungen_.modem = dialog->werte();
     modemsetupaufruf->setChecked(false);
+    dialupzeigen();
 }
 
 void Ttarifform::dialupClick()
 {
-    if (dialup->isChecked()) {
-        // The counter is set before the first tone, so each dial-out gives all its tones.
-        freizeichenzaehler_ = freizeichenzahl + 1;
-        freitimer->start();
-        freitimerTimer();
-    } else {
-        freitimer->stop();
+    // A second press while it dials hangs up and starts nothing.
+    if (wahl_->aktiv()) {
+        wahl_->auflegen();
+        return;
     }
+    if (const Tergebnis e = anwaehlen(); !e) {
+        dialupzeigen();
+        wahlmelden(QString::fromStdString(e.grund()));
+    }
+}
+
+void Ttarifform::wahlmelden(const QString& meldung)
+{
+    // Told without waiting: the window stays usable, the call can start meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8("Anwählen"), meldung, QMessageBox::Ok, this);
+    box->setObjectName("wahlmeldung");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+Tergebnis Ttarifform::anwaehlen()
+{
+    const int p = gewaehlteposition();
+    if (p <= 0)
+        return Tergebnis::fehler("Kein Telefonbucheintrag gew\xC3\xA4hlt");
+    if (gespraech_.laeuft())
+        return Tergebnis::fehler("W\xC3\xA4hrend eines Gespr\xC3\xA4" "chs wird nicht gew\xC3\xA4hlt");
+    const Tmodemwerte& m = einstellungen_.modem;
+    if (!wahl_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(p).nummer())))
+        return Tergebnis::fehler(wahl_->meldung().toStdString());
+    return {};
+}
+
+void Ttarifform::dialupzeigen()
+{
+    const bool aktiv = wahl_->aktiv();
+    const bool geraet = !waehlgeraet(einstellungen_.modem).empty();
+    const bool bereit = aktiv || (gewaehlteposition() > 0 && geraet && !gespraech_.laeuft());
+    QString hinweis = aktiv ? wahl_->zustandstext()
+                      : geraet ? QString::fromUtf8("Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen.")
+                               : QString::fromUtf8("Kein Modem eingestellt: im Kontextmenü unter@„Modem einstellen...“ den Anschluss wählen.");
+    dialup->setEnabled(bereit);
+    dialup->setChecked(aktiv);
+    if (dialup->toolTip() != hinweis) {
+        dialup->setToolTip(hinweis);
+        // The state shows where the hints show, at the button.
+        if (aktiv && dialup->isVisible())
+            QToolTip::showText(dialup->mapToGlobal(QPoint(0, dialup->height())), THHint::hinttext(dialup), dialup);
+    }
+    for (QAction* a : wahlaktionen_) {
+        a->setEnabled(bereit);
+        a->setChecked(aktiv);
+    }
+}
+
+QTimer* Ttarifform::freitimeruhr() const
+{
+    return wahl_->freitimer();
 }
 
 void Ttarifform::freitimerTimer()
 {
-    --freizeichenzaehler_;
-    kontext_.tonspielen("freizeic.wav");
-    if (freizeichenzaehler_ == 0) {
-        freitimer->stop();
-        dialup->setChecked(false);
-    }
+    wahl_->freitimerTimer();
 }

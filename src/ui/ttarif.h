@@ -34,14 +34,13 @@ class THHint;
 class Tmodemsetup;
 class Tnedittarif;
 class Tprotokolldialog;
+class Twahlsteuerung;
 
 // System menu commands of the start and stop entries; their low 4 bits are ignored.
 constexpr int befehlstart = 4352;
 constexpr int befehlstopp = 4368;
-// The timer of the call and of the dial-out's tone.
+// The timer of the call.
 constexpr int zeitgeberintervall = 600;  // ms
-constexpr int freitimerintervall = 5000;  // ms
-constexpr int freizeichenzahl = 10;       // dial tones after the first
 // The window's client size as laid out; its height follows the grid.
 constexpr int fensterbreite = 489;
 constexpr int fensterhoehe = 408;
@@ -74,7 +73,8 @@ public:
     const Teinstellungen& einstellungen() const { return einstellungen_; }
     Ttelefonbuch& telefonbuch() { return telefonbuch_; }
     QTimer* zeitgeberuhr() const { return zeitgeber; }
-    QTimer* freitimeruhr() const { return freitimer; }
+    QTimer* freitimeruhr() const;
+    Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
     // The dialogs, made when first needed.
@@ -138,6 +138,12 @@ private:
     std::optional<Tnummertarif> gewaehltertarif() const;
     Tzelle gewaehltezelle() const;
     Tmoment jetzt() const { return moment(*kontext_.uhr); }
+    // The dial-out: begun for the chosen entry, or why not; the button and menu entries
+    // as it stands.
+    Tergebnis anwaehlen();
+    std::string fernwaehlen(const std::string& text);  // the reply to WAEHLEN
+    void dialupzeigen();
+    void wahlmelden(const QString& meldung);
 
     Tkontext& kontext_;
     Tgespraech gespraech_;
@@ -157,7 +163,8 @@ private:
     bool buchgeaendert_ = false;
     QString letztegrenzmeldung_;
     std::vector<std::array<uint8_t, bucheintraggroesse>> basis_;  // the book as last read or written
-    int freizeichenzaehler_ = 0;
+    Twahlsteuerung* wahl_ = nullptr;
+    std::vector<QAction*> wahlaktionen_;  // "&Anwählen" in the context and tray menus
     // The grid's texts as last written, so only a changed cell is written and measured.
     std::array<std::array<std::string, gitterspalten>, gitterzeilen> gezeigt{};
     bool gittergemessen_ = false;
@@ -192,7 +199,6 @@ private:
     QFrame* blackframe = nullptr;
     QTableWidget* tarife = nullptr;
     QTimer* zeitgeber = nullptr;
-    QTimer* freitimer = nullptr;
     THHint* HHint1 = nullptr;
     QMenu* kontextmenue_ = nullptr;
     std::vector<QAction*> tonaktionen_;
