@@ -197,13 +197,17 @@ Tergebnis Twahlvorgang::beginnen(const std::string& geraet, const Twahlauftrag& 
         trennen(true);
     meldung_.clear();
     stand_ = Twahlstand::frei;
+    const auto abgelehnt = [this](std::string grund) {
+        meldung_ = grund;
+        return Tergebnis::fehler(std::move(grund));
+    };
     if (geraet.empty())
-        return Tergebnis::fehler("Kein Modem eingestellt: unter \xE2\x80\x9EModem einstellen\xE2\x80\x9C im Kontextmen\xC3\xBC "
-                                 "einen Anschluss w\xC3\xA4hlen");
+        return abgelehnt("Kein Modem eingestellt: unter \xE2\x80\x9EModem einstellen\xE2\x80\x9C im Kontextmen\xC3\xBC "
+                         "einen Anschluss w\xC3\xA4hlen");
     const auto nummer = waehlnummer(auftrag.nummer);
     if (!nummer)
-        return Tergebnis::fehler("Die Nummer " + zitat(auftrag.nummer) +
-                                 " l\xC3\xA4sst sich nicht w\xC3\xA4hlen: ein Modem w\xC3\xA4hlt nur Ziffern, *, # und ,");
+        return abgelehnt("Die Nummer " + zitat(auftrag.nummer) +
+                         " l\xC3\xA4sst sich nicht w\xC3\xA4hlen: ein Modem w\xC3\xA4hlt nur Ziffern, *, # und ,");
     geraet_ = geraet;
     auftrag_ = auftrag;
     auftrag_.wahlintervall = std::clamp(auftrag.wahlintervall, wahlintervallmin, wahlintervallmax);

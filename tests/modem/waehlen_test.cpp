@@ -340,6 +340,7 @@ TEST_F(Wahl, AVanishingDeviceEndsTheDialOutWithoutHangingUp)
 TEST_F(Wahl, AMissingDeviceOrNumberIsRefusedAtOnce)
 {
     EXPECT_EQ(v->beginnen("", auftrag).grund().substr(0, 20), "Kein Modem eingestel");
+    EXPECT_EQ(v->meldung().substr(0, 20), "Kein Modem eingestel") << "the reason stays to be told";
     const Tergebnis fehlt = v->beginnen("/dev/ttyNICHTDA", auftrag);
     EXPECT_EQ(fehlt.grund(), "Das Ger\xC3\xA4t /dev/ttyNICHTDA gibt es nicht: ist das Modem angeschlossen und eingeschaltet?");
     auftrag.nummer = "Oma";
