@@ -3,7 +3,6 @@
 #include "platform/waehlsteuerung.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "hayesmodem.h"
+#include "modemschleife.h"
 #include "modem/sperre.h"
 #include "stelluhr.h"
 
@@ -31,20 +30,7 @@ protected:
         ASSERT_TRUE(ordner.isValid());
         auftrag.nummer = "030 1234";
     }
-    // The event loop and the modem in turn until bedingung holds, for at most frist ms.
-    bool bis(const std::function<bool()>& bedingung, int frist = 2000)
-    {
-        QElapsedTimer uhrzeit;
-        uhrzeit.start();
-        while (!bedingung()) {
-            if (uhrzeit.elapsed() > frist)
-                return false;
-            modem.bedienen();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            ::usleep(1000);
-        }
-        return true;
-    }
+    bool bis(const std::function<bool()>& bedingung, int frist = 2000) { return bisbedient(modem, bedingung, frist); }
     fs::path sperrdatei() const { return fs::path(ordner.path().toStdString()) / ("LCK.." + sperrname(modem.geraet())); }
 
     Thayesmodem modem;

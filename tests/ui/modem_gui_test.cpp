@@ -3,10 +3,9 @@
 // states of a call.
 #include "meterfixture.h"
 
-#include <QElapsedTimer>
 #include <unistd.h>
 
-#include "hayesmodem.h"
+#include "modemschleife.h"
 #include "modem/sperre.h"
 #include "platform/waehlsteuerung.h"
 
@@ -57,20 +56,7 @@ protected:
         waehlen("Oma");
         ASSERT_TRUE(dialup()->isEnabled());
     }
-    // The event loop and the modem in turn until bedingung holds, for at most frist ms.
-    bool bis(const std::function<bool()>& bedingung, int frist = 2000)
-    {
-        QElapsedTimer uhrzeit;
-        uhrzeit.start();
-        while (!bedingung()) {
-            if (uhrzeit.elapsed() > frist)
-                return false;
-            hayes.bedienen();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            ::usleep(1000);
-        }
-        return true;
-    }
+    bool bis(const std::function<bool()>& bedingung, int frist = 2000) { return bisbedient(hayes, bedingung, frist); }
     bool gewaehlt() { return bis([this] { return dialup()->toolTip().startsWith(QString::fromUtf8("Gewählt")); }); }
     bool aufgelegt()
     {
