@@ -450,7 +450,8 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addAction(QString::fromUtf8("S&chließen"), this, &QWidget::close);
     eintraege(kontextmenue_);
     auto wahlaktion = [this](QMenu* m) {
-        QAction* a = m->addAction(QString::fromUtf8("&Anwählen"));
+        // "n": the "a" is taken by "Gespräch st&arten" in both menus.
+        QAction* a = m->addAction(QString::fromUtf8("A&nwählen"));
         a->setObjectName("anwaehlen");
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, &Ttarifform::dialupClick);

@@ -80,7 +80,14 @@ TEST_F(Anwaehlen, TheButtonStandsBesideTheListAndIsEnabledWithAnEntryAndAPort)
     EXPECT_TRUE(dialup()->toolTip().contains("Modem einstellen"));
     QAction* menue = form->kontextmenue()->findChild<QAction*>("anwaehlen");
     ASSERT_NE(menue, nullptr);
-    EXPECT_EQ(menue->text(), QString::fromUtf8("&Anwählen"));
+    EXPECT_EQ(menue->text(), QString::fromUtf8("A&nwählen"));
+    QString tasten;
+    for (const QAction* a : form->kontextmenue()->actions())
+        if (const qsizetype i = a->text().indexOf('&'); i >= 0) {
+            const QChar taste = a->text().at(i + 1).toLower();
+            EXPECT_FALSE(tasten.contains(taste)) << a->text().toStdString() << ": every entry its own key";
+            tasten += taste;
+        }
     EXPECT_FALSE(menue->isEnabled());
 
     for (const auto& [modeman, geraet] : {std::pair{2, std::string()}, std::pair{0, hayes.geraet()}}) {
