@@ -230,3 +230,21 @@ Tergebnis Ttelefonbuch::buchzusammenfuehrenundspeichern(const fs::path& datei,
     }
     return buchspeichern(datei);  // the lock goes with the descriptor
 }
+
+Teintragstreffer einzigereintrag(const Ttelefonbuch& buch, const std::string& text)
+{
+    const std::vector<int> treffer = buch.eintraegefinden(utf8zucp1252(text));
+    const std::string zitat = "\xE2\x80\x9E" + text + "\xE2\x80\x9C";
+    if (treffer.empty())
+        return {0, "Kein Eintrag " + zitat + " im Telefonbuch"};
+    if (treffer.size() == 1)
+        return {treffer.front(), {}};
+    std::vector<std::string> namen;
+    for (const int p : treffer)
+        namen.push_back(cp1252zuutf8(buch.eintrag(p).anzeigetext()));
+    std::sort(namen.begin(), namen.end());
+    std::string liste;
+    for (const std::string& n : namen)
+        liste += (liste.empty() ? "" : ", ") + n;
+    return {0, zitat + " passt auf mehrere Eintr\xC3\xA4ge: " + liste};
+}

@@ -66,3 +66,11 @@ private:
     std::vector<uint8_t> eintraege_;  // 176 x 372 bytes, allocated once
     uint16_t anzahl_ = 0;
 };
+
+// The one entry a typed text names (Ttelefonbuch::eintraegefinden), or why there is
+// none: no entry, or several, listed by their display texts. Text and reason are UTF-8.
+struct Teintragstreffer {
+    int position = 0;  // 1 to anzahl; 0 with a reason
+    std::string grund;
+};
+Teintragstreffer einzigereintrag(const Ttelefonbuch& buch, const std::string& text);

@@ -45,6 +45,7 @@
 
 namespace {
 
+const char* const dialuphinweis = "Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen.";
 const char* const keinordner = "Kein Ordner f\u00fcr die Daten (weder HOME noch ein Heimatordner)";
 
 constexpr int spaltenzahl = gitterspalten;
@@ -314,7 +315,7 @@ void Ttarifform::steuerelementeanlegen()
     dialup->setCheckable(true);
     dialup->setAutoRaise(true);
     dialup->setEnabled(false);
-    dialup->setToolTip(hinweis("Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen."));
+    dialup->setToolTip(hinweis(dialuphinweis));
     connect(dialup, &QToolButton::clicked, this, &Ttarifform::dialupClick);
 
     auswahlweg = knopf("auswahlweg", {394, 100, 23, 24}, QString(), "auswahlweg");
@@ -872,22 +873,11 @@ std::string Ttarifform::fernbefehl(const std::string& zeile)
 std::string Ttarifform::fernwaehlen(const std::string& text)
 {
     // The entry by its remark or number, as the user would name it; more than one is refused.
-    const std::vector<int> treffer = telefonbuch_.eintraegefinden(utf8zucp1252(text));
-    const std::string zitat = "\xE2\x80\x9E" + text + "\xE2\x80\x9C";
-    if (treffer.empty())
-        return fernfehlertext("Kein Eintrag " + zitat + " im Telefonbuch");
-    if (treffer.size() > 1) {
-        std::vector<std::string> namen;
-        for (const int p : treffer)
-            namen.push_back(cp1252zuutf8(telefonbuch_.eintrag(p).anzeigetext()));
-        std::sort(namen.begin(), namen.end());
-        std::string liste;
-        for (const std::string& n : namen)
-            liste += (liste.empty() ? "" : ", ") + n;
-        return fernfehlertext(zitat + " passt auf mehrere Eintr\xC3\xA4ge: " + liste);
-    }
+    const Teintragstreffer treffer = einzigereintrag(telefonbuch_, text);
+    if (treffer.position <= 0)
+        return fernfehlertext(treffer.grund);
     if (!wahl_->aktiv() && !gespraech_.laeuft()) {
-        Telefonnummer->setCurrentIndex(listenindex(treffer.front()));
+        Telefonnummer->setCurrentIndex(listenindex(treffer.position));
         TelefonnummerChange();
     }
     if (!wahl_->aktiv())
@@ -1208,7 +1198,7 @@ void Ttarifform::dialupzeigen()
     const bool geraet = !waehlgeraet(einstellungen_.modem).empty();
     const bool bereit = aktiv || (gewaehlteposition() > 0 && geraet && !gespraech_.laeuft());
     QString hinweis = aktiv ? wahl_->zustandstext()
-                      : geraet ? QString::fromUtf8("Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen.")
+                      : geraet ? QString::fromUtf8(dialuphinweis)
                                : QString::fromUtf8("Kein Modem eingestellt: im Kontextmenü unter@„Modem einstellen...“ den Anschluss wählen.");
     dialup->setEnabled(bereit);
     dialup->setChecked(aktiv);
