@@ -190,10 +190,10 @@ TEST(Modemtext, AnswersInWordsAndDigitsAcrossReads)
 TEST_F(Wahl, TheModemIsSentTheInitThenTheDialCommandAndHangsUpAtStart)
 {
     const struct { const char* name; const char* verfahren; const char* init; const char* vor; const char* nach;
-                   std::vector<std::string> befehle; } faelle[] = {
-        {"Tonwahl", "ATDT", "", "", "", {"ATDT0301234567;"}},
-        {"Pulswahl with init", "ATDP", "ATZ^m", "", "", {"ATZ", "ATDP0301234567;"}},
-        {"own prefix, prefix and suffix, two init lines", "ATX3DT", "ATZ^mATE0V1", "0,", "#",
+                   bool echo; std::vector<std::string> befehle; } faelle[] = {
+        {"Tonwahl", "ATDT", "", "", "", false, {"ATDT0301234567;"}},
+        {"Pulswahl with init, echoed", "ATDP", "ATZ^m", "", "", true, {"ATZ", "ATDP0301234567;"}},
+        {"own prefix, prefix and suffix, two init lines", "ATX3DT", "ATZ^mATE0V1", "0,", "#", false,
          {"ATZ", "ATE0V1", "ATX3DT0,0301234567#;"}},
     };
     for (const auto& f : faelle) {
@@ -204,6 +204,7 @@ TEST_F(Wahl, TheModemIsSentTheInitThenTheDialCommandAndHangsUpAtStart)
         auftrag.modeminit = f.init;
         auftrag.vordernummer = f.vor;
         auftrag.nachdernummer = f.nach;
+        modem.echo = f.echo;
         ASSERT_TRUE(beginnen());
         EXPECT_EQ(modem.befehle, f.befehle);
         EXPECT_EQ(v->stand(), Twahlstand::gewaehlt);
