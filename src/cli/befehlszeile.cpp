@@ -494,6 +494,8 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
     }
     if (fehler)
         return fehlerergebnis(fehler->grund);
+    if (const auto wahl = fernwahllesen(std::get<std::string>(antwort)))
+        return {*wahl + "\n", "", endeok};
     const auto gelesen = fernantwortlesen(std::get<std::string>(antwort));
     if (const auto* f = std::get_if<Tfernfehler>(&gelesen))
         return fehlerergebnis(f->grund);

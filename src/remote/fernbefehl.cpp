@@ -156,11 +156,6 @@ std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile)
         return Tfernfehler{"Antwort zu lang"};
     if (zeile.substr(0, 7) == "FEHLER ")
         return Tfernfehler{std::string(zeile.substr(7))};
-    if (zeile.substr(0, 10) == "OK WAEHLT ") {
-        Tfernstatus s;
-        s.wahl = std::string(zeile.substr(10));
-        return s;
-    }
     const auto teile = felder(zeile);
     if (teile.size() < 4 || teile.size() > 5 || teile[0] != "OK" || (teile[1] != "LAEUFT" && teile[1] != "FREI") ||
         (teile[2] != "MODEM" && teile[2] != "NUTZER") || teile[3].empty() || (teile.size() == 5 && teile[4].empty()))
@@ -174,10 +169,16 @@ std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile)
     return s;
 }
 
+std::optional<std::string> fernwahllesen(std::string_view zeile)
+{
+    zeilenendeab(zeile);
+    if (zeile.size() >= fernzeilengrenze || zeile.substr(0, 10) != "OK WAEHLT ")
+        return std::nullopt;
+    return std::string(zeile.substr(10));
+}
+
 std::string fernstatusmeldung(const Tfernstatus& status)
 {
-    if (!status.wahl.empty())
-        return status.wahl + "\n";
     const std::string kosten = status.kosten.empty() ? "" : ", Kosten " + status.kosten + " DM";
     if (status.laeuft)
         return "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit " + status.dauer + kosten + "\n";

@@ -5,6 +5,7 @@
 // wire are UTF-8; the entry text is one that Windows-1252 can hold, as the phone book.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,7 +37,6 @@ struct Tfernstatus {
     bool modem = false;    // the watch or the remote control started it (or the last one)
     std::string dauer;     // the duration field: "1:05", "0:0-9"
     std::string kosten;    // the cost field: "0.36"; empty when none is shown
-    std::string wahl;      // the reply to WAEHLEN: the dial-out's state, UTF-8; else empty
     bool operator==(const Tfernstatus&) const = default;
 };
 
@@ -50,6 +50,9 @@ std::string fernwahltext(const std::string& zustand);
 std::string fernfehlertext(const std::string& grund);
 // One reply line without its "\n".
 std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile);
+// The dial-out's state of a reply line "OK WAEHLT ..." (without its "\n"); nullopt for
+// any other line.
+std::optional<std::string> fernwahllesen(std::string_view zeile);
 
 // The status as the command line prints it, one line in German with its "\n".
 std::string fernstatusmeldung(const Tfernstatus& status);

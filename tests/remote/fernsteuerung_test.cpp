@@ -166,10 +166,9 @@ TEST(Fernbefehl, RepliesCarryTheStatusOrTheReason)
     }
     const std::string wahl = fernwahltext("W\xC3\xA4hlt 0301234\xE2\x80\xA6\r");
     EXPECT_EQ(wahl, "OK WAEHLT W\xC3\xA4hlt 0301234\xE2\x80\xA6 \n");
-    Tfernstatus gewaehlt;
-    gewaehlt.wahl = "W\xC3\xA4hlt 0301234\xE2\x80\xA6 ";
-    EXPECT_EQ(fernantwortlesen(wahl.substr(0, wahl.size() - 1)), (std::variant<Tfernstatus, Tfernfehler>(gewaehlt)));
-    EXPECT_EQ(fernstatusmeldung(gewaehlt), gewaehlt.wahl + "\n");
+    EXPECT_EQ(fernwahllesen(wahl.substr(0, wahl.size() - 1)), "W\xC3\xA4hlt 0301234\xE2\x80\xA6 ");
+    EXPECT_EQ(fernwahllesen("OK FREI NUTZER 0:00"), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernantwortlesen("OK WAEHLT x"))) << "no status";
     EXPECT_EQ(fernantwortlesen("FEHLER unbekannte Anfrage"), (std::variant<Tfernstatus, Tfernfehler>(Tfernfehler{"unbekannte Anfrage"})));
     for (const char* kaputt : {"", "OK", "OK LAEUFT MODEM", "OK LAEUFT MODEM 1:00 0.12 mehr", "OK JA MODEM 1:00",
                                "OK FREI NUTZER  ", "OKAY FREI NUTZER 0:00"})
