@@ -422,7 +422,7 @@ void Ttarifform::tastaturbedienung()
         b->setFocusPolicy(Qt::StrongFocus);
     // From top left to bottom right.
     QWidget* reihe[] = {dauer, Start, Ende, protokoll, protokollview, Beenden, modemueberwachung,
-                        Telefonnummer, auswahlweg, editnummer, addnummer, loeschnummer, tarife};
+                        Telefonnummer, dialup, auswahlweg, editnummer, addnummer, loeschnummer, tarife};
     for (size_t i = 1; i < std::size(reihe); ++i)
         setTabOrder(reihe[i - 1], reihe[i]);
 }

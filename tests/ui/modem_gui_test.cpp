@@ -3,7 +3,7 @@
 // states of a call.
 #include "meterfixture.h"
 
-#include <unistd.h>
+#include <QTest>
 
 #include "modemschleife.h"
 #include "modem/sperre.h"
@@ -99,6 +99,10 @@ TEST_F(Anwaehlen, TheButtonStandsBesideTheListAndIsEnabledWithAnEntryAndAPort)
         EXPECT_TRUE(menue->isEnabled());
         EXPECT_TRUE(dialup()->toolTip().contains("direkt anw"));
     }
+    aktivieren();
+    c<QComboBox>("Telefonnummer")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialup()) << "the list, then Anwählen beside it";
     c<QToolButton>("auswahlweg")->click();
     EXPECT_FALSE(dialup()->isEnabled());
     EXPECT_FALSE(menue->isEnabled());
