@@ -93,7 +93,8 @@ int auftragausfuehren(const Tbefehl& befehl)
     }
     case Tauftrag::start:
     case Tauftrag::stopp:
-    case Tauftrag::status: {
+    case Tauftrag::status:
+    case Tauftrag::waehlen: {
         const Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner);
         return ausgeben(fernauftrag(befehl, [&] { return meterstarten(pfade.programmdatei, befehl.datenordner); }));
     }

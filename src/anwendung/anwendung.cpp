@@ -55,6 +55,25 @@ std::string schreibfehlertext(const std::filesystem::path& datei, const std::str
     return text;
 }
 
+std::string waehlgeraet(const Tmodemwerte& werte)
+{
+    return waehlgeraet(werte.modeman, werte.geraet);
+}
+
+Twahlauftrag wahlauftrag(const Tmodemwerte& werte, const std::string& nummer)
+{
+    Twahlauftrag a;
+    a.nummer = nummer;
+    a.wahlverfahren = werte.wahlverfahren;
+    a.vordernummer = werte.vordernummer;
+    a.nachdernummer = werte.nachdernummer;
+    a.modeminit = werte.modeminit;
+    a.modemhangup = werte.modemhangup;
+    a.wahlwiederholung = werte.wahlwiederholung;
+    a.wahlintervall = werte.wahlintervall;
+    return a;
+}
+
 Tanwendung::Tanwendung(Tanwendungsdienste dienste) : dienste_(std::move(dienste))
 {
     if (dienste_.seriell)
@@ -239,6 +258,8 @@ void Tanwendung::start()
 
 void Tanwendung::stopp()
 {
+    if (waehler_)
+        waehler_->auflegen();  // Stop and Beenden end a dial-out too
     const bool protokollieren = einstellungen_.protokoll;
     if (auto ende = gespraech_.stoppen(jetzt()))
         gespraechbeendet(std::move(*ende), protokollieren);
@@ -275,6 +296,9 @@ void Tanwendung::lampesetzen()
 
 void Tanwendung::anfangzeigen()
 {
+    // A dial-out in progress hangs up, so the handset has the line, and frees the port.
+    if (waehler_)
+        waehler_->auflegen();
     melden(Tmeldung::Art::ton, "vfunk.wav");
     stand_.dauerschreibgeschuetzt = true;
     titelsetzen();
@@ -332,6 +356,34 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         else
             melden(Tmeldung::Art::schreibfehler, std::move(text));
     }
+}
+
+// ---------------------------------------------------------------- the dial-out
+
+bool Tanwendung::waehlbar() const
+{
+    return waehltgerade() || (waehler_ && stand_.eintrag > 0 && modemgesetzt() && !gespraech_.laeuft());
+}
+
+Tergebnis Tanwendung::anwaehlen()
+{
+    if (!waehler_)
+        return Tergebnis::fehler("Dieses Kostometer kann nicht w\xC3\xA4hlen");
+    if (stand_.eintrag <= 0)
+        return Tergebnis::fehler("Kein Telefonbucheintrag gew\xC3\xA4hlt");
+    if (gespraech_.laeuft())
+        return Tergebnis::fehler("W\xC3\xA4hrend eines Gespr\xC3\xA4" "chs wird nicht gew\xC3\xA4hlt");
+    const Tmodemwerte& m = einstellungen_.modem;
+    return waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+}
+
+Tergebnis Tanwendung::anwaehlenumschalten()
+{
+    if (waehltgerade()) {
+        waehler_->auflegen();
+        return {};
+    }
+    return anwaehlen();
 }
 
 // ---------------------------------------------------------------- the phone book
@@ -469,6 +521,18 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
     }
     case Tfernart::status:
         break;
+    case Tfernart::waehlen: {
+        // The entry by its remark or number, as the user would name it.
+        const Twert<int> position = telefonbuch_.eintragfinden(anfrage.eintrag);
+        if (!position)
+            return fernfehlertext(satzanfang(position.grund()));
+        if (!waehltgerade() && !gespraech_.laeuft())
+            eintragwaehlen(*position);
+        if (!waehltgerade())
+            if (const Tergebnis e = anwaehlen(); !e)
+                return fernfehlertext(e.grund());
+        return fernwahltext(waehler_->zustandstext());
+    }
     }
     // What the window shows: the running call, or the call that ran last.
     Tfernstatus status;

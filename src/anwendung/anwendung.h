@@ -14,6 +14,7 @@
 
 #include "modem/quellen.h"
 #include "modem/traeger.h"
+#include "modem/waehlen.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
 #include "session/gespraech.h"
@@ -50,6 +51,24 @@ struct Tmeldung {
     std::string text;
     bool operator==(const Tmeldung&) const = default;
 };
+
+// The dial-out as the application sees it; the port, its lock and the dial tone are the
+// platform's. The application decides when it dials and when it hangs up.
+class Twaehler {
+public:
+    virtual ~Twaehler() = default;
+    virtual bool aktiv() const = 0;
+    virtual Tergebnis waehlen(const std::string& geraet, const Twahlauftrag& auftrag) = 0;
+    // Hangs up, closes the port and drops the lock; nothing when it does not dial.
+    virtual void auflegen() = 0;
+    // While it dials: "Wählt 0301234…", "Besetzt – neuer Versuch in 30 s"; UTF-8.
+    virtual std::string zustandstext() const = 0;
+};
+
+// The device the modem dialog's choice dials on; empty when none is set.
+std::string waehlgeraet(const Tmodemwerte& werte);
+// What the modem dialog holds for dialling, with the number to dial.
+Twahlauftrag wahlauftrag(const Tmodemwerte& werte, const std::string& nummer);
 
 // One item of the phone book list: the text it shows (Windows-1252) and its entry's position.
 struct Tlisteneintrag {
@@ -105,6 +124,17 @@ public:
     // The month's limit in DM; 0 for none.
     void grenzesetzen(double dm);
     double grenze() const;
+
+    // ---- the dial-out
+    void waehlersetzen(Twaehler* waehler) { waehler_ = waehler; }
+    // Dials the chosen entry, or why it cannot: no entry, a running call, no modem port.
+    Tergebnis anwaehlen();
+    // Anwählen pressed: a second press while it dials hangs up and starts nothing.
+    Tergebnis anwaehlenumschalten();
+    bool modemgesetzt() const { return !waehlgeraet(einstellungen_.modem).empty(); }
+    // Whether Anwählen can be pressed: while it dials, or with an entry, a port and no call.
+    bool waehlbar() const;
+    bool waehltgerade() const { return waehler_ && waehler_->aktiv(); }
 
     // ---- the phone book
     bool buchvoll() const;
@@ -170,6 +200,7 @@ private:
     std::unique_ptr<Tverbindungswaechter> waechter_;
     std::vector<Tlisteneintrag> liste_;
     uint64_t listenstand_ = 0;
+    Twaehler* waehler_ = nullptr;
     Tanzeigestand stand_;
     std::vector<Tmeldung> meldungen_;
     std::optional<std::pair<std::string, std::string>> letztes_;

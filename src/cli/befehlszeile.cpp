@@ -41,7 +41,8 @@ std::string klein(std::string t)
 
 // The options that take a value, and those that stand alone.
 const std::vector<std::string> wertoptionen = {"--kosten", "--zone", "--tarif", "--eintrag", "--zeitpunkt",
-                                               "--jahr", "--datenordner", "--woche", "--billigste", "--ab"};
+                                               "--jahr", "--datenordner", "--woche", "--billigste", "--ab",
+                                               "--waehlen"};
 const std::vector<std::string> schalteroptionen = {"--csv", "--html", "--start", "--stop", "--status",
                                                    "--help", "--version", "--halbstunden"};
 
@@ -89,8 +90,12 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.zone = *wert;
             } else if (name == "--tarif") {
                 b.tarif = *wert;
-            } else if (name == "--eintrag") {
+            } else if (name == "--eintrag" || name == "--waehlen") {
+                if (b.eintrag)
+                    return Tbefehlsfehler{"--waehlen nennt den Eintrag selbst, ohne --eintrag"};
                 b.eintrag = *wert;
+                if (name == "--waehlen")
+                    auftraege.push_back(Tauftrag::waehlen);
             } else if (name == "--zeitpunkt") {
                 b.zeitpunkt = *wert;
             } else if (name == "--jahr") {
@@ -154,7 +159,8 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         return Tbefehlsfehler{"--zone und --tarif nur zusammen"};
     if (zonetarif && b.eintrag)
         return Tbefehlsfehler{"--eintrag oder --zone und --tarif, nicht beides"};
-    if (b.eintrag && !wochenauftrag && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::start)
+    if (b.eintrag && !wochenauftrag && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::start &&
+        b.auftrag != Tauftrag::waehlen)
         return Tbefehlsfehler{"--eintrag gilt nur mit --kosten oder --start"};
     if (b.zeitpunkt && !wochenauftrag && b.auftrag != Tauftrag::kosten)
         return Tbefehlsfehler{"--zeitpunkt gilt nur mit --kosten"};
@@ -180,6 +186,7 @@ std::string gebrauchstext()
            "       kostometer --export MONAT --csv|--html\n"
            "       kostometer --export --jahr JJJJ --csv|--html\n"
            "       kostometer --start [--eintrag TEXT] | --stop | --status\n"
+           "       kostometer --waehlen TEXT\n"
            "       kostometer --help | --version\n"
            "\n"
            "  --kosten DAUER       Kosten eines Gespr\xC3\xA4" "chs dieser Dauer (5:30 oder 5,5 Minuten);\n"
@@ -198,6 +205,8 @@ std::string gebrauchstext()
            "  --jahr JJJJ          das Protokoll eines ganzen Jahres\n"
            "  --start, --stop      startet oder stoppt im laufenden Kostometer ein Gespr\xC3\xA4" "ch\n"
            "  --status             zeigt, ob im laufenden Kostometer ein Gespr\xC3\xA4" "ch l\xC3\xA4uft\n"
+           "  --waehlen TEXT       das laufende Kostometer w\xC3\xA4hlt den Eintrag (Bemerkung oder\n"
+           "                       Nummer) mit dem Modem\n"
            "  --datenordner ORDNER Ordner des Telefonbuchs und der Monatsdateien\n";
 }
 
@@ -479,9 +488,10 @@ bool meterstarten(const fs::path& programm, const fs::path& datenordner)
 Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& starten, int wartezeit)
 {
     Tfernanfrage anfrage;
-    anfrage.art = befehl.auftrag == Tauftrag::start ? Tfernart::start
-                  : befehl.auftrag == Tauftrag::stopp ? Tfernart::stopp
-                                                      : Tfernart::status;
+    anfrage.art = befehl.auftrag == Tauftrag::start     ? Tfernart::start
+                  : befehl.auftrag == Tauftrag::stopp   ? Tfernart::stopp
+                  : befehl.auftrag == Tauftrag::waehlen ? Tfernart::waehlen
+                                                        : Tfernart::status;
     anfrage.eintrag = befehl.eintrag.value_or("");
     const auto zeile = fernanfragetext(anfrage);
     if (const auto* f = std::get_if<Tfernfehler>(&zeile))
@@ -494,7 +504,7 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
     auto antwort = fernanfragen(pfad, std::get<std::string>(zeile));
     const auto* fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
     if (fehler && fehler->art == Tfernfehlerart::keinmeter) {
-        if (anfrage.art != Tfernart::start)
+        if (anfrage.art != Tfernart::start && anfrage.art != Tfernart::waehlen)
             return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
         if (!starten())
             return fehlerergebnis("Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten "
@@ -511,6 +521,8 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
     }
     if (fehler)
         return fehlerergebnis(fehler->grund);
+    if (const auto wahl = fernwahllesen(std::get<std::string>(antwort)))
+        return {*wahl + "\n", "", endeok};
     const auto gelesen = fernantwortlesen(std::get<std::string>(antwort));
     if (const auto* f = std::get_if<Tfernfehler>(&gelesen))
         return fehlerergebnis(f->grund);

@@ -12,7 +12,7 @@
 #include "platform/pfade.h"
 #include "util/uhr.h"
 
-enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste };
+enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste, waehlen };
 enum class Tformat { keins, csv, html };
 
 struct Tbefehl {
@@ -20,7 +20,7 @@ struct Tbefehl {
     std::filesystem::path datenordner;    // --datenordner; empty for the usual folder
     std::string dauer;                    // --kosten, --woche, --billigste
     std::string zone, tarif;              // --zone, --tarif: names or numbers
-    std::optional<std::string> eintrag;   // --eintrag, UTF-8
+    std::optional<std::string> eintrag;   // --eintrag, UTF-8; --waehlen's entry
     std::optional<std::string> zeitpunkt; // --zeitpunkt "JJJJ-MM-TT hh:mm"
     std::string monat;                    // --export MONAT
     std::optional<std::string> jahr;      // --export --jahr JJJJ
@@ -66,8 +66,9 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 // name of one month file ("März.96"); jetzt tells the century of a two-digit year.
 Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);
 
-// --start, --stop, --status against the running meter's socket. When --start finds no
-// meter, meterstarten() starts one and the request is retried for wartezeit ms.
+// --start, --stop, --status, --waehlen against the running meter's socket. When --start
+// or --waehlen finds no meter, meterstarten() starts one and the request is retried for
+// wartezeit ms.
 Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& meterstarten,
                               int wartezeit = 10000);
 

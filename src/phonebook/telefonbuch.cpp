@@ -245,3 +245,4 @@ Tergebnis Ttelefonbuch::buchzusammenfuehrenundspeichern(const fs::path& datei,
     }
     return buchspeichern(datei);  // the lock goes with the descriptor
 }
+

@@ -69,3 +69,4 @@ private:
     std::vector<uint8_t> eintraege_;  // 176 x 372 bytes, allocated once
     uint16_t anzahl_ = 0;
 };
+

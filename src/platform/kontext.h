@@ -14,6 +14,7 @@ struct Tkontext {
     Tquellenzugang* quellen = nullptr;    // serial devices by path, network interfaces
     Tdruckerfabrik drucker;               // the printout's surface
     Tprogrammpfade pfade;
+    std::filesystem::path sperrordner = "/run/lock";  // the UUCP locks of serial ports
     bool ersteinstanz = true;
 
     void tonspielen(const std::string& name) const { if (ton) ton->spielen(name); }

@@ -48,6 +48,22 @@ void zeilenendeab(std::string_view& zeile)
         zeile.remove_suffix(1);
 }
 
+// One reply line: control characters blanked, cut to the limit at a character boundary.
+std::string zeilentext(std::string zeile)
+{
+    for (char& c : zeile)
+        if (steuerzeichen(c))
+            c = ' ';
+    if (zeile.size() > fernzeilengrenze - 1) {
+        size_t laenge = fernzeilengrenze - 1;
+        // Not inside a UTF-8 sequence: back over its continuation bytes.
+        while (laenge > 0 && (static_cast<unsigned char>(zeile[laenge]) & 0xC0) == 0x80)
+            --laenge;
+        zeile.resize(laenge);
+    }
+    return zeile + "\n";
+}
+
 }  // namespace
 
 std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
@@ -63,6 +79,15 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
     Tfernanfrage anfrage;
     if (gleichohnefall(wort, "START", Faltung::ascii)) {
         anfrage.art = Tfernart::start;
+        if (!eintragtext(rest))
+            return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
+        anfrage.eintrag = std::string(rest);
+        return anfrage;
+    }
+    if (gleichohnefall(wort, "WAEHLEN", Faltung::ascii)) {
+        anfrage.art = Tfernart::waehlen;
+        if (rest.empty())
+            return Tfernfehler{"WAEHLEN braucht einen Eintrag"};
         if (!eintragtext(rest))
             return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
         anfrage.eintrag = std::string(rest);
@@ -87,13 +112,18 @@ std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfra
     case Tfernart::status:
         return std::string("STATUS\n");
     case Tfernart::start:
+    case Tfernart::waehlen:
         break;
     }
-    if (anfrage.eintrag.empty())
+    const bool waehlen = anfrage.art == Tfernart::waehlen;
+    if (anfrage.eintrag.empty()) {
+        if (waehlen)
+            return Tfernfehler{"WAEHLEN braucht einen Eintrag"};
         return std::string("START\n");
+    }
     if (!eintragtext(anfrage.eintrag))
         return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
-    std::string zeile = "START " + anfrage.eintrag + "\n";
+    std::string zeile = (waehlen ? "WAEHLEN " : "START ") + anfrage.eintrag + "\n";
     if (zeile.size() > fernzeilengrenze)
         return Tfernfehler{"Eintrag zu lang"};
     return zeile;
@@ -109,20 +139,14 @@ std::string fernantworttext(const Tfernstatus& status)
     return zeile + "\n";
 }
 
+std::string fernwahltext(const std::string& zustand)
+{
+    return zeilentext("OK WAEHLT " + zustand);
+}
+
 std::string fernfehlertext(const std::string& grund)
 {
-    std::string zeile = "FEHLER " + grund;
-    for (char& c : zeile)
-        if (steuerzeichen(c))
-            c = ' ';
-    if (zeile.size() > fernzeilengrenze - 1) {
-        size_t laenge = fernzeilengrenze - 1;
-        // Not inside a UTF-8 sequence: back over its continuation bytes.
-        while (laenge > 0 && (static_cast<unsigned char>(zeile[laenge]) & 0xC0) == 0x80)
-            --laenge;
-        zeile.resize(laenge);
-    }
-    return zeile + "\n";
+    return zeilentext("FEHLER " + grund);
 }
 
 std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile)
@@ -143,6 +167,14 @@ std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile)
     if (teile.size() == 5)
         s.kosten = std::string(teile[4]);
     return s;
+}
+
+std::optional<std::string> fernwahllesen(std::string_view zeile)
+{
+    zeilenendeab(zeile);
+    if (zeile.size() >= fernzeilengrenze || zeile.substr(0, 10) != "OK WAEHLT ")
+        return std::nullopt;
+    return std::string(zeile.substr(10));
 }
 
 std::string fernstatusmeldung(const Tfernstatus& status)

@@ -1,20 +1,22 @@
 // The remote control's messages: one line of request, one line of reply, each at
 // most fernzeilengrenze bytes with its line end. Requests "START [entry text]", "STOP",
-// "STATUS"; replies "OK <state> <duration> [<cost>]" or "FEHLER <reason>". Texts on the
+// "STATUS", "WAEHLEN <entry remark or number>"; replies "OK <state> <duration> [<cost>]",
+// to WAEHLEN "OK WAEHLT <dial-out state>", or "FEHLER <reason>". Texts on the
 // wire are UTF-8; the entry text is one that Windows-1252 can hold, as the phone book.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 constexpr std::size_t fernzeilengrenze = 512;
 
-enum class Tfernart { start, stopp, status };
+enum class Tfernart { start, stopp, status, waehlen };
 
 struct Tfernanfrage {
     Tfernart art = Tfernart::status;
-    std::string eintrag;  // START only: the phone book text, UTF-8; empty for the grid's choice
+    std::string eintrag;  // START: the phone book text, UTF-8, empty for the grid's choice; WAEHLEN: never empty
     bool operator==(const Tfernanfrage&) const = default;
 };
 
@@ -44,10 +46,16 @@ struct Tfernstatus {
 // "OK LAEUFT MODEM 1:05 0.36\n", "OK FREI NUTZER 0:00\n"; characters of the duration or
 // cost other than printable ASCII without blanks become '?'.
 std::string fernantworttext(const Tfernstatus& status);
+// "OK WAEHLT Wählt 0301234…\n": the dial-out begun, with its state; cut and blanked as
+// a reason is.
+std::string fernwahltext(const std::string& zustand);
 // "FEHLER <grund>\n", cut to the line limit at a character boundary, line breaks blanked.
 std::string fernfehlertext(const std::string& grund);
 // One reply line without its "\n".
 std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile);
+// The dial-out's state of a reply line "OK WAEHLT ..." (without its "\n"); nullopt for
+// any other line.
+std::optional<std::string> fernwahllesen(std::string_view zeile);
 
 // The status as the command line prints it, one line in German with its "\n".
 std::string fernstatusmeldung(const Tfernstatus& status);

@@ -74,7 +74,7 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     schrift.setPixelSize(11);
     schrift.setBold(true);
     setFont(schrift);
-    setFixedSize(325, 282);
+    setFixedSize(325, 308);  // one row more than laid out, for the redial settings
     new THHint(this);  // owned by the dialog; serves its multi-line hints
 
     modeman = anlegen<QGroupBox>(this, "modeman", 8, 4, 309, 44);
@@ -126,20 +126,24 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     numberextro = anlegen<QLineEdit>(this, "numberextro", 166, 203, 151, 22);
     beschriftung(this, "nac&h der Nummer:", numberextro, 168, 189, 149);
 
-    wahlwiederholung = anlegen<QCheckBox>(this, "wahlwiederholung", 12, 230, 160, 20);
+    // A busy line or one nobody answers is dialled again, at most ten times in all.
+    wahlwiederholung = anlegen<QCheckBox>(this, "wahlwiederholung", 12, 256, 160, 20);
     wahlwiederholung->setText(QStringLiteral("&Wahlwiederholung alle"));
-    wahlwiederholung->setVisible(false);
-    wahldelay = anlegen<QSpinBox>(this, "wahldelay", 176, 229, 60, 22);
+    wahlwiederholung->setToolTip(QString::fromUtf8(
+        "Ist die Nummer besetzt oder nimmt niemand ab,@wählt das Modem nach dieser Pause neu,@höchstens zehnmal."));
+    wahldelay = anlegen<QSpinBox>(this, "wahldelay", 176, 255, 60, 22);
     wahldelay->setRange(30, 1800);
     wahldelay->setSingleStep(5);
     wahldelay->setValue(30);
-    wahldelay->setVisible(false);
-    sekunden = anlegen<QLabel>(this, "sekunden", 242, 233, 70, 14);
+    wahldelay->setAccessibleName(QStringLiteral("Wahlwiederholung alle Sekunden"));
+    // The text part of the field takes the focus; it says what the field is too.
+    if (auto* text = wahldelay->findChild<QLineEdit*>())
+        text->setAccessibleName(wahldelay->accessibleName());
+    sekunden = anlegen<QLabel>(this, "sekunden", 242, 259, 70, 14);
     sekunden->setText(QStringLiteral("Sekunden"));
-    sekunden->setVisible(false);
 
     // Besides the four ports: another serial device, or a network interface whose state
-    // is the connection; they take the row of the hidden redial settings.
+    // is the connection.
     geraetwahl = anlegen<QComboBox>(this, "geraetwahl", 8, 229, 151, 22);
     // Named by their role: their value is what the list shows.
     geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres serielles Ger\u00e4t"));
@@ -159,13 +163,17 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     netzwahl->setToolTip(QString::fromUtf8(
         "Eine Netzwerkverbindung (ppp0, wwan0): ein@Gespr\u00e4ch l\u00e4uft, solange sie besteht. Sie geht@vor Ger\u00e4t und Com-Anschluss."));
 
-    OKBtn = anlegen<QPushButton>(this, "OKBtn", 152, 253, 80, 25);
+    OKBtn = anlegen<QPushButton>(this, "OKBtn", 152, 279, 80, 25);
     OKBtn->setText(QStringLiteral("&OK"));
     OKBtn->setDefault(true);
-    CancelBtn = anlegen<QPushButton>(this, "CancelBtn", 237, 253, 80, 25);
+    CancelBtn = anlegen<QPushButton>(this, "CancelBtn", 237, 279, 80, 25);
     CancelBtn->setText(QStringLiteral("&Abbruch"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &Tmodemsetup::reject);
+    // From top to bottom: the redial row lies below the device choice.
+    setTabOrder(netzwahl, wahlwiederholung);
+    setTabOrder(wahlwiederholung, wahldelay);
+    setTabOrder(wahldelay, OKBtn);
 
     beimoeffnen = stand();
 }

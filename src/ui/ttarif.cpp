@@ -24,12 +24,14 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/qtext.h"
+#include "platform/waehlsteuerung.h"
 #include "calllog/auswertung.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
@@ -44,6 +46,8 @@
 #include "util/zeittext.h"
 
 namespace {
+
+const char* const dialuphinweis = "Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen.";
 
 constexpr int spaltenzahl = gitterspalten;
 constexpr int zeilenzahl = gitterzeilen;
@@ -115,6 +119,28 @@ QString hinweis(const char* utf8)
 
 }  // namespace
 
+namespace {
+
+// The application's dial-out on the window's port, its lock and its dial tone.
+class Twahladapter final : public Twaehler {
+public:
+    explicit Twahladapter(Twahlsteuerung& wahl) : wahl_(wahl) {}
+    bool aktiv() const override { return wahl_.aktiv(); }
+    Tergebnis waehlen(const std::string& geraet, const Twahlauftrag& auftrag) override
+    {
+        if (wahl_.waehlen(geraet, auftrag))
+            return {};
+        return Tergebnis::fehler(wahl_.meldung().toStdString());
+    }
+    void auflegen() override { wahl_.auflegen(); }
+    std::string zustandstext() const override { return wahl_.zustandstext().toStdString(); }
+
+private:
+    Twahlsteuerung& wahl_;
+};
+
+}  // namespace
+
 static Tanwendungsdienste dienstevon(const Tkontext& k)
 {
     Tanwendungsdienste d;
@@ -151,10 +177,13 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     connect(zeitgeber, &QTimer::timeout, this, &Ttarifform::zeitgeberTimer);
     zeitgeber->start();
 
-    freitimer = new QTimer(this);
-    freitimer->setObjectName("freitimer");
-    freitimer->setInterval(freitimerintervall);
-    connect(freitimer, &QTimer::timeout, this, &Ttarifform::freitimerTimer);
+    // The dial-out with its dial tone; the window shows its state and passes on presses.
+    wahl_ = new Twahlsteuerung(*kontext_.uhr, [this](const std::string& name) { kontext_.tonspielen(name); },
+                               kontext_.sperrordner, this);
+    waehler_ = std::make_unique<Twahladapter>(*wahl_);
+    anwendung_.waehlersetzen(waehler_.get());
+    connect(wahl_, &Twahlsteuerung::zustandgeaendert, this, &Ttarifform::dialupzeigen);
+    connect(wahl_, &Twahlsteuerung::beendet, this, &Ttarifform::wahlmelden);
     tarifformzugang(this);  // what a screen reader learns of the window
 }
 
@@ -322,7 +351,7 @@ void Ttarifform::steuerelementeanlegen()
 
     Telefonnummer = new QComboBox(this);
     Telefonnummer->setObjectName("Telefonnummer");
-    Telefonnummer->setGeometry(132, 100, 257, 24);
+    Telefonnummer->setGeometry(132, 100, 238, 24);  // leaves dialup its place beside it
     Telefonnummer->setEditable(false);
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen"));
     connect(Telefonnummer, &QComboBox::activated, this, &Ttarifform::TelefonnummerClick);
@@ -331,8 +360,7 @@ void Ttarifform::steuerelementeanlegen()
     dialup->setCheckable(true);
     dialup->setAutoRaise(true);
     dialup->setEnabled(false);
-    dialup->setToolTip(hinweis("Mit diesem Schalter können Sie den Zielteil-@nehmer mit dem Modem direkt anwählen."));
-    dialup->hide();
+    dialup->setToolTip(hinweis(dialuphinweis));
     connect(dialup, &QToolButton::clicked, this, &Ttarifform::dialupClick);
 
     auswahlweg = knopf("auswahlweg", {394, 100, 23, 24}, QString(), "auswahlweg");
@@ -439,7 +467,7 @@ void Ttarifform::tastaturbedienung()
         b->setFocusPolicy(Qt::StrongFocus);
     // From top left to bottom right.
     QWidget* reihe[] = {dauer, Start, Ende, protokoll, protokollview, Beenden, modemueberwachung,
-                        Telefonnummer, auswahlweg, editnummer, addnummer, loeschnummer, tarife};
+                        Telefonnummer, dialup, auswahlweg, editnummer, addnummer, loeschnummer, tarife};
     for (size_t i = 1; i < std::size(reihe); ++i)
         setTabOrder(reihe[i - 1], reihe[i]);
 }
@@ -467,6 +495,15 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addAction("&Minimieren", this, &QWidget::showMinimized);
     kontextmenue_->addAction(QString::fromUtf8("S&chließen"), this, &QWidget::close);
     eintraege(kontextmenue_);
+    auto wahlaktion = [this](QMenu* m) {
+        // "n": the "a" is taken by "Gespräch st&arten" in both menus.
+        QAction* a = m->addAction(QString::fromUtf8("A&nwählen"));
+        a->setObjectName("anwaehlen");
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, &Ttarifform::dialupClick);
+        wahlaktionen_.push_back(a);
+    };
+    wahlaktion(kontextmenue_);
     kontextmenue_->addSeparator();
     kontextmenue_->addAction("Mo&dem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
     kontextmenue_->addAction("Monats&grenze...", this, &Ttarifform::monatsgrenzeClick);
@@ -504,6 +541,7 @@ void Ttarifform::systemmenueanlegen()
         auto* menue = new QMenu(this);
         menue->addAction("&Wiederherstellen", this, [this] { showNormal(); activateWindow(); });
         eintraege(menue);
+        wahlaktion(menue);
         menue->addSeparator();
         tonaktion(menue);
         menue->addAction("B&eenden", this, &Ttarifform::BeendenClick);
@@ -601,9 +639,10 @@ void Ttarifform::malen()
     }
     listezeigen();
     const bool gewaehlt = st.eintrag > 0;
-    for (QToolButton* b : {auswahlweg, editnummer, loeschnummer, dialup})
+    for (QToolButton* b : {auswahlweg, editnummer, loeschnummer})
         if (b->isEnabled() != gewaehlt)
             b->setEnabled(gewaehlt);
+    dialupzeigen();
     if (protokoll->isChecked() != st.protokoll) {
         const QSignalBlocker sperre(protokoll);
         protokoll->setChecked(st.protokoll);
@@ -611,11 +650,6 @@ void Ttarifform::malen()
     if (modemueberwachung->isChecked() != st.ueberwachung) {
         const QSignalBlocker sperre(modemueberwachung);
         modemueberwachung->setChecked(st.ueberwachung);
-    }
-    // A dial-out in progress ends with the call's start.
-    if (anwendung_.gespraech().laeuft() && dialup->isChecked()) {
-        dialup->setChecked(false);
-        freitimer->stop();
     }
     const QString titel = QString::fromStdString(st.titel);
     if (windowTitle() != titel)
@@ -840,6 +874,12 @@ void Ttarifform::closeEvent(QCloseEvent* event)
 
 // ---------------------------------------------------------------- phone book
 
+std::string Ttarifform::listentext() const
+{
+    const int p = gewaehlteposition();
+    return p > 0 ? anwendung_.telefonbuch().eintrag(p).anzeigetext() : std::string();
+}
+
 int Ttarifform::listenindex(int position) const
 {
     if (position <= 0)
@@ -942,26 +982,55 @@ void Ttarifform::modemsetupaufrufClick()
     if (dialog->exec() == QDialog::Accepted)
         anwendung_.modemwertesetzen(dialog->werte());
     modemsetupaufruf->setChecked(false);
+    dialupzeigen();
 }
 
 void Ttarifform::dialupClick()
 {
-    if (dialup->isChecked()) {
-        // The counter is set before the first tone, so each dial-out gives all its tones.
-        freizeichenzaehler_ = freizeichenzahl + 1;
-        freitimer->start();
-        freitimerTimer();
-    } else {
-        freitimer->stop();
+    // A second press while it dials hangs up and starts nothing.
+    const Tergebnis e = anwendung_.anwaehlenumschalten();
+    malen();
+    if (!e)
+        wahlmelden(QString::fromStdString(e.grund()));
+}
+
+void Ttarifform::wahlmelden(const QString& meldung)
+{
+    // Told without waiting: the window stays usable, the call can start meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8("Anwählen"), meldung, QMessageBox::Ok, this);
+    box->setObjectName("wahlmeldung");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void Ttarifform::dialupzeigen()
+{
+    const bool aktiv = anwendung_.waehltgerade();
+    const bool geraet = anwendung_.modemgesetzt();
+    const bool bereit = anwendung_.waehlbar();
+    QString hinweis = aktiv ? wahl_->zustandstext()
+                      : geraet ? QString::fromUtf8(dialuphinweis)
+                               : QString::fromUtf8("Kein Modem eingestellt: im Kontextmenü unter@„Modem einstellen...“ den Anschluss wählen.");
+    dialup->setEnabled(bereit);
+    dialup->setChecked(aktiv);
+    if (dialup->toolTip() != hinweis) {
+        dialup->setToolTip(hinweis);
+        // The state shows where the hints show, at the button.
+        if (aktiv && dialup->isVisible())
+            QToolTip::showText(dialup->mapToGlobal(QPoint(0, dialup->height())), THHint::hinttext(dialup), dialup);
     }
+    for (QAction* a : wahlaktionen_) {
+        a->setEnabled(bereit);
+        a->setChecked(aktiv);
+    }
+}
+
+QTimer* Ttarifform::freitimeruhr() const
+{
+    return wahl_->freitimer();
 }
 
 void Ttarifform::freitimerTimer()
 {
-    --freizeichenzaehler_;
-    kontext_.tonspielen("freizeic.wav");
-    if (freizeichenzaehler_ == 0) {
-        freitimer->stop();
-        dialup->setChecked(false);
-    }
+    wahl_->freitimerTimer();
 }

@@ -29,14 +29,13 @@ class THHint;
 class Tmodemsetup;
 class Tnedittarif;
 class Tprotokolldialog;
+class Twahlsteuerung;
 
 // System menu commands of the start and stop entries; their low 4 bits are ignored.
 constexpr int befehlstart = 4352;
 constexpr int befehlstopp = 4368;
-// The timer of the call and of the dial-out's tone.
+// The timer of the call.
 constexpr int zeitgeberintervall = 600;  // ms
-constexpr int freitimerintervall = 5000;  // ms
-constexpr int freizeichenzahl = 10;       // dial tones after the first
 // The window's client size as laid out; its height follows the grid.
 constexpr int fensterbreite = 489;
 constexpr int fensterhoehe = 408;
@@ -66,12 +65,14 @@ public:
     int listenindex(const std::string& text) const;  // Windows-1252
     // Position of the chosen entry, 0 for none.
     int gewaehlteposition() const { return anwendung_.stand().eintrag; }
+    std::string listentext() const;  // Windows-1252; empty for no choice
 
     const Tgespraech& gespraech() const { return anwendung_.gespraech(); }
     const Teinstellungen& einstellungen() const { return anwendung_.einstellungen(); }
     Ttelefonbuch& telefonbuch() { return anwendung_.telefonbuch(); }
     QTimer* zeitgeberuhr() const { return zeitgeber; }
-    QTimer* freitimeruhr() const { return freitimer; }
+    QTimer* freitimeruhr() const;
+    Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
     // The dialogs, made when first needed.
@@ -121,6 +122,9 @@ private:
     void gitterzeigen(const Tanzeige& anzeige);
     void listezeigen();
     void minimiertmelden();
+    // The dial-out's button and menu entries as it stands; a dial-out that ended by itself told.
+    void dialupzeigen();
+    void wahlmelden(const QString& meldung);
 
     Tkontext& kontext_;
     Tanwendung anwendung_;
@@ -132,7 +136,9 @@ private:
     Tmodemsetup* modemsetup_ = nullptr;
     bool gezeigt_ = false;
     bool imbeenden_ = false;
-    int freizeichenzaehler_ = 0;
+    Twahlsteuerung* wahl_ = nullptr;
+    std::unique_ptr<Twaehler> waehler_;    // the application's view of wahl_
+    std::vector<QAction*> wahlaktionen_;  // "A&nwählen" in the context and tray menus
     // What was painted last, so only a changed cell is written and measured.
     std::array<std::array<std::string, gitterspalten>, gitterzeilen> gezeigt{};
     bool gittergemessen_ = false;
@@ -169,7 +175,6 @@ private:
     QFrame* blackframe = nullptr;
     QTableWidget* tarife = nullptr;
     QTimer* zeitgeber = nullptr;
-    QTimer* freitimer = nullptr;
     THHint* HHint1 = nullptr;
     QMenu* kontextmenue_ = nullptr;
     std::vector<QAction*> tonaktionen_;

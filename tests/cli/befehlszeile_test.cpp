@@ -48,6 +48,9 @@ TEST(Befehlszeile, JobsAndTheirValues)
     b = befehl({"--start", "--eintrag", "Oma (0221 123)"});
     EXPECT_EQ(b.auftrag, Tauftrag::start);
     EXPECT_EQ(b.eintrag, "Oma (0221 123)");
+    b = befehl({"--waehlen", "030 1234"});
+    EXPECT_EQ(b.auftrag, Tauftrag::waehlen);
+    EXPECT_EQ(b.eintrag, "030 1234");
     EXPECT_EQ(befehl({"--stop"}).auftrag, Tauftrag::stopp);
     EXPECT_EQ(befehl({"--status"}).auftrag, Tauftrag::status);
     EXPECT_EQ(befehl({"--version"}).auftrag, Tauftrag::version);
@@ -82,6 +85,9 @@ TEST(Befehlszeile, UsageErrors)
         {"--stop=jetzt"},
         {"--datenordner="},
         {"--kosten", "1", "--kosten", "2"},
+        {"--waehlen"},
+        {"--waehlen", "Oma", "--eintrag", "Opa"},
+        {"--waehlen", "Oma", "--start"},
     };
     for (const A& argumente : faelle) {
         std::string text;

@@ -426,3 +426,34 @@ TEST(TelefonbuchZweiInstanzen, EachKeepsTheEntriesTheOtherAdded)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
+{
+    Ttelefonbuch buch;
+    const auto anhaengen = [&buch](const std::string& nummer, const std::string& bemerkung) {
+        Tbucheintrag e;
+        e.setznummer(nummer);
+        e.setzbemerkung(bemerkung);
+        buch.eintraganhaengen(e);
+    };
+    anhaengen("030/123 45-67", "Oma");
+    anhaengen("089 1", "M\xFCller");  // Windows-1252
+    anhaengen("089 2", "OMA");
+    anhaengen("0221 9", "");
+    const struct { const char* text; int position; const char* grund; } faelle[] = {
+        {"M\xC3\xBCLLER", 2, ""},
+        {"030 1234567", 1, ""},
+        {"0221 9", 4, ""},
+        {"oma", 0, "\xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030/123 45-67), OMA (089 2)"},
+        {"030", 0, "kein Eintrag \xE2\x80\x9E" "030\xE2\x80\x9C im Telefonbuch"},
+    };
+    for (const auto& f : faelle) {
+        const Twert<int> t = buch.eintragfinden(f.text);
+        EXPECT_EQ(t ? *t : 0, f.position) << f.text;
+        EXPECT_EQ(t.grund(), f.grund) << f.text;
+    }
+}
+
+}  // namespace

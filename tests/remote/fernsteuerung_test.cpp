@@ -117,6 +117,10 @@ TEST(Fernbefehl, RequestsAreReadStrictly)
         {"START M\xC3\xBCller", A{Tfernart::start, "M\xC3\xBCller"}},
         {"STOP", A{Tfernart::stopp, ""}},
         {"Status", A{Tfernart::status, ""}},
+        {"WAEHLEN 030 123", A{Tfernart::waehlen, "030 123"}},
+        {"waehlen Oma", A{Tfernart::waehlen, "Oma"}},
+        {"WAEHLEN", Tfernfehler{"WAEHLEN braucht einen Eintrag"}},
+        {"WAEHLEN \xFF", Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"}},
         {"STOP jetzt", Tfernfehler{"Anfrage ohne Argument erwartet"}},
         {"STATUS ", Tfernfehler{"Anfrage ohne Argument erwartet"}},
         {"", Tfernfehler{"unbekannte Anfrage"}},
@@ -137,7 +141,8 @@ TEST(Fernbefehl, RequestsAreReadStrictly)
 TEST(Fernbefehl, RequestsWrittenAreReadBack)
 {
     for (const Tfernanfrage& a : {Tfernanfrage{Tfernart::start, ""}, Tfernanfrage{Tfernart::start, "Oma \xE2\x82\xAC"},
-                                 Tfernanfrage{Tfernart::stopp, ""}, Tfernanfrage{Tfernart::status, ""}}) {
+                                 Tfernanfrage{Tfernart::stopp, ""}, Tfernanfrage{Tfernart::status, ""},
+                                 Tfernanfrage{Tfernart::waehlen, "030 1234"}}) {
         const auto text = fernanfragetext(a);
         ASSERT_TRUE(std::holds_alternative<std::string>(text));
         const std::string& zeile = std::get<std::string>(text);
@@ -146,6 +151,7 @@ TEST(Fernbefehl, RequestsWrittenAreReadBack)
     }
     EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::start, std::string(506, 'x')})));
     EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::start, "a\nSTOP"})));
+    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::waehlen, ""})));
 }
 
 TEST(Fernbefehl, RepliesCarryTheStatusOrTheReason)
@@ -158,6 +164,11 @@ TEST(Fernbefehl, RepliesCarryTheStatusOrTheReason)
         const std::string t = fernantworttext(s);
         EXPECT_EQ(fernantwortlesen(t.substr(0, t.size() - 1)), (std::variant<Tfernstatus, Tfernfehler>(s)));
     }
+    const std::string wahl = fernwahltext("W\xC3\xA4hlt 0301234\xE2\x80\xA6\r");
+    EXPECT_EQ(wahl, "OK WAEHLT W\xC3\xA4hlt 0301234\xE2\x80\xA6 \n");
+    EXPECT_EQ(fernwahllesen(wahl.substr(0, wahl.size() - 1)), "W\xC3\xA4hlt 0301234\xE2\x80\xA6 ");
+    EXPECT_EQ(fernwahllesen("OK FREI NUTZER 0:00"), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernantwortlesen("OK WAEHLT x"))) << "no status";
     EXPECT_EQ(fernantwortlesen("FEHLER unbekannte Anfrage"), (std::variant<Tfernstatus, Tfernfehler>(Tfernfehler{"unbekannte Anfrage"})));
     for (const char* kaputt : {"", "OK", "OK LAEUFT MODEM", "OK LAEUFT MODEM 1:00 0.12 mehr", "OK JA MODEM 1:00",
                                "OK FREI NUTZER  ", "OKAY FREI NUTZER 0:00"})

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "cli/befehlszeile.h"
+#include "hayesmodem.h"
+#include "platform/waehlsteuerung.h"
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
 #include "meterfixture.h"
@@ -172,6 +174,45 @@ TEST_F(Fernsteuerung, TheTrayMessageCanBeSwitchedOff)
     EXPECT_FALSE(form->einstellungen().traymeldung);
     form->BeendenClick();
     EXPECT_NE(dateiinhalt(pfad("WIN.INI"))->find("Traymeldung=0\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// `kostometer --waehlen TEXT`: the entry by its remark or number, dialled by the running
+// meter; an unknown or ambiguous text, or a meter without a modem, is an error.
+TEST_F(Fernsteuerung, TheCommandLineDialsAnEntryOrSaysWhyNot)
+{
+    Thayesmodem modem;
+    ASSERT_TRUE(modem.bereit());
+    QTemporaryDir sperren;
+    kontext.sperrordner = sperren.path().toStdString();
+    buchanlegen({bucheintrag("030 1234", "Oma"), bucheintrag("089 1", "OMA")});
+    bedienen();
+    Tbefehl b;
+    b.auftrag = Tauftrag::waehlen;
+    const auto waehlen = [&](const std::string& text) {
+        b.eintrag = text;
+        return nebenher([&] { return fernauftrag(b, [] { return false; }, 1000); });
+    };
+
+    Tauftragsergebnis e = waehlen("oma");
+    EXPECT_EQ(e.code, endefehler);
+    EXPECT_EQ(e.fehler, "kostometer: \xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030 1234), OMA (089 1)\n");
+    e = waehlen("030 1234");
+    EXPECT_EQ(e.code, endefehler);
+    EXPECT_EQ(e.fehler.rfind("kostometer: Kein Modem eingestellt", 0), 0u) << e.fehler;
+
+    Tmodemwerte werte;
+    werte.geraet = modem.geraet();
+    modemeinstellen(werte);
+    e = waehlen("0301234");
+    EXPECT_EQ(e.code, endeok) << e.fehler;
+    EXPECT_EQ(e.ausgabe, "W\xC3\xA4hlt 0301234\xE2\x80\xA6\n");
+    EXPECT_EQ(form->listentext(), "Oma");
+    EXPECT_TRUE(form->wahlsteuerung()->aktiv());
+    form->wahlsteuerung()->auflegen();
 }
 
 }  // namespace

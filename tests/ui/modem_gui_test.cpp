@@ -1,6 +1,13 @@
-// The dial-out button and the carrier-detect watch through the main window: calls
-// started and stopped by the modem's carrier, and the four states of a call.
+// The dial-out and the carrier-detect watch through the main window: the modem dialling
+// the chosen entry, calls started and stopped by the modem's carrier, and the four
+// states of a call.
 #include "meterfixture.h"
+
+#include <QTest>
+
+#include "modemschleife.h"
+#include "modem/sperre.h"
+#include "platform/waehlsteuerung.h"
 
 namespace {
 
@@ -10,13 +17,6 @@ class Modem : public Meterfixture {
 protected:
     QToolButton* dialup() const { return c<QToolButton>("dialup"); }
     QTimer* freitimer() const { return form->freitimeruhr(); }
-    void waehlbereit()
-    {
-        buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
-        starten();
-        waehlen("Oma");
-        ASSERT_TRUE(dialup()->isEnabled());
-    }
     // Red lamp with black "Verbindung", or green lamp with grey "Verbindung".
     void lampeerwarten(bool rot) const
     {
@@ -35,77 +35,202 @@ protected:
     static bool mitmodem(const std::string& zeile) { return zeile.find("   MODEM") != std::string::npos; }
 };
 
-TEST_F(Modem, DialUpIsEnabledOnlyWithAnEntryChosen)
+// The dial-out from the window, to a Hayes modem on a pseudo-terminal pair set in the
+// modem dialog as "weiteres Gerät".
+class Anwaehlen : public Modem {
+protected:
+    void SetUp() override
+    {
+        Modem::SetUp();
+        ASSERT_TRUE(hayes.bereit());
+        ASSERT_TRUE(sperren.isValid());
+        kontext.sperrordner = sperren.path().toStdString();
+    }
+    void waehlbereit(Tmodemwerte werte = {}, std::vector<Tbucheintrag> mehr = {})
+    {
+        mehr.insert(mehr.begin(), {bucheintrag("030 1234", "Oma", vorgabe(r50)), bucheintrag("030 5678", "Opa")});
+        buchanlegen(mehr);
+        starten();
+        werte.geraet = hayes.geraet();
+        modemeinstellen(werte);
+        waehlen("Oma");
+        ASSERT_TRUE(dialup()->isEnabled());
+    }
+    bool bis(const std::function<bool()>& bedingung, int frist = 2000) { return bisbedient(hayes, bedingung, frist); }
+    bool gewaehlt() { return bis([this] { return dialup()->toolTip().startsWith(QString::fromUtf8("Gewählt")); }); }
+    bool aufgelegt()
+    {
+        return bis([this] { return hayes.befehle.size() > 0 && hayes.befehle.back() == "ath0"; });
+    }
+    bool gesperrt() const { return std::filesystem::exists(std::filesystem::path(sperren.path().toStdString()) / ("LCK.." + sperrname(hayes.geraet()))); }
+    QMessageBox* meldung() const { return form->findChild<QMessageBox*>("wahlmeldung"); }
+
+    Thayesmodem hayes;
+    QTemporaryDir sperren;
+};
+
+TEST_F(Anwaehlen, TheButtonStandsBesideTheListAndIsEnabledWithAnEntryAndAPort)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     starten();
-    dialup()->click();
-    EXPECT_FALSE(dialup()->isChecked());
-    EXPECT_EQ(gespielt("freizeic.wav"), 0);
+    EXPECT_TRUE(dialup()->isVisible());
+    EXPECT_FALSE(dialup()->geometry().intersects(c<QComboBox>("Telefonnummer")->geometry()));
     waehlen("Oma");
-    EXPECT_TRUE(dialup()->isEnabled());
+    EXPECT_FALSE(dialup()->isEnabled()) << "no modem port set";
+    EXPECT_TRUE(dialup()->toolTip().contains("Modem einstellen"));
+    QAction* menue = form->kontextmenue()->findChild<QAction*>("anwaehlen");
+    ASSERT_NE(menue, nullptr);
+    EXPECT_EQ(menue->text(), QString::fromUtf8("A&nwählen"));
+    QString tasten;
+    for (const QAction* a : form->kontextmenue()->actions())
+        if (const qsizetype i = a->text().indexOf('&'); i >= 0) {
+            const QChar taste = a->text().at(i + 1).toLower();
+            EXPECT_FALSE(tasten.contains(taste)) << a->text().toStdString() << ": every entry its own key";
+            tasten += taste;
+        }
+    EXPECT_FALSE(menue->isEnabled());
+
+    for (const auto& [modeman, geraet] : {std::pair{2, std::string()}, std::pair{0, hayes.geraet()}}) {
+        Tmodemwerte werte;
+        werte.modeman = modeman;
+        werte.geraet = geraet;
+        modemeinstellen(werte);
+        EXPECT_TRUE(dialup()->isEnabled()) << modeman;
+        EXPECT_TRUE(menue->isEnabled());
+        EXPECT_TRUE(dialup()->toolTip().contains("direkt anw"));
+    }
+    aktivieren();
+    c<QComboBox>("Telefonnummer")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialup()) << "the list, then Anwählen beside it";
     c<QToolButton>("auswahlweg")->click();
     EXPECT_FALSE(dialup()->isEnabled());
+    EXPECT_FALSE(menue->isEnabled());
+    waehlen("Oma");
+    c<QToolButton>("Start")->click();
+    EXPECT_FALSE(dialup()->isEnabled()) << "no dial-out while a call runs";
+    c<QToolButton>("Ende")->click();
+    EXPECT_TRUE(dialup()->isEnabled());
 }
 
-TEST_F(Modem, APressPlaysTheDialToneElevenTimesAndThenComesUp)
+TEST_F(Anwaehlen, APressDialsTheEntryWithTheDialToneAndStartHangsUpAndStartsTheCall)
 {
-    waehlbereit();
+    Tmodemwerte werte;
+    werte.modeminit = "ATZ";
+    waehlbereit(werte);
     dialup()->click();
     EXPECT_TRUE(dialup()->isChecked());
     EXPECT_TRUE(freitimer()->isActive());
     EXPECT_EQ(gespielt("freizeic.wav"), 1) << "at once";
-    for (int tick = 1; tick <= 9; ++tick)
+    ASSERT_TRUE(gewaehlt());
+    EXPECT_EQ(hayes.empfangen, "ATZ\rATDT0301234;\r");
+    EXPECT_TRUE(gesperrt());
+    for (int tick = 1; tick <= 3; ++tick)
         form->freitimerTimer();
-    EXPECT_EQ(gespielt("freizeic.wav"), 10);
-    EXPECT_TRUE(dialup()->isChecked());
-    EXPECT_TRUE(freitimer()->isActive());
-    form->freitimerTimer();
-    EXPECT_EQ(gespielt("freizeic.wav"), 11);
+    EXPECT_EQ(gespielt("freizeic.wav"), 4);
+
+    c<QToolButton>("Start")->click();
+    EXPECT_TRUE(aufgelegt());
+    EXPECT_FALSE(form->wahlsteuerung()->aktiv());
+    EXPECT_FALSE(gesperrt()) << "the port is free before the call runs";
     EXPECT_FALSE(dialup()->isChecked());
     EXPECT_FALSE(freitimer()->isActive());
+    EXPECT_TRUE(laeuft());
+    EXPECT_EQ(gespielt("vfunk.wav"), 1);
+    EXPECT_EQ(form->gespraech().eintragstarif(), vorgabe(r50)) << "charged by the entry";
 }
 
-TEST_F(Modem, StartOrASecondPressEndsTheDialOut)
+TEST_F(Anwaehlen, ASecondPressOrStopHangsUpAndStartsNothing)
 {
-    const struct { const char* name; const char* knopf; long vfunk; } faelle[] = {
-        {"Start", "Start", 1},
-        {"second press", "dialup", 0},
-    };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.name);
+    enum Weg { knopf, menue, stopp };
+    for (const Weg weg : {knopf, menue, stopp}) {
+        SCOPED_TRACE(weg);
+        hayes.befehle.clear();
         waehlbereit();
         dialup()->click();
-        form->freitimerTimer();
-        ton.gespielt.clear();
-        c<QToolButton>(f.knopf)->click();
+        ASSERT_TRUE(gewaehlt());
+        switch (weg) {
+        case knopf: dialup()->click(); break;
+        case menue: form->kontextmenue()->findChild<QAction*>("anwaehlen")->trigger(); break;
+        case stopp: c<QToolButton>("Ende")->click(); break;
+        }
+        EXPECT_TRUE(aufgelegt());
+        EXPECT_FALSE(form->wahlsteuerung()->aktiv());
+        EXPECT_FALSE(gesperrt());
         EXPECT_FALSE(dialup()->isChecked());
-        EXPECT_FALSE(freitimer()->isActive());
-        EXPECT_EQ(gespielt("freizeic.wav"), 0);
-        EXPECT_EQ(gespielt("vfunk.wav"), f.vfunk);
+        EXPECT_FALSE(laeuft());
+        EXPECT_EQ(gespielt("vfunk.wav"), 0);
         form.reset();
     }
 }
 
-// A dial-out ended early leaves its count behind; the next one still gives all its tones.
-TEST_F(Modem, ADialOutAfterOneEndedEarlyGivesAllElevenTones)
+TEST_F(Anwaehlen, ABusyLineIsShownWithItsRedialAndAPressCancelsIt)
 {
-    for (int vorher : {9, 10}) {
-        SCOPED_TRACE(vorher);
-        waehlbereit();
-        dialup()->click();
-        for (int tick = 1; tick < vorher; ++tick)
-            form->freitimerTimer();
-        c<QToolButton>("Start")->click();  // ends the dial-out with its count at 1 or 2
-        ASSERT_FALSE(dialup()->isChecked());
-        ton.gespielt.clear();
-        dialup()->click();
-        for (int tick = 1; tick <= 10 && dialup()->isChecked(); ++tick)
-            form->freitimerTimer();
-        EXPECT_EQ(gespielt("freizeic.wav"), 11);
-        EXPECT_FALSE(dialup()->isChecked());
-        form.reset();
-    }
+    hayes.waehlantwort = "BUSY";
+    Tmodemwerte werte;
+    werte.wahlwiederholung = true;
+    werte.wahlintervall = 60;
+    waehlbereit(werte);
+    dialup()->click();
+    ASSERT_TRUE(bis([this] { return dialup()->toolTip().startsWith("Besetzt"); }));
+    EXPECT_EQ(dialup()->toolTip(), QString::fromUtf8("Besetzt – neuer Versuch in 60 s"));
+    EXPECT_TRUE(dialup()->isChecked());
+    uhr.vorstellensekunden(60);
+    form->wahlsteuerung()->wahltaktTimer();
+    ASSERT_TRUE(bis([this] { return hayes.waehlbefehle() == 2; }));
+    dialup()->click();
+    EXPECT_FALSE(form->wahlsteuerung()->aktiv());
+    uhr.vorstellensekunden(600);
+    form->wahlsteuerung()->wahltaktTimer();
+    bis([] { return false; }, 50);
+    EXPECT_EQ(hayes.waehlbefehle(), 2);
+}
+
+TEST_F(Anwaehlen, AnErrorEndsTheDialOutWithAMessageAndLeavesTheWindowUsable)
+{
+    waehlbereit();
+    hayes.stumm = true;
+    dialup()->click();
+    ASSERT_TRUE(bis([this] { return !hayes.empfangen.empty(); }));
+    hayes.weg();
+    ASSERT_TRUE(bis([this] { return meldung() != nullptr; }));
+    EXPECT_TRUE(meldung()->text().startsWith("Verbindung zum Modem an")) << meldung()->text().toStdString();
+    EXPECT_FALSE(form->wahlsteuerung()->aktiv());
+    EXPECT_FALSE(dialup()->isChecked());
+    EXPECT_TRUE(dialup()->isEnabled());
+    EXPECT_FALSE(gesperrt());
+    meldung()->accept();
+    c<QToolButton>("Start")->click();
+    EXPECT_TRUE(laeuft());
+
+    form.reset();
+    Tmodemwerte fehlt;
+    buchanlegen({bucheintrag("030 1234", "Oma")});
+    starten();
+    fehlt.geraet = "/dev/ttyNICHTDA";
+    modemeinstellen(fehlt);
+    waehlen("Oma");
+    dialup()->click();
+    ASSERT_NE(meldung(), nullptr);
+    EXPECT_TRUE(meldung()->text().contains("gibt es nicht"));
+    EXPECT_FALSE(dialup()->isChecked());
+}
+
+TEST_F(Anwaehlen, TheRemoteControlDialsAnEntryByRemarkOrNumber)
+{
+    waehlbereit({}, {bucheintrag("089 1", "OMA")});
+    waehlen(0);
+    EXPECT_EQ(form->fernbefehl("WAEHLEN 0305678"), "OK WAEHLT W\xC3\xA4hlt 0305678\xE2\x80\xA6\n");
+    EXPECT_EQ(form->listentext(), "Opa");
+    ASSERT_TRUE(bis([this] { return hayes.waehlbefehle() == 1; }));
+    EXPECT_EQ(hayes.befehle.back(), "ATDT0305678;");
+    EXPECT_EQ(form->fernbefehl("START").substr(0, 10), "OK LAEUFT ");
+    EXPECT_TRUE(aufgelegt()) << "the remote Start hangs up first";
+    form->fernbefehl("STOP");
+
+    EXPECT_EQ(form->fernbefehl("WAEHLEN Niemand"), "FEHLER Kein Eintrag \xE2\x80\x9ENiemand\xE2\x80\x9C im Telefonbuch\n");
+    EXPECT_EQ(form->fernbefehl("WAEHLEN oma"), "FEHLER \xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030 1234), OMA (089 1)\n");
+    EXPECT_EQ(hayes.waehlbefehle(), 1) << "nothing more dialled";
 }
 
 TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)

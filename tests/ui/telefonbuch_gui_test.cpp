@@ -13,10 +13,11 @@ class Telefonbuch : public Meterfixture {
 protected:
     QToolButton* knopf(const char* name) const { return c<QToolButton>(name); }
     QComboBox* liste() const { return c<QComboBox>("Telefonnummer"); }
-    // auswahlweg, editnummer, loeschnummer and dialup go together with the choice.
+    // auswahlweg, editnummer and loeschnummer go together with the choice; dialup also
+    // needs a modem port.
     void eintragsknoepfeerwarten(bool an) const
     {
-        for (const char* name : {"auswahlweg", "editnummer", "loeschnummer", "dialup"})
+        for (const char* name : {"auswahlweg", "editnummer", "loeschnummer"})
             EXPECT_EQ(knopf(name)->isEnabled(), an) << name;
         EXPECT_TRUE(knopf("addnummer")->isEnabled());
     }

@@ -82,7 +82,7 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
 {
     Tmodemsetup d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Modem einstellen"));
-    EXPECT_EQ(d.size(), QSize(325, 282));
+    EXPECT_EQ(d.size(), QSize(325, 308));
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
 
     const Textfall faelle[] = {
@@ -152,9 +152,9 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
     EXPECT_EQ(d.werte(), Tmodemwerte{});
 
     d.show();
-    EXPECT_FALSE(kasten(d, "wahlwiederholung")->isVisible());
-    EXPECT_FALSE(wahldelay(d)->isVisible());
-    EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("sekunden"))->isVisible());
+    EXPECT_TRUE(kasten(d, "wahlwiederholung")->isVisible());
+    EXPECT_TRUE(wahldelay(d)->isVisible());
+    EXPECT_TRUE(d.findChild<QLabel*>(QStringLiteral("sekunden"))->isVisible());
     EXPECT_TRUE(edit(d, "wahlprefix")->isVisible());
     const QPoint mitte = d.screen()->availableGeometry().center();
     EXPECT_LE((d.frameGeometry().center() - mitte).manhattanLength(), 1);

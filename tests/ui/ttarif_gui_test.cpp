@@ -303,8 +303,9 @@ TEST_F(Meter, WindowLayout)
     EXPECT_EQ(c<QToolButton>("Start")->text(), "St&art");
     EXPECT_EQ(c<QToolButton>("Ende")->text(), "St&op");
     EXPECT_EQ(c<QToolButton>("Beenden")->text(), "B&eenden");
-    EXPECT_EQ(c<QComboBox>("Telefonnummer")->geometry(), QRect(132, 100, 257, 24));
-    EXPECT_FALSE(c<QToolButton>("dialup")->isVisible());
+    EXPECT_EQ(c<QComboBox>("Telefonnummer")->geometry(), QRect(132, 100, 238, 24));
+    EXPECT_TRUE(c<QToolButton>("dialup")->isVisible());
+    EXPECT_EQ(c<QToolButton>("dialup")->geometry(), QRect(372, 100, 23, 24));
     EXPECT_FALSE(c<QToolButton>("modemsetupaufruf")->isVisible());
     EXPECT_FALSE(c<QToolButton>("auswahlweg")->isEnabled());
     EXPECT_FALSE(c<QToolButton>("editnummer")->isEnabled());

@@ -1,0 +1,33 @@
+// The modem's serial port for the dial-out, through Qt Serial Port: 9600 baud, 8 data
+// bits, no parity, one stop bit, no flow control. Nothing here waits for the device:
+// what it sends comes as a signal, a failure too.
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include "modem/waehlen.h"
+
+class QSerialPort;
+
+class Tmodemport : public QObject, public Tmodemleitung {
+    Q_OBJECT
+public:
+    explicit Tmodemport(QObject* parent = nullptr);
+    ~Tmodemport() override;
+
+    Tergebnis oeffnen(const std::string& geraet) override;
+    void senden(std::string_view bytes) override;
+    // What is still to be written goes out first, for at most a tenth of a second.
+    void schliessen() override;
+    bool offen() const;
+
+signals:
+    void empfangen(const QByteArray& bytes);
+    // The device failed while open (pulled out, an I/O error); German, with the reason.
+    void ausgefallen(const QString& grund);
+
+private:
+    void lesen();
+    QSerialPort* port_;
+};

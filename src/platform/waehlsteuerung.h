@@ -1,0 +1,61 @@
+// The dial-out in the running program: the port, the protocol and the dial tone that
+// plays every five seconds while the modem dials and the handset is waited for. The
+// main window owns one and passes on the presses of Anwählen, Start, Stop and Beenden.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "modem/waehlen.h"
+#include "settings/einstellungen.h"
+#include "util/uhr.h"
+
+class QTimer;
+class Tmodemport;
+
+constexpr int freitimerintervall = 5000;  // ms between two dial tones
+constexpr int wahltakt = 200;             // ms between two looks at the frists
+
+class Twahlsteuerung : public QObject {
+    Q_OBJECT
+public:
+    // tonspielen plays a sound by its bare name; sperrordner holds the UUCP locks.
+    Twahlsteuerung(const Tuhr& uhr, std::function<void(const std::string&)> tonspielen,
+                   std::filesystem::path sperrordner, QObject* parent = nullptr);
+    ~Twahlsteuerung() override;
+
+    // Begins dialling; false when it cannot, with the reason in meldung().
+    bool waehlen(const std::string& geraet, const Twahlauftrag& auftrag);
+    // Hangs up, closes the port and drops the lock; the dial-out ends without a word.
+    void auflegen();
+    bool aktiv() const;
+    // While active: "Wählt 0301234…", "Besetzt – neuer Versuch in 30 s"; else empty.
+    QString zustandstext() const;
+    // Why the last dial-out ended by itself; empty after a hang-up by the user.
+    QString meldung() const;
+
+    QTimer* freitimer() const { return freitimer_; }
+    void freitimerTimer();
+    // The frists and the redial, on the wahltakt timer; tests step their clock and call it.
+    void wahltaktTimer();
+
+signals:
+    // The state text changed, or the dial-out began or ended.
+    void zustandgeaendert();
+    // The dial-out ended by itself; the reason is meldung().
+    void beendet(const QString& meldung);
+
+private:
+    void nachsehen();
+
+    std::function<void(const std::string&)> tonspielen_;
+    Tmodemport* port_;
+    std::unique_ptr<Twahlvorgang> vorgang_;
+    QTimer* freitimer_;
+    QTimer* takt_;
+    bool warAktiv_ = false;
+    QString letztertext_;
+};
