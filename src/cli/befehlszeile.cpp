@@ -80,6 +80,10 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                     return Tbefehlsfehler{name + " braucht einen Wert"};
                 wert = argumente[++i];
             }
+            // "--zone=" says nothing; a value left empty is an error, not the option left out.
+            // An empty duration is refused by the duration's own rule, which names the forms.
+            if (wert->empty() && name != "--kosten" && name != "--datenordner")
+                return Tbefehlsfehler{name + " braucht einen Wert"};
             if (name == "--kosten") {
                 b.dauer = *wert;
                 auftraege.push_back(Tauftrag::kosten);
@@ -197,22 +201,6 @@ Tauftragsergebnis versionsauftrag(const std::string& version)
 
 namespace {
 
-// A duration as the window takes it, but only in the forms a user means: whole minutes,
-// minutes with a decimal point or comma, or minutes and ":" and seconds.
-std::optional<double> dauerpruefen(const std::string& text)
-{
-    const size_t trenner = text.find_first_of(":.,");
-    const std::string vorne = text.substr(0, trenner);
-    if (!ziffern(vorne) || vorne.size() > 6)
-        return std::nullopt;
-    if (trenner != std::string::npos) {
-        const std::string hinten = text.substr(trenner + 1);
-        if (!ziffern(hinten) || (text[trenner] == ':' && hinten.size() > 2) || hinten.size() > 6)
-            return std::nullopt;
-    }
-    return dauerlesen(text);
-}
-
 std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t)
 {
     // JJJJ-MM-TT hh:mm
@@ -225,7 +213,10 @@ std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t)
         return std::stoi(teil);
     };
     const auto j = zahl(0, 4), m = zahl(5, 2), d = zahl(8, 2), h = zahl(11, 2), mi = zahl(14, 2);
-    if (!j || !m || !d || !h || !mi || *h > 23 || *mi > 59 || !datumgueltig(int16_t(*d), int16_t(*m), int16_t(*j)))
+    // Four digits are the year itself: the calendar would read 0000 to 0099 as 19xx.
+    if (!j || *j < kalendererstesjahr || *j > kalenderletztesjahr)
+        return std::nullopt;
+    if (!m || !d || !h || !mi || *h > 23 || *mi > 59 || !datumgueltig(int16_t(*d), int16_t(*m), int16_t(*j)))
         return std::nullopt;
     return Tzeitpunkt{*j, *m, *d, *h, *mi, 0, 0};
 }
@@ -316,14 +307,15 @@ std::string gittertext(double minuten, const Tzeitpunkt& moment)
 
 Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    const auto minuten = dauerpruefen(befehl.dauer);
+    const auto minuten = dauerwert(befehl.dauer);
     if (!minuten)
         return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
     Tzeitpunkt moment = jetzt;
     if (befehl.zeitpunkt) {
         const auto z = zeitpunktlesen(*befehl.zeitpunkt);
         if (!z)
-            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm)");
+            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm, Jahre " +
+                                   std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) + ")");
         moment = *z;
     }
 
@@ -356,7 +348,8 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             const Tbucheintrag e = buch.eintrag(p);
             if (e.anzeigetext() != gesucht)
                 continue;
-            const auto hundertstel = static_cast<int32_t>(std::llround(std::min(*minuten * 6000, 2e9)));
+            // The duration's rule keeps its minutes within what 32 bits of hundredths hold.
+            const auto hundertstel = static_cast<int32_t>(std::llround(*minuten * 6000));
             const Tnummerkosten k = nummerkosten(tagvon(moment), sekundevon(moment), hundertstel, e.tarif());
             return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
         }
@@ -390,6 +383,11 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         name = befehl.monat;
     }
 
+    // A folder that is there but cannot be listed holds no month file we could know of.
+    std::error_code ordnerfehler;
+    fs::directory_iterator ordner(pfade.programmverzeichnis, ordnerfehler);
+    if (ordnerfehler && ordnerfehler != std::errc::no_such_file_or_directory)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(ordnerfehler.value()));
     // The list is newest first; the export runs oldest first, as the viewer's does.
     const std::vector<Tmonat> monate = monatelisten(pfade.programmverzeichnis, jetzt.jahr);
     std::vector<Tanruf> anrufe;

@@ -37,6 +37,7 @@
 #include "tariff/tariftabellen.h"
 #include "ui/hint.h"
 #include "ui/nedtarif.h"
+#include "ui/pruefer.h"
 #include "ui/tmodemsetup.h"
 #include "ui/tproto.h"
 #include "util/zeittext.h"
@@ -387,10 +388,8 @@ void Ttarifform::tastaturbedienung()
     dauerlabel->setBuddy(dauer);
     dauerlabel->adjustSize();
     dauer->setAccessibleName(QString::fromUtf8("Gesprächsdauer"));
-    // A duration is minutes with an optional ":ss" (seconds 0 to 59) or minutes with
-    // decimals, never negative; what cannot be read cannot be typed.
-    dauer->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,5}(:([0-5]\\d?)?|[.,]\\d{0,2})?")), dauer));
+    // What cannot be read as a duration cannot be typed; the command line takes the same.
+    dauer->setValidator(new Tdauerpruefer(dauer));
     connect(dauer, &QLineEdit::textChanged, this, [this] {
         // A text that is set, not typed (a stored one), is marked when it cannot be read.
         const bool lesbar = dauer->isReadOnly() || dauer->hasAcceptableInput();
@@ -611,7 +610,9 @@ void Ttarifform::anzeigeaktualisieren()
     if (isMinimized())
         return;
     const Tmoment moment = jetzt();
-    const double minuten = dauerlesen(qstringzucp1252(dauer->text()));
+    // A typed or stored text counts only as a duration; the clock's text during a call always is one.
+    const std::string dauertext = qstringzucp1252(dauer->text());
+    const double minuten = dauer->isReadOnly() ? dauerlesen(dauertext) : dauerwert(dauertext).value_or(0);
     const Tanzeige& a = rechner_.berechnen(minuten, gewaehltezelle(), gewaehlteposition() > 0,
                                            gespraech_.eintragskosten(moment, minuten), moment.wand);
     gitterzeigen(a);

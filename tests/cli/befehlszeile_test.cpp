@@ -2,6 +2,7 @@
 #include "cli/befehlszeile.h"
 
 #include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "calllog/export.h"
@@ -82,6 +83,12 @@ TEST(Befehlszeile, UsageErrors)
         {"--stop=jetzt"},
         {"--datenordner="},
         {"--kosten", "1", "--kosten", "2"},
+        // A value left empty is no value: not the grid, not the option left out.
+        {"--kosten", "1", "--zone=", "--tarif="},
+        {"--kosten", "1", "--zone", "", "--tarif", "3"},
+        {"--kosten", "1", "--eintrag="},
+        {"--kosten", "1", "--zeitpunkt="},
+        {"--export", "--jahr=", "--csv"},
     };
     for (const A& argumente : faelle) {
         std::string text;
@@ -145,12 +152,27 @@ TEST(Kostenauftrag, ZoneAndBandByNameOrNumber)
                             A{"--kosten", "5:3x"}, A{"--kosten", "1:2:3"}, A{"--kosten", "-1"}, A{"--kosten", ""},
                             A{"--kosten", "1", "--zeitpunkt", "1996-02-30 10:00"},
                             A{"--kosten", "1", "--zeitpunkt", "1996-03-04 24:00"},
-                            A{"--kosten", "1", "--zeitpunkt", "4.3.1996 10:00"}}) {
+                            A{"--kosten", "1", "--zeitpunkt", "4.3.1996 10:00"},
+                            // What the window's field refuses: seconds past 59, six digits of minutes.
+                            A{"--kosten", "5:61"}, A{"--kosten", "5:7"}, A{"--kosten", "100000"},
+                            A{"--kosten", "2,555"}, A{"--kosten", ":30"},
+                            // Four digits are the year itself, and the calendar holds 1600 to 3999.
+                            A{"--kosten", "1", "--zeitpunkt", "0000-01-01 10:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "0096-03-04 10:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "1599-12-31 10:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "4000-01-01 10:00"}}) {
         const Tauftragsergebnis e = kosten(falsch);
         EXPECT_EQ(e.code, endegebrauch) << falsch[1] << " " << (falsch.size() > 3 ? falsch[3] : "");
         EXPECT_TRUE(e.ausgabe.empty());
         EXPECT_NE(e.fehler.find("Aufruf:"), std::string::npos);
     }
+    const Tauftragsergebnis jahr = kosten({"--kosten", "1", "--zeitpunkt", "0000-01-01 10:00"});
+    EXPECT_NE(jahr.fehler.find("Jahre 1600 bis 3999"), std::string::npos) << jahr.fehler;
+    EXPECT_EQ(kosten({"--kosten", "99999:59", "--zone", "City", "--tarif", "Nacht"}).code, endeok) << "the longest";
+    EXPECT_EQ(kosten({"--kosten", "5:", "--zone", "City", "--tarif", "Nacht"}).ausgabe,
+              kosten({"--kosten", "5", "--zone", "City", "--tarif", "Nacht"}).ausgabe);
+    EXPECT_EQ(kosten({"--kosten", "1", "--zeitpunkt", "1600-03-01 10:00"}).code, endeok);
+    EXPECT_EQ(kosten({"--kosten", "1", "--zeitpunkt", "3999-12-31 23:59"}).code, endeok);
 }
 
 using Eintragskosten = Verzeichnistest;
@@ -231,6 +253,28 @@ TEST_F(Exportauftrag, AMonthAndAYearAsCsvAndHtml)
     for (const char* falsch : {"1996-13", "96-03", "../M\xC3\xA4rz.96", "WIN.INI", "..", "M\xC3\xA4rz"})
         EXPECT_EQ(exportieren({"--export", falsch, "--csv"}).code, endegebrauch) << falsch;
     EXPECT_EQ(exportieren({"--export", "--jahr", "96", "--csv"}).code, endegebrauch);
+}
+
+TEST_F(Exportauftrag, AFolderThatCannotBeReadIsToldSo)
+{
+    auto exportieren = [&](const fs::path& ordner) {
+        return exportauftrag(befehl({"--export", "--jahr", "1996", "--csv"}), testpfade(ordner), montag);
+    };
+    const Tauftragsergebnis fehlt = exportieren(verzeichnis / "fehlt");
+    EXPECT_NE(fehlt.fehler.find("keine Monatsdatei"), std::string::npos) << "a folder not there holds none";
+    { std::ofstream(verzeichnis / "datei") << "x"; }
+    const Tauftragsergebnis datei = exportieren(verzeichnis / "datei");
+    EXPECT_EQ(datei.code, endefehler);
+    EXPECT_NE(datei.fehler.find("Ist kein Verzeichnis"), std::string::npos) << datei.fehler;
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a folder without read permission";
+    fs::create_directory(verzeichnis / "gesperrt");
+    fs::copy_file(fs::path(KOSTO_FIXTURES) / "calllog/preis_bemerkung.96", verzeichnis / "gesperrt" / "M\xC3\xA4rz.96");
+    fs::permissions(verzeichnis / "gesperrt", fs::perms::owner_write | fs::perms::owner_exec);
+    const Tauftragsergebnis gesperrt = exportieren(verzeichnis / "gesperrt");
+    fs::permissions(verzeichnis / "gesperrt", fs::perms::owner_all);
+    EXPECT_EQ(gesperrt.code, endefehler);
+    EXPECT_NE(gesperrt.fehler.find("Keine Berechtigung"), std::string::npos) << gesperrt.fehler;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QTest>
 #include "ui/hint.h"
+#include "cli/befehlszeile.h"
 
 namespace {
 
@@ -375,6 +376,30 @@ TEST_F(Meter, TheDurationAcceptsOnlyWhatItCanRead)
     c<QLineEdit>("dauer")->clear();
     QTest::keyClicks(c<QLineEdit>("dauer"), "5:7x3");
     EXPECT_EQ(dauer(), "5:3");
+}
+
+TEST_F(Meter, TheFieldAndTheCommandLineTakeTheSameDurations)
+{
+    starten();
+    const QValidator* v = c<QLineEdit>("dauer")->validator();
+    ASSERT_NE(v, nullptr);
+    const Tprogrammpfade pfade = testpfade(verzeichnis.path().toStdString());
+    for (const char* text : {"5:30", "5:3", "5:", "2,5", "2.", "99999:59", "5:61", "5:7", "100000", "2,555", ":30",
+                             "-1", "1:2:3"}) {
+        QString t = QString::fromLatin1(text);
+        int pos = 0;
+        const bool fenster = v->validate(t, pos) == QValidator::Acceptable;
+        const auto befehl = std::get<Tbefehl>(befehlszeilelesen({"--kosten", text, "--zone", "City", "--tarif", "Nacht"}));
+        const Tauftragsergebnis zeile = kostenauftrag(befehl, pfade, Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+        EXPECT_EQ(fenster, zeile.code == endeok) << text;
+        if (fenster) {
+            dauersetzen(t);
+            EXPECT_EQ(zelle(city, nacht).toStdString() + "\n", zeile.ausgabe) << text;
+        }
+    }
+    // A stored text that is no duration is marked and counts as none.
+    dauersetzen("5:61");
+    EXPECT_EQ(zelle(city, nacht), "0.00");
 }
 
 TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)
