@@ -534,6 +534,15 @@ void Ttarifform::FormShow()
     zellewiederherstellen();
     TelefonnummerChange();
     anzeigeaktualisieren();
+    // A book beyond the editor's capacity is told once, without stopping the start.
+    if (const std::string hinweis = kapazitaetshinweis(telefonbuch_.anzahl()); !hinweis.empty()) {
+        auto* box = new QMessageBox(QMessageBox::Information, "Kostometer", QString::fromStdString(hinweis),
+                                    QMessageBox::Ok, this);
+        box->setObjectName("buchhinweis");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
 }
 
 void Ttarifform::zellewiederherstellen()

@@ -213,6 +213,25 @@ TEST_F(Eintragskosten, TheFirstEntryOfTheTextUnderItsOwnTariff)
     EXPECT_NE(fehlt.fehler.find("kein Eintrag"), std::string::npos);
 }
 
+TEST_F(Eintragskosten, AnEntryBeyondTheEditorsCapacityIsFound)
+{
+    const Tprogrammpfade pfade = testpfade(verzeichnis);
+    Ttelefonbuch buch;
+    for (int p = 1; p <= 200; ++p) {
+        Tbucheintrag e;
+        e.setznummer("0221 " + std::to_string(p));
+        e.setzbemerkung("Eintrag " + std::to_string(p));
+        Tnummertarif t;
+        telekomtarif(t, p == 199 ? 4 : 2);
+        e.setztarif(t);
+        buch.eintraganhaengen(e);
+    }
+    ASSERT_TRUE(buch.buchspeichern(pfade.telefonbuchdatei()));
+    const Tauftragsergebnis e =
+        kosten({"--kosten", "5:30", "--eintrag", "Eintrag 199", "--zeitpunkt", "1996-03-04 10:00"}, pfade);
+    EXPECT_EQ(e.ausgabe, "3.48\n") << e.fehler;  // Fern: 29 units of 11.5 s
+}
+
 }  // namespace
 
 namespace {
