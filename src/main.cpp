@@ -172,6 +172,8 @@ int main(int argc, char** argv)
     Tsignalwaechter signale;
     QObject::connect(&signale, &Tsignalwaechter::beendenverlangt, &tarifform, [&tarifform](int anzahl) {
         if (anzahl == 1) {
+            // Nobody may be there to answer a box: the end tells its failures and goes on.
+            tarifform.beenden(false, true);
             tarifform.close();
             QCoreApplication::quit();
         } else {
@@ -182,8 +184,8 @@ int main(int argc, char** argv)
         }
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &tarifform,
-                     [&tarifform](QSessionManager&) { tarifform.beenden(false); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &tarifform, [&tarifform] { tarifform.beenden(false); });
+                     [&tarifform](QSessionManager&) { tarifform.beenden(false, true); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &tarifform, [&tarifform] { tarifform.beenden(false, true); });
 
     Fensterbereit fensterbereit;
     tarifform.show();

@@ -36,6 +36,7 @@
 #include "util/cp1252.h"
 #include "tariff/tariftabellen.h"
 #include "ui/hint.h"
+#include "ui/meldung.h"
 #include "ui/nedtarif.h"
 #include "ui/pruefer.h"
 #include "ui/tmodemsetup.h"
@@ -877,7 +878,7 @@ void Ttarifform::BeendenClick()
         close();
 }
 
-bool Ttarifform::beenden(bool fragen)
+bool Ttarifform::beenden(bool fragen, bool unbeaufsichtigt)
 {
     if (beendet_)
         return true;
@@ -903,7 +904,9 @@ bool Ttarifform::beenden(bool fragen)
         // Printed always, shown when there is a window to show it on; the run ends anyway.
         for (const QString& f : fehler)
             std::fprintf(stderr, "kostometer: %s\n", qPrintable(f));
-        if (isVisible())
+        if (isVisible() && unbeaufsichtigt)
+            selbstschliessendmelden(this, fehler.join('\n'));
+        else if (isVisible())
             QMessageBox::critical(this, "Kostometer", fehler.join('\n'));
     }
     return true;
