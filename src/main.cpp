@@ -106,6 +106,11 @@ int main(int argc, char** argv)
     if (befehl.auftrag != Tauftrag::fenster)
         return auftragausfuehren(befehl);
 
+    // Without a screen Qt would abort; the user learns why and what runs without one.
+    if (const auto fehlt = anzeigefehlt(befehl.qtargumente)) {
+        std::cerr << "kostometer: " << *fehlt << std::endl;
+        return endefehler;
+    }
     // Qt sees its own options only; it keeps a reference to the count.
     std::vector<std::string> qttexte{argv[0]};
     qttexte.insert(qttexte.end(), befehl.qtargumente.begin(), befehl.qtargumente.end());

@@ -413,10 +413,49 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     return {befehl.format == Tformat::html ? htmlexport(titel, anrufe) : csvexport(anrufe), "", endeok};
 }
 
+std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente, const char* qtplattform,
+                                        const char* display, const char* wayland)
+{
+    const bool x11 = display && *display;
+    const bool waylandda = wayland && *wayland;
+    std::string plattform = qtplattform ? qtplattform : "";
+    for (size_t i = 0; i + 1 < qtargumente.size(); ++i)
+        if (qtargumente[i] == "-platform")
+            plattform = qtargumente[i + 1];
+    // "wayland;xcb" lets Qt try each; "xcb:option" carries the plugin's options.
+    bool moeglich = plattform.empty() && (x11 || waylandda);
+    size_t anfang = 0;
+    while (!plattform.empty() && anfang <= plattform.size() && !moeglich) {
+        const size_t ende = std::min(plattform.find(';', anfang), plattform.size());
+        std::string name = plattform.substr(anfang, ende - anfang);
+        name = name.substr(0, name.find(':'));
+        if (name.rfind("xcb", 0) == 0)
+            moeglich = x11;
+        else if (name.rfind("wayland", 0) == 0)
+            moeglich = waylandda;
+        else
+            moeglich = !name.empty();  // offscreen, minimal, vnc, eglfs, linuxfb: no display to find
+        anfang = ende + 1;
+    }
+    if (moeglich)
+        return std::nullopt;
+    return "Das Fenster des Kostometers braucht eine Anzeige, und hier ist keine "
+           "(weder DISPLAY noch WAYLAND_DISPLAY gesetzt" +
+           (plattform.empty() ? std::string() : ", Qt-Plattform " + plattform) +
+           ").\nOhne Anzeige laufen: kostometer --kosten, --export, --stop, --status, --start an ein "
+           "laufendes Kostometer, --help und --version.";
+}
+
+std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente)
+{
+    return anzeigefehlt(qtargumente, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                        std::getenv("WAYLAND_DISPLAY"));
+}
+
 bool meterstarten(const fs::path& programm, const fs::path& datenordner)
 {
     // Without a screen the window could not open; the caller says so at once.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    if (anzeigefehlt({}))
         return false;
     // Twice forked, so the meter is nobody's child here and leaves no zombie behind.
     const pid_t kind = ::fork();

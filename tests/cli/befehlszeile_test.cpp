@@ -102,6 +102,37 @@ TEST(Befehlszeile, UsageErrors)
     EXPECT_EQ(e.fehler.rfind("kostometer: unbekannte Option --bla\nAufruf: kostometer", 0), 0u);
 }
 
+TEST(Befehlszeile, TheWindowNeedsADisplayItsPlatformCanFind)
+{
+    const struct {
+        A qt;
+        const char *plattform, *display, *wayland;
+        bool fehlt;
+    } faelle[] = {
+        {{}, nullptr, nullptr, nullptr, true},
+        {{}, nullptr, "", "", true},
+        {{}, nullptr, ":0", nullptr, false},
+        {{}, nullptr, nullptr, "wayland-0", false},
+        {{}, "offscreen", nullptr, nullptr, false},
+        {{}, "minimal", nullptr, nullptr, false},
+        {{}, "xcb", nullptr, "wayland-0", true},
+        {{}, "xcb", ":0", nullptr, false},
+        {{}, "wayland", ":0", nullptr, true},
+        {{}, "wayland;xcb", ":0", nullptr, false},
+        {{}, "offscreen:fontconfig", nullptr, nullptr, false},
+        {{"-platform", "offscreen"}, "xcb", nullptr, nullptr, false},
+        {{"-platform", "xcb"}, "offscreen", nullptr, nullptr, true},
+    };
+    for (const auto& f : faelle) {
+        const auto grund = anzeigefehlt(f.qt, f.plattform, f.display, f.wayland);
+        EXPECT_EQ(grund.has_value(), f.fehlt) << (f.plattform ? f.plattform : "-") << " " << (f.display ? f.display : "-");
+        if (grund) {
+            EXPECT_NE(grund->find("braucht eine Anzeige"), std::string::npos);
+            EXPECT_NE(grund->find("--kosten, --export"), std::string::npos) << "the jobs that need none";
+        }
+    }
+}
+
 // Monday, 4 March 1996, 10:00: Normal (bis 95) and Vormittagstarif are in force.
 const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
 

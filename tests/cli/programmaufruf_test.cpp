@@ -130,6 +130,9 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
         {{"--start", "--stop"}, "", "kostometer: nur eine Aufgabe auf einmal\nAufruf:", 2},
         {{"--kosten", "1", "-platform", "xcb"}, "", "kostometer: unerwartetes Argument -platform\n", 2},
         {{"--export", "--jahr", "1996"}, "", "kostometer: --export braucht --csv oder --html\n", 2},
+        // The window itself says in German why it cannot open, instead of Qt's abort.
+        {{}, "", "kostometer: Das Fenster des Kostometers braucht eine Anzeige", 1},
+        {{"-platform", "xcb"}, "", "kostometer: Das Fenster des Kostometers braucht eine Anzeige", 1},
     };
     for (const auto& f : faelle) {
         std::string text;
