@@ -133,11 +133,17 @@ int main(int argc, char** argv)
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtdeutsch);
 
-    const Tinstanzsperre sperre(Tinstanzsperre::standarddatei());
     Tsystemuhr systemuhr;
     Tkontext kontext;
     kontext.uhr = &systemuhr;
     kontext.pfade = programmpfadeermitteln(befehl.datenordner);
+    // Without a place of the user's own for the lock, this meter is the first: no other
+    // user can make it a second one without watch and remote control.
+    const auto sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
+    if (const auto* grund = std::get_if<std::string>(&sperrort))
+        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << *grund << std::endl;
+    const auto* sperrdatei = std::get_if<std::filesystem::path>(&sperrort);
+    const Tinstanzsperre sperre(sperrdatei ? *sperrdatei : std::filesystem::path());
     // Saves that a kill interrupted left temporary files; none of them is partial data.
     tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
     tempdateienaufraeumen(kontext.pfade.profildatei());

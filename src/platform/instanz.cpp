@@ -1,10 +1,10 @@
 #include "platform/instanz.h"
 #include "remote/fernsocket.h"
-#include <system_error>
 #include <variant>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Tinstanzsperre::Tinstanzsperre(const std::filesystem::path& sperrdatei)
@@ -20,16 +20,20 @@ Tinstanzsperre::~Tinstanzsperre()
         ::close(fd_);
 }
 
-std::filesystem::path Tinstanzsperre::standarddatei()
+std::variant<std::filesystem::path, std::string> Tinstanzsperre::standarddatei(const std::filesystem::path& ersatzordner)
 {
     // Beside the remote control's socket, in the user's own checked folder, so that no
     // other user can hold the lock.
     const auto ort = fernsocketort();
     if (const auto* o = std::get_if<Tfernort>(&ort))
         return o->pfad.parent_path() / "kostometer.lock";
-    std::error_code fehler;
-    std::filesystem::path tmp = std::filesystem::temp_directory_path(fehler);
-    if (fehler)
-        tmp = "/tmp";
-    return tmp / ("kostometer-" + std::to_string(::getuid()) + ".lock");
+    std::string grund = std::get<Tfernortfehler>(ort).grund;
+    // The settings' folder may be open for reading; what counts is that only we write there.
+    struct stat st {};
+    if (!ersatzordner.empty() && ::lstat(ersatzordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return ersatzordner / ".kostometer.lock";
+    if (!ersatzordner.empty())
+        grund += "; " + ersatzordner.string() + " ist kein Verzeichnis nur dieses Benutzers";
+    return grund;
 }
