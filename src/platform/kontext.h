@@ -1,5 +1,6 @@
 // The platform services that the forms use, made by main.cpp; tests make their own.
 #pragma once
+#include <functional>
 #include "calllog/druck.h"
 #include "modem/quellen.h"
 #include "modem/traeger.h"
@@ -15,6 +16,7 @@ struct Tkontext {
     Tdruckerfabrik drucker;               // the printout's surface
     Tprogrammpfade pfade;
     bool ersteinstanz = true;
+    std::function<bool()> trayverfuegbar;  // whether the desktop has a tray; empty for the platform's answer
 
     void tonspielen(const std::string& name) const { if (ton) ton->spielen(name); }
 };

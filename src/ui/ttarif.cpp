@@ -33,13 +33,16 @@
 #include "calllog/auswertung.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
+#include "session/titel.h"
 #include "util/cp1252.h"
 #include "tariff/tariftabellen.h"
+#include "ui/fensterplatz.h"
 #include "ui/hint.h"
 #include "ui/meldung.h"
 #include "ui/nedtarif.h"
 #include "ui/pruefer.h"
 #include "ui/tmodemsetup.h"
+#include "ui/traywaechter.h"
 #include "ui/tproto.h"
 #include "util/zeittext.h"
 
@@ -119,7 +122,7 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     if (kontext_.seriell)
         waechter_ = std::make_unique<Tverbindungswaechter>(*kontext_.seriell, kontext_.quellen);
     setObjectName("tarifform");
-    setWindowTitle("Kostometer  V2.1");
+    setWindowTitle(QString::fromStdString(titeltexte(kontext_.ersteinstanz, false, {}, {}).fenster));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont systemschrift("Liberation Sans");
@@ -471,22 +474,27 @@ void Ttarifform::systemmenueanlegen()
     traymeldungaktion_->setChecked(einstellungen_.traymeldung);
     connect(traymeldungaktion_, &QAction::toggled, this, [this](bool an) { einstellungen_.traymeldung = an; });
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    auto* menue = new QMenu(this);
+    menue->setObjectName("traymenue");
+    menue->addAction("&Wiederherstellen", this, [this] { showNormal(); activateWindow(); });
+    eintraege(menue);
+    menue->addSeparator();
+    tonaktion(menue);
+    menue->addAction("B&eenden", this, &Ttarifform::BeendenClick);
+    // The icon comes when the desktop's tray does, also one that starts after the meter.
+    auto* traywaechter = new Ttraywaechter(this, kontext_.trayverfuegbar);
+    connect(traywaechter, &Ttraywaechter::da, this, [this, menue] {
         tray_ = new QSystemTrayIcon(symbol("kostometer"), this);
-        tray_->setToolTip("Kostometer");
-        auto* menue = new QMenu(this);
-        menue->addAction("&Wiederherstellen", this, [this] { showNormal(); activateWindow(); });
-        eintraege(menue);
-        menue->addSeparator();
-        tonaktion(menue);
-        menue->addAction("B&eenden", this, &Ttarifform::BeendenClick);
+        tray_->setObjectName("tray");
         tray_->setContextMenu(menue);
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
             if (r == QSystemTrayIcon::Trigger)
                 isMinimized() ? showNormal() : showMinimized();
         });
+        titelsetzen();
         tray_->show();
-    }
+    });
+    traywaechter->starten();
 }
 
 void Ttarifform::contextMenuEvent(QContextMenuEvent* event)
@@ -520,8 +528,9 @@ void Ttarifform::showEvent(QShowEvent* event)
 
 void Ttarifform::FormShow()
 {
+    // A further meter opens cascaded from the first, so the user sees that there are two.
     if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+        move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : 1));
     einstellungenlesen();
     systemmenueanlegen();
     verbleibend->setMaximum(zeigerskala);
@@ -640,15 +649,10 @@ void Ttarifform::anzeigeaktualisieren()
 void Ttarifform::titelsetzen()
 {
     // While a call runs its time and cost stand in the title and the tray's tooltip.
-    QString titel = QStringLiteral("Kostometer  V2.1");
-    QString hinweis = QStringLiteral("Kostometer");
-    if (gespraech_.laeuft()) {
-        QString stand = dauer->text();
-        if (!gespraech_.kostentext().empty())
-            stand += QString::fromUtf8(" \u00b7 %1 DM").arg(cp1252zuqstring(gespraech_.kostentext()));
-        titel = stand + QString::fromUtf8(" \u2013 ") + titel;
-        hinweis = stand + QString::fromUtf8(" \u2013 ") + hinweis;
-    }
+    const Ttiteltexte texte = titeltexte(kontext_.ersteinstanz, gespraech_.laeuft(), dauer->text().toStdString(),
+                                         cp1252zuutf8(gespraech_.kostentext()));
+    const QString titel = QString::fromStdString(texte.fenster);
+    const QString hinweis = QString::fromStdString(texte.tray);
     if (windowTitle() != titel)
         setWindowTitle(titel);
     if (tray_ && tray_->toolTip() != hinweis)
@@ -730,9 +734,8 @@ void Ttarifform::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
         protokollschreiben(ende);
     }
     if (einstellungen_.traymeldung) {
-        QString text = QString::fromUtf8("Gespräch beendet: %1").arg(cp1252zuqstring(::dauertext(angezeigtesekunden(ende.laenge))));
-        if (!ende.kostentext.empty())
-            text += QString::fromUtf8(", Kosten %1 DM").arg(cp1252zuqstring(ende.kostentext));
+        const QString text = QString::fromStdString(gespraechsendemeldung(
+            cp1252zuutf8(::dauertext(angezeigtesekunden(ende.laenge))), cp1252zuutf8(ende.kostentext), protokollieren));
         letztetraymeldung_ = text;
         if (tray_ && tray_->isVisible())
             tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);

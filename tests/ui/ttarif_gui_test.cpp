@@ -6,6 +6,10 @@
 #include <QTest>
 #include "ui/hint.h"
 #include "cli/befehlszeile.h"
+#include "ui/fensterplatz.h"
+#include "ui/traywaechter.h"
+#include <QScreen>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -400,6 +404,91 @@ TEST_F(Meter, TheFieldAndTheCommandLineTakeTheSameDurations)
     // A stored text that is no duration is marked and counts as none.
     dauersetzen("5:61");
     EXPECT_EQ(zelle(city, nacht), "0.00");
+}
+
+TEST_F(Meter, AFurtherMeterOpensCascadedAndSaysWhatItIs)
+{
+    kontext.trayverfuegbar = [] { return true; };
+    starten();
+    const QPoint erster = form->pos();
+    EXPECT_EQ(form->windowTitle(), "Kostometer  V2.1");
+    auto* tray = form->findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->toolTip(), "Kostometer");
+
+    Tkontext zweiter = kontext;
+    zweiter.ersteinstanz = false;
+    Ttarifform weiteres(zweiter);
+    weiteres.zeitgeberuhr()->stop();
+    weiteres.show();
+    const QString weiter = QString::fromUtf8(" (weiteres Kostometer, ohne Modemüberwachung)");
+    EXPECT_EQ(weiteres.windowTitle(), "Kostometer  V2.1" + weiter);
+    auto* weitertray = weiteres.findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(weitertray, nullptr);
+    EXPECT_EQ(weitertray->toolTip(), "Kostometer" + weiter);
+    EXPECT_EQ(weiteres.pos(), erster + QPoint(kaskadenversatz, kaskadenversatz));
+    EXPECT_TRUE(weiteres.screen()->availableGeometry().contains(weiteres.frameGeometry()));
+    // Its running call keeps the note.
+    weiteres.StartClick();
+    uhr.vorstellensekunden(5);
+    weiteres.zeitgeberTimer();
+    EXPECT_TRUE(weiteres.windowTitle().endsWith(weiter)) << weiteres.windowTitle().toStdString();
+    EXPECT_TRUE(weiteres.windowTitle().startsWith("0:05")) << weiteres.windowTitle().toStdString();
+}
+
+TEST(Startplatz, CentredAndAFurtherMeterOneStepOnInsideTheArea)
+{
+    const QRect rahmen(0, 0, 489, 430);
+    const struct { QRect verfuegbar; int stufe; QPoint erwartet; } faelle[] = {
+        {{0, 0, 1000, 800}, 0, {255, 185}},
+        {{0, 0, 1000, 800}, 1, {295, 225}},
+        {{100, 50, 1000, 800}, 1, {395, 275}},             // a panel at the left and the top
+        {{0, 0, 520, 450}, 1, {31, 20}},                    // centred at 15,10: the step held at the edge
+        {{0, 0, 489, 430}, 1, {0, 0}},                      // no room to move at all
+        {{200, 0, 489, 800}, 1, {200, 225}},                // no room to the right: only down
+        {{0, 0, 400, 300}, 1, {0, 0}},                      // larger than the area: its top left corner
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(startplatz(f.verfuegbar, rahmen, f.stufe), f.erwartet)
+            << f.verfuegbar.width() << "x" << f.verfuegbar.height() << " " << f.stufe;
+}
+
+TEST_F(Meter, ATrayThatComesLaterGetsTheIcon)
+{
+    bool tray = false;
+    kontext.trayverfuegbar = [&tray] { return tray; };
+    starten();
+    EXPECT_EQ(form->findChild<QSystemTrayIcon*>("tray"), nullptr);
+    auto* waechter = form->findChild<Ttraywaechter*>("traywaechter");
+    ASSERT_NE(waechter, nullptr);
+    waechter->pruefen();
+    EXPECT_EQ(form->findChild<QSystemTrayIcon*>("tray"), nullptr);
+    tray = true;
+    waechter->pruefen();
+    auto* icon = form->findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->toolTip(), "Kostometer");
+    ASSERT_NE(icon->contextMenu(), nullptr);
+    EXPECT_FALSE(icon->contextMenu()->actions().isEmpty());
+    waechter->pruefen();
+    EXPECT_EQ(form->findChildren<QSystemTrayIcon*>().size(), 1) << "one icon however often it looks";
+}
+
+TEST_F(Meter, TheTrayMessageSaysWhenTheCallWasNotLogged)
+{
+    starten();
+    EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked()) << "the first start logs nothing";
+    for (const bool protokolliert : {false, true}) {
+        c<QCheckBox>("protokoll")->setChecked(protokolliert);
+        form->StartClick();
+        ticken(20);
+        form->EndeClick();
+        EXPECT_TRUE(form->letztetraymeldung().startsWith(QString::fromUtf8("Gespräch beendet: 0:20")))
+            << form->letztetraymeldung().toStdString();
+        EXPECT_EQ(form->letztetraymeldung().endsWith(", nicht protokolliert"), !protokolliert)
+            << form->letztetraymeldung().toStdString();
+    }
 }
 
 TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)
