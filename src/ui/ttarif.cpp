@@ -37,6 +37,7 @@
 #include "util/cp1252.h"
 #include "tariff/tariftabellen.h"
 #include "ui/fensterplatz.h"
+#include "ui/gitterdelegat.h"
 #include "ui/hint.h"
 #include "ui/meldung.h"
 #include "ui/nedtarif.h"
@@ -52,32 +53,6 @@ const char* const keinordner = "Kein Ordner f\u00fcr die Daten (weder HOME noch 
 
 constexpr int spaltenzahl = gitterspalten;
 constexpr int zeilenzahl = gitterzeilen;
-constexpr int gitterlinie = 2;  // width of the grid lines
-const QColor festgrau(160, 160, 160);
-
-// Cells with right-aligned text, grey fixed row 0 and column 0, and grid lines two
-// pixels wide at the right and bottom of every cell.
-class Gitterdelegat : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QRect r = option.rect;
-        const bool fest = index.row() == 0 || index.column() == 0;
-        const bool gewaehlt = option.state & QStyle::State_Selected;
-        const QRect innen(r.left(), r.top(), r.width() - gitterlinie, r.height() - gitterlinie);
-        p->save();
-        p->fillRect(innen, fest ? festgrau : gewaehlt ? option.palette.highlight().color() : Qt::white);
-        p->fillRect(QRect(r.right() - gitterlinie + 1, r.top(), gitterlinie, r.height()), Qt::black);
-        p->fillRect(QRect(r.left(), r.bottom() - gitterlinie + 1, r.width(), gitterlinie), Qt::black);
-        p->setFont(option.font);
-        p->setPen(gewaehlt && !fest ? option.palette.highlightedText().color() : QColor(Qt::black));
-        p->drawText(innen.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    index.data(Qt::DisplayRole).toString());
-        p->restore();
-    }
-};
-
 // The unit gauge: red for the part of the unit gone, lime for the rest, no text and no
 // border. Painted by hand and opaque, so a step repaints only the bar itself.
 class Tzeiger : public QProgressBar {

@@ -341,6 +341,24 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
                                     "Start", "Ende", "protokoll"}));
 }
 
+TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)
+{
+    starten();
+    aktivieren();
+    zellewaehlen(city, vormittag);
+    const auto bild = [this](int spalte, int zeile) {
+        return tarife()->viewport()->grab(tarife()->visualItemRect(tarife()->item(zeile, spalte))).toImage();
+    };
+    c<QLineEdit>("dauer")->setFocus();
+    const QImage ohne = bild(city, vormittag), andereohne = bild(fern, freizeit);
+    tarife()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tarife());
+    EXPECT_NE(bild(city, vormittag), ohne) << "the current cell shows the focus";
+    EXPECT_EQ(bild(fern, freizeit), andereohne) << "no other cell does";
+    c<QLineEdit>("dauer")->setFocus();
+    EXPECT_EQ(bild(city, vormittag), ohne) << "the mark goes with the focus";
+}
+
 TEST_F(Meter, ArrowKeysMoveInsideTheGridAndAcceleratorsReachTheFields)
 {
     starten();
