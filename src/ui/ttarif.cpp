@@ -277,6 +277,7 @@ void Ttarifform::steuerelementeanlegen()
     modemsetupaufruf = knopf("modemsetupaufruf", {448, 51, 33, 42}, QString(), "modem");
     modemsetupaufruf->setCheckable(true);
     modemsetupaufruf->setAutoRaise(true);
+    modemsetupaufruf->setToolTip(hinweis("Modem einstellen"));
     modemsetupaufruf->hide();
     connect(modemsetupaufruf, &QToolButton::clicked, this, &Ttarifform::modemsetupaufrufClick);
 
@@ -379,6 +380,7 @@ void Ttarifform::tastaturbedienung()
     });
     // The phone book list has no label of its own; Alt+T reaches it.
     auto* telefonbuchtaste = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_T), this);
+    telefonbuchtaste->setObjectName("telefonbuchtaste");
     connect(telefonbuchtaste, &QShortcut::activated, this, [this] { Telefonnummer->setFocus(Qt::ShortcutFocusReason); });
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen (Alt+T)"));
     Telefonnummer->setAccessibleName("Telefonbuch");
@@ -392,6 +394,14 @@ void Ttarifform::tastaturbedienung()
     for (const auto& [knopf, name] : namen) {
         knopf->setAccessibleName(QString::fromUtf8(name));
         knopf->setFocusPolicy(Qt::StrongFocus);
+    }
+    // The picture buttons of the log and the phone book have a key each, named in their hint.
+    const std::pair<QToolButton*, char> tasten[] = {
+        {protokollview, 'K'}, {auswahlweg, 'W'}, {editnummer, 'R'}, {addnummer, 'N'}, {loeschnummer, 'L'},
+    };
+    for (const auto& [knopf, taste] : tasten) {
+        knopf->setShortcut(QKeySequence(Qt::ALT | Qt::Key(taste)));
+        knopf->setToolTip(knopf->toolTip() + QStringLiteral(" (Alt+%1)").arg(QLatin1Char(taste)));
     }
     for (QToolButton* b : {Start, Ende, Beenden})
         b->setFocusPolicy(Qt::StrongFocus);
