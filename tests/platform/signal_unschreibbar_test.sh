@@ -12,11 +12,8 @@ daten="$XDG_DATA_HOME/kostometer"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$daten" && chmod 700 "$XDG_RUNTIME_DIR"
 mkfifo "$XDG_CONFIG_HOME/WIN.INI" "$daten/kostometer.CST"
 
-"$programm" >"$arbeit/log" 2>&1 &
-meter=$!
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/kostometer.sock" ] && break; sleep 0.1; done
-"$programm" --start >/dev/null || { echo "no remote start"; cat "$arbeit/log"; exit 1; }
-sleep 1.3
+source "$(dirname "$0")/meterlauf.sh"
+meterlaufen "$programm" "$arbeit/log"
 kill -TERM "$meter"
 beginn=$(date +%s%N)
 for _ in $(seq 50); do kill -0 "$meter" 2>/dev/null || break; sleep 0.1; done
