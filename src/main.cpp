@@ -163,6 +163,7 @@ int main(int argc, char** argv)
     kontext.quellen = &quellen;
     kontext.drucker = qtdruckerfabrik(kontext.pfade.programmverzeichnis);
     kontext.ersteinstanz = sperre.ersteinstanz();
+    kontext.instanzstufe = sperre.stufe();
 
     // The log viewer, the number editor and the modem dialog are made when first opened.
     Ttarifform tarifform(kontext);

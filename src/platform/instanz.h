@@ -12,6 +12,11 @@ public:
     Tinstanzsperre(const Tinstanzsperre&) = delete;
     Tinstanzsperre& operator=(const Tinstanzsperre&) = delete;
     bool ersteinstanz() const { return erste_; }
+    // 0 for the first instance, 1 for the second, and so on up to hoechstestufe: each
+    // further one holds a lock of its own beside the first's (kostometer.2.lock ...), so
+    // its window can open a step further on.
+    int stufe() const { return stufe_; }
+    static constexpr int hoechstestufe = 8;
 
     // Beside the remote control's socket (in $XDG_RUNTIME_DIR or the user's own checked
     // folder in the temporary directory); when that folder cannot be had, .kostometer.lock
@@ -23,4 +28,5 @@ public:
 private:
     int fd_ = -1;
     bool erste_ = false;
+    int stufe_ = 0;
 };

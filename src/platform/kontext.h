@@ -16,6 +16,7 @@ struct Tkontext {
     Tdruckerfabrik drucker;               // the printout's surface
     Tprogrammpfade pfade;
     bool ersteinstanz = true;
+    int instanzstufe = 0;  // 0 the first meter, 1 the second that runs beside it, and so on
     std::function<bool()> trayverfuegbar;  // whether the desktop has a tray; empty for the platform's answer
 
     void tonspielen(const std::string& name) const { if (ton) ton->spielen(name); }

@@ -9,8 +9,9 @@ class QWidget;
 QRect fensterplatz(const QRect& verfuegbar, const QRect& rahmen);
 
 // Where the main window opens: its frame in the centre of the available area. A further
-// meter (stufe 1) opens one step right and down of that place, so that it does not lie
-// over the first; held inside the area, as far as the area has room for the step.
+// meter opens stufe steps right and down of that place (the second one, the third two),
+// so that it does not lie over the others; held inside the area, as far as the area has
+// room for the steps.
 constexpr int kaskadenversatz = 40;
 QPoint startplatz(const QRect& verfuegbar, const QRect& rahmen, int stufe);
 

@@ -515,7 +515,7 @@ void Ttarifform::FormShow()
 {
     // A further meter opens cascaded from the first, so the user sees that there are two.
     if (QScreen* s = screen())
-        move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : 1));
+        move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : std::max(1, kontext_.instanzstufe)));
     einstellungenlesen();
     systemmenueanlegen();
     verbleibend->setMaximum(zeigerskala);

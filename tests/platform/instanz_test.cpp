@@ -3,6 +3,8 @@
 #include "platform/instanz.h"
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -60,11 +62,22 @@ TEST_F(Instanzsperre, TheFirstThatHoldsTheLockIsTheFirstInstance)
     {
         const Tinstanzsperre erste(datei);
         EXPECT_TRUE(erste.ersteinstanz());
+        EXPECT_EQ(erste.stufe(), 0);
         const Tinstanzsperre zweite(datei);
         EXPECT_FALSE(zweite.ersteinstanz());
+        EXPECT_EQ(zweite.stufe(), 1);
+        std::vector<std::unique_ptr<Tinstanzsperre>> weitere;
+        for (int i = 2; i <= Tinstanzsperre::hoechstestufe + 2; ++i) {
+            weitere.push_back(std::make_unique<Tinstanzsperre>(datei));
+            EXPECT_FALSE(weitere.back()->ersteinstanz());
+            EXPECT_EQ(weitere.back()->stufe(), std::min(i, Tinstanzsperre::hoechstestufe)) << i;
+        }
+        weitere.clear();
+        EXPECT_EQ(Tinstanzsperre(datei).stufe(), 2) << "a step set free is taken again";
     }
     const Tinstanzsperre wieder(datei);
     EXPECT_TRUE(wieder.ersteinstanz()) << "the lock ends with its run";
+    EXPECT_EQ(wieder.stufe(), 0);
     // Without a place for a lock no one can make this run a second instance.
     EXPECT_TRUE(Tinstanzsperre(fs::path()).ersteinstanz());
 }

@@ -436,6 +436,7 @@ TEST_F(Meter, AFurtherMeterOpensCascadedAndSaysWhatItIs)
 
     Tkontext zweiter = kontext;
     zweiter.ersteinstanz = false;
+    zweiter.instanzstufe = 1;
     Ttarifform weiteres(zweiter);
     weiteres.zeitgeberuhr()->stop();
     weiteres.show();
@@ -446,6 +447,12 @@ TEST_F(Meter, AFurtherMeterOpensCascadedAndSaysWhatItIs)
     EXPECT_EQ(weitertray->toolTip(), "Kostometer" + weiter);
     EXPECT_EQ(weiteres.pos(), erster + QPoint(kaskadenversatz, kaskadenversatz));
     EXPECT_TRUE(weiteres.screen()->availableGeometry().contains(weiteres.frameGeometry()));
+    Tkontext dritter = zweiter;
+    dritter.instanzstufe = 2;
+    Ttarifform drittes(dritter);
+    drittes.zeitgeberuhr()->stop();
+    drittes.show();
+    EXPECT_EQ(drittes.pos(), erster + 2 * QPoint(kaskadenversatz, kaskadenversatz)) << "a third one step further";
     // Its running call keeps the note.
     weiteres.StartClick();
     uhr.vorstellensekunden(5);
@@ -460,6 +467,7 @@ TEST(Startplatz, CentredAndAFurtherMeterOneStepOnInsideTheArea)
     const struct { QRect verfuegbar; int stufe; QPoint erwartet; } faelle[] = {
         {{0, 0, 1000, 800}, 0, {255, 185}},
         {{0, 0, 1000, 800}, 1, {295, 225}},
+        {{0, 0, 1000, 800}, 2, {335, 265}},
         {{100, 50, 1000, 800}, 1, {395, 275}},             // a panel at the left and the top
         {{0, 0, 520, 450}, 1, {31, 20}},                    // centred at 15,10: the step held at the edge
         {{0, 0, 489, 430}, 1, {0, 0}},                      // no room to move at all
