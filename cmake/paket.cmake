@@ -136,8 +136,13 @@ add_custom_target(paketdateien ALL DEPENDS ${paket_dir}/kostometer.1.gz ${paket_
 install(FILES ${paket_dir}/kostometer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/kostometer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${paket_dir}/copyright ${paket_dir}/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Example scripts, once there are any.
-install(DIRECTORY data/beispiele/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kostometer/beispiele OPTIONAL)
+# The compiler's notes that strip leaves in the program are of no use in a package.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kostometer\" COMMAND_ERROR_IS_FATAL ANY)")
+# Lintian's word list knows no German: a German word it takes for a misspelling.
+install(FILES data/kostometer.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kostometer)
+# The example hooks, where Debian keeps a package's examples; the scripts stay executable.
+install(DIRECTORY data/beispiele/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples USE_SOURCE_PERMISSIONS OPTIONAL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kostometer)

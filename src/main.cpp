@@ -115,6 +115,11 @@ int main(int argc, char** argv)
     if (befehl.auftrag != Tauftrag::fenster)
         return auftragausfuehren(befehl);
 
+    // Without a screen Qt would abort; the user learns why and what runs without one.
+    if (const auto fehlt = anzeigefehlt(befehl.qtargumente)) {
+        std::cerr << "kostometer: " << *fehlt << std::endl;
+        return endefehler;
+    }
     // Qt sees its own options only; it keeps a reference to the count.
     std::vector<std::string> qttexte{argv[0]};
     qttexte.insert(qttexte.end(), befehl.qtargumente.begin(), befehl.qtargumente.end());
@@ -137,11 +142,17 @@ int main(int argc, char** argv)
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtdeutsch);
 
-    const Tinstanzsperre sperre(Tinstanzsperre::standarddatei());
     Tsystemuhr systemuhr;
     Tkontext kontext;
     kontext.uhr = &systemuhr;
     kontext.pfade = programmpfadeermitteln(befehl.datenordner);
+    // Without a place of the user's own for the lock, this meter is the first: no other
+    // user can make it a second one without watch and remote control.
+    const auto sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
+    if (const auto* grund = std::get_if<std::string>(&sperrort))
+        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << *grund << std::endl;
+    const auto* sperrdatei = std::get_if<std::filesystem::path>(&sperrort);
+    const Tinstanzsperre sperre(sperrdatei ? *sperrdatei : std::filesystem::path());
     // Saves that a kill interrupted left temporary files; none of them is partial data.
     tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
     tempdateienaufraeumen(kontext.pfade.profildatei());
@@ -161,6 +172,7 @@ int main(int argc, char** argv)
     kontext.quellen = &quellen;
     kontext.drucker = qtdruckerfabrik(kontext.pfade.programmverzeichnis);
     kontext.ersteinstanz = sperre.ersteinstanz();
+    kontext.instanzstufe = sperre.stufe();
 
     // The log viewer, the number editor and the modem dialog are made when first opened.
     Ttarifform tarifform(kontext);
@@ -181,6 +193,8 @@ int main(int argc, char** argv)
     Tsignalwaechter signale;
     QObject::connect(&signale, &Tsignalwaechter::beendenverlangt, &tarifform, [&tarifform](int anzahl) {
         if (anzahl == 1) {
+            // Nobody may be there to answer a box: the end tells its failures and goes on.
+            tarifform.beenden(false, true);
             tarifform.close();
             QCoreApplication::quit();
         } else {
@@ -191,8 +205,8 @@ int main(int argc, char** argv)
         }
     });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &tarifform,
-                     [&tarifform](QSessionManager&) { tarifform.beenden(false); });
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &tarifform, [&tarifform] { tarifform.beenden(false); });
+                     [&tarifform](QSessionManager&) { tarifform.beenden(false, true); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &tarifform, [&tarifform] { tarifform.beenden(false, true); });
 
     Fensterbereit fensterbereit;
     tarifform.show();

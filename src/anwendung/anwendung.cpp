@@ -5,6 +5,7 @@
 #include "calllog/auswertung.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
+#include "session/titel.h"
 #include "tariff/tariftabellen.h"
 #include "util/cp1252.h"
 #include "util/kalender.h"
@@ -13,10 +14,6 @@
 namespace {
 
 const char* const keinordner = "Kein Ordner f\xC3\xBCr die Daten (weder HOME noch ein Heimatordner)";
-const char* const fenstertitel = "Kostometer  V2.1";
-const char* const traytitel = "Kostometer";
-const char* const mittelpunkt = " \xC2\xB7 ";     // " · "
-const char* const gedankenstrich = " \xE2\x80\x93 ";  // " – "
 
 // A cell that names a band and a zone that exist: the only cells that have a cost.
 bool zellemitpreis(Tzelle z)
@@ -80,8 +77,7 @@ Tanwendung::Tanwendung(Tanwendungsdienste dienste) : dienste_(std::move(dienste)
         waechter_ = std::make_unique<Tverbindungswaechter>(*dienste_.seriell, dienste_.quellen);
     stand_.dauertext = einstellungen_.letztezeit;
     stand_.lampesichtbar = dienste_.ersteinstanz;
-    stand_.titel = fenstertitel;
-    stand_.traytipp = traytitel;
+    titelsetzen();
     listefuellen();
 }
 
@@ -189,7 +185,9 @@ void Tanwendung::anzeigeaktualisieren()
     if (minimiert_)
         return;
     const Tmoment moment = jetzt();
-    const double minuten = dauerlesen(stand_.dauertext);
+    // A typed or stored text counts only as a duration; the clock's text during a call always is one.
+    const double minuten = stand_.dauerschreibgeschuetzt ? dauerlesen(stand_.dauertext)
+                                                         : dauerwert(stand_.dauertext).value_or(0);
     const bool eintrag = stand_.eintrag > 0;
     const Tanzeige& a = rechner_.berechnen(minuten, stand_.zelle, eintrag,
                                            gespraech_.eintragskosten(moment, minuten), moment.wand);
@@ -207,16 +205,10 @@ void Tanwendung::anzeigeaktualisieren()
 void Tanwendung::titelsetzen()
 {
     // While a call runs its time and cost stand in the title and the tray's tooltip.
-    if (!gespraech_.laeuft()) {
-        stand_.titel = fenstertitel;
-        stand_.traytipp = traytitel;
-        return;
-    }
-    std::string stand = cp1252zuutf8(stand_.dauertext);
-    if (!stand_.kostentext.empty())
-        stand += mittelpunkt + cp1252zuutf8(stand_.kostentext) + " DM";
-    stand_.titel = stand + gedankenstrich + fenstertitel;
-    stand_.traytipp = stand + gedankenstrich + traytitel;
+    Ttiteltexte texte = titeltexte(dienste_.ersteinstanz, gespraech_.laeuft(), cp1252zuutf8(stand_.dauertext),
+                                   cp1252zuutf8(stand_.kostentext));
+    stand_.titel = std::move(texte.fenster);
+    stand_.traytipp = std::move(texte.tray);
 }
 
 void Tanwendung::dauerzeigen(const Tmoment& moment)
@@ -321,12 +313,9 @@ void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
         melden(Tmeldung::Art::ton, "vfunk.wav");
         protokollschreiben(ende);
     }
-    if (einstellungen_.traymeldung) {
-        std::string text = "Gespr\xC3\xA4" "ch beendet: " + cp1252zuutf8(stand_.dauertext);
-        if (!ende.kostentext.empty())
-            text += ", Kosten " + cp1252zuutf8(ende.kostentext) + " DM";
-        melden(Tmeldung::Art::gespraechsende, std::move(text));
-    }
+    if (einstellungen_.traymeldung)
+        melden(Tmeldung::Art::gespraechsende, gespraechsendemeldung(cp1252zuutf8(stand_.dauertext),
+                                                                    cp1252zuutf8(ende.kostentext), protokollieren));
 }
 
 void Tanwendung::protokollschreiben(const Tgespraechsende& ende)

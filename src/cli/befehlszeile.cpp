@@ -83,6 +83,10 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                     return Tbefehlsfehler{name + " braucht einen Wert"};
                 wert = argumente[++i];
             }
+            // "--zone=" says nothing; a value left empty is an error, not the option left out.
+            // An empty duration is refused by the duration's own rule, which names the forms.
+            if (wert->empty() && name != "--kosten" && name != "--datenordner")
+                return Tbefehlsfehler{name + " braucht einen Wert"};
             if (name == "--kosten") {
                 b.dauer = *wert;
                 auftraege.push_back(Tauftrag::kosten);
@@ -225,21 +229,6 @@ Tauftragsergebnis versionsauftrag(const std::string& version)
     return {"kostometer " + version + "\n", "", endeok};
 }
 
-// A duration as the window takes it, but only in the forms a user means: whole minutes,
-// minutes with a decimal point or comma, or minutes and ":" and seconds.
-std::optional<double> dauerpruefen(const std::string& text)
-{
-    const size_t trenner = text.find_first_of(":.,");
-    const std::string vorne = text.substr(0, trenner);
-    if (!ziffern(vorne) || vorne.size() > 6)
-        return std::nullopt;
-    if (trenner != std::string::npos) {
-        const std::string hinten = text.substr(trenner + 1);
-        if (!ziffern(hinten) || (text[trenner] == ':' && hinten.size() > 2) || hinten.size() > 6)
-            return std::nullopt;
-    }
-    return dauerlesen(text);
-}
 
 std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t)
 {
@@ -253,7 +242,10 @@ std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t)
         return std::stoi(teil);
     };
     const auto j = zahl(0, 4), m = zahl(5, 2), d = zahl(8, 2), h = zahl(11, 2), mi = zahl(14, 2);
-    if (!j || !m || !d || !h || !mi || *h > 23 || *mi > 59 || !datumgueltig(int16_t(*d), int16_t(*m), int16_t(*j)))
+    // Four digits are the year itself: the calendar would read 0000 to 0099 as 19xx.
+    if (!j || *j < kalendererstesjahr || *j > kalenderletztesjahr)
+        return std::nullopt;
+    if (!m || !d || !h || !mi || *h > 23 || *mi > 59 || !datumgueltig(int16_t(*d), int16_t(*m), int16_t(*j)))
         return std::nullopt;
     return Tzeitpunkt{*j, *m, *d, *h, *mi, 0, 0};
 }
@@ -346,14 +338,15 @@ std::string gittertext(double minuten, const Tzeitpunkt& moment)
 
 std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
 {
-    const auto minuten = dauerpruefen(befehl.dauer);
+    const auto minuten = dauerwert(befehl.dauer);
     if (!minuten)
         return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
     Tzeitpunkt moment = jetzt;
     if (befehl.zeitpunkt) {
         const auto z = zeitpunktlesen(*befehl.zeitpunkt);
         if (!z)
-            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm)");
+            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm, Jahre " +
+                                   std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) + ")");
         moment = *z;
     }
     return Tgespraechsangabe{*minuten, moment};
@@ -424,6 +417,11 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         name = befehl.monat;
     }
 
+    // A folder that is there but cannot be listed holds no month file we could know of.
+    std::error_code ordnerfehler;
+    fs::directory_iterator ordner(pfade.programmverzeichnis, ordnerfehler);
+    if (ordnerfehler && ordnerfehler != std::errc::no_such_file_or_directory)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(ordnerfehler.value()));
     // The list is newest first; the export runs oldest first, as the viewer's does.
     const std::vector<Tmonat> monate = monatelisten(pfade.programmverzeichnis, jetzt.jahr);
     std::vector<Tanruf> anrufe;
@@ -449,10 +447,49 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     return {befehl.format == Tformat::html ? htmlexport(titel, anrufe) : csvexport(anrufe), "", endeok};
 }
 
+std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente, const char* qtplattform,
+                                        const char* display, const char* wayland)
+{
+    const bool x11 = display && *display;
+    const bool waylandda = wayland && *wayland;
+    std::string plattform = qtplattform ? qtplattform : "";
+    for (size_t i = 0; i + 1 < qtargumente.size(); ++i)
+        if (qtargumente[i] == "-platform")
+            plattform = qtargumente[i + 1];
+    // "wayland;xcb" lets Qt try each; "xcb:option" carries the plugin's options.
+    bool moeglich = plattform.empty() && (x11 || waylandda);
+    size_t anfang = 0;
+    while (!plattform.empty() && anfang <= plattform.size() && !moeglich) {
+        const size_t ende = std::min(plattform.find(';', anfang), plattform.size());
+        std::string name = plattform.substr(anfang, ende - anfang);
+        name = name.substr(0, name.find(':'));
+        if (name.rfind("xcb", 0) == 0)
+            moeglich = x11;
+        else if (name.rfind("wayland", 0) == 0)
+            moeglich = waylandda;
+        else
+            moeglich = !name.empty();  // offscreen, minimal, vnc, eglfs, linuxfb: no display to find
+        anfang = ende + 1;
+    }
+    if (moeglich)
+        return std::nullopt;
+    return "Das Fenster des Kostometers braucht eine Anzeige, und hier ist keine "
+           "(weder DISPLAY noch WAYLAND_DISPLAY gesetzt" +
+           (plattform.empty() ? std::string() : ", Qt-Plattform " + plattform) +
+           ").\nOhne Anzeige laufen: kostometer --kosten, --export, --stop, --status, --start an ein "
+           "laufendes Kostometer, --help und --version.";
+}
+
+std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente)
+{
+    return anzeigefehlt(qtargumente, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                        std::getenv("WAYLAND_DISPLAY"));
+}
+
 bool meterstarten(const fs::path& programm, const fs::path& datenordner)
 {
     // Without a screen the window could not open; the caller says so at once.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    if (anzeigefehlt({}))
         return false;
     // Twice forked, so the meter is nobody's child here and leaves no zombie behind.
     const pid_t kind = ::fork();

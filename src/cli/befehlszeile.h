@@ -72,16 +72,20 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& meterstarten,
                               int wartezeit = 10000);
 
+// Whether the window has a screen to open on: the platform Qt will use (its -platform
+// argument, else QT_QPA_PLATFORM, else the desktop's own) finds its display. Nothing when
+// it does; else the reason for stderr, in German, with the jobs that need no display.
+// The variables are given as read (nullptr for unset).
+std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente, const char* qtplattform,
+                                        const char* display, const char* wayland);
+// The same for the window of this process's environment.
+std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente);
+
 // Starts the program file (without options but the data folder) in a session of its
 // own, detached from this process; false when it cannot be started, also when there is
-// no screen for its window (neither DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM).
+// no screen for its window (anzeigefehlt).
 bool meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
 
-// What the jobs read from their arguments: a duration as the window takes it, in the
-// forms a user means (5, 5,5, 5:30); a moment "JJJJ-MM-TT hh:mm"; a band and the zones
-// of a name or number ("Fern" names zones 3 and 7); the width in characters of a UTF-8
-// text; a failure of the job (code 1).
-std::optional<double> dauerpruefen(const std::string& text);
 std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t);
 std::optional<int> bandlesen(const std::string& text);
 std::vector<int> zonenlesen(const std::string& text);

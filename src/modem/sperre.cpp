@@ -132,7 +132,7 @@ Tergebnis Tportsperre::nehmen()
             return Tergebnis::fehler("Die verwaiste Sperre " + datei_.string() + " l\xC3\xA4sst sich nicht entfernen: " +
                                      systemgrund(errno));
     }
-    return Tergebnis::fehler("Die Sperre " + datei_.string() + " wird gerade von einem anderen Programm genommen");
+    return Tergebnis::fehler("Die Sperre " + datei_.string() + " wird gerade von einem anderen Prozess genommen");
 }
 
 void Tportsperre::freigeben()

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 static_assert(bucheintraggroesse == 2 * (1 + textlaenge) + nummertarifgroesse);
 static_assert(maxeintraege * bucheintraggroesse == 65472);
+static_assert(dateieintraege == UINT16_MAX);
 
 const char* const platzhalterbemerkung = "Hier fehlte sowohl Bemerkung als auch Telefonnummer";
 
@@ -24,7 +25,7 @@ constexpr std::size_t bemerkungstelle = 1 + textlaenge;
 constexpr std::size_t tarifstelle = 2 * (1 + textlaenge);
 constexpr std::size_t kopfgroesse = 6;  // kennung (int32) and anzahl (uint16)
 constexpr int32_t dateikennung = 2000;
-constexpr std::size_t blockgroesse = maxeintraege * bucheintraggroesse;
+constexpr std::size_t dateigroesse = kopfgroesse + std::size_t{dateieintraege} * bucheintraggroesse;
 
 std::string textlesen(const std::array<uint8_t, bucheintraggroesse>& b, std::size_t stelle)
 {
@@ -71,16 +72,25 @@ void platzhaltersetzen(Tbucheintrag& eintrag)
         eintrag.setzbemerkung(platzhalterbemerkung);
 }
 
-Ttelefonbuch::Ttelefonbuch() : eintraege_(blockgroesse, 0) {}
+std::string kapazitaetshinweis(int anzahl)
+{
+    if (anzahl <= maxeintraege)
+        return {};
+    return "Das Telefonbuch enth\u00e4lt " + std::to_string(anzahl) +
+           " Eintr\u00e4ge. Alle bleiben erhalten und lassen sich w\u00e4hlen, bearbeiten und l\u00f6schen; "
+           "neue Eintr\u00e4ge lassen sich aber erst hinzuf\u00fcgen, wenn es weniger als " +
+           std::to_string(maxeintraege) + " sind.";
+}
+
+Ttelefonbuch::Ttelefonbuch() = default;
 
 void Ttelefonbuch::buchladen(const fs::path& datei)
 {
-    const Tgelesen gelesen = dateilesen(datei, kopfgroesse + blockgroesse);
+    const Tgelesen gelesen = dateilesen(datei, dateigroesse);
     if (!gelesen.ergebnis)
         return;
     const std::string& inhalt = gelesen.inhalt;
 
-    std::fill(eintraege_.begin(), eintraege_.end(), 0);
     // kennung (bytes 0 to 3) is not checked.
     uint16_t versprochen = 0;
     if (inhalt.size() >= kopfgroesse)
@@ -88,13 +98,11 @@ void Ttelefonbuch::buchladen(const fs::path& datei)
                                             (static_cast<uint8_t>(inhalt[5]) << 8));
     const std::size_t vorhanden =
         inhalt.size() >= kopfgroesse ? (inhalt.size() - kopfgroesse) / bucheintraggroesse : 0;
-    // Only whole entries that the file really holds, and never more than the block takes.
-    const std::size_t behalten =
-        std::min({static_cast<std::size_t>(versprochen), vorhanden, static_cast<std::size_t>(maxeintraege)});
-    std::transform(inhalt.begin() + kopfgroesse,
-                   inhalt.begin() + static_cast<std::ptrdiff_t>(kopfgroesse + behalten * bucheintraggroesse),
-                   eintraege_.begin(), [](char c) { return static_cast<uint8_t>(c); });
-    anzahl_ = static_cast<uint16_t>(behalten);
+    // Only whole entries that the file really holds, up to its count.
+    const std::size_t behalten = std::min(static_cast<std::size_t>(versprochen), vorhanden);
+    eintraege_.assign(inhalt.begin() + static_cast<std::ptrdiff_t>(std::min(inhalt.size(), kopfgroesse)),
+                      inhalt.begin() + static_cast<std::ptrdiff_t>(std::min(inhalt.size(), kopfgroesse + behalten * bucheintraggroesse)));
+    anzahl_ = static_cast<int>(behalten);
 
     for (int p = 1; p <= anzahl_; ++p) {
         Tbucheintrag e = eintrag(p);
@@ -117,11 +125,11 @@ Tergebnis Ttelefonbuch::buchspeichern(const fs::path& datei) const
     return dateiersetzen(datei, std::string_view(reinterpret_cast<const char*>(inhalt.data()), inhalt.size()));
 }
 
-int16_t Ttelefonbuch::eintragsuchen(const std::string& text) const
+int Ttelefonbuch::eintragsuchen(const std::string& text) const
 {
     for (int p = anzahl_; p >= 1; --p)
         if (eintrag(p).anzeigetext() == text)
-            return static_cast<int16_t>(p);
+            return p;
     return -1;
 }
 
@@ -187,19 +195,19 @@ void Ttelefonbuch::setzeintrag(int position, const Tbucheintrag& e)
 
 void Ttelefonbuch::eintraganhaengen(const Tbucheintrag& e)
 {
-    // The add handler refuses the 177th entry; the block itself must never overflow.
-    if (anzahl_ >= maxeintraege)
+    // The add handler refuses the editor's 177th entry; the file's count must never overflow.
+    if (anzahl_ >= dateieintraege)
         return;
+    eintraege_.insert(eintraege_.end(), e.bytes.begin(), e.bytes.end());
     ++anzahl_;
-    setzeintrag(anzahl_, e);
 }
 
 void Ttelefonbuch::eintragloeschen(int position)
 {
     if (position < 1 || position > anzahl_)
         return;
-    const auto anfang = eintraege_.begin() + (position - 1) * bucheintraggroesse;
-    std::copy(anfang + bucheintraggroesse, eintraege_.begin() + anzahl_ * bucheintraggroesse, anfang);
+    const auto anfang = eintraege_.begin() + static_cast<std::ptrdiff_t>((position - 1) * bucheintraggroesse);
+    eintraege_.erase(anfang, anfang + bucheintraggroesse);
     --anzahl_;
 }
 
@@ -223,21 +231,27 @@ Tergebnis Ttelefonbuch::buchzusammenfuehrenundspeichern(const fs::path& datei,
     Ttelefonbuch platte;
     platte.buchladen(datei);
     const std::vector<Teintragsbytes> aufplatte = platte.eintraege();
-    const auto enthaelt = [](const std::vector<Teintragsbytes>& liste, const Teintragsbytes& e) {
-        return std::find(liste.begin(), liste.end(), e) != liste.end();
+    // Looked up in sorted copies, so a book of thousands of entries merges at once.
+    const auto sortiert = [](std::vector<Teintragsbytes> liste) {
+        std::sort(liste.begin(), liste.end());
+        return liste;
     };
+    const auto enthaelt = [](const std::vector<Teintragsbytes>& liste, const Teintragsbytes& e) {
+        return std::binary_search(liste.begin(), liste.end(), e);
+    };
+    const std::vector<Teintragsbytes> basissortiert = sortiert(basis), plattesortiert = sortiert(aufplatte);
     // A three-way merge over the book as last read or written: what the other instance
     // removed (or edited away) since then and this one left as it was goes here too; what
     // it added (an edit's new form included) joins.
     const std::vector<Teintragsbytes> vorher = eintraege();
     for (int p = static_cast<int>(vorher.size()); p >= 1; --p) {
         const Teintragsbytes& e = vorher[static_cast<size_t>(p - 1)];
-        if (enthaelt(basis, e) && !enthaelt(aufplatte, e))
+        if (enthaelt(basissortiert, e) && !enthaelt(plattesortiert, e))
             eintragloeschen(p);
     }
-    const std::vector<Teintragsbytes> unsere = eintraege();
+    const std::vector<Teintragsbytes> unsere = sortiert(eintraege());
     for (const Teintragsbytes& e : aufplatte) {
-        if (!enthaelt(basis, e) && !enthaelt(unsere, e) && anzahl_ < maxeintraege) {
+        if (!enthaelt(basissortiert, e) && !enthaelt(unsere, e) && anzahl_ < dateieintraege) {
             Tbucheintrag neu;
             neu.bytes = e;
             eintraganhaengen(neu);

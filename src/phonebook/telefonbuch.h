@@ -1,4 +1,5 @@
-// The phone book: up to 176 entries of 372 bytes in one block, and its file.
+// The phone book: entries of 372 bytes, as many as the file holds, and its file. The
+// number editor adds entries up to maxeintraege; a book that holds more keeps them all.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,7 +11,8 @@
 #include "util/ergebnis.h"
 
 constexpr std::size_t bucheintraggroesse = 372;
-constexpr int maxeintraege = 176;
+constexpr int maxeintraege = 176;        // what the number editor adds up to
+constexpr int dateieintraege = 65535;    // what the file's 16-bit count can hold
 constexpr int textlaenge = 80;  // room of nummer and bemerkung
 extern const char* const platzhalterbemerkung;  // "Hier fehlte sowohl Bemerkung als auch Telefonnummer"
 
@@ -32,17 +34,22 @@ public:
 
 void platzhaltersetzen(Tbucheintrag& eintrag);
 
+// What the window says once at start about a book that holds more entries than the number
+// editor adds up to (UTF-8); empty for a book within that capacity.
+std::string kapazitaetshinweis(int anzahl);
+
 class Ttelefonbuch {
 public:
     Ttelefonbuch();
     int anzahl() const { return anzahl_; }
-    // Reads the file; a missing or unreadable file leaves the store as it is.
+    // Reads the file, every whole entry it holds up to its count; a missing or unreadable
+    // file leaves the store as it is.
     void buchladen(const std::filesystem::path& datei);
     // Writes a new file and puts it in place of the old one only when complete; on
     // failure the old file stays and the result says why.
     Tergebnis buchspeichern(const std::filesystem::path& datei) const;
     // Position (1 to anzahl) of the last entry shown under the text, or -1.
-    int16_t eintragsuchen(const std::string& text) const;
+    int eintragsuchen(const std::string& text) const;
     // The positions of every entry that a typed text names: its remark without case, or
     // its number with blanks and separators left out on both sides ("030 1234567" finds
     // "030/123 45 67"). Windows-1252. More than one is for the caller to refuse.
@@ -53,20 +60,21 @@ public:
     // Positions outside 1 to anzahl give an empty entry or change nothing.
     Tbucheintrag eintrag(int position) const;              // 1 to anzahl
     void setzeintrag(int position, const Tbucheintrag& e);  // 1 to anzahl
-    void eintraganhaengen(const Tbucheintrag& e);           // caller tests the capacity; a full block stays as it is
+    // The caller tests the editor's capacity; a book of dateieintraege stays as it is.
+    void eintraganhaengen(const Tbucheintrag& e);
     void eintragloeschen(int position);                     // the entries behind move one place forward
 
     using Teintragsbytes = std::array<uint8_t, bucheintraggroesse>;
     std::vector<Teintragsbytes> eintraege() const;  // as they stand, in their order
     // Saves under a lock beside the file, merged with what another instance saved since
     // basis (the book as this one last read or wrote it): an entry the file gained is
-    // appended (while there is room), an entry it lost that this book kept unchanged goes
+    // appended (while the file's count can hold it), an entry it lost that this book kept unchanged goes
     // here too. So two instances keep each other's additions, edits and deletions.
     Tergebnis buchzusammenfuehrenundspeichern(const std::filesystem::path& datei,
                                               const std::vector<Teintragsbytes>& basis);
 
 private:
-    std::vector<uint8_t> eintraege_;  // 176 x 372 bytes, allocated once
-    uint16_t anzahl_ = 0;
+    std::vector<uint8_t> eintraege_;  // anzahl_ x 372 bytes
+    int anzahl_ = 0;
 };
 

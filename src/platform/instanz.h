@@ -1,7 +1,9 @@
 // Whether another instance of the program was already running: an exclusive lock on a
-// file in the user's runtime directory, taken at start and held for the run.
+// file in a directory of the user's own, taken at start and held for the run.
 #pragma once
 #include <filesystem>
+#include <string>
+#include <variant>
 
 class Tinstanzsperre {
 public:
@@ -10,11 +12,21 @@ public:
     Tinstanzsperre(const Tinstanzsperre&) = delete;
     Tinstanzsperre& operator=(const Tinstanzsperre&) = delete;
     bool ersteinstanz() const { return erste_; }
+    // 0 for the first instance, 1 for the second, and so on up to hoechstestufe: each
+    // further one holds a lock of its own beside the first's (kostometer.2.lock ...), so
+    // its window can open a step further on.
+    int stufe() const { return stufe_; }
+    static constexpr int hoechstestufe = 8;
 
-    // $XDG_RUNTIME_DIR/kostometer.lock, or one in the temporary directory.
-    static std::filesystem::path standarddatei();
+    // Beside the remote control's socket (in $XDG_RUNTIME_DIR or the user's own checked
+    // folder in the temporary directory); when that folder cannot be had, .kostometer.lock
+    // in ersatzordner (the settings' folder), if it is this user's and nobody else may
+    // write in it. Never a file in a place that others share: there another user could
+    // hold the lock first. The reason when there is no such place.
+    static std::variant<std::filesystem::path, std::string> standarddatei(const std::filesystem::path& ersatzordner);
 
 private:
     int fd_ = -1;
     bool erste_ = false;
+    int stufe_ = 0;
 };

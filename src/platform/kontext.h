@@ -1,5 +1,6 @@
 // The platform services that the forms use, made by main.cpp; tests make their own.
 #pragma once
+#include <functional>
 #include "calllog/druck.h"
 #include "modem/quellen.h"
 #include "modem/traeger.h"
@@ -16,6 +17,8 @@ struct Tkontext {
     Tprogrammpfade pfade;
     std::filesystem::path sperrordner = "/run/lock";  // the UUCP locks of serial ports
     bool ersteinstanz = true;
+    int instanzstufe = 0;  // 0 the first meter, 1 the second that runs beside it, and so on
+    std::function<bool()> trayverfuegbar;  // whether the desktop has a tray; empty for the platform's answer
 
     void tonspielen(const std::string& name) const { if (ton) ton->spielen(name); }
 };

@@ -70,6 +70,26 @@ double dauerlesen(const std::string& text)
     return std::trunc(v) + bruchteil(v) * 100 / 60;
 }
 
+std::optional<double> dauerwert(std::string_view text)
+{
+    const auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    while (i < text.size() && ziffer(text[i]))
+        ++i;
+    if (i == 0 || i > dauerminutenstellen)
+        return std::nullopt;
+    if (i < text.size()) {
+        const char trenner = text[i];
+        const std::string_view rest = text.substr(i + 1);
+        if (rest.size() > 2 || !std::all_of(rest.begin(), rest.end(), ziffer))
+            return std::nullopt;
+        // Seconds begin with their tens, so a first digit above 5 could never become 59 or less.
+        if (trenner == ':' ? !rest.empty() && rest[0] > '5' : trenner != ',' && trenner != '.')
+            return std::nullopt;
+    }
+    return dauerlesen(std::string(text));
+}
+
 
 // The amount of a band and zone for a duration: the units begun times the price.
 std::string zellenbetrag(double minuten, int zeit, int zone)

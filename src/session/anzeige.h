@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tariff/nummertarif.h"
 #include "tariff/tariftabellen.h"
@@ -19,6 +20,15 @@ extern const char* const bandmarke;    // "-->"
 // A duration as typed: minutes with decimals, or minutes and ":" and seconds
 // ("5:30" is 5.5 minutes, "0:05" is 5/60); what cannot be read is 0.
 double dauerlesen(const std::string& text);
+
+// The one rule of what is a typed duration, for the window's field and the command line:
+// one to five digits of minutes, then nothing, or ":" and the seconds (none, one digit of
+// tens, or 00 to 59: "5:3" is 5:30), or "," or "." and up to two decimals. Gives the
+// minutes as dauerlesen reads them, or nothing when the text is no duration (the empty
+// text is none either). Every beginning of a duration is one, so typing never passes
+// through a text that is refused.
+constexpr int dauerminutenstellen = 5;
+std::optional<double> dauerwert(std::string_view text);
 
 // The grid cell chosen: column 2 to 8 and row 1 to 7 name a band and a zone; any other
 // cell names none.

@@ -24,6 +24,14 @@ QRect fensterplatz(const QRect& verfuegbar, const QRect& rahmen)
     return ziel;
 }
 
+QPoint startplatz(const QRect& verfuegbar, const QRect& rahmen, int stufe)
+{
+    QRect mitte = rahmen;
+    mitte.moveCenter(verfuegbar.center());
+    const int schritt = std::max(stufe, 0) * kaskadenversatz;
+    return fensterplatz(verfuegbar, mitte.translated(schritt, schritt)).topLeft();
+}
+
 void fenstereinpassen(QWidget* fenster)
 {
     QScreen* bildschirm = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();

@@ -68,6 +68,21 @@ struct Vorgabeschalter {
     const char* sprechname;  // what a screen reader says for the button
 };
 
+// The presets whose captions have no letter of their own for an accelerator: a key,
+// named in their hint and their spoken name.
+struct Vorgabetaste {
+    const char* name;
+    Qt::Key taste;
+    const char* buchstabe;
+    const char* tarif;
+};
+const Vorgabetaste vorgabetasten[] = {
+    {"teuro2", Qt::Key_O, "O", "Euro2"},
+    {"twelt2", Qt::Key_L, "L", "Welt2"},
+    {"twelt4", Qt::Key_K, "K", "Welt4"},
+    {"t019079", Qt::Key_G, "G", "0190 mit 7,9 Sekunden"},
+};
+
 // The preset buttons, placed inside the group vorgaben.
 const Vorgabeschalter vorgabeschalter[] = {
     {"tcity", "&City", 8, 12, 29, &Tnedittarif::tcityClick, "Voreinstellung City"},
@@ -332,6 +347,11 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         s->setAccessibleName(QString::fromUtf8(v.sprechname));
         s->setAutoDefault(false);
         connect(s, &QPushButton::clicked, this, v.handler);
+    }
+    for (const Vorgabetaste& t : vorgabetasten) {
+        auto* s = gruppe->findChild<QPushButton*>(QString::fromLatin1(t.name));
+        s->setShortcut(QKeySequence(Qt::ALT | t.taste));  // after the caption, which would set its own
+        s->setToolTip(QString::fromUtf8("%1 \u00fcbernehmen (Alt+%2)").arg(QString::fromUtf8(t.tarif), QLatin1String(t.buchstabe)));
     }
 
     mehrdaten = bildschalter(this, "mehrdaten", {316, 52, 49, 57}, pfeilbild(), {24, 32},

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "session/anzeige.h"
+
 namespace {
 
 bool passt(const QRegularExpression& muster, const QString& text)
@@ -52,6 +54,12 @@ void Tbetragpruefer::fixup(QString& text) const
         text.chop(1);
     if (text.startsWith(u',') || text.startsWith(u'.'))
         text.prepend(u'0');
+}
+
+QValidator::State Tdauerpruefer::validate(QString& text, int&) const
+{
+    // Every beginning of a duration is one, so there is no state in between.
+    return text.isEmpty() || dauerwert(text.toStdString()) ? Acceptable : Invalid;
 }
 
 Tpruffeld::Tpruffeld(QWidget* eltern) : QLineEdit(eltern)

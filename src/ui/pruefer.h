@@ -22,6 +22,14 @@ public:
     void fixup(QString& text) const override;
 };
 
+// The call's duration as the one rule of the core has it (dauerwert): what is no duration
+// cannot be typed. The empty field is taken too: it shows no duration and reads as 0.
+class Tdauerpruefer : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& pos) const override;
+};
+
 // An edit with a validator that carries the dynamic property "unvollstaendig", and shows a
 // red frame on a pale red ground, while its text is not acceptable: set when the field is left so, or when its text is set from
 // outside; cleared as soon as the text is acceptable.

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QShortcut>
 #include <QRegularExpressionValidator>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -28,7 +29,7 @@ const char* const tonwahl = "ATDT";
 const char* const pulswahl = "ATDP";
 constexpr qsizetype prefixlaenge = 20;  // what the settings store of an own prefix
 
-constexpr std::array<const char*, 5> modemanitems = {"keins", "&Com 1", "Co&m 2", "Com &3",
+constexpr std::array<const char*, 5> modemanitems = {"k&eins", "&Com 1", "Co&m 2", "Com &3",
                                                      "Com &4"};
 
 // An exclusive group refuses to uncheck its last button, so it lets go for a moment.
@@ -57,6 +58,7 @@ T* anlegen(QWidget* eltern, const char* name, int x, int y, int w, int h)
 QLabel* beschriftung(QWidget* eltern, const char* text, QWidget* buddy, int x, int y, int w)
 {
     auto* label = new QLabel(QString::fromUtf8(text), eltern);
+    label->setObjectName(buddy->objectName() + QStringLiteral("label"));
     label->setGeometry(x, y, w, 14);
     label->setBuddy(buddy);
     return label;
@@ -117,9 +119,9 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     wahlverfahren_ton->setChecked(true);
 
     dialinit = anlegen<QLineEdit>(this, "dialinit", 8, 162, 151, 22);
-    beschriftung(this, "Initialisierung:", dialinit, 10, 148, 149);
+    beschriftung(this, "&Initialisierung:", dialinit, 10, 148, 149);
     hangup = anlegen<QLineEdit>(this, "hangup", 166, 162, 151, 22);
-    beschriftung(this, "Auflegen:", hangup, 168, 148, 149);
+    beschriftung(this, "Auf&legen:", hangup, 168, 148, 149);
     hangup->setText(QStringLiteral("ath0^m"));
     numberintro = anlegen<QLineEdit>(this, "numberintro", 8, 203, 151, 22);
     beschriftung(this, "&vor der Nummer:", numberintro, 10, 189, 149);
@@ -149,7 +151,8 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres serielles Ger\u00e4t"));
     geraetwahl->addItem(QString::fromUtf8("kein weiteres Ger\u00e4t"), QString());
     geraetwahl->setToolTip(QString::fromUtf8(
-        "Ein Modem an einem anderen seriellen Ger\u00e4t@(USB-Modem, Handy); es geht vor@dem Com-Anschluss."));
+        "Ein Modem an einem anderen seriellen Ger\u00e4t@(USB-Modem, Handy); es geht vor@dem Com-Anschluss. (Alt+G)"));
+    geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres Ger\u00e4t"));
     netzwahl = anlegen<QComboBox>(this, "netzwahl", 166, 229, 151, 22);
     netzwahl->setEditable(true);
     netzwahl->setAccessibleName(QStringLiteral("Netzwerkverbindung"));
@@ -161,7 +164,15 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     netzwahl->lineEdit()->setMaxLength(15);
     netzwahl->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^/\\s]{0,15}")), netzwahl));
     netzwahl->setToolTip(QString::fromUtf8(
-        "Eine Netzwerkverbindung (ppp0, wwan0): ein@Gespr\u00e4ch l\u00e4uft, solange sie besteht. Sie geht@vor Ger\u00e4t und Com-Anschluss."));
+        "Eine Netzwerkverbindung (ppp0, wwan0): ein@Gespr\u00e4ch l\u00e4uft, solange sie besteht. Sie geht@vor Ger\u00e4t und Com-Anschluss. (Alt+K)"));
+    netzwahl->setAccessibleName(QStringLiteral("Netzwerkverbindung"));
+    // The two lists have no label of their own (they take the row of the hidden redial
+    // settings); a key reaches each.
+    for (const auto& [liste, taste] : {std::pair<QComboBox*, Qt::Key>{geraetwahl, Qt::Key_G}, {netzwahl, Qt::Key_K}}) {
+        auto* kurz = new QShortcut(QKeySequence(Qt::ALT | taste), this);
+        kurz->setObjectName(liste->objectName() + QStringLiteral("taste"));
+        connect(kurz, &QShortcut::activated, liste, [liste] { liste->setFocus(Qt::ShortcutFocusReason); });
+    }
 
     OKBtn = anlegen<QPushButton>(this, "OKBtn", 152, 279, 80, 25);
     OKBtn->setText(QStringLiteral("&OK"));

@@ -35,11 +35,17 @@
 #include "calllog/auswertung.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
+#include "session/titel.h"
 #include "util/cp1252.h"
 #include "tariff/tariftabellen.h"
+#include "ui/fensterplatz.h"
+#include "ui/gitterdelegat.h"
 #include "ui/hint.h"
+#include "ui/meldung.h"
 #include "ui/nedtarif.h"
+#include "ui/pruefer.h"
 #include "ui/tmodemsetup.h"
+#include "ui/traywaechter.h"
 #include "ui/tproto.h"
 #include "ui/twochenkarte.h"
 #include "ui/zugang.h"
@@ -51,36 +57,6 @@ const char* const dialuphinweis = "Mit diesem Schalter können Sie den Zielteil-
 
 constexpr int spaltenzahl = gitterspalten;
 constexpr int zeilenzahl = gitterzeilen;
-constexpr int gitterlinie = 2;  // width of the grid lines
-const QColor festgrau(160, 160, 160);
-const QColor inaktivgrund(212, 216, 224);  // the chosen cell while an entry counts
-
-// Cells with right-aligned text, grey fixed row 0 and column 0, and grid lines two
-// pixels wide at the right and bottom of every cell.
-class Gitterdelegat : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    // While a phone book entry is what counts, the cell is shown but not as the charge.
-    bool aktiv = true;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const QRect r = option.rect;
-        const bool fest = index.row() == 0 || index.column() == 0;
-        const bool gewaehlt = option.state & QStyle::State_Selected;
-        const QRect innen(r.left(), r.top(), r.width() - gitterlinie, r.height() - gitterlinie);
-        p->save();
-        const QColor markiert = aktiv ? option.palette.highlight().color() : inaktivgrund;
-        p->fillRect(innen, fest ? festgrau : gewaehlt ? markiert : Qt::white);
-        p->fillRect(QRect(r.right() - gitterlinie + 1, r.top(), gitterlinie, r.height()), Qt::black);
-        p->fillRect(QRect(r.left(), r.bottom() - gitterlinie + 1, r.width(), gitterlinie), Qt::black);
-        p->setFont(option.font);
-        p->setPen(gewaehlt && !fest && aktiv ? option.palette.highlightedText().color() : QColor(Qt::black));
-        p->drawText(innen.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter,
-                    index.data(Qt::DisplayRole).toString());
-        p->restore();
-    }
-};
-
 // The unit gauge: red for the part of the unit gone, lime for the rest, no text and no
 // border. Painted by hand and opaque, so a step repaints only the bar itself.
 class Tzeiger : public QProgressBar {
@@ -160,7 +136,7 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext))
 {
     setObjectName("tarifform");
-    setWindowTitle("Kostometer  V2.1");
+    setWindowTitle(QString::fromStdString(titeltexte(kontext_.ersteinstanz, false, {}, {}).fenster));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QFont systemschrift("Liberation Sans");
@@ -346,6 +322,7 @@ void Ttarifform::steuerelementeanlegen()
     modemsetupaufruf = knopf("modemsetupaufruf", {448, 51, 33, 42}, QString(), "modem");
     modemsetupaufruf->setCheckable(true);
     modemsetupaufruf->setAutoRaise(true);
+    modemsetupaufruf->setToolTip(hinweis("Modem einstellen"));
     modemsetupaufruf->hide();
     connect(modemsetupaufruf, &QToolButton::clicked, this, &Ttarifform::modemsetupaufrufClick);
 
@@ -435,10 +412,8 @@ void Ttarifform::tastaturbedienung()
     dauerlabel->setBuddy(dauer);
     dauerlabel->adjustSize();
     dauer->setAccessibleName(QString::fromUtf8("Gesprächsdauer"));
-    // A duration is minutes with an optional ":ss" (seconds 0 to 59) or minutes with
-    // decimals, never negative; what cannot be read cannot be typed.
-    dauer->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,5}(:([0-5]\\d?)?|[.,]\\d{0,2})?")), dauer));
+    // What cannot be read as a duration cannot be typed; the command line takes the same.
+    dauer->setValidator(new Tdauerpruefer(dauer));
     connect(dauer, &QLineEdit::textChanged, this, [this] {
         // A text that is set, not typed (a stored one), is marked when it cannot be read.
         const bool lesbar = dauer->isReadOnly() || dauer->hasAcceptableInput();
@@ -449,6 +424,7 @@ void Ttarifform::tastaturbedienung()
     });
     // The phone book list has no label of its own; Alt+T reaches it.
     auto* telefonbuchtaste = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_T), this);
+    telefonbuchtaste->setObjectName("telefonbuchtaste");
     connect(telefonbuchtaste, &QShortcut::activated, this, [this] { Telefonnummer->setFocus(Qt::ShortcutFocusReason); });
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen (Alt+T)"));
     Telefonnummer->setAccessibleName("Telefonbuch");
@@ -462,6 +438,14 @@ void Ttarifform::tastaturbedienung()
     for (const auto& [knopf, name] : namen) {
         knopf->setAccessibleName(QString::fromUtf8(name));
         knopf->setFocusPolicy(Qt::StrongFocus);
+    }
+    // The picture buttons of the log and the phone book have a key each, named in their hint.
+    const std::pair<QToolButton*, char> tasten[] = {
+        {protokollview, 'K'}, {auswahlweg, 'W'}, {editnummer, 'R'}, {addnummer, 'N'}, {loeschnummer, 'L'},
+    };
+    for (const auto& [knopf, taste] : tasten) {
+        knopf->setShortcut(QKeySequence(Qt::ALT | Qt::Key(taste)));
+        knopf->setToolTip(knopf->toolTip() + QStringLiteral(" (Alt+%1)").arg(QLatin1Char(taste)));
     }
     for (QToolButton* b : {Start, Ende, Beenden})
         b->setFocusPolicy(Qt::StrongFocus);
@@ -535,23 +519,28 @@ void Ttarifform::systemmenueanlegen()
     traymeldungaktion_->setChecked(anwendung_.einstellungen().traymeldung);
     connect(traymeldungaktion_, &QAction::toggled, this, [this](bool an) { anwendung_.traymeldungsetzen(an); });
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    auto* menue = new QMenu(this);
+    menue->setObjectName("traymenue");
+    menue->addAction("&Wiederherstellen", this, [this] { showNormal(); activateWindow(); });
+    eintraege(menue);
+    wahlaktion(menue);
+    menue->addSeparator();
+    tonaktion(menue);
+    menue->addAction("B&eenden", this, &Ttarifform::BeendenClick);
+    // The icon comes when the desktop's tray does, also one that starts after the meter.
+    auto* traywaechter = new Ttraywaechter(this, kontext_.trayverfuegbar);
+    connect(traywaechter, &Ttraywaechter::da, this, [this, menue] {
         tray_ = new QSystemTrayIcon(symbol("kostometer"), this);
-        tray_->setToolTip("Kostometer");
-        auto* menue = new QMenu(this);
-        menue->addAction("&Wiederherstellen", this, [this] { showNormal(); activateWindow(); });
-        eintraege(menue);
-        wahlaktion(menue);
-        menue->addSeparator();
-        tonaktion(menue);
-        menue->addAction("B&eenden", this, &Ttarifform::BeendenClick);
+        tray_->setObjectName("tray");
         tray_->setContextMenu(menue);
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
             if (r == QSystemTrayIcon::Trigger)
                 isMinimized() ? showNormal() : showMinimized();
         });
+        tray_->setToolTip(QString::fromStdString(anwendung_.stand().traytipp));
         tray_->show();
-    }
+    });
+    traywaechter->starten();
 }
 
 void Ttarifform::contextMenuEvent(QContextMenuEvent* event)
@@ -585,8 +574,9 @@ void Ttarifform::showEvent(QShowEvent* event)
 
 void Ttarifform::FormShow()
 {
+    // A further meter opens cascaded from the first, so the user sees that there are two.
     if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+        move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : std::max(1, kontext_.instanzstufe)));
     anwendung_.starten();
     systemmenueanlegen();
     verbleibend->setMaximum(zeigerskala);
@@ -598,6 +588,15 @@ void Ttarifform::FormShow()
         modemred->hide();
     }
     malen();
+    // A book beyond the editor's capacity is told once, without stopping the start.
+    if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch().anzahl()); !hinweis.empty()) {
+        auto* box = new QMessageBox(QMessageBox::Information, "Kostometer", QString::fromStdString(hinweis),
+                                    QMessageBox::Ok, this);
+        box->setObjectName("buchhinweis");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
 }
 
 // ---------------------------------------------------------------- painting
@@ -826,7 +825,7 @@ void Ttarifform::BeendenClick()
         close();
 }
 
-bool Ttarifform::beenden(bool fragen)
+bool Ttarifform::beenden(bool fragen, bool unbeaufsichtigt)
 {
     if (anwendung_.beendet())
         return true;
@@ -858,7 +857,9 @@ bool Ttarifform::beenden(bool fragen)
             std::fprintf(stderr, "kostometer: %s\n", f.c_str());
             zeilen << QString::fromStdString(f);
         }
-        if (isVisible())
+        if (isVisible() && unbeaufsichtigt)
+            selbstschliessendmelden(this, zeilen.join('\n'));
+        else if (isVisible())
             QMessageBox::critical(this, "Kostometer", zeilen.join('\n'));
     }
     return true;

@@ -82,8 +82,10 @@ public:
 
     // Ends the run as Beenden does: the settings and the phone book written, each on its
     // own, a running call stopped and logged. fragen: after a failed write the user may
-    // keep the window (and the call). True when the run has ended.
-    bool beenden(bool fragen);
+    // keep the window (and the call). unbeaufsichtigt (a signal, the session's end): the
+    // failures go to stderr and at most into a message that closes by itself. True when
+    // the run has ended.
+    bool beenden(bool fragen, bool unbeaufsichtigt = false);
 
 public slots:
     void FormShow();

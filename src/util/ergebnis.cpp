@@ -29,6 +29,9 @@ constexpr Grund gruende[] = {
     {ENFILE, "Zu viele offene Dateien"},
     {EBUSY, "Ger\u00e4t oder Ressource belegt"},
     {EAGAIN, "Die Ressource ist zur Zeit nicht verf\u00fcgbar"},
+    // What a local socket meets when the other side goes away.
+    {EPIPE, "Die Gegenseite hat die Verbindung geschlossen"},
+    {ECONNRESET, "Die Gegenseite hat die Verbindung abgebrochen"},
 };
 
 }  // namespace

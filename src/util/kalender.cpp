@@ -53,7 +53,7 @@ int16_t monatstage(int16_t monat, int16_t jahr)
 bool datumgueltig(int16_t tag, int16_t monat, int16_t jahr)
 {
     jahr = jahrergaenzen(jahr);
-    return tag >= 1 && jahr >= 1600 && jahr <= 3999 && monat >= 1 && monat <= 12 &&
+    return tag >= 1 && jahr >= kalendererstesjahr && jahr <= kalenderletztesjahr && monat >= 1 && monat <= 12 &&
            tag <= monatstage(monat, jahr);
 }
 

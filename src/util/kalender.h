@@ -18,6 +18,9 @@ Tagnummer datumzutagnummer(int16_t tag, int16_t monat, int16_t jahr);
 void tagnummerzudatum(Tagnummer nummer, int16_t& tag, int16_t& monat, int16_t& jahr);
 uint8_t wochentag(Tagnummer nummer);  // 0 = Sunday ... 6 = Saturday
 
+// The years the calendar holds.
+constexpr int16_t kalendererstesjahr = 1600;
+constexpr int16_t kalenderletztesjahr = 3999;
 // The last day with a number: 31 December 3999.
 constexpr Tagnummer letztertag = 876581;
 constexpr int32_t sekundenprotag = 86400;

@@ -2,6 +2,7 @@
 #include "cli/befehlszeile.h"
 
 #include <fstream>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "calllog/export.h"
@@ -88,6 +89,12 @@ TEST(Befehlszeile, UsageErrors)
         {"--waehlen"},
         {"--waehlen", "Oma", "--eintrag", "Opa"},
         {"--waehlen", "Oma", "--start"},
+        // A value left empty is no value: not the grid, not the option left out.
+        {"--kosten", "1", "--zone=", "--tarif="},
+        {"--kosten", "1", "--zone", "", "--tarif", "3"},
+        {"--kosten", "1", "--eintrag="},
+        {"--kosten", "1", "--zeitpunkt="},
+        {"--export", "--jahr=", "--csv"},
     };
     for (const A& argumente : faelle) {
         std::string text;
@@ -99,6 +106,37 @@ TEST(Befehlszeile, UsageErrors)
     EXPECT_EQ(e.code, endegebrauch);
     EXPECT_TRUE(e.ausgabe.empty());
     EXPECT_EQ(e.fehler.rfind("kostometer: unbekannte Option --bla\nAufruf: kostometer", 0), 0u);
+}
+
+TEST(Befehlszeile, TheWindowNeedsADisplayItsPlatformCanFind)
+{
+    const struct {
+        A qt;
+        const char *plattform, *display, *wayland;
+        bool fehlt;
+    } faelle[] = {
+        {{}, nullptr, nullptr, nullptr, true},
+        {{}, nullptr, "", "", true},
+        {{}, nullptr, ":0", nullptr, false},
+        {{}, nullptr, nullptr, "wayland-0", false},
+        {{}, "offscreen", nullptr, nullptr, false},
+        {{}, "minimal", nullptr, nullptr, false},
+        {{}, "xcb", nullptr, "wayland-0", true},
+        {{}, "xcb", ":0", nullptr, false},
+        {{}, "wayland", ":0", nullptr, true},
+        {{}, "wayland;xcb", ":0", nullptr, false},
+        {{}, "offscreen:fontconfig", nullptr, nullptr, false},
+        {{"-platform", "offscreen"}, "xcb", nullptr, nullptr, false},
+        {{"-platform", "xcb"}, "offscreen", nullptr, nullptr, true},
+    };
+    for (const auto& f : faelle) {
+        const auto grund = anzeigefehlt(f.qt, f.plattform, f.display, f.wayland);
+        EXPECT_EQ(grund.has_value(), f.fehlt) << (f.plattform ? f.plattform : "-") << " " << (f.display ? f.display : "-");
+        if (grund) {
+            EXPECT_NE(grund->find("braucht eine Anzeige"), std::string::npos);
+            EXPECT_NE(grund->find("--kosten, --export"), std::string::npos) << "the jobs that need none";
+        }
+    }
 }
 
 // Monday, 4 March 1996, 10:00: Normal (bis 95) and Vormittagstarif are in force.
@@ -151,12 +189,27 @@ TEST(Kostenauftrag, ZoneAndBandByNameOrNumber)
                             A{"--kosten", "5:3x"}, A{"--kosten", "1:2:3"}, A{"--kosten", "-1"}, A{"--kosten", ""},
                             A{"--kosten", "1", "--zeitpunkt", "1996-02-30 10:00"},
                             A{"--kosten", "1", "--zeitpunkt", "1996-03-04 24:00"},
-                            A{"--kosten", "1", "--zeitpunkt", "4.3.1996 10:00"}}) {
+                            A{"--kosten", "1", "--zeitpunkt", "4.3.1996 10:00"},
+                            // What the window's field refuses: seconds past 59, six digits of minutes.
+                            A{"--kosten", "5:61"}, A{"--kosten", "5:7"}, A{"--kosten", "100000"},
+                            A{"--kosten", "2,555"}, A{"--kosten", ":30"},
+                            // Four digits are the year itself, and the calendar holds 1600 to 3999.
+                            A{"--kosten", "1", "--zeitpunkt", "0000-01-01 10:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "0096-03-04 10:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "1599-12-31 10:00"},
+                            A{"--kosten", "1", "--zeitpunkt", "4000-01-01 10:00"}}) {
         const Tauftragsergebnis e = kosten(falsch);
         EXPECT_EQ(e.code, endegebrauch) << falsch[1] << " " << (falsch.size() > 3 ? falsch[3] : "");
         EXPECT_TRUE(e.ausgabe.empty());
         EXPECT_NE(e.fehler.find("Aufruf:"), std::string::npos);
     }
+    const Tauftragsergebnis jahr = kosten({"--kosten", "1", "--zeitpunkt", "0000-01-01 10:00"});
+    EXPECT_NE(jahr.fehler.find("Jahre 1600 bis 3999"), std::string::npos) << jahr.fehler;
+    EXPECT_EQ(kosten({"--kosten", "99999:59", "--zone", "City", "--tarif", "Nacht"}).code, endeok) << "the longest";
+    EXPECT_EQ(kosten({"--kosten", "5:", "--zone", "City", "--tarif", "Nacht"}).ausgabe,
+              kosten({"--kosten", "5", "--zone", "City", "--tarif", "Nacht"}).ausgabe);
+    EXPECT_EQ(kosten({"--kosten", "1", "--zeitpunkt", "1600-03-01 10:00"}).code, endeok);
+    EXPECT_EQ(kosten({"--kosten", "1", "--zeitpunkt", "3999-12-31 23:59"}).code, endeok);
 }
 
 using Eintragskosten = Verzeichnistest;
@@ -203,6 +256,25 @@ TEST_F(Eintragskosten, AnEntryByItsRemarkOrItsNumberUnderItsOwnTariffAndTwoAreRe
     EXPECT_NE(fehlt.fehler.find("kein Eintrag"), std::string::npos);
 }
 
+TEST_F(Eintragskosten, AnEntryBeyondTheEditorsCapacityIsFound)
+{
+    const Tprogrammpfade pfade = testpfade(verzeichnis);
+    Ttelefonbuch buch;
+    for (int p = 1; p <= 200; ++p) {
+        Tbucheintrag e;
+        e.setznummer("0221 " + std::to_string(p));
+        e.setzbemerkung("Eintrag " + std::to_string(p));
+        Tnummertarif t;
+        telekomtarif(t, p == 199 ? 4 : 2);
+        e.setztarif(t);
+        buch.eintraganhaengen(e);
+    }
+    ASSERT_TRUE(buch.buchspeichern(pfade.telefonbuchdatei()));
+    const Tauftragsergebnis e =
+        kosten({"--kosten", "5:30", "--eintrag", "Eintrag 199", "--zeitpunkt", "1996-03-04 10:00"}, pfade);
+    EXPECT_EQ(e.ausgabe, "3.48\n") << e.fehler;  // Fern: 29 units of 11.5 s
+}
+
 }  // namespace
 
 namespace {
@@ -243,6 +315,28 @@ TEST_F(Exportauftrag, AMonthAndAYearAsCsvAndHtml)
     for (const char* falsch : {"1996-13", "96-03", "../M\xC3\xA4rz.96", "WIN.INI", "..", "M\xC3\xA4rz"})
         EXPECT_EQ(exportieren({"--export", falsch, "--csv"}).code, endegebrauch) << falsch;
     EXPECT_EQ(exportieren({"--export", "--jahr", "96", "--csv"}).code, endegebrauch);
+}
+
+TEST_F(Exportauftrag, AFolderThatCannotBeReadIsToldSo)
+{
+    auto exportieren = [&](const fs::path& ordner) {
+        return exportauftrag(befehl({"--export", "--jahr", "1996", "--csv"}), testpfade(ordner), montag);
+    };
+    const Tauftragsergebnis fehlt = exportieren(verzeichnis / "fehlt");
+    EXPECT_NE(fehlt.fehler.find("keine Monatsdatei"), std::string::npos) << "a folder not there holds none";
+    { std::ofstream(verzeichnis / "datei") << "x"; }
+    const Tauftragsergebnis datei = exportieren(verzeichnis / "datei");
+    EXPECT_EQ(datei.code, endefehler);
+    EXPECT_NE(datei.fehler.find("Ist kein Verzeichnis"), std::string::npos) << datei.fehler;
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a folder without read permission";
+    fs::create_directory(verzeichnis / "gesperrt");
+    fs::copy_file(fs::path(KOSTO_FIXTURES) / "calllog/preis_bemerkung.96", verzeichnis / "gesperrt" / "M\xC3\xA4rz.96");
+    fs::permissions(verzeichnis / "gesperrt", fs::perms::owner_write | fs::perms::owner_exec);
+    const Tauftragsergebnis gesperrt = exportieren(verzeichnis / "gesperrt");
+    fs::permissions(verzeichnis / "gesperrt", fs::perms::owner_all);
+    EXPECT_EQ(gesperrt.code, endefehler);
+    EXPECT_NE(gesperrt.fehler.find("Keine Berechtigung"), std::string::npos) << gesperrt.fehler;
 }
 
 }  // namespace

@@ -141,6 +141,9 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
          "7. Fern 96        Freizeittarif    2.04  +1.81\n", "", 0},
         {{"--woche", "5", "--zone", "Fern"}, "", "kostometer: die Zone Fern ist nicht eindeutig", 2},
         {{"--woche", "5", "--eintrag", "Oma"}, "", "kostometer: ", 1},
+        // The window itself says in German why it cannot open, instead of Qt's abort.
+        {{}, "", "kostometer: Das Fenster des Kostometers braucht eine Anzeige", 1},
+        {{"-platform", "xcb"}, "", "kostometer: Das Fenster des Kostometers braucht eine Anzeige", 1},
     };
     for (const auto& f : faelle) {
         std::string text;

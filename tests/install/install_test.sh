@@ -26,6 +26,7 @@ programmlauf "$prefix/bin/kostometer" "$prefix/share/kostometer/sounds" "$arbeit
 fernlauf "$prefix/bin/kostometer" "$arbeit"
 for beispiel in kostometer-aufruf ppp/ip-up.d/kostometer ppp/ip-down.d/kostometer \
                 NetworkManager/dispatcher.d/90-kostometer; do
-  [ -s "$prefix/share/kostometer/beispiele/$beispiel" ] || { echo "missing after install: beispiele/$beispiel"; exit 1; }
+  [ -s "$prefix/share/doc/kostometer/examples/$beispiel" ] || { echo "missing after install: examples/$beispiel"; exit 1; }
+  [ -x "$prefix/share/doc/kostometer/examples/$beispiel" ] || { echo "not executable after install: examples/$beispiel"; exit 1; }
 done
 echo "install test passed"

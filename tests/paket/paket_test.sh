@@ -39,6 +39,7 @@ erwartet=(
   usr/share/doc/kostometer/copyright
   usr/share/icons/hicolor/48x48/apps/kostometer.png
   usr/share/icons/hicolor/scalable/apps/kostometer.svg
+  usr/share/lintian/overrides/kostometer
   usr/share/kostometer/sounds/freizeic.wav
   usr/share/kostometer/sounds/remind.wav
   usr/share/kostometer/sounds/vfunk.wav
@@ -47,7 +48,7 @@ erwartet=(
 )
 if [ -d "$quelle/data/beispiele" ]; then
   while IFS= read -r datei; do
-    erwartet+=("usr/share/kostometer/beispiele/$datei")
+    erwartet+=("usr/share/doc/kostometer/examples/$datei")
   done < <(cd "$quelle/data/beispiele" && find . -type f -printf '%P\n')
 fi
 dpkg-deb --contents "$deb" >"$arbeit/inhalt"
@@ -56,10 +57,9 @@ printf '%s\n' "${erwartet[@]}" | sort >"$arbeit/soll"
 diff "$arbeit/soll" "$arbeit/ist" || fehler "the package's files differ from the expected ones (< missing, > extra)"
 if awk '$2 != "root/root"' "$arbeit/inhalt" | grep .; then fehler "files not owned by root"; fi
 
-# Lintian: errors fail the test; what else it says is shown.
+# Lintian, pedantic and with its notes: nothing to say at all.
 lintian --pedantic --display-info "$deb" >"$arbeit/lintian" 2>&1 || true
-grep -v "running with root privileges" "$arbeit/lintian" || true
-if grep -q "^E: " "$arbeit/lintian"; then fehler "lintian found errors"; fi
+if grep -v "running with root privileges" "$arbeit/lintian" | grep .; then fehler "lintian has something to say"; fi
 
 dpkg-deb -x "$deb" "$arbeit/root"
 wurzel="$arbeit/root"
@@ -80,12 +80,15 @@ metainfo="$wurzel/usr/share/metainfo/kostometer.metainfo.xml"
 appstreamcli validate --no-net --pedantic "$metainfo" >"$arbeit/appstream" 2>&1 || true
 cat "$arbeit/appstream"
 if grep -q "^E: " "$arbeit/appstream"; then fehler "appstreamcli found errors"; fi
+if grep "^[WIP]: " "$arbeit/appstream" | grep -v "cid-desktopapp-is-not-rdns"; then fehler "appstreamcli has more to say"; fi
 grep -q "<release version=\"$version\"" "$metainfo" || fehler "the metainfo has no release $version"
 grep -q "<launchable type=\"desktop-id\">kostometer.desktop</launchable>" "$metainfo" ||
   fehler "the metainfo does not launch kostometer.desktop"
 desktop-file-validate "$wurzel/usr/share/applications/kostometer.desktop" >"$arbeit/desktop" 2>&1 || true
-grep -v "hint:" "$arbeit/desktop" || true
-if grep -q "error:" "$arbeit/desktop"; then fehler "desktop entry rejected"; fi
+if grep . "$arbeit/desktop"; then fehler "desktop-file-validate has something to say"; fi
+for beispiel in $(cd "$quelle/data/beispiele" && find . -type f -printf '%P\n'); do
+  [ -x "$wurzel/usr/share/doc/kostometer/examples/$beispiel" ] || fehler "the example $beispiel is not executable"
+done
 
 programmlauf "$wurzel/usr/bin/kostometer" "$wurzel/usr/share/kostometer/sounds" "$arbeit"
 echo "package test passed"

@@ -158,7 +158,7 @@ TEST_F(TelefonbuchTest, KeepsOnlyTheWholeEntriesTheFileHolds)
         {fixtures / "abgeschnitten.CST", 2, &beispiel},
         {verzeichnis / "kopf3.CST", 0, &beispiel},
         {verzeichnis / "ohneeintrag.CST", 0, &beispiel},
-        {verzeichnis / "zweihundert.CST", maxeintraege, &zweihundert},
+        {verzeichnis / "zweihundert.CST", 200, &zweihundert},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei.filename().string());
@@ -218,10 +218,6 @@ TEST_F(TelefonbuchTest, FullBookOf176EntriesRoundTrips)
         buch.eintraganhaengen(e);
     }
     ASSERT_EQ(buch.anzahl(), maxeintraege);
-    // The block never takes a 177th entry, whatever the caller does.
-    buch.eintraganhaengen(neuereintrag("177", ""));
-    EXPECT_EQ(buch.anzahl(), maxeintraege);
-    EXPECT_EQ(buch.eintragsuchen("177"), -1);
 
     ASSERT_TRUE(buch.buchspeichern(verzeichnis / "voll.CST"));
     EXPECT_EQ(fs::file_size(verzeichnis / "voll.CST"), 65478u);
@@ -232,6 +228,46 @@ TEST_F(TelefonbuchTest, FullBookOf176EntriesRoundTrips)
         ASSERT_EQ(bytesvon(gelesen.eintrag(p)), bytesvon(buch.eintrag(p))) << p;
     EXPECT_EQ(gelesen.eintragsuchen("0176"), 176);
     EXPECT_EQ(gelesen.eintrag(176).tarif().slot[9].preisfolgende, 176);
+}
+
+TEST_F(TelefonbuchTest, ABookBeyondTheEditorsCapacityKeepsEveryEntry)
+{
+    // 30,000 entries as another program or an older run may have written them.
+    constexpr int anzahl = 30000;
+    std::vector<uint8_t> datei = {0xD0, 0x07, 0, 0, anzahl & 0xFF, anzahl >> 8};
+    for (int p = 1; p <= anzahl; ++p) {
+        const Tbucheintrag e = neuereintrag("0" + std::to_string(p), "Eintrag " + std::to_string(p));
+        datei.insert(datei.end(), e.bytes.begin(), e.bytes.end());
+    }
+    bytesnach(verzeichnis / "gross.CST", datei);
+    Ttelefonbuch buch;
+    buch.buchladen(verzeichnis / "gross.CST");
+    ASSERT_EQ(buch.anzahl(), anzahl);
+    EXPECT_EQ(buch.eintraegefinden("Eintrag 199"), std::vector<int>{199});
+    EXPECT_EQ(buch.eintragsuchen("Eintrag 30000"), 30000);
+    ASSERT_TRUE(buch.buchspeichern(verzeichnis / "neu.CST"));
+    EXPECT_EQ(bytesvon(verzeichnis / "neu.CST"), datei);
+
+    // Two instances on such a book keep each other's change and every entry besides.
+    const auto basis = buch.eintraege();
+    Ttelefonbuch andere;
+    andere.buchladen(verzeichnis / "gross.CST");
+    andere.eintragloeschen(5);
+    ASSERT_TRUE(andere.buchzusammenfuehrenundspeichern(verzeichnis / "gross.CST", basis));
+    buch.eintraganhaengen(neuereintrag("0999", "Neu"));
+    ASSERT_TRUE(buch.buchzusammenfuehrenundspeichern(verzeichnis / "gross.CST", basis));
+    Ttelefonbuch gelesen;
+    gelesen.buchladen(verzeichnis / "gross.CST");
+    EXPECT_EQ(gelesen.anzahl(), anzahl);
+    EXPECT_EQ(gelesen.eintragsuchen("Eintrag 5"), -1);
+    EXPECT_EQ(gelesen.eintragsuchen("Neu"), anzahl);
+
+    // The file's 16-bit count is the one limit of the store.
+    while (buch.anzahl() < dateieintraege)
+        buch.eintraganhaengen(neuereintrag("1", ""));
+    buch.eintraganhaengen(neuereintrag("2", ""));
+    EXPECT_EQ(buch.anzahl(), dateieintraege);
+    EXPECT_EQ(buch.eintragsuchen("2"), -1);
 }
 
 TEST_F(TelefonbuchTest, EmptyStoreIsWrittenAsSixBytes)

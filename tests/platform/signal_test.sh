@@ -10,11 +10,8 @@ export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$arbeit/config" XDG_DATA_HOME=
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Fenwo Kostometer]\r\nProtokoll=1\r\n' > "$XDG_CONFIG_HOME/WIN.INI"
 
-"$programm" >"$arbeit/log" 2>&1 &
-meter=$!
-for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/kostometer.sock" ] && break; sleep 0.1; done
-"$programm" --start >/dev/null || { echo "no remote start"; cat "$arbeit/log"; exit 1; }
-sleep 1.3
+source "$(dirname "$0")/meterlauf.sh"
+meterlaufen "$programm" "$arbeit/log"
 kill -TERM "$meter"
 for _ in $(seq 100); do kill -0 "$meter" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$meter" 2>/dev/null; then echo "SIGTERM did not end the program"; cat "$arbeit/log"; exit 1; fi

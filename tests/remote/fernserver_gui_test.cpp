@@ -9,6 +9,7 @@
 #include <optional>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -243,6 +244,36 @@ TEST(Fernsocket, ThePlaceIsADirectoryOfTheOwnersOnly)
         fs::create_directory_symlink(fs::path(lauf) / "woanders", eigen);
         EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort()));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Fernsocket, AMeterThatDropsTheRequestIsToldInGerman)
+{
+    QTemporaryDir verzeichnis;
+    const fs::path pfad = fs::path(verzeichnis.path().toStdString()) / fernsocketname;
+    const Twert<int> offen = fernlauschen(pfad);
+    ASSERT_TRUE(offen) << offen.grund();
+    const int lauscher = *offen;
+    // A meter that takes the connection and closes it with the request unread: the
+    // kernel resets the line, and the client's read fails.
+    std::thread meter([lauscher] {
+        pollfd p{lauscher, POLLIN, 0};
+        if (poll(&p, 1, 5000) != 1)
+            return;
+        const int verbunden = accept(lauscher, nullptr, nullptr);
+        pollfd d{verbunden, POLLIN, 0};
+        poll(&d, 1, 5000);
+        close(verbunden);
+    });
+    const auto antwort = fernanfragen(pfad, "STATUS\n", 5000);
+    meter.join();
+    close(lauscher);
+    ASSERT_TRUE(std::holds_alternative<Tfernverbindungsfehler>(antwort));
+    const std::string text = std::get<Tfernverbindungsfehler>(antwort).grund;
+    EXPECT_EQ(text, "Die Gegenseite hat die Verbindung abgebrochen");
 }
 
 }  // namespace

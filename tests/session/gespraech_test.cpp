@@ -252,6 +252,27 @@ TEST(Anzeige, TheDurationIsReadOnce)
         EXPECT_NEAR(dauerlesen(f.text), f.minuten, 1e-12) << f.text;
 }
 
+TEST(Anzeige, OneRuleSaysWhatADurationIs)
+{
+    const struct { const char* text; std::optional<double> minuten; } faelle[] = {
+        {"5:30", 5.5}, {"5:3", 5.5}, {"5:", 5}, {"0:00", 0}, {"0:59", 59.0 / 60}, {"12", 12}, {"2,5", 2.5},
+        {"2.25", 2.25}, {"2.", 2}, {"99999:59", 99999 + 59.0 / 60}, {"00012", 12},
+        {"5:60", std::nullopt}, {"5:61", std::nullopt}, {"5:7", std::nullopt}, {"5:305", std::nullopt},
+        {"100000", std::nullopt}, {"2,555", std::nullopt}, {"", std::nullopt}, {":30", std::nullopt},
+        {",5", std::nullopt}, {"-1", std::nullopt}, {"1:2:3", std::nullopt}, {"5:3x", std::nullopt},
+        {"abc", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt}, {"5;30", std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        const std::optional<double> m = dauerwert(f.text);
+        ASSERT_EQ(m.has_value(), f.minuten.has_value()) << f.text;
+        if (m) {
+            EXPECT_NEAR(*m, *f.minuten, 1e-9) << f.text;
+        }
+    }
+    // The longest duration stays within 32 bits of hundredths, as the entry's cost needs.
+    EXPECT_LT(*dauerwert("99999:59") * 6000, 2147483647.0);
+}
+
 TEST(Anzeige, TheCachedComputationEqualsTheWholeOne)
 {
     Tanzeigerechner rechner;

@@ -14,6 +14,8 @@
 #include "ui/tproto.h"
 #include "ui/tvergleich.h"
 #include "ui/twochenkarte.h"
+#include "ui/ttarif.h"
+#include <QShortcut>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,7 +42,7 @@ namespace {
 
 // Every accelerator of a window with the controls that claim it: a button's shortcut
 // (its caption's mnemonic or a key of its own), a label's mnemonic when it has a buddy,
-// a group box's title.
+// a group box's title, a shortcut of the window's own.
 std::map<QString, QStringList> beschleuniger(QWidget* fenster)
 {
     std::map<QString, QStringList> tasten;
@@ -48,8 +50,10 @@ std::map<QString, QStringList> beschleuniger(QWidget* fenster)
         if (!taste.isEmpty())
             tasten[taste.toString()] << w->objectName() + " (" + w->metaObject()->className() + ")";
     };
+    // What is hidden claims nothing: a part of a window hidden with its keys, or a key
+    // switched off while the controls that claim it show.
     for (QWidget* w : fenster->findChildren<QWidget*>()) {
-        if (w->window() != fenster)
+        if (w->window() != fenster || !w->isVisibleTo(fenster))
             continue;
         if (auto* knopf = qobject_cast<QAbstractButton*>(w))
             eintragen(knopf->shortcut(), w);
@@ -58,6 +62,10 @@ std::map<QString, QStringList> beschleuniger(QWidget* fenster)
         else if (auto* gruppe = qobject_cast<QGroupBox*>(w))
             eintragen(QKeySequence::mnemonic(gruppe->title()), w);
     }
+    for (QShortcut* kurz : fenster->findChildren<QShortcut*>())
+        if (auto* w = qobject_cast<QWidget*>(kurz->parent());
+            w && w->window() == fenster && kurz->isEnabled() && !kurz->key().isEmpty())
+            tasten[kurz->key().toString()] << kurz->objectName() + " (QShortcut)";
     return tasten;
 }
 
@@ -103,6 +111,7 @@ struct Fenster : ::testing::Test {
              [this] { return std::make_unique<Tvergleichsdialog>(kontext, "März 96", monatsdatenlesen(maerz96)); }},
             {"modem", [] { return std::make_unique<Tmodemsetup>(); }},
             {"weekmap", [this] { return std::make_unique<Twochenkarte>(uhr, Ttelefonbuch{}, "5"); }},
+            {"main", [this] { return std::make_unique<Ttarifform>(kontext); }},
         };
     }
 
@@ -149,6 +158,29 @@ TEST_F(Fenster, EditorAcceleratorsReachTheirPresetsAndRows)
     for (const auto& [taste, wer] : faelle)
         EXPECT_TRUE(besitzer(&editor, taste).startsWith(QString::fromLatin1(wer) + " ("))
             << taste << " belongs to " << besitzer(&editor, taste).toStdString();
+}
+
+TEST_F(Fenster, ThePictureButtonsPresetsAndModemFieldsHaveTheirKeys)
+{
+    Ttarifform meter(kontext);
+    Tnedittarif editor;
+    Tmodemsetup modem;
+    const struct { QWidget* fenster; const char* taste; const char* wer; } faelle[] = {
+        {&meter, "Alt+K", "protokollview"}, {&meter, "Alt+W", "auswahlweg"}, {&meter, "Alt+R", "editnummer"},
+        {&meter, "Alt+N", "addnummer"},     {&meter, "Alt+L", "loeschnummer"}, {&meter, "Alt+T", "telefonbuchtaste"},
+        {&editor, "Alt+O", "teuro2"},       {&editor, "Alt+L", "twelt2"},     {&editor, "Alt+K", "twelt4"},
+        {&editor, "Alt+G", "t019079"},
+        {&modem, "Alt+E", "modeman0"},      {&modem, "Alt+I", "dialinitlabel"}, {&modem, "Alt+L", "hanguplabel"},
+        {&modem, "Alt+G", "geraetwahltaste"}, {&modem, "Alt+K", "netzwahltaste"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_TRUE(besitzer(f.fenster, f.taste).startsWith(QString::fromLatin1(f.wer) + " ("))
+            << f.fenster->objectName().toStdString() << ": " << f.taste << " belongs to "
+            << besitzer(f.fenster, f.taste).toStdString();
+    // A key that no caption shows is named in the hint.
+    for (const char* knopf : {"protokollview", "addnummer"})
+        EXPECT_TRUE(meter.findChild<QAbstractButton*>(knopf)->toolTip().contains("(Alt+")) << knopf;
+    EXPECT_TRUE(editor.findChild<QAbstractButton*>("teuro2")->toolTip().contains("(Alt+O)"));
 }
 
 TEST_F(Fenster, PictureButtonsHaveANameAHintAndTakeTheFocus)

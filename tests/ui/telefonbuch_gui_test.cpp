@@ -56,6 +56,41 @@ TEST_F(Telefonbuch, TheAddBeyondTheCapacityIsRefusedAndChangesNothing)
     EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 176u * 372u);
 }
 
+TEST_F(Telefonbuch, ABookBeyondTheCapacityKeepsEveryEntryAndIsToldOnce)
+{
+    std::vector<Tbucheintrag> eintraege;
+    for (int i = 1; i <= maxeintraege; ++i)
+        eintraege.push_back(bucheintrag(std::to_string(1000 + i), ""));
+    buchanlegen(eintraege);
+    starten();
+    EXPECT_EQ(form->findChild<QMessageBox*>("buchhinweis"), nullptr) << "a full book is no news";
+    form.reset();
+
+    for (int i = maxeintraege + 1; i <= 200; ++i)
+        eintraege.push_back(bucheintrag(std::to_string(1000 + i), ""));
+    buchanlegen(eintraege);
+    starten();
+    const auto hinweise = form->findChildren<QMessageBox*>("buchhinweis");
+    ASSERT_EQ(hinweise.size(), 1);
+    EXPECT_TRUE(hinweise.front()->isVisible());
+    EXPECT_FALSE(hinweise.front()->isModal()) << "the meter runs on while it is shown";
+    EXPECT_TRUE(hinweise.front()->text().contains("200")) << hinweise.front()->text().toStdString();
+    EXPECT_EQ(liste()->count(), 201);
+    form->anzeigeaktualisieren();
+    EXPECT_EQ(form->findChildren<QMessageBox*>("buchhinweis").size(), 1) << "said once";
+
+    // Adding is refused; choosing and deleting an entry beyond the 176th work.
+    waehlen("1199");
+    boxbeantworten(QMessageBox::Ok);
+    knopf("addnummer")->click();
+    EXPECT_EQ(form->telefonbuch().anzahl(), 200);
+    boxbeantworten(QMessageBox::Yes);
+    knopf("loeschnummer")->click();
+    EXPECT_EQ(form->telefonbuch().anzahl(), 199);
+    knopf("Beenden")->click();
+    EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 199u * 372u);
+}
+
 TEST_F(Telefonbuch, AddWhileAnEntryIsChosenStartsFromACopyOfIt)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});

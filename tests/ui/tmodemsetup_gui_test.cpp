@@ -87,7 +87,7 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
 
     const Textfall faelle[] = {
         {"modeman", " Modem ist angeschlossen an "},
-        {"modeman0", "keins"},
+        {"modeman0", "k&eins"},
         {"modeman1", "&Com 1"},
         {"modeman2", "Co&m 2"},
         {"modeman3", "Com &3"},
@@ -110,8 +110,8 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
 
     // The edits are found through their labels, which also serve as their accelerators.
     const std::pair<QLineEdit*, const char*> beschriftet[] = {
-        {edit(d, "dialinit"), "Initialisierung:"},
-        {edit(d, "hangup"), "Auflegen:"},
+        {edit(d, "dialinit"), "&Initialisierung:"},
+        {edit(d, "hangup"), "Auf&legen:"},
         {edit(d, "numberintro"), "&vor der Nummer:"},
         {edit(d, "numberextro"), "nac&h der Nummer:"},
     };

@@ -5,6 +5,11 @@
 #include <QAction>
 #include <QTest>
 #include "ui/hint.h"
+#include "cli/befehlszeile.h"
+#include "ui/fensterplatz.h"
+#include "ui/traywaechter.h"
+#include <QScreen>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -337,6 +342,24 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
                                     "Start", "Ende", "protokoll"}));
 }
 
+TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)
+{
+    starten();
+    aktivieren();
+    zellewaehlen(city, vormittag);
+    const auto bild = [this](int spalte, int zeile) {
+        return tarife()->viewport()->grab(tarife()->visualItemRect(tarife()->item(zeile, spalte))).toImage();
+    };
+    c<QLineEdit>("dauer")->setFocus();
+    const QImage ohne = bild(city, vormittag), andereohne = bild(fern, freizeit);
+    tarife()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tarife());
+    EXPECT_NE(bild(city, vormittag), ohne) << "the current cell shows the focus";
+    EXPECT_EQ(bild(fern, freizeit), andereohne) << "no other cell does";
+    c<QLineEdit>("dauer")->setFocus();
+    EXPECT_EQ(bild(city, vormittag), ohne) << "the mark goes with the focus";
+}
+
 TEST_F(Meter, ArrowKeysMoveInsideTheGridAndAcceleratorsReachTheFields)
 {
     starten();
@@ -376,6 +399,123 @@ TEST_F(Meter, TheDurationAcceptsOnlyWhatItCanRead)
     c<QLineEdit>("dauer")->clear();
     QTest::keyClicks(c<QLineEdit>("dauer"), "5:7x3");
     EXPECT_EQ(dauer(), "5:3");
+}
+
+TEST_F(Meter, TheFieldAndTheCommandLineTakeTheSameDurations)
+{
+    starten();
+    const QValidator* v = c<QLineEdit>("dauer")->validator();
+    ASSERT_NE(v, nullptr);
+    const Tprogrammpfade pfade = testpfade(verzeichnis.path().toStdString());
+    for (const char* text : {"5:30", "5:3", "5:", "2,5", "2.", "99999:59", "5:61", "5:7", "100000", "2,555", ":30",
+                             "-1", "1:2:3"}) {
+        QString t = QString::fromLatin1(text);
+        int pos = 0;
+        const bool fenster = v->validate(t, pos) == QValidator::Acceptable;
+        const auto befehl = std::get<Tbefehl>(befehlszeilelesen({"--kosten", text, "--zone", "City", "--tarif", "Nacht"}));
+        const Tauftragsergebnis zeile = kostenauftrag(befehl, pfade, Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+        EXPECT_EQ(fenster, zeile.code == endeok) << text;
+        if (fenster) {
+            dauersetzen(t);
+            EXPECT_EQ(zelle(city, nacht).toStdString() + "\n", zeile.ausgabe) << text;
+        }
+    }
+    // A stored text that is no duration is marked and counts as none.
+    dauersetzen("5:61");
+    EXPECT_EQ(zelle(city, nacht), "0.00");
+}
+
+TEST_F(Meter, AFurtherMeterOpensCascadedAndSaysWhatItIs)
+{
+    kontext.trayverfuegbar = [] { return true; };
+    starten();
+    const QPoint erster = form->pos();
+    EXPECT_EQ(form->windowTitle(), "Kostometer  V2.1");
+    auto* tray = form->findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->toolTip(), "Kostometer");
+
+    Tkontext zweiter = kontext;
+    zweiter.ersteinstanz = false;
+    zweiter.instanzstufe = 1;
+    Ttarifform weiteres(zweiter);
+    weiteres.zeitgeberuhr()->stop();
+    weiteres.show();
+    const QString weiter = QString::fromUtf8(" (weiteres Kostometer, ohne Modemüberwachung)");
+    EXPECT_EQ(weiteres.windowTitle(), "Kostometer  V2.1" + weiter);
+    auto* weitertray = weiteres.findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(weitertray, nullptr);
+    EXPECT_EQ(weitertray->toolTip(), "Kostometer" + weiter);
+    EXPECT_EQ(weiteres.pos(), erster + QPoint(kaskadenversatz, kaskadenversatz));
+    EXPECT_TRUE(weiteres.screen()->availableGeometry().contains(weiteres.frameGeometry()));
+    Tkontext dritter = zweiter;
+    dritter.instanzstufe = 2;
+    Ttarifform drittes(dritter);
+    drittes.zeitgeberuhr()->stop();
+    drittes.show();
+    EXPECT_EQ(drittes.pos(), erster + 2 * QPoint(kaskadenversatz, kaskadenversatz)) << "a third one step further";
+    // Its running call keeps the note.
+    weiteres.StartClick();
+    uhr.vorstellensekunden(5);
+    weiteres.zeitgeberTimer();
+    EXPECT_TRUE(weiteres.windowTitle().endsWith(weiter)) << weiteres.windowTitle().toStdString();
+    EXPECT_TRUE(weiteres.windowTitle().startsWith("0:05")) << weiteres.windowTitle().toStdString();
+}
+
+TEST(Startplatz, CentredAndAFurtherMeterOneStepOnInsideTheArea)
+{
+    const QRect rahmen(0, 0, 489, 430);
+    const struct { QRect verfuegbar; int stufe; QPoint erwartet; } faelle[] = {
+        {{0, 0, 1000, 800}, 0, {255, 185}},
+        {{0, 0, 1000, 800}, 1, {295, 225}},
+        {{0, 0, 1000, 800}, 2, {335, 265}},
+        {{100, 50, 1000, 800}, 1, {395, 275}},             // a panel at the left and the top
+        {{0, 0, 520, 450}, 1, {31, 20}},                    // centred at 15,10: the step held at the edge
+        {{0, 0, 489, 430}, 1, {0, 0}},                      // no room to move at all
+        {{200, 0, 489, 800}, 1, {200, 225}},                // no room to the right: only down
+        {{0, 0, 400, 300}, 1, {0, 0}},                      // larger than the area: its top left corner
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(startplatz(f.verfuegbar, rahmen, f.stufe), f.erwartet)
+            << f.verfuegbar.width() << "x" << f.verfuegbar.height() << " " << f.stufe;
+}
+
+TEST_F(Meter, ATrayThatComesLaterGetsTheIcon)
+{
+    bool tray = false;
+    kontext.trayverfuegbar = [&tray] { return tray; };
+    starten();
+    EXPECT_EQ(form->findChild<QSystemTrayIcon*>("tray"), nullptr);
+    auto* waechter = form->findChild<Ttraywaechter*>("traywaechter");
+    ASSERT_NE(waechter, nullptr);
+    waechter->pruefen();
+    EXPECT_EQ(form->findChild<QSystemTrayIcon*>("tray"), nullptr);
+    tray = true;
+    waechter->pruefen();
+    auto* icon = form->findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->toolTip(), "Kostometer");
+    ASSERT_NE(icon->contextMenu(), nullptr);
+    EXPECT_FALSE(icon->contextMenu()->actions().isEmpty());
+    waechter->pruefen();
+    EXPECT_EQ(form->findChildren<QSystemTrayIcon*>().size(), 1) << "one icon however often it looks";
+}
+
+TEST_F(Meter, TheTrayMessageSaysWhenTheCallWasNotLogged)
+{
+    starten();
+    EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked()) << "the first start logs nothing";
+    for (const bool protokolliert : {false, true}) {
+        c<QCheckBox>("protokoll")->setChecked(protokolliert);
+        form->StartClick();
+        ticken(20);
+        form->EndeClick();
+        EXPECT_TRUE(form->letztetraymeldung().startsWith(QString::fromUtf8("Gespräch beendet: 0:20")))
+            << form->letztetraymeldung().toStdString();
+        EXPECT_EQ(form->letztetraymeldung().endsWith(", nicht protokolliert"), !protokolliert)
+            << form->letztetraymeldung().toStdString();
+    }
 }
 
 TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)

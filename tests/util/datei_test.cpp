@@ -55,11 +55,13 @@ TEST(Ergebnis, GruendeAufDeutsch)
         {EFBIG, "Datei zu groß"},
         {ENFILE, "Zu viele offene Dateien"},
         {EAGAIN, "Die Ressource ist zur Zeit nicht verfügbar"},
+        {EPIPE, "Die Gegenseite hat die Verbindung geschlossen"},
+        {ECONNRESET, "Die Gegenseite hat die Verbindung abgebrochen"},
     };
     for (const auto& [nummer, grund] : faelle)
         EXPECT_EQ(systemgrund(nummer), grund) << nummer;
     // Any other value in the system's words, never an empty reason.
-    EXPECT_FALSE(systemgrund(EPIPE).empty());
+    EXPECT_FALSE(systemgrund(ENOTTY).empty());
 
     const Tergebnis fehler = Tergebnis::systemfehler(ENOSPC);
     EXPECT_FALSE(fehler);
