@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "util/kalender.h"
@@ -31,7 +32,7 @@ Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& mona
 {
     Tjahresauswertung w;
     w.jahr = jahr;
-    std::map<std::pair<bool, std::string>, Tsumme> nummern;
+    std::map<std::string_view, Tnummersumme> nummern;
     for (const Tmonatsinhalt& m : monate) {
         if (m.monat < 1 || m.monat > 12)
             continue;
@@ -40,16 +41,18 @@ Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& mona
         for (const Tanruf& a : m.daten.anrufe) {
             monat.hinzu(a);
             w.gesamt.hinzu(a);
-            nummern[{a.modem, a.eintrag.empty() ? std::string(ohneeintragtext) : a.eintrag}]
-                .hinzu(a);
+            Tnummersumme& n = nummern[a.eintrag.empty() ? std::string_view(ohneeintragtext) : a.eintrag];
+            n.summe.hinzu(a);
+            if (a.modem)
+                n.modem.hinzu(a);
         }
     }
-    for (auto& [schluessel, summe] : nummern) {
-        Tnummersumme n;
-        n.modem = schluessel.first;
-        n.eintrag = schluessel.second;
-        n.summe = summe;
-        n.anteil = w.gesamt.kosten > 0 ? summe.kosten / w.gesamt.kosten : 0;
+    w.nummern.reserve(nummern.size());
+    for (auto& [eintrag, n] : nummern) {
+        n.eintrag = std::string(eintrag);
+        n.anteil = w.gesamt.kosten > Tbetrag{} ? static_cast<double>(n.summe.kosten.hundertstelpfennig) /
+                                                      static_cast<double>(w.gesamt.kosten.hundertstelpfennig)
+                                                : 0;
         w.nummern.push_back(std::move(n));
     }
     std::stable_sort(w.nummern.begin(), w.nummern.end(),
@@ -62,7 +65,7 @@ Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& mona
         w.laufend = true;
         w.laufendermonat = jetzt.monat;
         w.bisher = w.monate[static_cast<size_t>(jetzt.monat - 1)].kosten;
-        w.hochrechnung = hochrechnen(w.bisher, jetzt);
+        w.hochrechnung = Tbetrag::ausdm(hochrechnen(w.bisher.dm(), jetzt));
     }
     return w;
 }
@@ -79,9 +82,9 @@ double hochrechnen(double bisher, const Tzeitpunkt& jetzt)
     return vergangen >= monat ? bisher : bisher * monat / vergangen;
 }
 
-bool grenzeueberschritten(double vorher, double nachher, double grenze)
+bool grenzeueberschritten(Tbetrag vorher, Tbetrag nachher, Tbetrag grenze)
 {
-    return grenze > 0 && vorher <= grenze && nachher > grenze;
+    return grenze > Tbetrag{} && vorher <= grenze && nachher > grenze;
 }
 
 Tjahreslesung jahrlesen(const std::vector<Tmonat>& monate, int jahr)

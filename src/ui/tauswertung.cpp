@@ -40,9 +40,14 @@ public:
     }
 };
 
+QString dm(Tbetrag wert)
+{
+    return QString::fromStdString(betragtext(wert, Tbetragsart::komma));
+}
+
 QString dm(double wert)
 {
-    return QString::fromStdString(kommabetrag(wert));
+    return dm(Tbetrag::ausdm(wert));
 }
 
 QString minuten(int64_t sekunden)
@@ -121,7 +126,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     monatstabelle = tabelle("monatstabelle",
                             {"Monat", "Gespräche", "Minuten", "DM", "unb."}, this);
     nummerntabelle = tabelle("nummerntabelle",
-                             {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil"}, this);
+                             {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil", "davon MODEM"}, this);
     // The twelve months fit without scrolling beside the chart; the numbers get the width.
     monatstabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     monatstabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -200,7 +205,7 @@ void Tauswertungsdialog::tabellenfuellen()
         monatstabelle->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         monatstabelle->setItem(r, 1, new Tzahlzelle(QString::number(s.anrufe), s.anrufe));
         monatstabelle->setItem(r, 2, new Tzahlzelle(minuten(s.sekunden), static_cast<double>(s.sekunden)));
-        monatstabelle->setItem(r, 3, new Tzahlzelle(dm(s.kosten), s.kosten));
+        monatstabelle->setItem(r, 3, new Tzahlzelle(dm(s.kosten), s.kosten.dm()));
         monatstabelle->setItem(r, 4, new Tzahlzelle(QString::number(s.unbekannt), s.unbekannt));
     }
     monatstabelle->setSortingEnabled(true);
@@ -215,19 +220,19 @@ void Tauswertungsdialog::tabellenfuellen()
         const Tnummersumme& n = auswertung_.nummern[i];
         const int r = static_cast<int>(i);
         // Runs of blanks show as one, as in the viewer.
-        QString name = cp1252zuqstring(n.eintrag).simplified();
-        if (n.modem)
-            name = n.eintrag == ohneeintragtext ? QString("MODEM") : "MODEM: " + name;
+        const QString name = cp1252zuqstring(n.eintrag).simplified();
         auto* zelle = new QTableWidgetItem(name);
         zelle->setToolTip(name);
         nummerntabelle->setItem(r, 0, zelle);
         nummerntabelle->setItem(r, 1, new Tzahlzelle(QString::number(n.summe.anrufe), n.summe.anrufe));
         nummerntabelle->setItem(r, 2, new Tzahlzelle(minuten(n.summe.sekunden),
                                                      static_cast<double>(n.summe.sekunden)));
-        nummerntabelle->setItem(r, 3, new Tzahlzelle(dm(n.summe.kosten), n.summe.kosten));
+        nummerntabelle->setItem(r, 3, new Tzahlzelle(dm(n.summe.kosten), n.summe.kosten.dm()));
         nummerntabelle->setItem(r, 4, new Tzahlzelle(QString::number(n.anteil * 100, 'f', 1)
                                                              .replace(u'.', u',') + " %",
                                                      n.anteil));
+        // The calls the watch started are part of the number's, shown beside them.
+        nummerntabelle->setItem(r, 5, new Tzahlzelle(QString::number(n.modem.anrufe), n.modem.anrufe));
     }
     nummerntabelle->setSortingEnabled(true);
     nummerntabelle->sortByColumn(3, Qt::DescendingOrder);
@@ -246,7 +251,7 @@ void Tauswertungsdialog::diagrammzeichnen()
     QStringList monate;
     double hoechst = 0;
     for (int m = 1; m <= 12; ++m) {
-        const double k = auswertung_.monate[static_cast<size_t>(m - 1)].kosten;
+        const double k = auswertung_.monate[static_cast<size_t>(m - 1)].kosten.dm();
         *balken << k;
         hoechst = std::max(hoechst, k);
         monate << kurzmonat(m);

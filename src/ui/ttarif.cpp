@@ -731,8 +731,8 @@ void Ttarifform::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
 void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
 {
     Tprotokolleintrag e;
-    e.startzeit = zeitpunktzutage(ende.start);
-    e.ende = ende.ende;
+    e.start = ende.start;
+    e.laenge = Tdauer{ende.laenge};
     e.kostentext = ende.kostentext;
     e.modem = ende.modem;
     if (const int p = gewaehlteposition(); p > 0)
@@ -742,9 +742,9 @@ void Ttarifform::protokollschreiben(const Tgespraechsende& ende)
         ergebnis.grund = keinordner;
     else
         ergebnis = ::protokollschreiben(kontext_.pfade.programmverzeichnis, e);
-    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, textzubetrag(einstellungen_.monatsgrenze))) {
+    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze)))) {
         const QString text = QString::fromUtf8("Die Kosten dieses Monats (%1 DM) haben die Grenze von %2 DM überschritten.")
-                                 .arg(QString::fromStdString(betragzutext(ergebnis.nachher, 0, 2, '.', 0)),
+                                 .arg(QString::fromStdString(betragtext(ergebnis.nachher)),
                                       cp1252zuqstring(einstellungen_.monatsgrenze));
         letztegrenzmeldung_ = text;
         if (tray_ && tray_->isVisible())
