@@ -113,12 +113,13 @@ void Tprotokolltabelle::laden(std::string_view inhalt)
             kopfgelesen = true;
             return;
         }
-        Tanruf a;
+        // Read in its place: no record is moved after it is made.
+        Tanruf& a = daten_.anrufe.emplace_back();
         if (anruflesen(zeile, a)) {
-            zeilen_.push_back(static_cast<int32_t>(daten_.anrufe.size()));
-            daten_.anrufe.push_back(std::move(a));
+            zeilen_.push_back(static_cast<int32_t>(daten_.anrufe.size() - 1));
             return;
         }
+        daten_.anrufe.pop_back();
         if (!istkopfzeile(zeile) && zeile.find_first_not_of(' ') != std::string_view::npos)
             ++daten_.nichtlesbar;
         Tandere andere;
@@ -127,8 +128,6 @@ void Tprotokolltabelle::laden(std::string_view inhalt)
         zeilen_.push_back(-static_cast<int32_t>(andere_.size()) - 1);
         andere_.push_back(std::move(andere));
     });
-    daten_.anrufe.shrink_to_fit();
-    zeilen_.shrink_to_fit();
     sortieren(sortspalte_, absteigend_);
 }
 

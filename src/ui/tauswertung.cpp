@@ -3,7 +3,9 @@
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
 #include "ui/fensterplatz.h"
+#include "util/datei.h"
 #include <QBarCategoryAxis>
+#include <QBuffer>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -298,7 +300,12 @@ void Tauswertungsdialog::diagrammzeichnen()
 
 bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
 {
-    if (!diagramm->grab().save(QString::fromStdString(ziel.string()), "PNG")) {
+    // Into memory first, then written like the other files of the user's data: whole or
+    // not at all, and the user's alone.
+    QByteArray bild;
+    QBuffer puffer(&bild);
+    puffer.open(QIODevice::WriteOnly);
+    if (!diagramm->grab().save(&puffer, "PNG") || !dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())))) {
         QMessageBox::critical(this, "Auswertung",
                               QString("Die Datei %1 kann nicht geschrieben werden.")
                                   .arg(bytezuqstring(ziel.string())));

@@ -438,25 +438,37 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
     const std::string ueberschrift =
         jahr ? "Protokoll " + std::to_string(monat->jahr)
              : cp1252zuutf8("Protokoll " + monat->anzeige);
-    std::string bytes;
-    const Tausgabe anhaengen = [&bytes](std::string_view teil) { bytes += teil; };
-    if (jahr) {
-        // The year's files oldest first, read one after the other.
-        std::vector<fs::path> dateien;
-        for (auto m = monate_.rbegin(); m != monate_.rend(); ++m)
-            if (m->jahr == monat->jahr)
-                dateien.push_back(m->datei);
-        const Texportlauf lauf = monateexportieren(dateien, format, ueberschrift, anhaengen);
-        if (!lauf.ok) {
-            fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(pfadtext(lauf.datei)));
-            return false;
+    // Written into the file as it is made: a year of large months is never held at once.
+    QString nichtlesbar;
+    const Tergebnis geschrieben = dateiersetzen(ziel, [&](int fd) {
+        Tergebnis ergebnis;
+        const Tausgabe schreiben = [&ergebnis, fd](std::string_view teil) {
+            if (ergebnis)
+                ergebnis = allesschreiben(fd, teil);
+        };
+        if (jahr) {
+            // The year's files oldest first, read one after the other.
+            std::vector<fs::path> dateien;
+            for (auto m = monate_.rbegin(); m != monate_.rend(); ++m)
+                if (m->jahr == monat->jahr)
+                    dateien.push_back(m->datei);
+            const Texportlauf lauf = monateexportieren(dateien, format, ueberschrift, schreiben);
+            if (!lauf.ok) {
+                nichtlesbar = pfadtext(lauf.datei);
+                return Tergebnis::fehler("nicht lesbar");
+            }
+        } else {
+            Texport e(format, ueberschrift, schreiben);
+            for (const Tanruf& a : monatsdaten().anrufe)
+                e.hinzu(a);
         }
-    } else {
-        Texport e(format, ueberschrift, anhaengen);
-        for (const Tanruf& a : monatsdaten().anrufe)
-            e.hinzu(a);
+        return ergebnis;
+    });
+    if (!nichtlesbar.isEmpty()) {
+        fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar));
+        return false;
     }
-    if (!dateiersetzen(ziel, bytes)) {
+    if (!geschrieben) {
         fehlermelden(QString("Die Datei %1 kann nicht geschrieben werden.").arg(pfadtext(ziel)));
         return false;
     }

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -125,10 +126,14 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 
     fenster.show();
     QApplication::processEvents();
+    const mode_t maske = ::umask(022);
     ASSERT_TRUE(fenster.diagrammspeichern(pfad / "bild.png"));
+    ::umask(maske);
     std::string anfang(4, '\0');
     std::ifstream(pfad / "bild.png", std::ios::binary).read(anfang.data(), 4);
     EXPECT_EQ(anfang, "\x89PNG");
+    EXPECT_EQ(fs::status(pfad / "bild.png").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
