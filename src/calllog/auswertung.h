@@ -60,6 +60,10 @@ struct Tjahresauswertung {
 // A year of month files (one month may come from several files).
 Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& monate,
                                 const Tzeitpunkt& jetzt);
+// The same read from the month files of a list, one after the other, so that a year of
+// large months is never held at once; the files that could not be read are named.
+Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonat>& monate, const Tzeitpunkt& jetzt,
+                                std::vector<std::filesystem::path>& nichtgelesen);
 
 // The month's cost at its end if the calls go on at the pace of the month so far:
 // the cost so far scaled by the month's length over the time gone by.

@@ -162,8 +162,8 @@ void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
 void Tauswertungsdialog::jahreChange()
 {
     const int jahr = jahre->currentData().toInt();
-    const Tjahreslesung gelesen = jahrlesen(monate_, jahr);
-    auswertung_ = jahrauswerten(jahr, gelesen.monate, kontext_.uhr->jetzt());
+    std::vector<fs::path> nichtgelesen;
+    auswertung_ = jahrauswerten(jahr, monate_, kontext_.uhr->jetzt(), nichtgelesen);
 
     if (auswertung_.laufend) {
         laufend->setText(QString("%1 %2 bisher: %3 DM – bei diesem Tempo bis zum Monatsende: %4 DM")
@@ -184,9 +184,9 @@ void Tauswertungsdialog::jahreChange()
         hinweise << QString::fromStdString(nichtlesbartext(auswertung_.nichtlesbar));
     if (auswertung_.gesamt.unbekannt > 0)
         hinweise << gespraeche(auswertung_.gesamt.unbekannt) + " ohne bekannte Kosten";
-    if (!gelesen.nichtgelesen.empty()) {
+    if (!nichtgelesen.empty()) {
         QStringList namen;
-        for (const auto& f : gelesen.nichtgelesen)
+        for (const auto& f : nichtgelesen)
             namen << bytezuqstring(f.filename().string());
         hinweise << QString::fromUtf8("nicht gelesen (zu groß oder nicht lesbar): %1").arg(namen.join(", "));
     }

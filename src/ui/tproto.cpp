@@ -25,7 +25,6 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QToolBar>
@@ -33,7 +32,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
-#include <numeric>
 #include <sys/stat.h>
 #include <string>
 #include <vector>

@@ -123,6 +123,15 @@ TEST_F(Jahrlesen, TheMonthsOfAYearOldestFirstAndTheOnesNotRead)
     const std::vector<Tanruf> anrufe = alleanrufe(j);
     ASSERT_EQ(anrufe.size(), 2u);
     EXPECT_EQ(anrufe[0].kosten, Tbetrag::pfennig(36));
+
+    // The analysis reads the same months one after the other.
+    std::vector<std::filesystem::path> nichtgelesen;
+    const Tjahresauswertung w = jahrauswerten(1996, monatelisten(verzeichnis, 1996), {1996, 12, 1, 0, 0, 0, 0}, nichtgelesen);
+    EXPECT_EQ(w.monate[0].kosten, Tbetrag::pfennig(36));
+    EXPECT_EQ(w.monate[2].kosten, Tbetrag::pfennig(12));
+    EXPECT_EQ(w.gesamt.anrufe, 2);
+    ASSERT_EQ(nichtgelesen.size(), 1u);
+    EXPECT_EQ(nichtgelesen[0].filename(), "Mai.96");
 }
 
 }  // namespace
