@@ -1,6 +1,6 @@
 // Opening a month file of 10,000 and of 100,000 lines in the log viewer, and sorting it.
 #include "ui/tproto.h"
-#include "ui/tablist.h"
+#include "ui/tprotokollmodell.h"
 #include "platform/pfade.h"
 #include "testpfade.h"
 #include "util/uhr.h"
@@ -44,14 +44,13 @@ void monatoeffnen(benchmark::State& state)
     Tprotokolldialog dialog(kontext);
     dialog.show();
     QApplication::processEvents();
-    auto* liste = dialog.findChild<TTabListBox*>("protokollliste");
     for (auto _ : state) {
         dialog.protokolleChange();
         // Lay out and paint what the user would see.
         QApplication::processEvents();
     }
     // The heading stands above the list, not in it.
-    if (liste->count() != zeilen)
+    if (dialog.modell().rowCount() != zeilen)
         state.SkipWithError("the month file was not read completely");
 }
 BENCHMARK(monatoeffnen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -23,8 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
         __builtin_trap();
     for (const Tanruf& a : d.anrufe) {
         if (a.beginn < 0 || a.beginn >= 86400 || a.ende < 0 || a.ende >= 86400 || a.dauer < 0 ||
-            a.dauer >= 86400 || a.monat < 1 || a.monat > 12 || !std::isfinite(a.gesamt) ||
-            (!a.kostenbekannt && a.kosten != 0))
+            a.dauer >= 86400 || a.monat < 1 || a.monat > 12 || (!a.kostenbekannt && a.kosten != Tbetrag{}))
+            __builtin_trap();
+        // The writer's line reads back as the same record, with the amounts in whole
+        // Pfennig and the entry as written.
+        Tanruf zurueck;
+        if (!anruflesen(anrufzeile(a), zurueck))
+            __builtin_trap();
+        Tanruf gerundet = a;
+        gerundet.kosten = Tbetrag::pfennig(a.kosten.ganzepfennig());
+        gerundet.gesamt = Tbetrag::pfennig(a.gesamt.ganzepfennig());
+        zurueck.eintrag = a.eintrag;
+        if (!(zurueck == gerundet))
             __builtin_trap();
         if (anrufstarttag(a) < -1)
             __builtin_trap();

@@ -1,5 +1,4 @@
 // The total read back from a month file of any content.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,14 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
 {
     std::string inhalt(reinterpret_cast<const char*>(daten), groesse);
-    double summe = vorsummeausinhalt(inhalt);
-    if (!std::isfinite(summe))
-        __builtin_trap();
+    const Tbetrag summe = vorsummeausinhalt(inhalt);
     // The last line alone gives its own total or 0, never something in between.
     size_t anfang = inhalt.rfind('\n');
     std::string letzte = anfang == std::string::npos ? inhalt : inhalt.substr(anfang + 1);
-    double eigene = vorsummelesen(letzte);
-    if (!std::isfinite(eigene) || (eigene != 0 && eigene != summe))
+    const Tbetrag eigene = vorsummelesen(letzte);
+    if (eigene != Tbetrag{} && eigene != summe)
         __builtin_trap();
     return 0;
 }

@@ -89,7 +89,8 @@ int auftragausfuehren(const Tbefehl& befehl)
     }
     case Tauftrag::exportieren: {
         Tsystemuhr uhr;
-        return ausgeben(exportauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt()));
+        return ausgeben(exportauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt(),
+                                      [](std::string_view teil) { std::cout.write(teil.data(), static_cast<std::streamsize>(teil.size())); }));
     }
     case Tauftrag::start:
     case Tauftrag::stopp:

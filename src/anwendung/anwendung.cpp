@@ -321,8 +321,8 @@ void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
 void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
 {
     Tprotokolleintrag e;
-    e.startzeit = zeitpunktzutage(ende.start);
-    e.ende = ende.ende;
+    e.start = ende.start;
+    e.laenge = Tdauer{ende.laenge};
     e.kostentext = ende.kostentext;
     e.modem = ende.modem;
     if (stand_.eintrag > 0)
@@ -332,8 +332,8 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         ergebnis.grund = keinordner;
     else
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
-    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
-        melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragzutext(ergebnis.nachher, 0, 2, '.', 0) +
+    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, Tbetrag::ausdm(grenze())))
+        melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragtext(ergebnis.nachher) +
                                           " DM) haben die Grenze von " + cp1252zuutf8(einstellungen_.monatsgrenze) +
                                           " DM \xC3\xBC" "berschritten.");
     if (!ergebnis.geschrieben) {

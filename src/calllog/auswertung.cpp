@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "util/kalender.h"
@@ -26,45 +27,90 @@ Tsumme summieren(const std::vector<Tanruf>& anrufe)
     return s;
 }
 
+namespace {
+
+// The sums of a year, month by month as the months come.
+class Tjahressammler {
+public:
+    explicit Tjahressammler(int jahr) { w_.jahr = jahr; }
+
+    void hinzu(int monatsnummer, const Tmonatsdaten& daten)
+    {
+        if (monatsnummer < 1 || monatsnummer > 12)
+            return;
+        w_.nichtlesbar += daten.nichtlesbar;
+        Tsumme& monat = w_.monate[static_cast<size_t>(monatsnummer - 1)];
+        for (const Tanruf& a : daten.anrufe) {
+            monat.hinzu(a);
+            w_.gesamt.hinzu(a);
+            const std::string_view eintrag = a.eintrag.empty() ? std::string_view(ohneeintragtext) : a.eintrag;
+            auto n = nummern_.find(eintrag);
+            if (n == nummern_.end())
+                n = nummern_.emplace(std::string(eintrag), Tnummersumme{}).first;
+            n->second.summe.hinzu(a);
+            if (a.modem)
+                n->second.modem.hinzu(a);
+        }
+    }
+
+    Tjahresauswertung ergebnis(const Tzeitpunkt& jetzt)
+    {
+        Tjahresauswertung w = std::move(w_);
+        w.nummern.reserve(nummern_.size());
+        for (auto& [eintrag, n] : nummern_) {
+            n.eintrag = eintrag;
+            n.anteil = w.gesamt.kosten > Tbetrag{} ? static_cast<double>(n.summe.kosten.hundertstelpfennig) /
+                                                          static_cast<double>(w.gesamt.kosten.hundertstelpfennig)
+                                                    : 0;
+            w.nummern.push_back(std::move(n));
+        }
+        std::stable_sort(w.nummern.begin(), w.nummern.end(),
+                         [](const Tnummersumme& a, const Tnummersumme& b) {
+                             if (a.summe.kosten != b.summe.kosten)
+                                 return a.summe.kosten > b.summe.kosten;
+                             return a.summe.anrufe > b.summe.anrufe;
+                         });
+        if (jetzt.jahr == w.jahr && jetzt.monat >= 1 && jetzt.monat <= 12) {
+            w.laufend = true;
+            w.laufendermonat = jetzt.monat;
+            w.bisher = w.monate[static_cast<size_t>(jetzt.monat - 1)].kosten;
+            w.hochrechnung = Tbetrag::ausdm(hochrechnen(w.bisher.dm(), jetzt));
+        }
+        return w;
+    }
+
+private:
+    Tjahresauswertung w_;
+    std::map<std::string, Tnummersumme, std::less<>> nummern_;
+};
+
+}  // namespace
+
 Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& monate,
                                 const Tzeitpunkt& jetzt)
 {
-    Tjahresauswertung w;
-    w.jahr = jahr;
-    std::map<std::pair<bool, std::string>, Tsumme> nummern;
-    for (const Tmonatsinhalt& m : monate) {
-        if (m.monat < 1 || m.monat > 12)
+    Tjahressammler sammler(jahr);
+    for (const Tmonatsinhalt& m : monate)
+        sammler.hinzu(m.monat, m.daten);
+    return sammler.ergebnis(jetzt);
+}
+
+Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonat>& monate, const Tzeitpunkt& jetzt,
+                                std::vector<std::filesystem::path>& nichtgelesen)
+{
+    Tjahressammler sammler(jahr);
+    // The list is newest first; one month is read and let go before the next.
+    for (auto m = monate.rbegin(); m != monate.rend(); ++m) {
+        if (m->jahr != jahr)
             continue;
-        w.nichtlesbar += m.daten.nichtlesbar;
-        Tsumme& monat = w.monate[static_cast<size_t>(m.monat - 1)];
-        for (const Tanruf& a : m.daten.anrufe) {
-            monat.hinzu(a);
-            w.gesamt.hinzu(a);
-            nummern[{a.modem, a.eintrag.empty() ? std::string(ohneeintragtext) : a.eintrag}]
-                .hinzu(a);
+        const Tmonatslesung l = monatsdateilesen(m->datei);
+        if (!l.gelesen) {
+            nichtgelesen.push_back(m->datei);
+            continue;
         }
+        sammler.hinzu(m->monat, monatsdatenlesen(l.inhalt));
     }
-    for (auto& [schluessel, summe] : nummern) {
-        Tnummersumme n;
-        n.modem = schluessel.first;
-        n.eintrag = schluessel.second;
-        n.summe = summe;
-        n.anteil = w.gesamt.kosten > 0 ? summe.kosten / w.gesamt.kosten : 0;
-        w.nummern.push_back(std::move(n));
-    }
-    std::stable_sort(w.nummern.begin(), w.nummern.end(),
-                     [](const Tnummersumme& a, const Tnummersumme& b) {
-                         if (a.summe.kosten != b.summe.kosten)
-                             return a.summe.kosten > b.summe.kosten;
-                         return a.summe.anrufe > b.summe.anrufe;
-                     });
-    if (jetzt.jahr == jahr && jetzt.monat >= 1 && jetzt.monat <= 12) {
-        w.laufend = true;
-        w.laufendermonat = jetzt.monat;
-        w.bisher = w.monate[static_cast<size_t>(jetzt.monat - 1)].kosten;
-        w.hochrechnung = hochrechnen(w.bisher, jetzt);
-    }
-    return w;
+    return sammler.ergebnis(jetzt);
 }
 
 double hochrechnen(double bisher, const Tzeitpunkt& jetzt)
@@ -79,9 +125,9 @@ double hochrechnen(double bisher, const Tzeitpunkt& jetzt)
     return vergangen >= monat ? bisher : bisher * monat / vergangen;
 }
 
-bool grenzeueberschritten(double vorher, double nachher, double grenze)
+bool grenzeueberschritten(Tbetrag vorher, Tbetrag nachher, Tbetrag grenze)
 {
-    return grenze > 0 && vorher <= grenze && nachher > grenze;
+    return grenze > Tbetrag{} && vorher <= grenze && nachher > grenze;
 }
 
 Tjahreslesung jahrlesen(const std::vector<Tmonat>& monate, int jahr)

@@ -11,7 +11,7 @@
 struct Tsumme {
     int anrufe = 0;
     int64_t sekunden = 0;
-    double kosten = 0;   // DM, of the calls whose cost is known
+    Tbetrag kosten;      // of the calls whose cost is known
     int unbekannt = 0;   // calls logged with "unb."
     void hinzu(const Tanruf& a);
     bool operator==(const Tsumme&) const = default;
@@ -21,10 +21,11 @@ Tsumme summieren(const std::vector<Tanruf>& anrufe);
 // The entry text under which the calls without an entry are summed.
 extern const char* const ohneeintragtext;  // "ohne Eintrag"
 
+// One number of the year: all calls logged under one entry, whoever started them.
 struct Tnummersumme {
     std::string eintrag;  // Windows-1252; ohneeintragtext for calls without one
-    bool modem = false;   // the calls the carrier-detect watch started, kept apart
-    Tsumme summe;
+    Tsumme summe;         // all its calls
+    Tsumme modem;         // those of them that the carrier-detect watch started
     double anteil = 0;    // share of the year's cost, 0 to 1
 };
 
@@ -52,13 +53,17 @@ struct Tjahresauswertung {
     // The running month when the year is the current one.
     bool laufend = false;
     int laufendermonat = 0;
-    double bisher = 0;
-    double hochrechnung = 0;
+    Tbetrag bisher;
+    Tbetrag hochrechnung;
 };
 
 // A year of month files (one month may come from several files).
 Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& monate,
                                 const Tzeitpunkt& jetzt);
+// The same read from the month files of a list, one after the other, so that a year of
+// large months is never held at once; the files that could not be read are named.
+Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonat>& monate, const Tzeitpunkt& jetzt,
+                                std::vector<std::filesystem::path>& nichtgelesen);
 
 // The month's cost at its end if the calls go on at the pace of the month so far:
 // the cost so far scaled by the month's length over the time gone by.
@@ -66,4 +71,4 @@ double hochrechnen(double bisher, const Tzeitpunkt& jetzt);
 
 // True when a stop takes the month's total from at or below the limit to above it, so
 // that the user is told once per crossing; a limit of 0 or less is no limit.
-bool grenzeueberschritten(double vorher, double nachher, double grenze);
+bool grenzeueberschritten(Tbetrag vorher, Tbetrag nachher, Tbetrag grenze);

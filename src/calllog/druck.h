@@ -1,5 +1,6 @@
 // The drawing surface of the monthly printout and the page logic that uses it.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@ public:
     virtual bool beginnen(std::string& fehler) = 0;
     virtual void textzeichnen(int x, int y, const std::string& text) = 0;  // Windows-1252
     virtual int texthoehe(const std::string& text) = 0;
+    // The advance of a text in the current font, in device units.
+    virtual int textbreite(const std::string& text) = 0;
     virtual int seitenhoehe() = 0;
     virtual void neueseite() = 0;
     virtual void schriftfest() = 0;  // fixed pitch, in the size of the printout
@@ -22,8 +25,26 @@ public:
 };
 using Tdruckerfabrik = std::function<std::unique_ptr<Tdruckflaeche>()>;
 
-// Prints the lines of one month with headings "Protokoll für <monat> Seite n".
+// What is printed: a table of columns under their headings, then lines of text.
+// All texts Windows-1252.
+struct Tdrucktabelle {
+    std::string kopfzusatz;              // follows the month in every page heading
+    std::vector<std::string> spalten;    // the columns' headings
+    size_t anzahl = 0;                   // rows
+    // The cells of row i, one per column (fewer leave the rest empty).
+    std::function<void(size_t i, std::vector<std::string>& zellen)> zeile;
+    std::vector<std::string> schluss;    // after the rows, below an empty line
+};
+
+// Left margin of the printout in device units.
+constexpr int druckrand = 20;
+
+// The columns' left edges: each column as wide as its widest text (heading or cell)
+// in the surface's current font, then the room of two blanks.
+std::vector<int> druckspaltenkanten(Tdruckflaeche& drucker, const Tdrucktabelle& tabelle);
+
+// Prints a month: on every page the heading "Protokoll für <monat><zusatz> Seite n",
+// an empty line and the columns' headings, then the rows; the closing lines at the end.
 // False with a message when the job could not be started or failed.
-bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat,
-                  const std::vector<std::string>& zeilen, std::string& fehler,
-                  std::string& hinweis);
+bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat, const Tdrucktabelle& tabelle,
+                  std::string& fehler, std::string& hinweis);

@@ -1,8 +1,10 @@
 #include "calllog/export.h"
 #include "util/zeittext.h"
 
-#include <cmath>
+#include <unistd.h>
+
 #include <cstdio>
+#include <system_error>
 
 #include "calllog/auswertung.h"
 #include "util/cp1252.h"
@@ -66,20 +68,57 @@ std::string sekundentext(int64_t sekunden)
     return p;
 }
 
-std::string kommabetrag(double wert)
+namespace {
+
+const char* const csvkopf = "\xEF\xBB\xBF" "Datum;Beginn;Ende;Dauer;Kosten;Gesamt;Modem;Eintrag\r\n";
+
+std::string komma(Tbetrag b)
 {
-    if (!std::isfinite(wert))
-        return {};
-    // Rounded to whole Pfennig first, so that -0.001 does not print as "-0,00".
-    const double pfennig = std::round(wert * 100.0);
-    return betragzutext(pfennig == 0 ? 0.0 : pfennig / 100.0, 0, 2, ',', 0);
+    return betragtext(b, Tbetragsart::komma);
 }
 
-std::string csvexport(const std::vector<Tanruf>& anrufe)
+// Bytes are handed on in pieces of this size.
+constexpr size_t pufferlaenge = 1 << 16;
+
+}  // namespace
+
+Texport::Texport(Texportformat format, std::string titel, Tausgabe ausgabe)
+    : format_(format), ausgabe_(std::move(ausgabe))
 {
-    std::string t = "\xEF\xBB\xBF" "Datum;Beginn;Ende;Dauer;Kosten;Gesamt;Modem;Eintrag\r\n";
-    t.reserve(t.size() + anrufe.size() * 80);
-    for (const Tanruf& a : anrufe) {
+    puffer_.reserve(pufferlaenge + 1024);
+    if (format_ == Texportformat::csv) {
+        puffer_ = csvkopf;
+        return;
+    }
+    const std::string kopf = htmltext(titel);
+    puffer_ =
+        "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + kopf +
+        "</title>\n<style>\nbody{font-family:sans-serif;margin:2em}\n"
+        "table{border-collapse:collapse}\nth,td{border:1px solid #999;padding:2px 8px}\n"
+        "th{background:#ddd}\ntd.z{text-align:right}\ntfoot td{font-weight:bold}\n"
+        "</style>\n</head>\n<body>\n<h1>" + kopf + "</h1>\n<table>\n<thead><tr><th>Datum</th>"
+        "<th>Beginn</th><th>Ende</th><th>Dauer</th><th>Kosten (DM)</th><th>Gesamt (DM)</th>"
+        "<th>Modem</th><th>Eintrag</th></tr></thead>\n<tbody>\n";
+}
+
+Texport::~Texport()
+{
+    beenden();
+}
+
+void Texport::weiter()
+{
+    if (puffer_.size() >= pufferlaenge) {
+        ausgabe_(puffer_);
+        puffer_.clear();
+    }
+}
+
+void Texport::hinzu(const Tanruf& a)
+{
+    summe_.hinzu(a);
+    std::string& t = puffer_;
+    if (format_ == Texportformat::csv) {
         t += datumtext(a);
         t += ';';
         t += uhrzeittext(a.beginn);
@@ -89,44 +128,94 @@ std::string csvexport(const std::vector<Tanruf>& anrufe)
         t += sekundentext(a.dauer);
         t += ';';
         if (a.kostenbekannt)
-            t += kommabetrag(a.kosten);
+            t += komma(a.kosten);
         t += ';';
-        t += kommabetrag(a.gesamt);
+        t += komma(a.gesamt);
         t += ';';
         if (a.modem)
             t += "MODEM";
         t += ';';
         t += csvfeld(cp1252zuutf8(a.eintrag));
         t += "\r\n";
+    } else {
+        t += "<tr><td>" + datumtext(a) + "</td><td>" + uhrzeittext(a.beginn) + "</td><td>" +
+             uhrzeittext(a.ende) + "</td><td class=\"z\">" + sekundentext(a.dauer) +
+             "</td><td class=\"z\">" + (a.kostenbekannt ? komma(a.kosten) : "unb.") +
+             "</td><td class=\"z\">" + komma(a.gesamt) + "</td><td>" +
+             (a.modem ? "MODEM" : "") + "</td><td>" + htmltext(cp1252zuutf8(a.eintrag)) +
+             "</td></tr>\n";
     }
-    return t;
+    weiter();
+}
+
+void Texport::beenden()
+{
+    if (beendet_)
+        return;
+    beendet_ = true;
+    if (format_ == Texportformat::html) {
+        const Tsumme& s = summe_;
+        puffer_ += "</tbody>\n<tfoot><tr><td colspan=\"3\">" + std::to_string(s.anrufe) +
+                   (s.anrufe == 1 ? " Gespr\xC3\xA4" "ch" : " Gespr\xC3\xA4" "che") +
+                   "</td><td class=\"z\">" + sekundentext(s.sekunden) + "</td><td class=\"z\">" +
+                   komma(s.kosten) + "</td><td colspan=\"3\">" +
+                   (s.unbekannt > 0 ? std::to_string(s.unbekannt) + " ohne bekannte Kosten" : "") +
+                   "</td></tr></tfoot>\n</table>\n</body>\n</html>\n";
+    }
+    ausgabe_(puffer_);
+    puffer_.clear();
+    puffer_.shrink_to_fit();
+}
+
+namespace {
+
+std::string alsganzes(Texportformat format, const std::string& titel, const std::vector<Tanruf>& anrufe)
+{
+    std::string bytes;
+    {
+        Texport e(format, titel, [&bytes](std::string_view teil) { bytes += teil; });
+        for (const Tanruf& a : anrufe)
+            e.hinzu(a);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string csvexport(const std::vector<Tanruf>& anrufe)
+{
+    return alsganzes(Texportformat::csv, {}, anrufe);
 }
 
 std::string htmlexport(const std::string& titel, const std::vector<Tanruf>& anrufe)
 {
-    const std::string kopf = htmltext(titel);
-    std::string t =
-        "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + kopf +
-        "</title>\n<style>\nbody{font-family:sans-serif;margin:2em}\n"
-        "table{border-collapse:collapse}\nth,td{border:1px solid #999;padding:2px 8px}\n"
-        "th{background:#ddd}\ntd.z{text-align:right}\ntfoot td{font-weight:bold}\n"
-        "</style>\n</head>\n<body>\n<h1>" + kopf + "</h1>\n<table>\n<thead><tr><th>Datum</th>"
-        "<th>Beginn</th><th>Ende</th><th>Dauer</th><th>Kosten (DM)</th><th>Gesamt (DM)</th>"
-        "<th>Modem</th><th>Eintrag</th></tr></thead>\n<tbody>\n";
-    for (const Tanruf& a : anrufe) {
-        t += "<tr><td>" + datumtext(a) + "</td><td>" + uhrzeittext(a.beginn) + "</td><td>" +
-             uhrzeittext(a.ende) + "</td><td class=\"z\">" + sekundentext(a.dauer) +
-             "</td><td class=\"z\">" + (a.kostenbekannt ? kommabetrag(a.kosten) : "unb.") +
-             "</td><td class=\"z\">" + kommabetrag(a.gesamt) + "</td><td>" +
-             (a.modem ? "MODEM" : "") + "</td><td>" + htmltext(cp1252zuutf8(a.eintrag)) +
-             "</td></tr>\n";
+    return alsganzes(Texportformat::html, titel, anrufe);
+}
+
+Texportlauf monateexportieren(const std::vector<std::filesystem::path>& dateien, Texportformat format,
+                              const std::string& titel, const Tausgabe& ausgabe)
+{
+    // Every file is looked at first, so a month that cannot be read stops the export
+    // before a byte of it is written.
+    for (const std::filesystem::path& d : dateien) {
+        std::error_code fc;
+        const auto groesse = std::filesystem::file_size(d, fc);
+        if (fc || !std::filesystem::is_regular_file(d, fc) || ::access(d.c_str(), R_OK) != 0)
+            return {false, d, false};
+        if (groesse > monatsdateigrenze)
+            return {false, d, true};
     }
-    const Tsumme s = summieren(anrufe);
-    t += "</tbody>\n<tfoot><tr><td colspan=\"3\">" + std::to_string(s.anrufe) +
-         (s.anrufe == 1 ? " Gespr\xC3\xA4" "ch" : " Gespr\xC3\xA4" "che") +
-         "</td><td class=\"z\">" + sekundentext(s.sekunden) + "</td><td class=\"z\">" +
-         kommabetrag(s.kosten) + "</td><td colspan=\"3\">" +
-         (s.unbekannt > 0 ? std::to_string(s.unbekannt) + " ohne bekannte Kosten" : "") +
-         "</td></tr></tfoot>\n</table>\n</body>\n</html>\n";
-    return t;
+    Texport e(format, titel, ausgabe);
+    for (const std::filesystem::path& d : dateien) {
+        const Tmonatslesung l = monatsdateilesen(d);
+        if (!l.gelesen)
+            return {false, d, l.zugross};
+        // Line by line from the bytes: no record of the month is kept.
+        zeilendurchlaufen(l.inhalt, [&e](std::string_view zeile) {
+            Tanruf a;
+            if (!istkopfzeile(zeile) && anruflesen(zeile, a))
+                e.hinzu(a);
+        });
+    }
+    return {};
 }

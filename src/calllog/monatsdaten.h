@@ -6,31 +6,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "calllog/protokollzeile.h"
 #include "util/kalender.h"
-
-// One logged call as its entry line holds it.
-struct Tanruf {
-    int16_t tag = 1, monat = 1, jahr = 1996;  // the date on which the call ended
-    int32_t beginn = 0;          // second of the day of the start
-    int32_t ende = 0;            // second of the day of the stop
-    int32_t dauer = 0;           // seconds; whole days are not in the file
-    bool kostenbekannt = false;  // false for "unb."
-    double kosten = 0;           // DM; 0 when unknown
-    double gesamt = 0;           // the month's running total after this call
-    bool modem = false;          // the carrier-detect watch started the call
-    std::string eintrag;         // Windows-1252; empty when no entry was chosen
-    bool operator==(const Tanruf&) const = default;
-};
-
-// The day on which the call started: the day of its end, or the day before when it
-// began later on the clock than it ended (a call over midnight).
-Tagnummer anrufstarttag(const Tanruf& a);
-
-// True for the heading line that starts every month file.
-bool istkopfzeile(std::string_view zeile);
-// An entry line (without its line end) into a record; false when any of the six fixed
-// fields does not read, and the record is then unchanged.
-bool anruflesen(std::string_view zeile, Tanruf& anruf);
 
 struct Tmonatsdaten {
     std::vector<Tanruf> anrufe;  // in the order of the file

@@ -35,10 +35,11 @@ Tvergleich vergleichen(const Tmonatsdaten& monat, const Tvergleichstarif& tarif)
         else
             ++v.altunbekannt;
         const Tagnummer tag = anrufstarttag(a);
-        const double neu = tarif.eingebaut ? eingebautkosten(tag, a.beginn, a.dauer, tarif.zone)
-                                           : tarifkosten(tag, a.beginn, a.dauer, tarif.tarif);
+        const double dm = tarif.eingebaut ? eingebautkosten(tag, a.beginn, a.dauer, tarif.zone)
+                                          : tarifkosten(tag, a.beginn, a.dauer, tarif.tarif);
+        const Tbetrag neu = dm < 0 ? Tbetrag{-1} : Tbetrag::ausdm(dm);
         v.neu.push_back(neu);
-        if (neu < 0) {
+        if (dm < 0) {
             ++v.nichtberechnet;
             continue;
         }

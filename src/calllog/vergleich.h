@@ -18,16 +18,16 @@ double eingebautkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, int zo
 double tarifkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, const Tnummertarif& tarif);
 
 struct Tvergleich {
-    std::vector<double> neu;   // per call of the month; negative when not computable
-    double altsumme = 0;       // the logged costs that are known
-    double neusumme = 0;       // the recomputed costs of all calls
-    double neubekannt = 0;     // the recomputed costs of the calls whose logged cost is known
-    double altbekannt = 0;     // the logged costs of those same calls
+    std::vector<Tbetrag> neu;  // per call of the month; negative when not computable
+    Tbetrag altsumme;          // the logged costs that are known
+    Tbetrag neusumme;          // the recomputed costs of all calls
+    Tbetrag neubekannt;        // the recomputed costs of the calls whose logged cost is known
+    Tbetrag altbekannt;        // the logged costs of those same calls
     int beidebekannt = 0;      // calls whose logged and recomputed costs are both known
     int altunbekannt = 0;      // calls logged with "unb."
     int nichtberechnet = 0;    // calls whose new cost could not be computed
     int nichtlesbar = 0;       // damaged lines: their start cannot be known
     // New against logged over the same calls: those whose both costs are known.
-    double differenz() const { return neubekannt - altbekannt; }
+    Tbetrag differenz() const { return neubekannt - altbekannt; }
 };
 Tvergleich vergleichen(const Tmonatsdaten& monat, const Tvergleichstarif& tarif);

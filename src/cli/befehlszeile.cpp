@@ -394,7 +394,8 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     return {gittertext(minuten, moment), "", endeok};
 }
 
-Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
+Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt,
+                                const std::function<void(std::string_view)>& ausgabe)
 {
     std::optional<int> jahr, monat;
     std::string name;
@@ -424,27 +425,28 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(ordnerfehler.value()));
     // The list is newest first; the export runs oldest first, as the viewer's does.
     const std::vector<Tmonat> monate = monatelisten(pfade.programmverzeichnis, jetzt.jahr);
-    std::vector<Tanruf> anrufe;
+    std::vector<fs::path> dateien;
     std::string titel;
-    bool gefunden = false;
     for (auto m = monate.rbegin(); m != monate.rend(); ++m) {
         const bool passt = name.empty() ? m->jahr == *jahr && (!monat || m->monat == *monat)
                                         : m->datei.filename() == fs::path(name);
         if (!passt)
             continue;
-        const Tmonatslesung lesung = monatsdateilesen(m->datei);
-        if (!lesung.gelesen)
-            return fehlerergebnis(m->datei.string() + (lesung.zugross ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
-        const Tmonatsdaten daten = monatsdatenlesen(lesung.inhalt);
-        anrufe.insert(anrufe.end(), daten.anrufe.begin(), daten.anrufe.end());
-        if (!gefunden)
+        if (dateien.empty())
             titel = "Protokoll " + (befehl.jahr ? *befehl.jahr : cp1252zuutf8(m->anzeige));
-        gefunden = true;
+        dateien.push_back(m->datei);
     }
-    if (!gefunden)
+    if (dateien.empty())
         return fehlerergebnis("keine Monatsdatei f\xC3\xBCr " + (befehl.jahr ? *befehl.jahr : befehl.monat) + " in " +
                               pfade.programmverzeichnis.string());
-    return {befehl.format == Tformat::html ? htmlexport(titel, anrufe) : csvexport(anrufe), "", endeok};
+    // One month at a time: a year of large months is never held at once.
+    Tauftragsergebnis ergebnis{"", "", endeok};
+    const Tausgabe ziel = ausgabe ? ausgabe : Tausgabe([&ergebnis](std::string_view teil) { ergebnis.ausgabe += teil; });
+    const Texportlauf lauf = monateexportieren(
+        dateien, befehl.format == Tformat::html ? Texportformat::html : Texportformat::csv, titel, ziel);
+    if (!lauf.ok)
+        return fehlerergebnis(lauf.datei.string() + (lauf.zugross ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
+    return ergebnis;
 }
 
 std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente, const char* qtplattform,

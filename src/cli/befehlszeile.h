@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -64,7 +65,10 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 // --export: a month's or a year's month files of the data folder as CSV or HTML, the
 // bytes the log viewer's export writes. A month is "JJJJ-MM" (all its files) or the
 // name of one month file ("März.96"); jetzt tells the century of a two-digit year.
-Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);
+// With ausgabe the bytes go there month by month as they are made, and the result
+// holds none of them.
+Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt,
+                                const std::function<void(std::string_view)>& ausgabe = {});
 
 // --start, --stop, --status, --waehlen against the running meter's socket. When --start
 // or --waehlen finds no meter, meterstarten() starts one and the request is retried for

@@ -4,34 +4,13 @@
 #include <QFontDatabase>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <system_error>
 
 namespace fs = std::filesystem;
-
-std::vector<Druckspalte> druckspalten(int x, const std::string& zeile, int seitenbreite,
-                                      const Tabprozente& prozente)
-{
-    std::vector<Druckspalte> spalten;
-    size_t anfang = 0;
-    size_t platz = 0;  // percentage that places the next column
-    spalten.push_back({x, {}});
-    for (;;) {
-        const size_t tab = zeile.find('\t', anfang);
-        spalten.back().text += zeile.substr(anfang, tab == std::string::npos ? tab : tab - anfang);
-        if (tab == std::string::npos)
-            break;
-        anfang = tab + 1;
-        if (platz < prozente.size() && prozente[platz] > 0) {
-            const int64_t versatz = int64_t{prozente[platz]} * seitenbreite / 100;
-            spalten.push_back({static_cast<int>(x + versatz), {}});
-            ++platz;
-        } else {
-            // Without a percentage left the tab prints as a blank inside the last column.
-            spalten.back().text += ' ';
-        }
-    }
-    return spalten;
-}
 
 fs::path pdfdateiname(const fs::path& verzeichnis, const std::string& monat)
 {
@@ -69,6 +48,17 @@ void druckseiteeinrichten(QPrinter& drucker)
                            QPageLayout::Millimeter);
 }
 
+bool privatedatei(const fs::path& datei)
+{
+    const int fd = ::open(datei.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return false;
+    // An older file of that name had rights of its own.
+    const bool gut = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return gut;
+}
+
 bool druckervorhanden()
 {
     return !QPrinterInfo::availablePrinters().isEmpty();
@@ -98,7 +88,7 @@ bool Tqtdrucker::beginnen(std::string& fehler)
             drucker_->setOutputFileName(pfadtext(pdfdatei_));
         }
     }
-    if (!maler_.begin(drucker_)) {
+    if ((pdf && !privatedatei(pdfdatei_)) || !maler_.begin(drucker_)) {
         fehler = pdf ? QString("Die Datei %1 kann nicht geschrieben werden.")
                            .arg(pfadtext(pdfdatei_)).toStdString()
                      : std::string("Der Druckauftrag kann nicht gestartet werden.");
@@ -117,9 +107,15 @@ void Tqtdrucker::textzeichnen(int x, int y, const std::string& text)
 {
     if (!maler_.isActive())
         return;
-    const int grundlinie = y + maler_.fontMetrics().ascent();
-    for (const Druckspalte& spalte : druckspalten(x, text, drucker_->width(), prozente_))
-        maler_.drawText(spalte.x, grundlinie, cp1252zuqstring(spalte.text));
+    maler_.drawText(x, y + maler_.fontMetrics().ascent(), cp1252zuqstring(text));
+}
+
+int Tqtdrucker::textbreite(const std::string& text)
+{
+    const QString t = cp1252zuqstring(text);
+    if (maler_.isActive())
+        return maler_.fontMetrics().horizontalAdvance(t);
+    return drucker_ ? QFontMetrics(maler_.font(), drucker_).horizontalAdvance(t) : 0;
 }
 
 int Tqtdrucker::texthoehe(const std::string&)

@@ -1,25 +1,12 @@
 // The monthly printout on Qt's default printer, or into a PDF file when there is none.
 #pragma once
 #include "calllog/druck.h"
-#include "util/tabstops.h"
 #include <QPainter>
 #include <QPrinter>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-// One column of a printed line: its left edge in device units and its text.
-struct Druckspalte {
-    int x;
-    std::string text;
-    bool operator==(const Druckspalte&) const = default;
-};
-
-// A line's tab-separated columns: the first at x, column k + 1 at x plus percentage k
-// of the printable width; columns beyond the given percentages follow the last one.
-std::vector<Druckspalte> druckspalten(int x, const std::string& zeile, int seitenbreite,
-                                      const Tabprozente& prozente);
 
 // The PDF file that stands in for a printer: "Protokoll <monat>.pdf" in the directory,
 // the month text (Windows-1252) kept from leaving it.
@@ -49,12 +36,11 @@ public:
     void setzmonat(const std::string& monat) { monat_ = monat; }
     // The PDF file the user chose; empty takes pdfdateiname in the folder.
     void setzpdfdatei(std::filesystem::path datei) { gewaehlt_ = std::move(datei); }
-    // Percentages of the printable width at which the tab-separated columns start.
-    void setzspalten(const Tabprozente& prozente) { prozente_ = prozente; }
 
     bool beginnen(std::string& fehler) override;
     void textzeichnen(int x, int y, const std::string& text) override;
     int texthoehe(const std::string& text) override;
+    int textbreite(const std::string& text) override;
     int seitenhoehe() override;
     void neueseite() override;
     void schriftfest() override;
@@ -65,7 +51,6 @@ private:
     std::filesystem::path pdfverzeichnis_;
     Ausgabe ausgabe_;
     std::string monat_;
-    Tabprozente prozente_{};
     std::filesystem::path gewaehlt_;
     std::unique_ptr<QPrinter> eigener_;
     QPrinter* drucker_ = nullptr;
@@ -76,6 +61,9 @@ private:
 
 // A printer's page set up for the printout: A4, margins of druckrandmm.
 void druckseiteeinrichten(QPrinter& drucker);
+// Creates or empties a file for the printout with the rights of the user's data
+// (0600), so that what the printer writes into it is the user's alone.
+bool privatedatei(const std::filesystem::path& datei);
 // True when the system knows at least one printer.
 bool druckervorhanden();
 

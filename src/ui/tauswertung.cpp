@@ -4,7 +4,9 @@
 #include "calllog/protokoll.h"
 #include "ui/fensterplatz.h"
 #include "ui/zugang.h"
+#include "util/datei.h"
 #include <QBarCategoryAxis>
+#include <QBuffer>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -41,9 +43,14 @@ public:
     }
 };
 
+QString dm(Tbetrag wert)
+{
+    return QString::fromStdString(betragtext(wert, Tbetragsart::komma));
+}
+
 QString dm(double wert)
 {
-    return QString::fromStdString(kommabetrag(wert));
+    return dm(Tbetrag::ausdm(wert));
 }
 
 QString minuten(int64_t sekunden)
@@ -126,7 +133,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
                             {"Monat", "Gespräche", "Minuten", "DM", "unb."}, this);
     monatstabelle->setAccessibleName("Monate");
     nummerntabelle = tabelle("nummerntabelle",
-                             {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil"}, this);
+                             {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil", "davon MODEM"}, this);
     nummerntabelle->setAccessibleName("Einträge");
     // The twelve months fit without scrolling beside the chart; the numbers get the width.
     monatstabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -161,8 +168,8 @@ void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
 void Tauswertungsdialog::jahreChange()
 {
     const int jahr = jahre->currentData().toInt();
-    const Tjahreslesung gelesen = jahrlesen(monate_, jahr);
-    auswertung_ = jahrauswerten(jahr, gelesen.monate, kontext_.uhr->jetzt());
+    std::vector<fs::path> nichtgelesen;
+    auswertung_ = jahrauswerten(jahr, monate_, kontext_.uhr->jetzt(), nichtgelesen);
 
     if (auswertung_.laufend) {
         laufend->setText(QString("%1 %2 bisher: %3 DM – bei diesem Tempo bis zum Monatsende: %4 DM")
@@ -183,9 +190,9 @@ void Tauswertungsdialog::jahreChange()
         hinweise << QString::fromStdString(nichtlesbartext(auswertung_.nichtlesbar));
     if (auswertung_.gesamt.unbekannt > 0)
         hinweise << gespraeche(auswertung_.gesamt.unbekannt) + " ohne bekannte Kosten";
-    if (!gelesen.nichtgelesen.empty()) {
+    if (!nichtgelesen.empty()) {
         QStringList namen;
-        for (const auto& f : gelesen.nichtgelesen)
+        for (const auto& f : nichtgelesen)
             namen << bytezuqstring(f.filename().string());
         hinweise << QString::fromUtf8("nicht gelesen (zu groß oder nicht lesbar): %1").arg(namen.join(", "));
     }
@@ -206,7 +213,7 @@ void Tauswertungsdialog::tabellenfuellen()
         monatstabelle->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         monatstabelle->setItem(r, 1, new Tzahlzelle(QString::number(s.anrufe), s.anrufe));
         monatstabelle->setItem(r, 2, new Tzahlzelle(minuten(s.sekunden), static_cast<double>(s.sekunden)));
-        monatstabelle->setItem(r, 3, new Tzahlzelle(dm(s.kosten), s.kosten));
+        monatstabelle->setItem(r, 3, new Tzahlzelle(dm(s.kosten), s.kosten.dm()));
         monatstabelle->setItem(r, 4, new Tzahlzelle(QString::number(s.unbekannt), s.unbekannt));
     }
     monatstabelle->setSortingEnabled(true);
@@ -221,19 +228,19 @@ void Tauswertungsdialog::tabellenfuellen()
         const Tnummersumme& n = auswertung_.nummern[i];
         const int r = static_cast<int>(i);
         // Runs of blanks show as one, as in the viewer.
-        QString name = cp1252zuqstring(n.eintrag).simplified();
-        if (n.modem)
-            name = n.eintrag == ohneeintragtext ? QString("MODEM") : "MODEM: " + name;
+        const QString name = cp1252zuqstring(n.eintrag).simplified();
         auto* zelle = new QTableWidgetItem(name);
         zelle->setToolTip(name);
         nummerntabelle->setItem(r, 0, zelle);
         nummerntabelle->setItem(r, 1, new Tzahlzelle(QString::number(n.summe.anrufe), n.summe.anrufe));
         nummerntabelle->setItem(r, 2, new Tzahlzelle(minuten(n.summe.sekunden),
                                                      static_cast<double>(n.summe.sekunden)));
-        nummerntabelle->setItem(r, 3, new Tzahlzelle(dm(n.summe.kosten), n.summe.kosten));
+        nummerntabelle->setItem(r, 3, new Tzahlzelle(dm(n.summe.kosten), n.summe.kosten.dm()));
         nummerntabelle->setItem(r, 4, new Tzahlzelle(QString::number(n.anteil * 100, 'f', 1)
                                                              .replace(u'.', u',') + " %",
                                                      n.anteil));
+        // The calls the watch started are part of the number's, shown beside them.
+        nummerntabelle->setItem(r, 5, new Tzahlzelle(QString::number(n.modem.anrufe), n.modem.anrufe));
     }
     nummerntabelle->setSortingEnabled(true);
     nummerntabelle->sortByColumn(3, Qt::DescendingOrder);
@@ -252,7 +259,7 @@ void Tauswertungsdialog::diagrammzeichnen()
     QStringList monate;
     double hoechst = 0;
     for (int m = 1; m <= 12; ++m) {
-        const double k = auswertung_.monate[static_cast<size_t>(m - 1)].kosten;
+        const double k = auswertung_.monate[static_cast<size_t>(m - 1)].kosten.dm();
         *balken << k;
         hoechst = std::max(hoechst, k);
         monate << kurzmonat(m);
@@ -306,7 +313,12 @@ void Tauswertungsdialog::diagrammzeichnen()
 
 bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
 {
-    if (!diagramm->grab().save(QString::fromStdString(ziel.string()), "PNG")) {
+    // Into memory first, then written like the other files of the user's data: whole or
+    // not at all, and the user's alone.
+    QByteArray bild;
+    QBuffer puffer(&bild);
+    puffer.open(QIODevice::WriteOnly);
+    if (!diagramm->grab().save(&puffer, "PNG") || !dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())))) {
         QMessageBox::critical(this, "Auswertung",
                               QString("Die Datei %1 kann nicht geschrieben werden.")
                                   .arg(bytezuqstring(ziel.string())));

@@ -7,7 +7,7 @@
 #include "platform/qtdrucker.h"
 #include "platform/qtext.h"
 #include "ui/fensterplatz.h"
-#include "ui/tablist.h"
+#include "ui/tprotokollmodell.h"
 #include "ui/tauswertung.h"
 #include "ui/tvergleich.h"
 #include "util/cp1252.h"
@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QByteArray>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -24,14 +25,14 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShowEvent>
-#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
-#include <numeric>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,10 @@ namespace {
 
 const char* const titel = "Protokoll";
 
-// A line longer than this shows cut; its record is read from the whole line.
-constexpr size_t zeigelaenge = 512;
-
-// The header's sections; the first six stand where the tab stops put the file's columns.
-const char* const spaltentitel[] = {"Datum(Ende)", "Beginn", "Ende", "Dauer",
-                                    "Kosten", "Gesamt", "Eintrag"};
+// The widths of the header's sections; the entry takes the rest.
 const int spaltenbreiten[] = {84, 60, 60, 60, 54, 58};
+// The height of a line of the list.
+constexpr int zeilenhoehe = 13;
 
 QString meldungtext(const std::string& text)
 {
@@ -64,26 +62,9 @@ QIcon symbol(const char* name)
     return QIcon(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
 }
 
-QString summentext(const Tsumme& s)
+QString summenzeile(const Tsumme& s)
 {
-    QString text = QString("%1 %2, Dauer %3, Kosten %4 DM")
-                       .arg(s.anrufe)
-                       .arg(s.anrufe == 1 ? "Gespräch" : "Gespräche")
-                       .arg(QString::fromStdString(sekundentext(s.sekunden)))
-                       .arg(QString::fromStdString(kommabetrag(s.kosten)));
-    if (s.unbekannt > 0)
-        text += QString(" (%1 ohne bekannte Kosten)").arg(s.unbekannt);
-    return text;
-}
-
-int64_t endmoment(const Tanruf& a)
-{
-    return int64_t{datumzutagnummer(a.tag, a.monat, a.jahr)} * sekundenprotag + a.ende;
-}
-
-int64_t startmoment(const Tanruf& a)
-{
-    return int64_t{anrufstarttag(a)} * sekundenprotag + a.beginn;
+    return cp1252zuqstring(summentext(s));
 }
 
 }  // namespace
@@ -129,28 +110,28 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     listenschatten->setPalette(schatten);
     listenschatten->setAutoFillBackground(true);
 
-    protokollliste = new TTabListBox(innenrahmen);
+    modell_ = new Tprotokollmodell(this);
+    protokollliste = new QTableView(innenrahmen);
     protokollliste->setObjectName("protokollliste");
     protokollliste->setGeometry(8, 32, 581, 225);
     protokollliste->setFrameShape(QFrame::NoFrame);
-    protokollliste->setzzeilenhoehe(13);
-    protokollliste->SetTabPercentages("15, 26, 37, 48, 57, 65");
+    protokollliste->setModel(modell_);
+    protokollliste->setShowGrid(false);
+    protokollliste->setWordWrap(false);
+    protokollliste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    protokollliste->setSelectionBehavior(QAbstractItemView::SelectRows);
     protokollliste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     protokollliste->setAccessibleName("Protokolleinträge");
-    {
-        QStringList titel;
-        for (const char* t : spaltentitel)
-            titel << QString::fromUtf8(t);
-        protokollliste->setzspaltentitel(titel);
-    }
+    protokollliste->setTabKeyNavigation(false);  // Tab leaves the list, the arrows move in it
+    protokollliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    protokollliste->verticalHeader()->hide();
+    protokollliste->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    protokollliste->verticalHeader()->setMinimumSectionSize(zeilenhoehe);
+    protokollliste->verticalHeader()->setDefaultSectionSize(zeilenhoehe);
 
-    // The header stays above the lines while they scroll; its sections place the columns.
-    kopf = new QHeaderView(Qt::Horizontal, protokollliste);
+    // The header stays above the lines while they scroll.
+    kopf = protokollliste->horizontalHeader();
     kopf->setObjectName("kopf");
-    auto* spalten = new QStandardItemModel(0, spaltenzahl, kopf);
-    for (int k = 0; k < spaltenzahl; ++k)
-        spalten->setHeaderData(k, Qt::Horizontal, QString::fromUtf8(spaltentitel[k]));
-    kopf->setModel(spalten);
     kopf->setSectionsClickable(true);
     kopf->setSortIndicatorShown(true);
     kopf->setSortIndicator(-1, Qt::AscendingOrder);
@@ -160,9 +141,6 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     kopf->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int k = 0; k < spaltenzahl - 1; ++k)
         kopf->resizeSection(k, spaltenbreiten[k]);
-    const int kopfhoehe = kopf->sizeHint().height();
-    protokollliste->setzkopfraum(kopfhoehe);
-    kopf->setGeometry(0, 0, 581, kopfhoehe);
 
     leerhinweis = new QLabel(protokollliste->viewport());
     leerhinweis->setObjectName("leerhinweis");
@@ -228,16 +206,18 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     connect(druckmonat, &QPushButton::clicked, this, &Tprotokolldialog::druckmonatClick);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::close);
     connect(kopf, &QHeaderView::sortIndicatorChanged, this, &Tprotokolldialog::sortieren);
-    connect(kopf, &QHeaderView::sectionResized, this, &Tprotokolldialog::spaltenfolgen);
-    connect(protokollliste->horizontalScrollBar(), &QScrollBar::valueChanged, kopf,
-            &QHeaderView::setOffset);
     connect(filter, &QLineEdit::textChanged, this, &Tprotokolldialog::filterChange);
     connect(protokollliste->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Tprotokolldialog::auswahlChange);
     connect(auswertungknopf, &QPushButton::clicked, this, &Tprotokolldialog::auswertungClick);
     connect(exportknopf, &QPushButton::clicked, this, &Tprotokolldialog::exportClick);
     connect(vergleichknopf, &QPushButton::clicked, this, &Tprotokolldialog::vergleichClick);
-    spaltenfolgen();
+    connect(modell_, &QAbstractItemModel::modelReset, this, &Tprotokolldialog::summezeigen);
+}
+
+const Tmonatsdaten& Tprotokolldialog::monatsdaten() const
+{
+    return modell_->tabelle().daten();
 }
 
 void Tprotokolldialog::showEvent(QShowEvent* ereignis)
@@ -254,14 +234,6 @@ void Tprotokolldialog::hideEvent(QHideEvent* ereignis)
     QDialog::hideEvent(ereignis);
     if (!ereignis->spontaneous())
         FormHide();
-}
-
-void Tprotokolldialog::spaltenfolgen()
-{
-    std::vector<int> kanten;
-    for (int k = 1; k < spaltenzahl; ++k)
-        kanten.push_back(kopf->sectionViewportPosition(k));
-    protokollliste->setzspaltenkanten(std::move(kanten));
 }
 
 void Tprotokolldialog::FormShow()
@@ -304,50 +276,12 @@ const Tmonat* Tprotokolldialog::aktuellermonat() const
 void Tprotokolldialog::protokolleChange()
 {
     // The list lets go of the lines before they go.
-    protokollliste->clear();
-    daten_ = {};
-    zeilen_.clear();
-    suche_.clear();
-    kopfzeile_.clear();
+    modell_->leeren();
     const Tmonat* monat = aktuellermonat();
-    if (!monat) {
-        zeilenzeigen();
+    if (!monat)
         return;
-    }
     const Tmonatslesung lesung = monatsdateilesen(monat->datei);
-    bool kopfgelesen = false;
-    const char16_t* const zeichen = cp1252tabelle();
-    const size_t zeilenzahl = static_cast<size_t>(
-        std::count(lesung.inhalt.begin(), lesung.inhalt.end(), '\n')) + 1;
-    zeilen_.reserve(zeilenzahl);
-    daten_.anrufe.reserve(zeilenzahl);
-    zeilendurchlaufen(lesung.inhalt, [&](std::string_view zeile) {
-        if (zeile.empty())
-            return;
-        if (!kopfgelesen && istkopfzeile(zeile)) {
-            kopfgelesen = true;
-            kopfzeile_ = cp1252zuqstring(zeileumformen(std::string(zeile)));
-            return;
-        }
-        Tzeile z;
-        Tanruf a;
-        if (anruflesen(zeile, a)) {
-            z.satz = static_cast<int>(daten_.anrufe.size());
-            daten_.anrufe.push_back(std::move(a));
-        } else if (!istkopfzeile(zeile) && zeile.find_first_not_of(' ') != std::string_view::npos) {
-            ++daten_.nichtlesbar;
-        }
-        const std::string_view teil = zeile.substr(0, zeigelaenge);
-        z.text = QString(static_cast<qsizetype>(teil.size() + 1), Qt::Uninitialized);
-        char16_t* ziel = reinterpret_cast<char16_t*>(z.text.data());
-        const char16_t* const anfang = ziel;
-        zeileumformenin(teil, [&ziel, zeichen](char c) { *ziel++ = zeichen[static_cast<unsigned char>(c)]; });
-        if (zeile.size() > zeigelaenge)
-            *ziel++ = u'\u2026';
-        z.text.truncate(ziel - anfang);
-        zeilen_.push_back(std::move(z));
-    });
-    sortieren(sortspalte_, sortrichtung_);
+    modell_->laden(lesung.inhalt);
     if (lesung.zugross)
         fehlermelden(QString("Die Datei %1 ist größer als %2 MB und wird nicht angezeigt.")
                          .arg(pfadtext(monat->datei))
@@ -356,88 +290,14 @@ void Tprotokolldialog::protokolleChange()
         fehlermelden(QString("Die Datei %1 kann nicht gelesen werden.").arg(pfadtext(monat->datei)));
 }
 
-const QString& Tprotokolldialog::suchtext(size_t zeile)
-{
-    if (suche_.size() != zeilen_.size()) {
-        suche_.assign(zeilen_.size(), QString());
-        for (size_t i = 0; i < zeilen_.size(); ++i) {
-            const QString& text = zeilen_[i].text;
-            if (zeilen_[i].satz < 0) {
-                suche_[i] = text;
-                continue;
-            }
-            // The seventh column: the mark and the entry with its number.
-            qsizetype pos = 0;
-            int tabs = 0;
-            for (; tabs < 6; ++tabs) {
-                const qsizetype tab = text.indexOf(u'\t', pos);
-                if (tab < 0)
-                    break;
-                pos = tab + 1;
-            }
-            suche_[i] = tabs == 6 ? text.mid(pos) : QString();
-        }
-    }
-    return suche_[zeile];
-}
-
 void Tprotokolldialog::sortieren(int spalte, Qt::SortOrder richtung)
 {
-    sortspalte_ = spalte;
-    sortrichtung_ = richtung;
-    reihenfolge_.resize(zeilen_.size());
-    std::iota(reihenfolge_.begin(), reihenfolge_.end(), 0);
-    if (spalte >= 0 && spalte < spaltenzahl) {
-        // Lines that are no entry stay behind the entries in the file's order.
-        auto ende = std::stable_partition(reihenfolge_.begin(), reihenfolge_.end(),
-                                          [&](int i) { return zeilen_[static_cast<size_t>(i)].satz >= 0; });
-        if (spalte == spalteeintrag && !zeilen_.empty())
-            suchtext(0);  // fills the texts compared below
-        auto satz = [&](int i) -> const Tanruf& {
-            return daten_.anrufe[static_cast<size_t>(zeilen_[static_cast<size_t>(i)].satz)];
-        };
-        auto vor = [&](int i, int j) -> bool {
-            const Tanruf& a = satz(i);
-            const Tanruf& b = satz(j);
-            switch (spalte) {
-            case spaltebeginn: return startmoment(a) < startmoment(b);
-            case spaltedauer: return a.dauer < b.dauer;
-            case spaltekosten:
-                return (a.kostenbekannt ? a.kosten : -1.0) < (b.kostenbekannt ? b.kosten : -1.0);
-            case spaltegesamt: return a.gesamt < b.gesamt;
-            case spalteeintrag:
-                return suche_[static_cast<size_t>(i)].compare(suche_[static_cast<size_t>(j)],
-                                                              Qt::CaseInsensitive) < 0;
-            default: return endmoment(a) < endmoment(b);
-            }
-        };
-        if (richtung == Qt::AscendingOrder)
-            std::stable_sort(reihenfolge_.begin(), ende, vor);
-        else
-            std::stable_sort(reihenfolge_.begin(), ende, [&](int i, int j) { return vor(j, i); });
-    }
-    filterChange();
+    modell_->sort(spalte, richtung);
 }
 
 void Tprotokolldialog::filterChange()
 {
-    const QString text = filter->text().trimmed();
-    gezeigt_.clear();
-    gezeigt_.reserve(reihenfolge_.size());
-    for (int i : reihenfolge_)
-        if (text.isEmpty() || suchtext(static_cast<size_t>(i)).contains(text, Qt::CaseInsensitive))
-            gezeigt_.push_back(i);
-    zeilenzeigen();
-}
-
-void Tprotokolldialog::zeilenzeigen()
-{
-    // One reset of the list's model, however many lines there are; the list asks for
-    // the lines it draws.
-    protokollliste->setzzeilen(static_cast<int>(gezeigt_.size()), [this](int zeile) {
-        return zeilen_[static_cast<size_t>(gezeigt_[static_cast<size_t>(zeile)])].text;
-    });
-    summezeigen();
+    modell_->filtern(filter->text());
 }
 
 void Tprotokolldialog::auswahlChange()
@@ -451,37 +311,28 @@ void Tprotokolldialog::summezeigen()
         summe->clear();
         return;
     }
-    const QModelIndexList gewaehlt = protokollliste->selectionModel()->selectedIndexes();
-    Tsumme s;
+    const Tprotokolltabelle& tabelle = modell_->tabelle();
+    const QModelIndexList gewaehlt = protokollliste->selectionModel()->selectedRows();
     if (!gewaehlt.isEmpty()) {
-        for (const QModelIndex& index : gewaehlt) {
-            const int satz = zeilen_[static_cast<size_t>(gezeigt_[static_cast<size_t>(index.row())])].satz;
-            if (satz >= 0)
-                s.hinzu(daten_.anrufe[static_cast<size_t>(satz)]);
-        }
-        summe->setText("Ausgewählt: " + summentext(s));
+        std::vector<int> reihen;
+        reihen.reserve(static_cast<size_t>(gewaehlt.size()));
+        for (const QModelIndex& index : gewaehlt)
+            reihen.push_back(index.row());
+        summe->setText("Ausgewählt: " + summenzeile(tabelle.summe(reihen)));
         return;
     }
-    for (int i : gezeigt_)
-        if (zeilen_[static_cast<size_t>(i)].satz >= 0)
-            s.hinzu(daten_.anrufe[static_cast<size_t>(zeilen_[static_cast<size_t>(i)].satz)]);
-    const bool ganz = gezeigt_.size() == zeilen_.size();
-    QString text = (ganz ? QString("Monat: ") : QString("Gefiltert: ")) + summentext(s);
-    if (ganz && daten_.nichtlesbar > 0)
-        text += " – " + QString::fromStdString(nichtlesbartext(daten_.nichtlesbar));
+    const bool ganz = !tabelle.gefiltert();
+    QString text = (ganz ? QString("Monat: ") : QString("Gefiltert: ")) + summenzeile(tabelle.gezeigtsumme());
+    if (ganz && tabelle.daten().nichtlesbar > 0)
+        text += " – " + QString::fromStdString(nichtlesbartext(tabelle.daten().nichtlesbar));
     summe->setText(text);
 }
 
 void Tprotokolldialog::FormHide()
 {
-    protokollliste->clear();
+    modell_->leeren();
     protokolle->clear();
     monate_.clear();
-    daten_ = {};
-    zeilen_.clear();
-    suche_.clear();
-    reihenfolge_.clear();
-    gezeigt_.clear();
 }
 
 QString Tprotokolldialog::dateiwaehlen(const QString& titel, const QString& name,
@@ -500,22 +351,8 @@ void Tprotokolldialog::druckmonatClick()
         return;
     druckmonat->setEnabled(false);
     const std::string monat = qstringzucp1252(protokolle->currentText());
-    // The heading of the file, then the lines as the list shows them.
-    std::vector<std::string> zeilen;
-    zeilen.reserve(gezeigt_.size() + 1);
-    if (!kopfzeile_.isEmpty())
-        zeilen.push_back(qstringzucp1252(kopfzeile_));
-    for (int i = 0; i < protokollliste->count(); ++i)
-        zeilen.push_back(qstringzucp1252(protokollliste->zeile(i)));
-    // The printed columns start where the header's sections do.
-    Tabprozente prozente{};
-    int vorher = 0;
-    for (int k = 1; k < spaltenzahl && static_cast<size_t>(k - 1) < prozente.size(); ++k) {
-        const int p = std::clamp(kopf->sectionPosition(k) * 100 / std::max(1, kopf->length()),
-                                 vorher + 1, 200);
-        prozente[static_cast<size_t>(k - 1)] = static_cast<int16_t>(p);
-        vorher = p;
-    }
+    // The month in the file's order, whatever order the list is sorted in.
+    const Tdrucktabelle tabelle = modell_->tabelle().drucktabelle();
 
     std::string fehler;
     std::string hinweis;
@@ -525,40 +362,62 @@ void Tprotokolldialog::druckmonatClick()
     auto* qt = dynamic_cast<Tqtdrucker*>(drucker.get());
     if (!drucker) {
         fehler = "Es ist kein Drucker eingerichtet.";
-    } else if (qt && qt->ausgabe() == Tqtdrucker::Ausgabe::automatisch && druckervorhanden()) {
-        // The preview draws the pages; its print button leads to the print dialog.
+    } else if (qt && qt->ausgabe() == Tqtdrucker::Ausgabe::automatisch) {
+        // The preview draws the pages, with or without a printer: its print button leads
+        // to the print dialog, its PDF button to a file.
         QPrinter seite(QPrinter::HighResolution);
         seite.setDocName(cp1252zuqstring("Protokoll " + monat));
         druckseiteeinrichten(seite);
         QPrintPreviewDialog vorschau(&seite, this);
+        vorschau.setObjectName("druckvorschau");
         vorschau.setWindowTitle("Druckvorschau – " + protokolle->currentText());
         connect(&vorschau, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* ziel) {
             Tqtdrucker flaeche(ziel);
             flaeche.setzmonat(monat);
-            flaeche.setzspalten(prozente);
             std::string ohne;
-            monatdrucken(flaeche, monat, zeilen, fehler, ohne);
+            monatdrucken(flaeche, monat, tabelle, fehler, ohne);
         });
-        gedruckt = vorschau.exec() == QDialog::Accepted && fehler.empty();
-        abgebrochen = fehler.empty() && !gedruckt;
-    } else {
-        if (qt) {
-            qt->setzmonat(monat);
-            qt->setzspalten(prozente);
-            if (qt->ausgabe() == Tqtdrucker::Ausgabe::automatisch) {
-                // No printer: the user says where the PDF goes.
-                const QString datei = dateiwaehlen(
-                    "Protokoll als PDF speichern",
-                    QString::fromStdString(pdfdateiname(fs::path(), monat).filename().string()),
-                    "PDF-Dateien (*.pdf)");
-                if (datei.isEmpty())
-                    abgebrochen = true;
-                else
-                    qt->setzpdfdatei(fs::path(datei.toStdString()));
+        bool alspdf = false;
+        auto* pdf = new QAction(symbol("drucken"), "Als &PDF speichern …", &vorschau);
+        pdf->setObjectName("pdfspeichern");
+        if (auto* leiste = vorschau.findChild<QToolBar*>()) {
+            leiste->addSeparator();
+            leiste->addAction(pdf);
+        }
+        connect(pdf, &QAction::triggered, &vorschau, [&] {
+            const QString datei = dateiwaehlen(
+                "Protokoll als PDF speichern",
+                QString::fromStdString(pdfdateiname(fs::path(), monat).filename().string()),
+                "PDF-Dateien (*.pdf)");
+            if (datei.isEmpty())
+                return;
+            Tqtdrucker datei_drucker(kontext_.pfade.programmverzeichnis, Tqtdrucker::Ausgabe::pdf);
+            datei_drucker.setzmonat(monat);
+            datei_drucker.setzpdfdatei(fs::path(datei.toStdString()));
+            fehler.clear();
+            gedruckt = monatdrucken(datei_drucker, monat, tabelle, fehler, hinweis);
+            if (gedruckt)
+                hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
+            alspdf = true;
+            vorschau.done(QDialog::Accepted);
+        });
+        // What the print dialog writes to a file is the user's alone as well.
+        const mode_t maske = ::umask(077);
+        const int antwort = vorschau.exec();
+        ::umask(maske);
+        if (!alspdf) {
+            gedruckt = antwort == QDialog::Accepted && fehler.empty();
+            abgebrochen = fehler.empty() && !gedruckt;
+            const QString datei = seite.outputFileName();
+            if (gedruckt && seite.outputFormat() == QPrinter::PdfFormat && !datei.isEmpty()) {
+                ::chmod(QFile::encodeName(datei).constData(), 0600);
+                hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
             }
         }
-        if (!abgebrochen)
-            gedruckt = monatdrucken(*drucker, monat, zeilen, fehler, hinweis);
+    } else {
+        if (qt)
+            qt->setzmonat(monat);
+        gedruckt = monatdrucken(*drucker, monat, tabelle, fehler, hinweis);
     }
     // The job is finished or abandoned before the user is told about it.
     drucker.reset();
@@ -570,29 +429,48 @@ void Tprotokolldialog::druckmonatClick()
     druckmonat->setEnabled(aktuellermonat() != nullptr);
 }
 
-
 bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
 {
     const Tmonat* monat = aktuellermonat();
     if (!monat)
         return false;
     const bool jahr = art == Exportart::jahrcsv || art == Exportart::jahrhtml;
-    const Tjahreslesung jahresdaten = jahr ? jahrlesen(monate_, monat->jahr) : Tjahreslesung{};
-    if (!jahresdaten.nichtgelesen.empty()) {
-        QStringList namen;
-        for (const fs::path& f : jahresdaten.nichtgelesen)
-            namen << pfadtext(f);
-        fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(namen.join(", ")));
-        return false;
-    }
-    const std::vector<Tanruf> anrufe = jahr ? alleanrufe(jahresdaten) : daten_.anrufe;
+    const Texportformat format =
+        art == Exportart::monatcsv || art == Exportart::jahrcsv ? Texportformat::csv : Texportformat::html;
     const std::string ueberschrift =
         jahr ? "Protokoll " + std::to_string(monat->jahr)
              : cp1252zuutf8("Protokoll " + monat->anzeige);
-    const std::string bytes = art == Exportart::monatcsv || art == Exportart::jahrcsv
-                                  ? csvexport(anrufe)
-                                  : htmlexport(ueberschrift, anrufe);
-    if (!dateiersetzen(ziel, bytes)) {
+    // Written into the file as it is made: a year of large months is never held at once.
+    QString nichtlesbar;
+    const Tergebnis geschrieben = dateiersetzen(ziel, [&](int fd) {
+        Tergebnis ergebnis;
+        const Tausgabe schreiben = [&ergebnis, fd](std::string_view teil) {
+            if (ergebnis)
+                ergebnis = allesschreiben(fd, teil);
+        };
+        if (jahr) {
+            // The year's files oldest first, read one after the other.
+            std::vector<fs::path> dateien;
+            for (auto m = monate_.rbegin(); m != monate_.rend(); ++m)
+                if (m->jahr == monat->jahr)
+                    dateien.push_back(m->datei);
+            const Texportlauf lauf = monateexportieren(dateien, format, ueberschrift, schreiben);
+            if (!lauf.ok) {
+                nichtlesbar = pfadtext(lauf.datei);
+                return Tergebnis::fehler("nicht lesbar");
+            }
+        } else {
+            Texport e(format, ueberschrift, schreiben);
+            for (const Tanruf& a : monatsdaten().anrufe)
+                e.hinzu(a);
+        }
+        return ergebnis;
+    });
+    if (!nichtlesbar.isEmpty()) {
+        fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar));
+        return false;
+    }
+    if (!geschrieben) {
         fehlermelden(QString("Die Datei %1 kann nicht geschrieben werden.").arg(pfadtext(ziel)));
         return false;
     }
@@ -645,7 +523,7 @@ void Tprotokolldialog::vergleichClick()
     const Tmonat* monat = aktuellermonat();
     if (!monat)
         return;
-    Tvergleichsdialog vergleich(kontext_, cp1252zuqstring(monat->anzeige), daten_, this);
+    Tvergleichsdialog vergleich(kontext_, cp1252zuqstring(monat->anzeige), monatsdaten(), this);
     vergleich.exec();
 }
 

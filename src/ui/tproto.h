@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/kontext.h"
 #include "calllog/monatsdaten.h"
+#include "calllog/protokolltabelle.h"
 #include <QDialog>
 #include <QString>
 #include <filesystem>
@@ -16,7 +17,8 @@ class QHeaderView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TTabListBox;
+class QTableView;
+class Tprotokollmodell;
 
 class Tprotokolldialog : public QDialog {
     Q_OBJECT
@@ -25,8 +27,9 @@ public:
     explicit Tprotokolldialog(Tkontext& kontext, QWidget* parent = nullptr);
 
     // The columns of the list and the header; sortable by a click on the header.
-    enum Spalte { spaltedatum, spaltebeginn, spalteende, spaltedauer, spaltekosten,
-                  spaltegesamt, spalteeintrag, spaltenzahl };
+    enum Spalte { spaltedatum = ::spaltedatum, spaltebeginn = ::spaltebeginn, spalteende = ::spalteende,
+                  spaltedauer = ::spaltedauer, spaltekosten = ::spaltekosten, spaltegesamt = ::spaltegesamt,
+                  spalteeintrag = ::spalteeintrag, spaltenzahl = ::protokollspalten };
     enum class Exportart { monatcsv, monathtml, jahrcsv, jahrhtml };
 
     // Asks where a file goes: title, proposed path; the chosen path or empty. Tests
@@ -38,7 +41,9 @@ public:
     void setzgrenze(double grenze) { grenze_ = grenze; }
 
     // The records of the month shown and the rows that show them.
-    const Tmonatsdaten& monatsdaten() const { return daten_; }
+    const Tmonatsdaten& monatsdaten() const;
+    // The list's model: the month's lines, their order, the filter and the sums.
+    const Tprotokollmodell& modell() const { return *modell_; }
     // Writes the month or its year to a file; false after telling the user why not.
     bool exportieren(Exportart art, const std::filesystem::path& ziel);
 
@@ -59,15 +64,8 @@ protected:
     void hideEvent(QHideEvent* ereignis) override;
 
 private:
-    struct Tzeile {
-        QString text;   // as the list shows it
-        int satz = -1;  // record in daten_.anrufe, -1 for a line that is none
-    };
     void fehlermelden(const QString& text);
-    void zeilenzeigen();
-    void spaltenfolgen();
     void summezeigen();
-    const QString& suchtext(size_t zeile);
     QString dateiwaehlen(const QString& titel, const QString& name, const QString& filter);
     const Tmonat* aktuellermonat() const;
 
@@ -76,7 +74,7 @@ private:
     QFrame* innenrahmen;
     QFrame* listenschatten;
     QComboBox* protokolle;
-    TTabListBox* protokollliste;
+    QTableView* protokollliste;
     QHeaderView* kopf;
     QLabel* leerhinweis;
     QLabel* summe;
@@ -88,15 +86,8 @@ private:
     QPushButton* exportknopf;
     QPushButton* vergleichknopf;
 
+    Tprotokollmodell* modell_;
     std::vector<Tmonat> monate_;
-    Tmonatsdaten daten_;
-    QString kopfzeile_;            // the file's heading line, printed above the rows
-    std::vector<Tzeile> zeilen_;   // the file's lines in file order
-    std::vector<QString> suche_;   // per line, what the filter looks in; made when needed
-    std::vector<int> reihenfolge_; // zeilen_ in the order sorted
-    std::vector<int> gezeigt_;     // the rows of the list: indices into zeilen_
-    int sortspalte_ = -1;
-    Qt::SortOrder sortrichtung_ = Qt::AscendingOrder;
     double grenze_ = 0;
     Tdateiwahl dateiwahl_;
 };

@@ -10,27 +10,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTableWidget>
+#include <QTableView>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
 
-QString dm(double wert)
+QString dm(Tbetrag wert)
 {
-    return QString::fromStdString(kommabetrag(wert));
+    return QString::fromStdString(betragtext(wert, Tbetragsart::komma));
 }
 
-QString differenztext(double wert)
+QString differenztext(Tbetrag wert)
 {
     const QString t = dm(wert);
-    return wert >= 0.005 ? "+" + t : t;
-}
-
-QTableWidgetItem* zelle(const QString& text, Qt::Alignment ausrichtung = Qt::AlignRight)
-{
-    auto* z = new QTableWidgetItem(text);
-    z->setTextAlignment(ausrichtung | Qt::AlignVCenter);
-    return z;
+    return wert.ganzepfennig() > 0 ? "+" + t : t;
 }
 
 QString uhrzeit(int32_t sekunden)
@@ -38,10 +32,85 @@ QString uhrzeit(int32_t sekunden)
     return QString::fromStdString(sekundentext(sekunden));
 }
 
+const char* const spaltentitel[] = {"Datum", "Beginn", "Dauer", "Eintrag", "Protokolliert", "Neu", "Differenz"};
+
+// The month's calls beside their new cost; the texts are made when the table asks for them.
+class Tvergleichsmodell : public QAbstractTableModel {
+public:
+    Tvergleichsmodell(const Tmonatsdaten& daten, const Tvergleich& vergleich, QObject* eltern)
+        : QAbstractTableModel(eltern), daten_(daten), vergleich_(vergleich) {}
+
+    int rowCount(const QModelIndex& eltern = {}) const override
+    {
+        return eltern.isValid() ? 0 : static_cast<int>(std::min(daten_.anrufe.size(), vergleich_.neu.size()));
+    }
+    int columnCount(const QModelIndex& eltern = {}) const override { return eltern.isValid() ? 0 : 7; }
+    QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle) const override
+    {
+        if (richtung == Qt::Horizontal && rolle == Qt::DisplayRole && abschnitt >= 0 && abschnitt < 7)
+            return QString::fromUtf8(spaltentitel[abschnitt]);
+        return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
+    }
+    QVariant data(const QModelIndex& index, int rolle) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        if (rolle == Qt::TextAlignmentRole)
+            return QVariant::fromValue(
+                (index.column() == 0 || index.column() == 1 || index.column() == 3 ? Qt::AlignLeft : Qt::AlignRight) |
+                Qt::AlignVCenter);
+        if (rolle != Qt::DisplayRole)
+            return {};
+        const Tanruf& a = daten_.anrufe[static_cast<size_t>(index.row())];
+        const Tbetrag neu = vergleich_.neu[static_cast<size_t>(index.row())];
+        switch (index.column()) {
+        case 0: {
+            // The day on which the call began: the tariff's band was chosen by it.
+            Tanruf start = a;
+            tagnummerzudatum(anrufstarttag(a), start.tag, start.monat, start.jahr);
+            return QString::fromStdString(datumtext(start));
+        }
+        case 1: return uhrzeit(a.beginn);
+        case 2: return uhrzeit(a.dauer);
+        case 3: {
+            QString eintrag = cp1252zuqstring(a.eintrag).simplified();
+            if (a.modem)
+                eintrag = eintrag.isEmpty() ? QString("MODEM") : "MODEM " + eintrag;
+            return eintrag;
+        }
+        case 4: return a.kostenbekannt ? dm(a.kosten) : QString("unb.");
+        case 5: return neu >= Tbetrag{} ? dm(neu) : QString("–");
+        default: return neu >= Tbetrag{} && a.kostenbekannt ? differenztext(neu - a.kosten) : QString();
+        }
+    }
+    void neu()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const Tmonatsdaten& daten_;
+    const Tvergleich& vergleich_;
+};
+
 }  // namespace
 
-Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tmonatsdaten daten,
+Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, const Tmonatsdaten& daten,
                                      QWidget* parent)
+    : Tvergleichsdialog(kontext, monat, std::shared_ptr<const Tmonatsdaten>(&daten, [](const Tmonatsdaten*) {}),
+                        parent)
+{
+}
+
+Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tmonatsdaten&& daten,
+                                     QWidget* parent)
+    : Tvergleichsdialog(kontext, monat, std::make_shared<const Tmonatsdaten>(std::move(daten)), parent)
+{
+}
+
+Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
+                                     std::shared_ptr<const Tmonatsdaten> daten, QWidget* parent)
     : QDialog(parent), daten_(std::move(daten))
 {
     setObjectName("vergleichsdialog");
@@ -81,10 +150,10 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tm
     oben->addStretch(1);
     oben->addWidget(schliessen);
 
-    vergleichstabelle = new QTableWidget(0, 7, this);
+    modell_ = new Tvergleichsmodell(*daten_, vergleich_, this);
+    vergleichstabelle = new QTableView(this);
     vergleichstabelle->setObjectName("vergleichstabelle");
-    vergleichstabelle->setHorizontalHeaderLabels(
-        {"Datum", "Beginn", "Dauer", "Eintrag", "Protokolliert", "Neu", "Differenz"});
+    vergleichstabelle->setModel(modell_);
     vergleichstabelle->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vergleichstabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
     vergleichstabelle->verticalHeader()->hide();
@@ -129,31 +198,8 @@ void Tvergleichsdialog::tarifwahlChange()
     const int wahl = tarifwahl->currentIndex();
     if (wahl < 0 || static_cast<size_t>(wahl) >= tarife_.size())
         return;
-    vergleich_ = vergleichen(daten_, tarife_[static_cast<size_t>(wahl)]);
-    vergleichstabelle->setRowCount(static_cast<int>(daten_.anrufe.size()));
-    for (size_t i = 0; i < daten_.anrufe.size(); ++i) {
-        const Tanruf& a = daten_.anrufe[i];
-        const double neu = vergleich_.neu[i];
-        const int r = static_cast<int>(i);
-        // The day on which the call began: the tariff's band was chosen by it.
-        int16_t tag = 0, monat = 0, jahr = 0;
-        tagnummerzudatum(anrufstarttag(a), tag, monat, jahr);
-        Tanruf start = a;
-        start.tag = tag;
-        start.monat = monat;
-        start.jahr = jahr;
-        vergleichstabelle->setItem(r, 0, zelle(QString::fromStdString(datumtext(start)), Qt::AlignLeft));
-        vergleichstabelle->setItem(r, 1, zelle(uhrzeit(a.beginn), Qt::AlignLeft));
-        vergleichstabelle->setItem(r, 2, zelle(uhrzeit(a.dauer)));
-        QString eintrag = cp1252zuqstring(a.eintrag).simplified();
-        if (a.modem)
-            eintrag = eintrag.isEmpty() ? QString("MODEM") : "MODEM " + eintrag;
-        vergleichstabelle->setItem(r, 3, zelle(eintrag, Qt::AlignLeft));
-        vergleichstabelle->setItem(r, 4, zelle(a.kostenbekannt ? dm(a.kosten) : QString("unb.")));
-        vergleichstabelle->setItem(r, 5, zelle(neu >= 0 ? dm(neu) : QString("–")));
-        vergleichstabelle->setItem(
-            r, 6, zelle(neu >= 0 && a.kostenbekannt ? differenztext(neu - a.kosten) : QString()));
-    }
+    vergleich_ = vergleichen(*daten_, tarife_[static_cast<size_t>(wahl)]);
+    static_cast<Tvergleichsmodell*>(modell_)->neu();
     auto gespraeche = [](size_t n) {
         return n == 1 ? QString("1 Gespräch") : QString("%1 Gespräche").arg(n);
     };
@@ -161,7 +207,7 @@ void Tvergleichsdialog::tarifwahlChange()
                               "protokolliert %5 DM, neu %6 DM, Differenz %7 DM.")
                           .arg(tarifwahl->currentText())
                           .arg(dm(vergleich_.neusumme))
-                          .arg(gespraeche(daten_.anrufe.size()))
+                          .arg(gespraeche(daten_->anrufe.size()))
                           .arg(gespraeche(static_cast<size_t>(vergleich_.beidebekannt)))
                           .arg(dm(vergleich_.altbekannt))
                           .arg(dm(vergleich_.neubekannt))

@@ -5,20 +5,25 @@
 #include "calllog/monatsdaten.h"
 #include "calllog/vergleich.h"
 #include <QDialog>
+#include <memory>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QAbstractTableModel;
+class QTableView;
 
 class Tvergleichsdialog : public QDialog {
     Q_OBJECT
 
 public:
-    // monat: the month's item text; daten: its records. The phone book is read from the
-    // context's folder and only read.
-    Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tmonatsdaten daten,
+    // monat: the month's item text; daten: its records, borrowed for the dialog's life
+    // (or kept, when handed over). The phone book is read from the context's folder and
+    // only read.
+    Tvergleichsdialog(Tkontext& kontext, const QString& monat, const Tmonatsdaten& daten,
+                      QWidget* parent = nullptr);
+    Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tmonatsdaten&& daten,
                       QWidget* parent = nullptr);
 
     const Tvergleich& vergleich() const { return vergleich_; }
@@ -30,12 +35,16 @@ protected:
     void showEvent(QShowEvent* ereignis) override;
 
 private:
-    Tmonatsdaten daten_;
+    Tvergleichsdialog(Tkontext& kontext, const QString& monat, std::shared_ptr<const Tmonatsdaten> daten,
+                      QWidget* parent);
+
+    std::shared_ptr<const Tmonatsdaten> daten_;
+    QAbstractTableModel* modell_;
     std::vector<Tvergleichstarif> tarife_;
     Tvergleich vergleich_;
 
     QComboBox* tarifwahl;
-    QTableWidget* vergleichstabelle;
+    QTableView* vergleichstabelle;
     QLabel* ergebnis;
     QLabel* hinweis;
     QPushButton* schliessen;

@@ -122,6 +122,11 @@ Tergebnis allessenden(int fd, std::string_view text, int flags)
 
 Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt)
 {
+    return dateiersetzen(datei, [inhalt](int fd) { return allesschreiben(fd, inhalt); });
+}
+
+Tergebnis dateiersetzen(const fs::path& datei, const std::function<Tergebnis(int fd)>& schreiber)
+{
     std::error_code fehler;
     fs::path ziel = datei;
     // A linked file is replaced where it lies, and the link stays.
@@ -155,7 +160,7 @@ Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt)
     if (fd < 0)
         return Tergebnis::systemfehler(EEXIST);
 
-    Tergebnis ergebnis = allesschreiben(fd, inhalt);
+    Tergebnis ergebnis = schreiber(fd);
     if (ergebnis && altvorhanden && ::fchmod(fd, alt.st_mode & 0777) != 0)
         ergebnis = Tergebnis::systemfehler(errno);
     if (ergebnis && ::fsync(fd) != 0)

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ Tergebnis allessenden(int fd, std::string_view text, int flags);
 // Writes a temporary file beside the target, syncs it and renames it over the target;
 // on any failure the old file stays as it was and the temporary file is removed.
 Tergebnis dateiersetzen(const std::filesystem::path& datei, std::string_view inhalt);
+// The same with the bytes written by schreiber into the temporary file's descriptor as it
+// makes them, so that a large file is never held whole; a failure schreiber gives leaves
+// the old file as it was.
+Tergebnis dateiersetzen(const std::filesystem::path& datei, const std::function<Tergebnis(int fd)>& schreiber);
 
 // Removes the temporary files that dateiersetzen left beside the file in runs that were
 // killed while saving: ours by name, of a process that no longer exists.

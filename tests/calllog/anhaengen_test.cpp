@@ -27,8 +27,8 @@ const std::string kopf = std::string(protokollkopf) + "\r\n";
 Tprotokolleintrag anruf(int minute, const char* kosten)
 {
     Tprotokolleintrag e;
-    e.startzeit = zeitpunktzutage({2026, 12, 22, 16, minute, 0, 0});
-    e.ende = {2026, 12, 22, 16, minute + 1, 0, 0};
+    e.start = {2026, 12, 22, 16, minute, 0, 0};
+    e.laenge = Tdauer::sekunden(60);
     e.kostentext = kosten;
     return e;
 }

@@ -28,27 +28,26 @@ TEST(Auswertung, PerMonthAndPerNumber)
 {
     const Tjahresauswertung w = jahrauswerten(1996, jahr96(), {2026, 12, 22, 12, 0, 0, 0});
     EXPECT_EQ(w.jahr, 1996);
-    EXPECT_EQ(w.monate[0], (Tsumme{3, 300 + 90 + 600, 0.46 + 1.04, 1}));
-    EXPECT_EQ(w.monate[1], (Tsumme{2, 180, 9.50, 0}));
+    EXPECT_EQ(w.monate[0], (Tsumme{3, 300 + 90 + 600, Tbetrag::pfennig(46 + 104), 1}));
+    EXPECT_EQ(w.monate[1], (Tsumme{2, 180, Tbetrag::pfennig(950), 0}));
     EXPECT_EQ(w.monate[2], Tsumme{});
     EXPECT_EQ(w.gesamt.anrufe, 5);
     EXPECT_EQ(w.gesamt.sekunden, 1170);
-    EXPECT_DOUBLE_EQ(w.gesamt.kosten, 11.0);
+    EXPECT_EQ(w.gesamt.kosten, Tbetrag::pfennig(1100));
     EXPECT_EQ(w.gesamt.unbekannt, 1);
     EXPECT_EQ(w.nichtlesbar, 1);
     EXPECT_FALSE(w.laufend);
 
-    // Most expensive first; the MODEM calls of the same entry apart.
-    ASSERT_EQ(w.nummern.size(), 3u);
+    // Most expensive first; one number for an entry however its calls were started, the
+    // calls the watch started counted within it.
+    ASSERT_EQ(w.nummern.size(), 2u);
     EXPECT_EQ(w.nummern[0].eintrag, "Tante   Erna (0221 12345)");
-    EXPECT_FALSE(w.nummern[0].modem);
-    EXPECT_EQ(w.nummern[0].summe, (Tsumme{3, 300 + 90 + 60, 9.46, 1}));
-    EXPECT_DOUBLE_EQ(w.nummern[0].anteil, 9.46 / 11.0);
-    EXPECT_EQ(w.nummern[1].eintrag, "Tante   Erna (0221 12345)");
-    EXPECT_TRUE(w.nummern[1].modem);
-    EXPECT_DOUBLE_EQ(w.nummern[1].summe.kosten, 1.04);
-    EXPECT_EQ(w.nummern[2].eintrag, "ohne Eintrag");
-    EXPECT_DOUBLE_EQ(w.nummern[2].anteil, 0.50 / 11.0);
+    EXPECT_EQ(w.nummern[0].summe, (Tsumme{4, 300 + 90 + 600 + 60, Tbetrag::pfennig(1050), 1}));
+    EXPECT_EQ(w.nummern[0].modem, (Tsumme{1, 600, Tbetrag::pfennig(104), 0}));
+    EXPECT_DOUBLE_EQ(w.nummern[0].anteil, 10.50 / 11.0);
+    EXPECT_EQ(w.nummern[1].eintrag, "ohne Eintrag");
+    EXPECT_EQ(w.nummern[1].modem, Tsumme{});
+    EXPECT_DOUBLE_EQ(w.nummern[1].anteil, 0.50 / 11.0);
 }
 
 TEST(Auswertung, RunningMonthAndItsEstimate)
@@ -57,8 +56,8 @@ TEST(Auswertung, RunningMonthAndItsEstimate)
     const Tjahresauswertung w = jahrauswerten(1996, jahr96(), {1996, 2, 10, 12, 0, 0, 0});
     EXPECT_TRUE(w.laufend);
     EXPECT_EQ(w.laufendermonat, 2);
-    EXPECT_DOUBLE_EQ(w.bisher, 9.50);
-    EXPECT_NEAR(w.hochrechnung, 29.0, 1e-9);
+    EXPECT_EQ(w.bisher, Tbetrag::pfennig(950));
+    EXPECT_EQ(w.hochrechnung, Tbetrag::pfennig(2900));
 
     struct Fall {
         double bisher;
@@ -77,18 +76,22 @@ TEST(Auswertung, RunningMonthAndItsEstimate)
 TEST(Auswertung, LimitCrossedOncePerCrossing)
 {
     // The month's totals after each stop, against a limit of 10 DM.
+    auto dm = [](double wert) { return Tbetrag::ausdm(wert); };
+    auto ueber = [&](double vorher, double nachher, double grenze) {
+        return grenzeueberschritten(dm(vorher), dm(nachher), dm(grenze));
+    };
     const double gesamt[] = {0, 4.0, 9.99, 10.0, 10.12, 11.0, 11.5};
     int meldungen = 0;
     for (size_t i = 1; i < std::size(gesamt); ++i)
-        meldungen += grenzeueberschritten(gesamt[i - 1], gesamt[i], 10.0);
+        meldungen += ueber(gesamt[i - 1], gesamt[i], 10.0);
     EXPECT_EQ(meldungen, 1);
-    EXPECT_TRUE(grenzeueberschritten(10.0, 10.12, 10.0));
-    EXPECT_FALSE(grenzeueberschritten(9.0, 9.99, 10.0));
-    EXPECT_TRUE(grenzeueberschritten(0, 25.0, 10.0));   // one expensive call
-    EXPECT_FALSE(grenzeueberschritten(0, 25.0, 0));     // no limit
-    EXPECT_FALSE(grenzeueberschritten(0, 25.0, -1));
+    EXPECT_TRUE(ueber(10.0, 10.12, 10.0));
+    EXPECT_FALSE(ueber(9.0, 9.99, 10.0));
+    EXPECT_TRUE(ueber(0, 25.0, 10.0));   // one expensive call
+    EXPECT_FALSE(ueber(0, 25.0, 0));     // no limit
+    EXPECT_FALSE(ueber(0, 25.0, -1));
     // A new month starts from 0 again, so the next crossing is told again.
-    EXPECT_TRUE(grenzeueberschritten(0, 12.0, 10.0));
+    EXPECT_TRUE(ueber(0, 12.0, 10.0));
 }
 
 #include <fstream>
@@ -119,7 +122,16 @@ TEST_F(Jahrlesen, TheMonthsOfAYearOldestFirstAndTheOnesNotRead)
     EXPECT_EQ(j.nichtgelesen[0].filename(), "Mai.96");
     const std::vector<Tanruf> anrufe = alleanrufe(j);
     ASSERT_EQ(anrufe.size(), 2u);
-    EXPECT_DOUBLE_EQ(anrufe[0].kosten, 0.36);
+    EXPECT_EQ(anrufe[0].kosten, Tbetrag::pfennig(36));
+
+    // The analysis reads the same months one after the other.
+    std::vector<std::filesystem::path> nichtgelesen;
+    const Tjahresauswertung w = jahrauswerten(1996, monatelisten(verzeichnis, 1996), {1996, 12, 1, 0, 0, 0, 0}, nichtgelesen);
+    EXPECT_EQ(w.monate[0].kosten, Tbetrag::pfennig(36));
+    EXPECT_EQ(w.monate[2].kosten, Tbetrag::pfennig(12));
+    EXPECT_EQ(w.gesamt.anrufe, 2);
+    ASSERT_EQ(nichtgelesen.size(), 1u);
+    EXPECT_EQ(nichtgelesen[0].filename(), "Mai.96");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(Export, TextForms)
 {
     EXPECT_EQ(sekundentext(0), "00:00:00");
     EXPECT_EQ(sekundentext(27 * 3600 + 5 * 60 + 9), "27:05:09");
-    EXPECT_EQ(kommabetrag(12.565), "12,57");
-    EXPECT_EQ(kommabetrag(-0.001), "0,00");
-    EXPECT_EQ(kommabetrag(1234.5), "1234,50");
+    EXPECT_EQ(betragtext(Tbetrag::ausdm(12.565), Tbetragsart::komma), "12,57");
+    EXPECT_EQ(betragtext(Tbetrag::ausdm(-0.001), Tbetragsart::komma), "0,00");
+    EXPECT_EQ(betragtext(Tbetrag::ausdm(1234.5), Tbetragsart::komma), "1234,50");
 }

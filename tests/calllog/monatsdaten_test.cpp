@@ -40,15 +40,15 @@ TEST(Monatsdaten, ReadsEntriesAndCountsDamagedLines)
     EXPECT_EQ(a.ende, 9 * 3600 + 14 * 60 + 40);
     EXPECT_EQ(a.dauer, 157);
     EXPECT_TRUE(a.kostenbekannt);
-    EXPECT_DOUBLE_EQ(a.kosten, 0.12);
-    EXPECT_DOUBLE_EQ(a.gesamt, 0.12);
+    EXPECT_EQ(a.kosten, Tbetrag::pfennig(12));
+    EXPECT_EQ(a.gesamt, Tbetrag::pfennig(12));
     EXPECT_FALSE(a.modem);
     EXPECT_EQ(a.eintrag, "");
 
     EXPECT_TRUE(d.anrufe[1].modem);
     EXPECT_EQ(d.anrufe[1].eintrag, "Hans (089 1234)");
     EXPECT_FALSE(d.anrufe[2].kostenbekannt);
-    EXPECT_DOUBLE_EQ(d.anrufe[2].kosten, 0);
+    EXPECT_EQ(d.anrufe[2].kosten, Tbetrag{});
     EXPECT_EQ(d.anrufe[2].eintrag, "Tante   Erna (0221 12345)");
     EXPECT_TRUE(d.anrufe[3].modem);
     EXPECT_EQ(d.anrufe[3].eintrag, "");

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -25,12 +26,14 @@ Tzeitpunkt zp(int tag, int monat, int jahr, int stunde, int minute, int sekunde,
     return Tzeitpunkt{jahr, monat, tag, stunde, minute, sekunde, hundertstel};
 }
 
+// A call from start whose length the monotonic clock measured as from start to ende.
 Tprotokolleintrag anruf(const Tzeitpunkt& start, const Tzeitpunkt& ende, std::string kosten,
                        bool modem = false, std::string eintrag = "")
 {
     Tprotokolleintrag e;
-    e.startzeit = zeitpunktzutage(start);
-    e.ende = ende;
+    e.start = start;
+    e.laenge = {static_cast<int64_t>(std::llround((zeitpunktzutage(ende) - zeitpunktzutage(start)) *
+                                                  static_cast<double>(hundertstelprotag)))};
     e.kostentext = std::move(kosten);
     e.modem = modem;
     e.eintrag = std::move(eintrag);
@@ -101,7 +104,8 @@ TEST_F(Protokoll, RunningTotalAndUnknownCost)
     ASSERT_EQ(z.size(), 4u);
     EXPECT_EQ(z[1].substr(43), "0.46  0.46");
     EXPECT_EQ(z[2].substr(43), "unb.  0.46");
-    EXPECT_EQ(z[3].substr(43), "12,--  12.46");
+    // The shop notation the amount reader takes is written as the amount it stands for.
+    EXPECT_EQ(z[3].substr(43), "12.00  12.46");
 }
 
 TEST(Eintragszeile, EndOfLine)
@@ -118,7 +122,7 @@ TEST(Eintragszeile, EndOfLine)
         {"0.46", false, "", 0, "0.46  0.46"},
         {"0.46", true, "", 0, "0.46  0.46   MODEM"},
         {"0.46", true, "Oma (0301234)", 0, "0.46  0.46   MODEM  Oma (0301234)"},
-        {"1.2", false, "", 0, " 1.2  1.20"},
+        {"1.2", false, "", 0, "1.20  1.20"},
         {"123.45", false, "", 1000.004, "123.45  1123.45"},
         {"", false, "", 2.5, "unb.  2.50"},
         // An entry stays one line: control characters become blanks.
@@ -127,7 +131,7 @@ TEST(Eintragszeile, EndOfLine)
     for (const Fall& f : faelle) {
         auto e = anruf(zp(5, 3, 1996, 10, 0, 0), zp(5, 3, 1996, 10, 1, 0), f.kosten, f.modem,
                        f.eintrag);
-        std::string zeile = eintragszeile(e, f.vorsumme);
+        std::string zeile = anrufzeile(protokollsatz(e, Tbetrag::ausdm(f.vorsumme)));
         EXPECT_EQ(zeile.substr(0, 43), "05.M\xE4r.1996  10:00:00  10:01:00  00:01:00  ");
         EXPECT_EQ(zeile.substr(43), f.ende) << f.eintrag;
     }
@@ -140,21 +144,55 @@ TEST(Eintragszeile, Duration)
         const char* dauer;
     } faelle[] = {
         {zp(5, 3, 1996, 9, 0, 0), zp(6, 3, 1996, 10, 1, 0), "01:01:00"},          // 25 h 1 min
-        {zp(5, 3, 1996, 10, 0, 0, 99), zp(5, 3, 1996, 10, 0, 5, 98), "00:00:04"},  // fraction dropped
-        {zp(5, 3, 1996, 10, 0, 0), zp(5, 3, 1996, 9, 0, 0), "23:00:00"},  // clock set back an hour
-        {zp(5, 3, 1996, 10, 0, 0, 50), zp(5, 3, 1996, 10, 0, 0), "23:59:59"},
+        {zp(5, 3, 1996, 10, 0, 0, 99), zp(5, 3, 1996, 10, 0, 5, 98), "00:00:05"},  // 4.99 s
+        {zp(5, 3, 1996, 10, 0, 0, 51), zp(5, 3, 1996, 10, 0, 1, 0), "00:00:00"},   // 0.49 s
+        {zp(5, 3, 1996, 10, 0, 0, 50), zp(5, 3, 1996, 10, 0, 1, 0), "00:00:01"},   // 0.50 s
         {zp(5, 3, 1996, 10, 0, 0), zp(5, 3, 1996, 10, 0, 0), "00:00:00"},
     };
     for (const Fall& f : faelle)
-        EXPECT_EQ(eintragszeile(anruf(f.start, f.ende, "0.12"), 0).substr(33, 8), f.dauer)
+        EXPECT_EQ(anrufzeile(protokollsatz(anruf(f.start, f.ende, "0.12"), {})).substr(33, 8), f.dauer)
             << f.ende.stunde << ":" << f.ende.minute;
 
     // Whole seconds must not lose one to the binary error of the day fractions.
     for (int stunde = 0; stunde < 24; ++stunde)
         for (int h = 0; h < 100; ++h) {
             auto e = anruf(zp(5, 3, 1996, stunde, 17, 3, h), zp(5, 3, 1996, stunde, 17, 8, h), "");
-            ASSERT_EQ(eintragszeile(e, 0).substr(33, 8), "00:00:05") << stunde << " " << h;
+            ASSERT_EQ(anrufzeile(protokollsatz(e, {})).substr(33, 8), "00:00:05") << stunde << " " << h;
         }
+}
+
+// Begin, end and duration come from one pair of whole seconds, so the logged duration
+// is always the end less the begin, over midnight too.
+TEST(Eintragszeile, DurationIsEndLessBegin)
+{
+    struct Fall {
+        Tzeitpunkt start;
+        int64_t laenge;       // hundredths
+        const char* spalten;  // begin, end, duration
+    } faelle[] = {
+        {zp(5, 3, 1996, 7, 46, 12, 60), 8040, "07:46:12  07:47:32  00:01:20"},
+        {zp(5, 3, 1996, 8, 0, 47, 70), 460, "08:00:47  08:00:52  00:00:05"},
+        {zp(5, 3, 1996, 8, 0, 47, 10), 449, "08:00:47  08:00:51  00:00:04"},
+        {zp(5, 3, 1996, 23, 59, 59, 99), 1, "23:59:59  23:59:59  00:00:00"},
+        {zp(5, 3, 1996, 23, 59, 30, 40), 4060, "23:59:30  00:00:11  00:00:41"},
+    };
+    for (const Fall& f : faelle) {
+        Tprotokolleintrag e;
+        e.start = f.start;
+        e.laenge = {f.laenge};
+        e.kostentext = "0.12";
+        const std::string zeile = anrufzeile(protokollsatz(e, {}));
+        EXPECT_EQ(zeile.substr(13, 28), f.spalten) << f.laenge;
+        Tanruf a;
+        ASSERT_TRUE(anruflesen(zeile, a));
+        EXPECT_EQ(((a.ende - a.beginn) % 86400 + 86400) % 86400, a.dauer) << zeile;
+    }
+    // The call over midnight goes into the file of the day and month it ended.
+    Tprotokolleintrag ueber;
+    ueber.start = zp(31, 3, 1996, 23, 59, 30, 40);
+    ueber.laenge = {4060};
+    EXPECT_EQ(monatsdatei(protokollende(ueber)), "April.96");
+    EXPECT_EQ(anrufzeile(protokollsatz(ueber, {})).substr(0, 11), "01.Apr.1996");
 }
 
 TEST_F(Protokoll, CallOverMidnightAndNewMonth)
@@ -196,16 +234,17 @@ TEST(Vorsumme, LastLineHoldingATotal)
         {kopf + zeile + "\r\n\r\n   \r\n", 12.57},                  // empty lines after it
         {kopf + zeile + "\r\n05.M\xE4r.1996  11:0", 12.57},         // a line cut short
         {kopf + zeile + "\r\n" + zeile.substr(0, 43) + "unb.  13.03\r\n", 13.03},
-        {kopf + "05.M\xE4r.1996  10:00:00  10:05:30  00:05:30  0.46  12,57\r\n", 0},
-        {kopf + "05.M\xE4r.1996  10:00:00  10:05:30  00:05:30  0.46  12.5\r\n", 0},
+        // Read as the viewer reads them, a comma or one decimal in a hand-edited total too.
+        {kopf + "05.M\xE4r.1996  10:00:00  10:05:30  00:05:30  0.46  12,57\r\n", 12.57},
+        {kopf + "05.M\xE4r.1996  10:00:00  10:05:30  00:05:30  0.46  12.5\r\n", 12.5},
         {"Preis 1.50\r\n", 0},
     };
     for (const Fall& f : faelle)
-        EXPECT_DOUBLE_EQ(vorsummeausinhalt(f.inhalt), f.summe) << f.inhalt;
+        EXPECT_EQ(vorsummeausinhalt(f.inhalt), Tbetrag::ausdm(f.summe)) << f.inhalt;
 
-    EXPECT_DOUBLE_EQ(vorsummelesen(zeile + "  Preis 1.50"), 12.57);
-    EXPECT_DOUBLE_EQ(vorsummelesen(protokollkopf), 0);
-    EXPECT_DOUBLE_EQ(vorsummelesen("Preis 1.50"), 0);
+    EXPECT_EQ(vorsummelesen(zeile + "  Preis 1.50"), Tbetrag::pfennig(1257));
+    EXPECT_EQ(vorsummelesen(protokollkopf), Tbetrag{});
+    EXPECT_EQ(vorsummelesen("Preis 1.50"), Tbetrag{});
 }
 
 TEST_F(Protokoll, RemarkWithAmountNoLongerReplacesTheTotal)

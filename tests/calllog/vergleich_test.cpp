@@ -35,15 +35,15 @@ TEST(Vergleich, BuiltInNahUntil1995)
     nah.zone = zonenah;
     const Tvergleich v = vergleichen(monatsdatenlesen(maerz), nah);
     ASSERT_EQ(v.neu.size(), 4u);
-    EXPECT_NEAR(v.neu[0], 0.46, 1e-9);
-    EXPECT_NEAR(v.neu[1], 0.23, 1e-9);
-    EXPECT_NEAR(v.neu[2], 0.23, 1e-9);
-    EXPECT_NEAR(v.neu[3], 0.23, 1e-9);
-    EXPECT_NEAR(v.neusumme, 1.15, 1e-9);
-    EXPECT_NEAR(v.altsumme, 1.06, 1e-9);
-    EXPECT_NEAR(v.neubekannt, 0.92, 1e-9);
-    EXPECT_NEAR(v.altbekannt, 1.06, 1e-9);
-    EXPECT_NEAR(v.differenz(), -0.14, 1e-9);
+    EXPECT_NEAR(v.neu[0].dm(), 0.46, 1e-9);
+    EXPECT_NEAR(v.neu[1].dm(), 0.23, 1e-9);
+    EXPECT_NEAR(v.neu[2].dm(), 0.23, 1e-9);
+    EXPECT_NEAR(v.neu[3].dm(), 0.23, 1e-9);
+    EXPECT_NEAR(v.neusumme.dm(), 1.15, 1e-9);
+    EXPECT_NEAR(v.altsumme.dm(), 1.06, 1e-9);
+    EXPECT_NEAR(v.neubekannt.dm(), 0.92, 1e-9);
+    EXPECT_NEAR(v.altbekannt.dm(), 1.06, 1e-9);
+    EXPECT_NEAR(v.differenz().dm(), -0.14, 1e-9);
     EXPECT_EQ(v.altunbekannt, 1);
     EXPECT_EQ(v.nichtlesbar, 1);
     EXPECT_EQ(v.nichtberechnet, 0);
@@ -68,12 +68,12 @@ TEST(Vergleich, R50PresetEntry)
     telekomtarif(r50.tarif, 2);
     const Tvergleich v = vergleichen(monatsdatenlesen(maerz), r50);
     ASSERT_EQ(v.neu.size(), 4u);
-    EXPECT_NEAR(v.neu[0], 0.36, 1e-9);
-    EXPECT_NEAR(v.neu[1], 0.24, 1e-9);
-    EXPECT_NEAR(v.neu[2], 0.36, 1e-9);
-    EXPECT_NEAR(v.neu[3], 0.36, 1e-9);
-    EXPECT_NEAR(v.neusumme, 1.32, 1e-9);
-    EXPECT_NEAR(v.differenz(), -0.10, 1e-9);
+    EXPECT_NEAR(v.neu[0].dm(), 0.36, 1e-9);
+    EXPECT_NEAR(v.neu[1].dm(), 0.24, 1e-9);
+    EXPECT_NEAR(v.neu[2].dm(), 0.36, 1e-9);
+    EXPECT_NEAR(v.neu[3].dm(), 0.36, 1e-9);
+    EXPECT_NEAR(v.neusumme.dm(), 1.32, 1e-9);
+    EXPECT_NEAR(v.differenz().dm(), -0.10, 1e-9);
 }
 
 TEST(Vergleich, BuiltInBandsAndZones)

@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineSeries>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -90,13 +92,18 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
     EXPECT_EQ(monate->item(1, 0)->text(), "März");
 
     auto* nummern = teil<QTableWidget>(fenster, "nummerntabelle");
-    ASSERT_EQ(nummern->rowCount(), 3);
+    ASSERT_GE(nummern->rowCount(), 1);
     EXPECT_EQ(nummern->item(0, 0)->text(), "Oma (030 1234)");
     EXPECT_EQ(nummern->item(0, 1)->text(), "2");
     EXPECT_EQ(nummern->item(0, 3)->text(), "12,46");  // 12.46 of 13.06 DM
     EXPECT_EQ(nummern->item(0, 4)->text(), "95,4 %");
+    EXPECT_EQ(nummern->item(0, 5)->text(), "0");
+    // The call the watch started without an entry is one of the calls without one.
+    ASSERT_EQ(nummern->rowCount(), 2);
     EXPECT_EQ(nummern->item(1, 0)->text(), "ohne Eintrag");
-    EXPECT_EQ(nummern->item(2, 0)->text(), "MODEM");
+    EXPECT_EQ(nummern->item(1, 1)->text(), "3");
+    EXPECT_EQ(nummern->horizontalHeaderItem(5)->text(), "davon MODEM");
+    EXPECT_EQ(nummern->item(1, 5)->text(), "1");
 
     QChart* chart = teil<QChartView>(fenster, "diagramm")->chart();
     ASSERT_EQ(chart->series().size(), 2);
@@ -119,10 +126,14 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 
     fenster.show();
     QApplication::processEvents();
+    const mode_t maske = ::umask(022);
     ASSERT_TRUE(fenster.diagrammspeichern(pfad / "bild.png"));
+    ::umask(maske);
     std::string anfang(4, '\0');
     std::ifstream(pfad / "bild.png", std::ios::binary).read(anfang.data(), 4);
     EXPECT_EQ(anfang, "\x89PNG");
+    EXPECT_EQ(fs::status(pfad / "bild.png").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
@@ -144,22 +155,23 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     EXPECT_EQ(tarife->itemText(7), "Telefonbuch: Oma (030 1234)");
 
     tarife->setCurrentIndex(1);
-    auto* tabelle = teil<QTableWidget>(fenster, "vergleichstabelle");
+    auto* tabelle = teil<QTableView>(fenster, "vergleichstabelle")->model();
+    auto text = [tabelle](int r, int k) { return tabelle->index(r, k).data().toString(); };
     ASSERT_EQ(tabelle->rowCount(), 4);
-    EXPECT_EQ(tabelle->item(0, 4)->text(), "0,46");
-    EXPECT_EQ(tabelle->item(0, 5)->text(), "0,46");
-    EXPECT_EQ(tabelle->item(2, 4)->text(), "unb.");
-    EXPECT_EQ(tabelle->item(2, 6)->text(), "");
+    EXPECT_EQ(text(0, 4), "0,46");
+    EXPECT_EQ(text(0, 5), "0,46");
+    EXPECT_EQ(text(2, 4), "unb.");
+    EXPECT_EQ(text(2, 6), "");
     // The call over midnight is shown on the day it began.
-    EXPECT_EQ(tabelle->item(3, 0)->text(), "10.03.1996");
+    EXPECT_EQ(text(3, 0), "10.03.1996");
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
               "Mit Nah (bis 1995): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
               "protokolliert 1,06 DM, neu 0,92 DM, Differenz -0,14 DM.");
     EXPECT_TRUE(teil<QLabel>(fenster, "hinweis")->text().contains("1 Zeile nicht lesbar"));
 
     tarife->setCurrentIndex(7);
-    EXPECT_EQ(tabelle->item(1, 5)->text(), "0,24");
-    EXPECT_EQ(tabelle->item(1, 6)->text(), "0,00");
+    EXPECT_EQ(text(1, 5), "0,24");
+    EXPECT_EQ(text(1, 6), "0,00");
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
               "Mit Telefonbuch: Oma (030 1234): 1,32 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten "
               "Kosten: protokolliert 1,06 DM, neu 0,96 DM, Differenz -0,10 DM.");

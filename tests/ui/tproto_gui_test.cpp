@@ -4,7 +4,7 @@
 #include "calllog/druck.h"
 #include "platform/qtdrucker.h"
 #include "ui/tproto.h"
-#include "ui/tablist.h"
+#include "ui/tprotokollmodell.h"
 #include "util/cp1252.h"
 #include "calllog/monatsdaten.h"
 #include <QApplication>
@@ -12,7 +12,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
+#include <QPrintPreviewDialog>
+#include <QAction>
+#include <sys/stat.h>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -34,7 +39,18 @@ struct Druckaufnahme {
     int beendet = 0;
     int abgebrochen = 0;
     int neueseiten = 0;
-    std::vector<std::vector<std::string>> seiten;
+    // Per page the lines drawn, top to bottom, their cells joined by tabs.
+    std::vector<std::map<int, std::string>> seiten;
+    std::vector<std::vector<std::string>> zeilen() const
+    {
+        std::vector<std::vector<std::string>> z;
+        for (const auto& seite : seiten) {
+            z.emplace_back();
+            for (const auto& [y, text] : seite)
+                z.back().push_back(text);
+        }
+        return z;
+    }
 };
 
 // Counts what the printout draws, page by page; every line is 10 units high.
@@ -54,8 +70,15 @@ public:
         a_->seiten.emplace_back();
         return true;
     }
-    void textzeichnen(int, int, const std::string& text) override { a_->seiten.back().push_back(text); }
+    void textzeichnen(int, int y, const std::string& text) override
+    {
+        std::string& zeile = a_->seiten.back()[y];
+        if (!zeile.empty())
+            zeile += '\t';
+        zeile += text;
+    }
     int texthoehe(const std::string&) override { return 10; }
+    int textbreite(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
     int seitenhoehe() override { return seitenhoehe_; }
     void neueseite() override
     {
@@ -117,7 +140,9 @@ struct Protokollfixture : ::testing::Test {
         std::ofstream(pfad / name, std::ios::binary) << inhalt;
     }
     QComboBox* monate() { return dialog->findChild<QComboBox*>("protokolle"); }
-    TTabListBox* liste() { return dialog->findChild<TTabListBox*>("protokollliste"); }
+    QTableView* liste() { return dialog->findChild<QTableView*>("protokollliste"); }
+    int anzahl() { return liste()->model()->rowCount(); }
+    QRect zeilenrechteck(int i) { return liste()->visualRect(liste()->model()->index(i, 0)); }
     QPushButton* knopf(const char* name) { return dialog->findChild<QPushButton*>(name); }
     QStringList monatstexte()
     {
@@ -129,8 +154,8 @@ struct Protokollfixture : ::testing::Test {
     QStringList zeilen()
     {
         QStringList texte;
-        for (int i = 0; i < liste()->count(); ++i)
-            texte << liste()->zeile(i);
+        for (int i = 0; i < anzahl(); ++i)
+            texte << dialog->modell().zeile(i);
         return texte;
     }
     void zeigen()
@@ -163,7 +188,7 @@ TEST_F(Protokollfixture, FormAndControls)
     EXPECT_EQ(knopf("OKBtn")->text(), "&Schließen");
     EXPECT_FALSE(monate()->isEditable());
     EXPECT_EQ(liste()->geometry(), QRect(8, 32, 581, 225));
-    EXPECT_EQ(liste()->GetTabPercentages(), "15, 26, 37, 48, 57, 65");
+    EXPECT_EQ(liste()->verticalHeader()->defaultSectionSize(), 13);
     EXPECT_EQ(dialog->findChild<QWidget*>("listenschatten")->geometry(), QRect(12, 36, 581, 225));
     // The icons come from the program's resources, not from the icon theme.
     EXPECT_FALSE(dialog->windowIcon().isNull());
@@ -233,7 +258,7 @@ TEST_F(Protokollfixture, NoMonthFileLeavesEverythingEmpty)
     schreiben("Notizen.96", "nichts\r\n");
     zeigen();
     EXPECT_EQ(monate()->count(), 0);
-    EXPECT_EQ(liste()->count(), 0);
+    EXPECT_EQ(anzahl(), 0);
     EXPECT_FALSE(knopf("druckmonat")->isEnabled());
     dialog->druckmonatClick();
     EXPECT_EQ(aufnahme->begonnen, 0);
@@ -270,7 +295,7 @@ TEST_F(Protokollfixture, LinesShowAsColumnsAndPickingAnotherMonthReloads)
 
     dialog->hide();
     EXPECT_EQ(monate()->count(), 0);
-    EXPECT_EQ(liste()->count(), 0);
+    EXPECT_EQ(anzahl(), 0);
 }
 
 TEST_F(Protokollfixture, UnreadableMonthFileIsReported)
@@ -294,35 +319,33 @@ TEST_F(Protokollfixture, UnreadableMonthFileIsReported)
         EXPECT_EQ(meldungen[0].titel, "Protokoll");
         EXPECT_EQ(meldungen[0].text, QString("Die Datei %1 kann nicht gelesen werden.")
                                          .arg(QString::fromStdString((pfad / fall.name).string())));
-        EXPECT_EQ(liste()->count(), 0);
+        EXPECT_EQ(anzahl(), 0);
         EXPECT_TRUE(liste()->updatesEnabled());
         dialog->hide();
     }
 }
 
-TEST_F(Protokollfixture, PrintoutHeadingsAndPageBreaks)
+TEST_F(Protokollfixture, PrintoutHeadingsColumnsAndTotals)
 {
-    // Heading and three entries; a page of six lines of 13 holds them below its heading.
     schreiben("Januar.96", kopfzeile + "\r\n"
                            "05.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.12\r\n"
                            "06.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.24\r\n"
-                           "07.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.36\r\n");
+                           "07.Jan.1996  10:00:00  10:01:00  00:01:00  0.12  0.36  Oma (030 1234)\r\n");
     uhr.setzen({1996, 1, 31, 12, 0, 0, 0});
-    seitenhoehe = 6 * 13;
     hinweis = "Das Protokoll steht in der Datei /tmp/x.pdf.";
     zeigen();
     knopf("druckmonat")->click();
 
-    // The file's heading goes first, then the lines as the list shows them.
-    std::vector<std::string> seite1 = {"Protokoll f\xFCr Januar 1996 Seite 1", "",
-                                       "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt"};
-    for (const QString& zeile : zeilen())
-        seite1.push_back(zeile.toStdString());
-    const std::vector<std::vector<std::string>> erwartet = {
-        seite1, {"Protokoll f\xFCr Januar 1996 Seite 2", ""}};
-    EXPECT_EQ(aufnahme->seiten, erwartet);
-    EXPECT_EQ(seite1[2], "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt");
-    EXPECT_EQ(aufnahme->neueseiten, 1);
+    const std::vector<std::vector<std::string>> erwartet = {{
+        "Protokoll f\xFCr Januar 1996 Seite 1", "",
+        "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt\tEintrag",
+        "05.Jan.1996\t10:00:00\t10:01:00\t00:01:00\t0.12\t0.12",
+        "06.Jan.1996\t10:00:00\t10:01:00\t00:01:00\t0.12\t0.24",
+        "07.Jan.1996\t10:00:00\t10:01:00\t00:01:00\t0.12\t0.36\tOma (030 1234)",
+        "",
+        "Monat: 3 Gespr\xE4" "che, Dauer 00:03:00, Kosten 0.36 DM",
+    }};
+    EXPECT_EQ(aufnahme->zeilen(), erwartet);
     EXPECT_EQ(aufnahme->beendet, 1);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].symbol, QMessageBox::Information);
@@ -355,13 +378,17 @@ TEST_F(Protokollfixture, WithoutPrinterThePrintoutGoesToAPdfFile)
                          "05.Mär.1996  10:00:00  10:01:00  00:01:00  0.12  0.12  Tante Erna\r\n");
     uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
     zeigen();
+    const mode_t maske = ::umask(022);
     knopf("druckmonat")->click();
+    ::umask(maske);
 
     const fs::path pdf = pfad / "Protokoll März 1996.pdf";
     ASSERT_TRUE(fs::exists(pdf));
     std::string anfang(4, '\0');
     std::ifstream(pdf, std::ios::binary).read(anfang.data(), 4);
     EXPECT_EQ(anfang, "%PDF");
+    // The user's data is the user's alone, whatever the mask of the session.
+    EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].symbol, QMessageBox::Information);
     EXPECT_TRUE(meldungen[0].text.contains(QString::fromStdString(pdf.string())));
@@ -401,12 +428,9 @@ TEST_F(Protokollfixture, HeaderClickSortsAndDamagedLinesStayBehind)
     schreiben("März.96", maerz96);
     uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
     zeigen();
-    ASSERT_EQ(liste()->count(), 5);
+    ASSERT_EQ(anzahl(), 5);
     QHeaderView* kopf = kopfvon(*dialog);
-    // The columns stand where the header's sections do, and follow a resize.
-    EXPECT_EQ(liste()->spaltenkanten().front(), kopf->sectionViewportPosition(1));
-    kopf->resizeSection(0, 120);
-    EXPECT_EQ(liste()->spaltenkanten().front(), 120);
+    EXPECT_EQ(kopf, liste()->horizontalHeader());
 
     kopfklicken(kopf, Tprotokolldialog::spaltekosten);
     EXPECT_EQ(kopf->sortIndicatorSection(), Tprotokolldialog::spaltekosten);
@@ -426,36 +450,72 @@ TEST_F(Protokollfixture, HeaderClickSortsAndDamagedLinesStayBehind)
               (QStringList{"MODEM", "Oma (030 1234)", "Tante Erna (0221 12345)", "Tante Erna (0221 12345)", ""}));
 }
 
+// Sorted, the month still prints in the file's order with its running total; filtered,
+// it prints what is shown, in the file's order, without the running total.
+TEST_F(Protokollfixture, PrintoutKeepsTheFilesOrderAndSaysWhenFiltered)
+{
+    schreiben("M\xC3\xA4rz.96", maerz96);
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    zeigen();
+    dialog->sortieren(Tprotokolldialog::spaltekosten, Qt::DescendingOrder);
+    ASSERT_EQ(spalte(zeilen(), 0).front(), "07.Mär.1996");
+    knopf("druckmonat")->click();
+    ASSERT_EQ(aufnahme->seiten.size(), 1u);
+    const std::string monat = "Monat: 4 Gespr\xE4" "che, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten) "
+                              "\x96 1 Zeile nicht lesbar";
+    std::vector<std::string> datum;
+    const auto gedruckt = aufnahme->zeilen();
+    for (const std::string& z : gedruckt[0])
+        datum.push_back(z.substr(0, z.find('\t')));
+    EXPECT_EQ(datum, (std::vector<std::string>{"Protokoll f\xFCr M\xE4rz 1996 Seite 1", "", "Datum(Ende)",
+                                               "04.M\xE4r.1996", "05.M\xE4r.1996", "06.M\xE4r.1996",
+                                               "06.M\xE4r.1996", "07.M\xE4r.1996", "", monat}));
+    EXPECT_EQ(aufnahme->zeilen()[0][7], "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\t1.78\tTante Erna (0221 12345)");
+
+    dialog->findChild<QLineEdit*>("filter")->setText("erna");
+    knopf("druckmonat")->click();
+    ASSERT_EQ(aufnahme->seiten.size(), 2u);
+    EXPECT_EQ(aufnahme->zeilen()[1],
+              (std::vector<std::string>{
+                  "Protokoll f\xFCr M\xE4rz 1996 (gefiltert, ohne laufende Summe) Seite 1", "",
+                  "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tEintrag",
+                  "04.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\tTante Erna (0221 12345)",
+                  "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\tTante Erna (0221 12345)", "",
+                  "Gefiltert: 2 Gespr\xE4" "che, Dauer 00:07:00, Kosten 1.66 DM", monat}));
+}
+
 TEST_F(Protokollfixture, FilterAndTheSumsOfTheSelection)
 {
     schreiben("März.96", maerz96);
     uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
     zeigen();
     auto* summe = dialog->findChild<QLabel*>("summe");
-    EXPECT_EQ(summe->text(), "Monat: 4 Gespräche, Dauer 00:18:00, Kosten 1,78 DM (1 ohne bekannte Kosten)"
+    // The amounts of the list's window with a point, as in its lines.
+    EXPECT_EQ(spalte(zeilen(), 4), (QStringList{"0.46", "0.12", "", "unb.", "1.20"}));
+    EXPECT_EQ(summe->text(), "Monat: 4 Gespräche, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten)"
                              " – 1 Zeile nicht lesbar");
 
     auto* filter = dialog->findChild<QLineEdit*>("filter");
     QTest::keyClicks(filter, "ERNA");
     EXPECT_EQ(spalte(zeilen(), 0), (QStringList{"04.Mär.1996", "07.Mär.1996"}));
-    EXPECT_EQ(summe->text(), "Gefiltert: 2 Gespräche, Dauer 00:07:00, Kosten 1,66 DM");
+    EXPECT_EQ(summe->text(), "Gefiltert: 2 Gespräche, Dauer 00:07:00, Kosten 1.66 DM");
     filter->setText("0221");
-    EXPECT_EQ(liste()->count(), 2);
+    EXPECT_EQ(anzahl(), 2);
     filter->setText("modem");
     EXPECT_EQ(spalte(zeilen(), 0), QStringList{"05.Mär.1996"});
     filter->setText("030 1");
     EXPECT_EQ(spalte(zeilen(), 6), QStringList{"Oma (030 1234)"});
     filter->clear();
-    ASSERT_EQ(liste()->count(), 5);
+    ASSERT_EQ(anzahl(), 5);
 
     // Rows 1 to 3 by mouse: the MODEM call, the damaged line and the call without a cost.
-    QTest::mouseClick(liste()->viewport(), Qt::LeftButton, {}, liste()->zeilenrechteck(1).center());
+    QTest::mouseClick(liste()->viewport(), Qt::LeftButton, {}, zeilenrechteck(1).center());
     QTest::mouseClick(liste()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      liste()->zeilenrechteck(3).center());
-    EXPECT_EQ(summe->text(), "Ausgewählt: 2 Gespräche, Dauer 00:11:00, Kosten 0,12 DM (1 ohne bekannte Kosten)");
+                      zeilenrechteck(3).center());
+    EXPECT_EQ(summe->text(), "Ausgewählt: 2 Gespräche, Dauer 00:11:00, Kosten 0.12 DM (1 ohne bekannte Kosten)");
     QTest::mouseClick(liste()->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      liste()->zeilenrechteck(0).center());
-    EXPECT_EQ(summe->text(), "Ausgewählt: 3 Gespräche, Dauer 00:16:00, Kosten 0,58 DM (1 ohne bekannte Kosten)");
+                      zeilenrechteck(0).center());
+    EXPECT_EQ(summe->text(), "Ausgewählt: 3 Gespräche, Dauer 00:16:00, Kosten 0.58 DM (1 ohne bekannte Kosten)");
 }
 
 TEST_F(Protokollfixture, EmptyMonthListSaysWhereTheFilesAre)
@@ -486,19 +546,19 @@ TEST_F(Protokollfixture, JunkLongLinesAndHugeFilesNeitherHangNorCrash)
     fs::resize_file(pfad / "M\xC3\xA4rz.96", monatsdateigrenze + 1);
     uhr.setzen({1996, 2, 10, 12, 0, 0, 0});
     zeigen();
-    ASSERT_EQ(liste()->count(), 1);
-    EXPECT_EQ(liste()->zeile(0).size(), 513);
-    EXPECT_TRUE(liste()->zeile(0).endsWith(u'\u2026'));
+    ASSERT_EQ(anzahl(), 1);
+    EXPECT_EQ(dialog->modell().zeile(0).size(), 513);
+    EXPECT_TRUE(dialog->modell().zeile(0).endsWith(u'\u2026'));
     EXPECT_TRUE(dialog->findChild<QLabel*>("summe")->text().endsWith("1 Zeile nicht lesbar"));
 
     monate()->setCurrentIndex(monate()->findText("Januar 1996"));
     dialog->protokolleChange();
-    EXPECT_GT(liste()->count(), 300000);
+    EXPECT_GT(anzahl(), 300000);
     EXPECT_TRUE(meldungen.empty());
 
     monate()->setCurrentIndex(monate()->findText("März 1996"));
     dialog->protokolleChange();
-    EXPECT_EQ(liste()->count(), 0);
+    EXPECT_EQ(anzahl(), 0);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
     EXPECT_TRUE(meldungen[0].text.contains("größer als 64 MB")) << meldungen[0].text.toStdString();
@@ -542,10 +602,9 @@ TEST_F(Protokollfixture, ExportOfTheMonthAndOfItsYear)
     EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
 }
 
-TEST_F(Protokollfixture, WithoutAPrinterTheUserChoosesWhereThePdfGoes)
+// With or without a printer the preview comes first; its PDF button asks where the file goes.
+TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
 {
-    if (druckervorhanden())
-        GTEST_SKIP() << "a printer is installed here";
     kontext.drucker = qtdruckerfabrik(pfad);
     schreiben("März.96", maerz96);
     uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
@@ -555,8 +614,28 @@ TEST_F(Protokollfixture, WithoutAPrinterTheUserChoosesWhereThePdfGoes)
         vorschlag = v;
         return antwort;
     });
+    // Takes the preview's PDF button, and closes a preview still open afterwards.
+    int vorschauen = 0;
+    bool knopfda = true;
+    QTimer fahrer;
+    QObject::connect(&fahrer, &QTimer::timeout, [&] {
+        auto* vorschau = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!vorschau)
+            return;
+        ++vorschauen;
+        auto* pdf = vorschau->findChild<QAction*>("pdfspeichern");
+        knopfda = knopfda && pdf;
+        if (pdf)
+            pdf->trigger();
+        if (vorschau->isVisible())
+            vorschau->reject();
+    });
+    fahrer.start(5);
     zeigen();
+    const mode_t maske = ::umask(022);
     knopf("druckmonat")->click();
+    EXPECT_EQ(vorschauen, 1);
+    EXPECT_TRUE(knopfda);
     // Declined: nothing is written and nothing is said.
     EXPECT_EQ(vorschlag, QString::fromStdString((pfad / "Protokoll März 1996.pdf").string()));
     EXPECT_FALSE(fs::exists(pfad / "Protokoll März 1996.pdf"));
@@ -566,34 +645,31 @@ TEST_F(Protokollfixture, WithoutAPrinterTheUserChoosesWhereThePdfGoes)
     fs::create_directory(pfad / "anderswo");
     antwort = QString::fromStdString((pfad / "anderswo" / "märz.pdf").string());
     knopf("druckmonat")->click();
+    ::umask(maske);
+    EXPECT_EQ(vorschauen, 2);
     ASSERT_TRUE(fs::exists(pfad / "anderswo" / "märz.pdf"));
     std::string anfang(4, '\0');
     std::ifstream(pfad / "anderswo" / "märz.pdf", std::ios::binary).read(anfang.data(), 4);
     EXPECT_EQ(anfang, "%PDF");
+    EXPECT_EQ(fs::status(pfad / "anderswo" / "märz.pdf").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.contains(antwort));
 }
 
-TEST(Tqtdrucker, ColumnsAtPercentagesOfThePrintableWidth)
+TEST(Tqtdrucker, TextWidthsFromThePrintersFont)
 {
-    const Tabprozente zwei{15, 26};
-    struct Fall {
-        std::string zeile;
-        Tabprozente prozente;
-        std::vector<Druckspalte> erwartet;
-    };
-    const Fall faelle[] = {
-        {"a\tb\tc", zwei, {{20, "a"}, {170, "b"}, {280, "c"}}},
-        {"\tb", zwei, {{20, ""}, {170, "b"}}},
-        {"ohne", zwei, {{20, "ohne"}}},
-        // Tabs without a percentage left print as blanks in the last column.
-        {"a\tb\tc\td", zwei, {{20, "a"}, {170, "b"}, {280, "c d"}}},
-        {"a\tb", Tabprozente{}, {{20, "a b"}}},
-    };
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.zeile);
-        EXPECT_EQ(druckspalten(20, fall.zeile, 1000, fall.prozente), fall.erwartet);
-    }
+    QTemporaryDir verzeichnis;
+    Tqtdrucker drucker(fs::path(verzeichnis.path().toStdString()), Tqtdrucker::Ausgabe::pdf);
+    drucker.setzmonat("Januar 96");
+    std::string fehler;
+    ASSERT_TRUE(drucker.beginnen(fehler));
+    drucker.schriftfest();
+    const int eins = drucker.textbreite("0");
+    EXPECT_GT(eins, 0);
+    EXPECT_GT(drucker.textbreite("09:25:24"), drucker.textbreite("0000") + 3 * eins);
+    EXPECT_EQ(drucker.textbreite(""), 0);
+    drucker.abbrechen();
 }
 
 TEST(Tqtdrucker, PdfNameStaysInTheDirectory)
@@ -614,7 +690,9 @@ TEST(Tqtdrucker, FailedAndAbandonedPdfLeaveNoFile)
 
     Tqtdrucker ohneordner(pfad / "fehlt", Tqtdrucker::Ausgabe::pdf);
     ohneordner.setzmonat("Januar 96");
-    EXPECT_FALSE(monatdrucken(ohneordner, "Januar 96", {"eine Zeile"}, fehler, hinweis));
+    Tdrucktabelle eine;
+    eine.spalten = {"eine Zeile"};
+    EXPECT_FALSE(monatdrucken(ohneordner, "Januar 96", eine, fehler, hinweis));
     EXPECT_NE(fehler.find("Protokoll Januar 96.pdf"), std::string::npos) << fehler;
     EXPECT_TRUE(hinweis.empty());
 
@@ -623,7 +701,7 @@ TEST(Tqtdrucker, FailedAndAbandonedPdfLeaveNoFile)
     ASSERT_TRUE(abgebrochen.beginnen(fehler));
     EXPECT_GT(abgebrochen.seitenhoehe(), 0);
     EXPECT_GT(abgebrochen.texthoehe("x"), 0);
-    abgebrochen.textzeichnen(20, 0, "a\tb");
+    abgebrochen.textzeichnen(20, 0, "a");
     abgebrochen.abbrechen();
     EXPECT_FALSE(fs::exists(pfad / "Protokoll Januar 96.pdf"));
 }

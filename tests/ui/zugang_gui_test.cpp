@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QChartView>
+#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -378,7 +379,7 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
 {
     bauen();
     protokolldialog->show();
-    auto* liste = protokolldialog->findChild<TTabListBox*>("protokollliste");
+    auto* liste = protokolldialog->findChild<QTableView*>("protokollliste");
     ASSERT_NE(liste, nullptr);
     EXPECT_EQ(name(zugang(liste)), QString::fromUtf8("Protokolleinträge"));
     EXPECT_TRUE(zugang(liste)->text(QAccessible::Description).contains("Es wurde noch kein Gespräch protokolliert"));
@@ -387,10 +388,22 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
     dateischreiben(monatsdatei(), maerz96);
     protokolldialog->show();
     EXPECT_TRUE(zugang(liste)->text(QAccessible::Description).isEmpty());
-    ASSERT_EQ(liste->count(), 2);
-    EXPECT_EQ(liste->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
-              QString::fromUtf8("Datum(Ende): 04.Mär.1996, Beginn: 10:00:00, Ende: 10:01:01, Dauer: 00:01:01, "
-                                "Kosten: 0.46, Gesamt: 0.46, Eintrag: Oma (030 1234)"));
+    // A table: each line read cell by cell under its column's heading.
+    QAccessibleTableInterface* tabelle = zugang(liste)->tableInterface();
+    ASSERT_NE(tabelle, nullptr);
+    ASSERT_GE(tabelle->rowCount(), 1);
+    ASSERT_EQ(tabelle->columnCount(), 7);
+    const QStringList koepfe = {"Datum(Ende)", "Beginn", "Ende", "Dauer", "Kosten", "Gesamt", "Eintrag"};
+    const QStringList zellen = {QString::fromUtf8("04.Mär.1996"), "10:00:00", "10:01:01", "00:01:01", "0.46", "0.46",
+                                "Oma (030 1234)"};
+    for (int spalte = 0; spalte < 7; ++spalte) {
+        QAccessibleInterface* zelle = tabelle->cellAt(0, spalte);
+        ASSERT_NE(zelle, nullptr) << spalte;
+        EXPECT_EQ(name(zelle), zellen[spalte]) << spalte;
+        const QList<QAccessibleInterface*> kopf = zelle->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(kopf.size(), 1) << spalte;
+        EXPECT_EQ(name(kopf[0]), koepfe[spalte]) << spalte;
+    }
     protokolldialog->hide();
 
     Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 10);

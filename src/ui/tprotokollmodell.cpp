@@ -1,0 +1,84 @@
+#include "ui/tprotokollmodell.h"
+#include "platform/qtext.h"
+
+Tprotokollmodell::Tprotokollmodell(QObject* parent) : QAbstractTableModel(parent)
+{
+}
+
+int Tprotokollmodell::rowCount(const QModelIndex& eltern) const
+{
+    return eltern.isValid() ? 0 : static_cast<int>(tabelle_.gezeigt().size());
+}
+
+int Tprotokollmodell::columnCount(const QModelIndex& eltern) const
+{
+    return eltern.isValid() ? 0 : protokollspalten;
+}
+
+QVariant Tprotokollmodell::data(const QModelIndex& index, int rolle) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const uint32_t zeile = tabelle_.gezeigt()[static_cast<size_t>(index.row())];
+    switch (rolle) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole: {
+        QString text = cp1252zuqstring(tabelle_.zelle(zeile, index.column()));
+        if (index.column() == spalteeintrag && tabelle_.abgeschnitten(zeile))
+            text += u'\u2026';
+        if (rolle == Qt::ToolTipRole && index.column() != spalteeintrag)
+            return {};
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant Tprotokollmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const
+{
+    if (richtung != Qt::Horizontal || abschnitt < 0 || abschnitt >= protokollspalten ||
+        (rolle != Qt::DisplayRole && rolle != Qt::AccessibleTextRole))
+        return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
+    return QString::fromLatin1(protokollspaltentitel[abschnitt]);
+}
+
+void Tprotokollmodell::sort(int spalte, Qt::SortOrder richtung)
+{
+    beginResetModel();
+    tabelle_.sortieren(spalte, richtung == Qt::DescendingOrder);
+    endResetModel();
+}
+
+void Tprotokollmodell::laden(std::string_view inhalt)
+{
+    beginResetModel();
+    tabelle_.laden(inhalt);
+    endResetModel();
+}
+
+void Tprotokollmodell::leeren()
+{
+    beginResetModel();
+    tabelle_.leeren();
+    endResetModel();
+}
+
+void Tprotokollmodell::filtern(const QString& text)
+{
+    beginResetModel();
+    tabelle_.filtern(qstringzucp1252(text));
+    endResetModel();
+}
+
+QString Tprotokollmodell::zeile(int reihe) const
+{
+    if (reihe < 0 || reihe >= rowCount())
+        return {};
+    const uint32_t z = tabelle_.gezeigt()[static_cast<size_t>(reihe)];
+    QString text = cp1252zuqstring(tabelle_.zeilentext(z));
+    if (tabelle_.abgeschnitten(z))
+        text += u'\u2026';
+    return text;
+}
