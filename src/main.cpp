@@ -22,13 +22,13 @@
 #include "cli/befehlszeile.h"
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
-#include "platform/qtdrucker.h"
 #include "ui/ttarif.h"
+#include "ui/zusatzfenster.h"
 #include "modem/traeger.h"
 #include "platform/instanz.h"
 #include "platform/kontext.h"
 #include "platform/pfade.h"
-#include "platform/ton.h"
+#include "platform/modulton.h"
 
 namespace {
 
@@ -143,14 +143,16 @@ int main(int argc, char** argv)
                              ? datenumziehen(kontext.pfade.programmdatei.parent_path(), kontext.pfade.programmverzeichnis,
                                              kontext.pfade.telefonbuchdatei().filename().string())
                              : Tumzug{};
-    // Sounds lie beside the program file in a build, or in the installed sound folder.
-    Tqtton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
+    // Sounds lie beside the program file in a build, or in the installed sound folder; the
+    // sound system is loaded with the first sound.
+    Tmodulton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
     kontext.ton = &ton;
     Tlinuxseriell seriell;
     kontext.seriell = &seriell;
     Tlinuxquellen quellen;
     kontext.quellen = &quellen;
-    kontext.drucker = qtdruckerfabrik(kontext.pfade.programmverzeichnis);
+    // The printer, like the analysis, comes with the windows module when first used.
+    kontext.drucker = [ordner = kontext.pfade.programmverzeichnis] { return zusatzfenster().druckflaeche(ordner); };
     kontext.ersteinstanz = sperre.ersteinstanz();
 
     // The log viewer, the number editor and the modem dialog are made when first opened.

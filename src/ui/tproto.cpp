@@ -4,12 +4,11 @@
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
 #include "calllog/protokollansicht.h"
-#include "platform/qtdrucker.h"
 #include "platform/qtext.h"
 #include "ui/fensterplatz.h"
 #include "ui/tablist.h"
-#include "ui/tauswertung.h"
 #include "ui/tvergleich.h"
+#include "ui/zusatzfenster.h"
 #include "util/cp1252.h"
 #include "util/datei.h"
 #include <QAbstractButton>
@@ -22,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -508,51 +506,10 @@ void Tprotokolldialog::druckmonatClick()
         vorher = p;
     }
 
-    std::string fehler;
-    std::string hinweis;
-    bool gedruckt = false;
-    bool abgebrochen = false;
-    std::unique_ptr<Tdruckflaeche> drucker = kontext_.drucker ? kontext_.drucker() : nullptr;
-    auto* qt = dynamic_cast<Tqtdrucker*>(drucker.get());
-    if (!drucker) {
-        fehler = "Es ist kein Drucker eingerichtet.";
-    } else if (qt && qt->ausgabe() == Tqtdrucker::Ausgabe::automatisch && druckervorhanden()) {
-        // The preview draws the pages; its print button leads to the print dialog.
-        QPrinter seite(QPrinter::HighResolution);
-        seite.setDocName(cp1252zuqstring("Protokoll " + monat));
-        druckseiteeinrichten(seite);
-        QPrintPreviewDialog vorschau(&seite, this);
-        vorschau.setWindowTitle("Druckvorschau – " + protokolle->currentText());
-        connect(&vorschau, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* ziel) {
-            Tqtdrucker flaeche(ziel);
-            flaeche.setzmonat(monat);
-            flaeche.setzspalten(prozente);
-            std::string ohne;
-            monatdrucken(flaeche, monat, zeilen, fehler, ohne);
-        });
-        gedruckt = vorschau.exec() == QDialog::Accepted && fehler.empty();
-        abgebrochen = fehler.empty() && !gedruckt;
-    } else {
-        if (qt) {
-            qt->setzmonat(monat);
-            qt->setzspalten(prozente);
-            if (qt->ausgabe() == Tqtdrucker::Ausgabe::automatisch) {
-                // No printer: the user says where the PDF goes.
-                const QString datei = dateiwaehlen(
-                    "Protokoll als PDF speichern",
-                    QString::fromStdString(pdfdateiname(fs::path(), monat).filename().string()),
-                    "PDF-Dateien (*.pdf)");
-                if (datei.isEmpty())
-                    abgebrochen = true;
-                else
-                    qt->setzpdfdatei(fs::path(datei.toStdString()));
-            }
-        }
-        if (!abgebrochen)
-            gedruckt = monatdrucken(*drucker, monat, zeilen, fehler, hinweis);
-    }
-    // The job is finished or abandoned before the user is told about it.
-    drucker.reset();
+    // The printout and its preview come with the windows module.
+    const auto [gedruckt, abgebrochen, fehler, hinweis] = zusatzfenster().monatdrucken(
+        kontext_.drucker, {monat, std::move(zeilen), prozente, "Druckvorschau – " + protokolle->currentText()}, this,
+        [this](const QString& t, const QString& name, const QString& f) { return dateiwaehlen(t, name, f); });
     if (!gedruckt && !abgebrochen)
         fehlermelden(fehler.empty() ? QString("Der Druckauftrag ist fehlgeschlagen.")
                                     : meldungtext(fehler));
@@ -624,11 +581,10 @@ void Tprotokolldialog::exportClick()
 void Tprotokolldialog::auswertungClick()
 {
     const Tmonat* monat = aktuellermonat();
-    Tauswertungsdialog auswertung(kontext_, monate_, monat ? monat->jahr : 0, grenze_, this);
-    auswertung.setzdateiwahl([this](const QString& t, const QString& name, const QString& f) {
-        return dateiwaehlen(t, name, f);
-    });
-    auswertung.exec();
+    zusatzfenster().auswertungzeigen(kontext_, monate_, monat ? monat->jahr : 0, grenze_, this,
+                                     [this](const QString& t, const QString& name, const QString& f) {
+                                         return dateiwaehlen(t, name, f);
+                                     });
 }
 
 void Tprotokolldialog::vergleichClick()
