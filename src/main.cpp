@@ -22,6 +22,7 @@
 #include "cli/befehlszeile.h"
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
+#include "ui/nachstart.h"
 #include "ui/ttarif.h"
 #include "ui/zusatzfenster.h"
 #include "modem/traeger.h"
@@ -143,9 +144,12 @@ int main(int argc, char** argv)
                              ? datenumziehen(kontext.pfade.programmdatei.parent_path(), kontext.pfade.programmverzeichnis,
                                              kontext.pfade.telefonbuchdatei().filename().string())
                              : Tumzug{};
-    // Sounds lie beside the program file in a build, or in the installed sound folder; the
-    // sound system is loaded with the first sound.
-    Tmodulton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
+    // Sounds lie beside the program file in a build, or in the installed sound folder. The
+    // sound system is loaded for the first sound, once the window is up: the sound of the
+    // first refresh follows the window's first paint.
+    Tnachstart nachstart;
+    Tmodulton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string(), {},
+                  [&nachstart](std::function<void()> arbeit) { nachstart.spaeter(std::move(arbeit)); });
     kontext.ton = &ton;
     Tlinuxseriell seriell;
     kontext.seriell = &seriell;
