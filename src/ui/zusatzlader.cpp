@@ -33,16 +33,12 @@ public:
 
 Tzusatzfenster& zusatzfensterladen(const std::vector<std::filesystem::path>& ordner)
 {
-    static Tzusatzfenster* geladen = nullptr;
+    // Looked up at each use: a loaded module is found again at once, a module installed
+    // after a failed attempt is found then.
     static Tzusatzfehlt fehlt;
-    if (geladen)
-        return *geladen;
-    // Tried again at each use until it loads: a module installed later is found.
     const Tmoduleintrag e = moduleintrag(ordner, zusatzmoduldatei, zusatzeintrag);
-    if (e.adresse)
-        geladen = reinterpret_cast<Tzusatzeintrag>(e.adresse)(zusatzschnittstelle);
-    if (geladen)
-        return *geladen;
+    if (Tzusatzfenster* fenster = e.adresse ? reinterpret_cast<Tzusatzeintrag>(e.adresse)(zusatzschnittstelle) : nullptr)
+        return *fenster;
     fehlt.grund = e.adresse ? "Die Programmdatei " + std::string(zusatzmoduldatei) + " passt nicht zu diesem Programm."
                             : e.ergebnis.grund();
     return fehlt;
