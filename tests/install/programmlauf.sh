@@ -30,11 +30,17 @@ programmlauf() {
   ) &
   local prozess=$!
   export DISPLAY=":$nummer"
-  for _ in $(seq 50); do
-    fenster=$(xdotool search --onlyvisible --name "^Kostometer " 2>/dev/null | head -n 1 || true)
-    [ -n "$fenster" ] && break
-    sleep 0.2
-  done
+  # The first visible window whose title matches, within 10 s; empty when none comes.
+  fenstersuchen() {
+    local w=""
+    for _ in $(seq 50); do
+      w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+      [ -n "$w" ] && break
+      sleep 0.2
+    done
+    echo "$w"
+  }
+  fenster=$(fenstersuchen "^Kostometer ")
   [ -n "$fenster" ] || { echo "the program shows no window"; cat "$log"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$fenster")"
   klick() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
@@ -48,22 +54,14 @@ programmlauf() {
     echo "the libraries of the analysis are loaded at start"; return 1
   fi
   klick 354 28    # the viewer
-  local ansicht="" auswertung=""
-  for _ in $(seq 50); do
-    ansicht=$(xdotool search --onlyvisible --name "^Protokoll$" 2>/dev/null | head -n 1 || true)
-    [ -n "$ansicht" ] && break
-    sleep 0.1
-  done
+  local ansicht auswertung
+  ansicht=$(fenstersuchen "^Protokoll$")
   [ -n "$ansicht" ] || { echo "the viewer did not open"; cat "$log"; return 1; }
   (
     eval "$(xdotool getwindowgeometry --shell "$ansicht")"
     xdotool mousemove $((X + 260)) $((Y + 302)) click 1   # Auswertung …
   )
-  for _ in $(seq 50); do
-    auswertung=$(xdotool search --onlyvisible --name "^Auswertung$" 2>/dev/null | head -n 1 || true)
-    [ -n "$auswertung" ] && break
-    sleep 0.1
-  done
+  auswertung=$(fenstersuchen "^Auswertung$")
   [ -n "$auswertung" ] || { echo "the analysis did not open"; cat "$log"; return 1; }
   grep -q "libQt6Charts" "/proc/$prozess/maps" || { echo "the analysis runs without Qt Charts"; return 1; }
   for w in "$auswertung" "$ansicht"; do
