@@ -1,10 +1,12 @@
-// Whole-process start-up of the meter against its floor (bench/boden/boden.cpp, a bare
-// window of the same controls). A run forks, execs the program with KOSTO_BENCH_FENSTER
-// set and times until the program writes "mapped" to stdout, which it does once its
-// window is mapped, exposed and painted; wait4 then gives the peak memory (ru_maxrss) and
-// the CPU time of the whole run. The runs of both programs are shuffled together, so a
-// drift of the machine falls on both alike. A summary of medians and ratios follows the
-// benchmark's own report.
+// Whole-process start-up of the meter against its two floors (bench/boden/boden.cpp): the
+// window of the same controls with their fonts, colours and icons, and with --nackt a
+// bare Qt Widgets window of a table, a line edit, buttons and the timer. A run forks,
+// execs the program with KOSTO_BENCH_FENSTER set and times until the program writes
+// "mapped" to stdout, which it does once its window is mapped, exposed and painted; the
+// program is then stopped for a moment to count the shared libraries it has mapped
+// (/proc/PID/maps), and wait4 gives the peak memory (ru_maxrss) and the CPU time of the
+// whole run. The runs of the three are shuffled together, so a drift of the machine falls
+// on all alike. A summary of medians and ratios follows the benchmark's own report.
 //
 // Needs an X display (QT_QPA_PLATFORM=xcb); bench/startvergleich.sh starts an Xvfb.
 //   start_bench [--meter=PATH] [--boden=PATH] [--laeufe=N] [benchmark flags]
@@ -49,11 +51,13 @@ struct Lauf {
     double bisende = 0;     // s from fork to the reaped exit
     double maxrsskib = 0;   // peak resident set of the program, KiB
     double cpu = 0;         // s of user and system time of the whole run
+    double bibliotheken = 0;  // shared libraries mapped at the "mapped" line
 };
 
 struct Programm {
     std::string name;
     std::string pfad;
+    std::vector<std::string> argumente;
     std::vector<Lauf> laeufe;
 };
 
@@ -80,9 +84,33 @@ std::string fehlerausgabe()
     return s;
 }
 
-// One start of the program; an empty string on success, the reason otherwise.
-std::string starten(const std::string& pfad, Lauf& lauf)
+// The shared objects (files named *.so or *.so.N) in the process's memory map.
+int bibliothekenzaehlen(pid_t prozess)
 {
+    std::ifstream karte("/proc/" + std::to_string(prozess) + "/maps");
+    std::vector<std::string> namen;
+    std::string zeile;
+    while (std::getline(karte, zeile)) {
+        const size_t pfad = zeile.find('/');
+        if (pfad == std::string::npos)
+            continue;
+        const std::string name = zeile.substr(pfad);
+        const size_t so = name.rfind(".so");
+        if (so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.'))
+            namen.push_back(name);
+    }
+    std::sort(namen.begin(), namen.end());
+    return int(std::unique(namen.begin(), namen.end()) - namen.begin());
+}
+
+// One start of the program; an empty string on success, the reason otherwise.
+std::string starten(const Programm& programm, Lauf& lauf)
+{
+    const std::string& pfad = programm.pfad;
+    std::vector<char*> argv{const_cast<char*>(pfad.c_str())};
+    for (const std::string& a : programm.argumente)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int rohr[2];
     if (pipe2(rohr, O_CLOEXEC) != 0)
         return std::string("pipe: ") + std::strerror(errno);
@@ -95,7 +123,7 @@ std::string starten(const std::string& pfad, Lauf& lauf)
         dup2(rohr[1], STDOUT_FILENO);
         if (fehler >= 0)
             dup2(fehler, STDERR_FILENO);
-        execl(pfad.c_str(), pfad.c_str(), static_cast<char*>(nullptr));
+        execv(pfad.c_str(), argv.data());
         _exit(127);
     }
     close(rohr[1]);
@@ -124,6 +152,9 @@ std::string starten(const std::string& pfad, Lauf& lauf)
         if (!gemeldet && ausgabe.find("mapped\n") != std::string::npos) {
             lauf.bisfenster = sekunden(beginn, Uhr::now());
             gemeldet = true;
+            kill(kind, SIGSTOP);
+            lauf.bibliotheken = bibliothekenzaehlen(kind);
+            kill(kind, SIGCONT);
         }
     }
     close(rohr[0]);
@@ -153,7 +184,7 @@ void BM_start(benchmark::State& state, Programm* programm)
 {
     Lauf lauf;
     for (auto _ : state) {
-        const std::string fehler = starten(programm->pfad, lauf);
+        const std::string fehler = starten(*programm, lauf);
         if (!fehler.empty()) {
             state.SkipWithError((fehler + "\n" + fehlerausgabe()).c_str());
             break;
@@ -164,6 +195,7 @@ void BM_start(benchmark::State& state, Programm* programm)
     state.counters["peak_rss_MiB"] = lauf.maxrsskib / 1024;
     state.counters["cpu_ms"] = lauf.cpu * 1000;
     state.counters["exit_ms"] = lauf.bisende * 1000;
+    state.counters["libraries"] = lauf.bibliotheken;
 }
 
 double median(std::vector<double> werte)
@@ -188,7 +220,9 @@ double median(const Programm& p, double Lauf::*feld)
     return median(werte);
 }
 
-void zusammenfassen(const Programm& meter, const Programm& boden)
+// The medians of each program, then the ratios to the bare floor (the last program)
+// and of the meter to its floor of the same controls.
+void zusammenfassen(const std::vector<const Programm*>& programme)
 {
     struct Zeile {
         const char* name;
@@ -200,14 +234,27 @@ void zusammenfassen(const Programm& meter, const Programm& boden)
         {"start-up to the exit, ms", &Lauf::bisende, 1000},
         {"peak RSS, MiB", &Lauf::maxrsskib, 1.0 / 1024},
         {"CPU time (user+sys), ms", &Lauf::cpu, 1000},
+        {"shared libraries at the window", &Lauf::bibliotheken, 1},
     };
-    std::printf("\nMedians of %zu runs of the meter and %zu of the floor\n", meter.laeufe.size(),
-                boden.laeufe.size());
-    std::printf("%-36s %12s %12s %10s %12s\n", "", "kostometer", "boden", "ratio", "difference");
+    const Programm& nackt = *programme.back();
+    std::printf("\nMedians of %zu runs each; ratios to %s, and of the first to the second\n",
+                nackt.laeufe.size(), nackt.name.c_str());
+    std::printf("%-34s", "");
+    for (const Programm* p : programme)
+        std::printf(" %12s", p->name.c_str());
+    for (size_t i = 0; i + 1 < programme.size(); ++i)
+        std::printf(" %12s", (programme[i]->name.substr(0, 5) + "/nackt").c_str());
+    std::printf(" %12s\n", "meter/boden");
     for (const Zeile& z : zeilen) {
-        const double m = median(meter, z.feld) * z.faktor;
-        const double b = median(boden, z.feld) * z.faktor;
-        std::printf("%-36s %12.2f %12.2f %10.2f %12.2f\n", z.name, m, b, b != 0 ? m / b : 0.0, m - b);
+        std::printf("%-34s", z.name);
+        std::vector<double> m;
+        for (const Programm* p : programme) {
+            m.push_back(median(*p, z.feld) * z.faktor);
+            std::printf(" %12.2f", m.back());
+        }
+        for (size_t i = 0; i + 1 < m.size(); ++i)
+            std::printf(" %12.2f", m.back() != 0 ? m[i] / m.back() : 0.0);
+        std::printf(" %12.2f\n", m[1] != 0 ? m[0] / m[1] : 0.0);
     }
 }
 
@@ -229,11 +276,13 @@ bool flagnehmen(int& argc, char** argv, const char* name, std::string& wert)
 
 int main(int argc, char** argv)
 {
-    Programm meter{"kostometer", KOSTO_PROGRAMM_METER, {}};
-    Programm boden{"boden", KOSTO_PROGRAMM_BODEN, {}};
+    Programm meter{"kostometer", KOSTO_PROGRAMM_METER, {}, {}};
+    Programm boden{"boden", KOSTO_PROGRAMM_BODEN, {}, {}};
+    Programm nackt{"nackt", KOSTO_PROGRAMM_BODEN, {"--nackt"}, {}};
     std::string laeufetext = "20";
     flagnehmen(argc, argv, "meter", meter.pfad);
     flagnehmen(argc, argv, "boden", boden.pfad);
+    nackt.pfad = boden.pfad;
     flagnehmen(argc, argv, "laeufe", laeufetext);
     const int laeufe = std::atoi(laeufetext.c_str());
     if (laeufe < 1) {
@@ -264,9 +313,9 @@ int main(int argc, char** argv)
     // Two unmeasured starts of each fill the page cache and show a broken set-up early.
     int ergebnis = 0;
     for (int i = 0; i < 2 && ergebnis == 0; ++i)
-        for (const Programm* p : {&meter, &boden}) {
+        for (const Programm* p : {&meter, &boden, &nackt}) {
             Lauf lauf;
-            const std::string fehler = starten(p->pfad, lauf);
+            const std::string fehler = starten(*p, lauf);
             if (!fehler.empty()) {
                 std::fprintf(stderr, "%s (%s): %s\n%s\n", p->name.c_str(), p->pfad.c_str(), fehler.c_str(),
                              fehlerausgabe().c_str());
@@ -276,7 +325,7 @@ int main(int argc, char** argv)
         }
 
     if (ergebnis == 0) {
-        for (Programm* p : {&meter, &boden})
+        for (Programm* p : {&meter, &boden, &nackt})
             benchmark::RegisterBenchmark(("start/" + p->name).c_str(), BM_start, p)
                 ->UseManualTime()
                 ->Iterations(1)
@@ -295,7 +344,7 @@ int main(int argc, char** argv)
             ergebnis = 2;
         } else {
             benchmark::RunSpecifiedBenchmarks();
-            zusammenfassen(meter, boden);
+            zusammenfassen({&meter, &boden, &nackt});
         }
         benchmark::Shutdown();
     }

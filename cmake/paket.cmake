@@ -136,9 +136,12 @@ add_custom_target(paketdateien ALL DEPENDS ${paket_dir}/kostometer.1.gz ${paket_
 install(FILES ${paket_dir}/kostometer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/kostometer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${paket_dir}/copyright ${paket_dir}/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The compiler's notes that strip leaves in the program are of no use in a package.
-install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kostometer\" COMMAND_ERROR_IS_FATAL ANY)")
+# The compiler's notes that strip leaves in the program and its modules are of no use in
+# a package.
+foreach(datei ${CMAKE_INSTALL_BINDIR}/kostometer ${KOSTO_MODULDIR}/kostometer-fenster.so ${KOSTO_MODULDIR}/kostometer-ton.so)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${datei}\" COMMAND_ERROR_IS_FATAL ANY)")
+endforeach()
 # Lintian's word list knows no German: a German word it takes for a misspelling.
 install(FILES data/kostometer.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kostometer)
 # The example hooks, where Debian keeps a package's examples; the scripts stay executable.
@@ -196,7 +199,7 @@ if(KOSTO_TESTS)
   if(DPKG_DEB AND DPKG_SHLIBDEPS AND LINTIAN AND APPSTREAMCLI AND XVFB AND XDOTOOL AND DESKTOP_FILE_VALIDATE)
     add_test(NAME paket
       COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paket/paket_test.sh
-        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
+        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND} ${KOSTO_MODULDIR})
     set_tests_properties(paket PROPERTIES LABELS paket TIMEOUT 600)
   endif()
 endif()

@@ -23,13 +23,14 @@
 #include "cli/wochenauftrag.h"
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
-#include "platform/qtdrucker.h"
+#include "ui/nachstart.h"
 #include "ui/ttarif.h"
+#include "ui/zusatzfenster.h"
 #include "modem/traeger.h"
 #include "platform/instanz.h"
 #include "platform/kontext.h"
 #include "platform/pfade.h"
-#include "platform/ton.h"
+#include "platform/modulton.h"
 
 namespace {
 
@@ -164,14 +165,19 @@ int main(int argc, char** argv)
                              ? datenumziehen(kontext.pfade.programmdatei.parent_path(), kontext.pfade.programmverzeichnis,
                                              kontext.pfade.telefonbuchdatei().filename().string())
                              : Tumzug{};
-    // Sounds lie beside the program file in a build, or in the installed sound folder.
-    Tqtton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string());
+    // Sounds lie beside the program file in a build, or in the installed sound folder. The
+    // sound system is loaded for the first sound, once the window is up: the sound of the
+    // first refresh follows the window's first paint.
+    Tnachstart nachstart;
+    Tmodulton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string(), {},
+                  [&nachstart](std::function<void()> arbeit) { nachstart.spaeter(std::move(arbeit)); });
     kontext.ton = &ton;
     Tlinuxseriell seriell;
     kontext.seriell = &seriell;
     Tlinuxquellen quellen;
     kontext.quellen = &quellen;
-    kontext.drucker = qtdruckerfabrik(kontext.pfade.programmverzeichnis);
+    // The printer, like the analysis, comes with the windows module when first used.
+    kontext.drucker = [ordner = kontext.pfade.programmverzeichnis] { return zusatzfenster().druckflaeche(ordner); };
     kontext.ersteinstanz = sperre.ersteinstanz();
     kontext.instanzstufe = sperre.stufe();
 

@@ -2,6 +2,9 @@
 // the meter's main window at their places, their fonts, colours and icons, and a 600 ms
 // timer, but none of the meter's work (no settings, phone book, log, sound, modem or
 // tariff tables). What the meter costs above this window is the cost of its own code.
+// With --nackt it is the barer floor below that: a plain Qt Widgets window with a table,
+// a line edit, four buttons and the 600 ms timer, in Qt's own font, without icons,
+// style sheets or translations; what any Qt Widgets program of this size costs.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QElapsedTimer>
@@ -124,11 +128,37 @@ void gitterfuellen(QTableWidget* gitter)
     gitter->setCurrentCell(1, 1);
 }
 
+// The bare floor: the same kinds of control at the same places, nothing more.
+int nacktesfenster(QApplication& app)
+{
+    QWidget fenster;
+    fenster.setWindowTitle("Kostometer Boden nackt");
+    fenster.setFixedSize(489, 408);
+    auto* dauer = new QLineEdit("00:00", &fenster);
+    dauer->setGeometry(12, 28, 113, 41);
+    const char* const texte[] = {"Start", "Stop", "Protokoll", "Beenden"};
+    for (int i = 0; i < 4; ++i)
+        (new QPushButton(texte[i], &fenster))->setGeometry(132 + 88 * i, 8, 85, 41);
+    auto* gitter = new QTableWidget(8, 9, &fenster);
+    gitter->setGeometry(8, 132, 469, 151);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 9; ++c)
+            gitter->setItem(r, c, new QTableWidgetItem(QStringLiteral("0.00")));
+    QTimer uhr;
+    QObject::connect(&uhr, &QTimer::timeout, dauer, [dauer] { dauer->setText("00:00"); });
+    uhr.start(600);
+    Fensterbereit fensterbereit;
+    fenster.show();
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains("--nackt"))
+        return nacktesfenster(app);
     QApplication::setWindowIcon(QIcon(":/kostometer/icons/kostometer.svg"));
     QFont grundschrift("Liberation Sans");
     grundschrift.setStyleHint(QFont::SansSerif);

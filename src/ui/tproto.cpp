@@ -4,12 +4,11 @@
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
 #include "calllog/protokollansicht.h"
-#include "platform/qtdrucker.h"
 #include "platform/qtext.h"
 #include "ui/fensterplatz.h"
 #include "ui/tprotokollmodell.h"
-#include "ui/tauswertung.h"
 #include "ui/tvergleich.h"
+#include "ui/zusatzfenster.h"
 #include "util/cp1252.h"
 #include "util/datei.h"
 #include <QAbstractButton>
@@ -23,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
@@ -354,73 +352,11 @@ void Tprotokolldialog::druckmonatClick()
     // The month in the file's order, whatever order the list is sorted in.
     const Tdrucktabelle tabelle = modell_->tabelle().drucktabelle();
 
-    std::string fehler;
-    std::string hinweis;
-    bool gedruckt = false;
-    bool abgebrochen = false;
-    std::unique_ptr<Tdruckflaeche> drucker = kontext_.drucker ? kontext_.drucker() : nullptr;
-    auto* qt = dynamic_cast<Tqtdrucker*>(drucker.get());
-    if (!drucker) {
-        fehler = "Es ist kein Drucker eingerichtet.";
-    } else if (qt && qt->ausgabe() == Tqtdrucker::Ausgabe::automatisch) {
-        // The preview draws the pages, with or without a printer: its print button leads
-        // to the print dialog, its PDF button to a file.
-        QPrinter seite(QPrinter::HighResolution);
-        seite.setDocName(cp1252zuqstring("Protokoll " + monat));
-        druckseiteeinrichten(seite);
-        QPrintPreviewDialog vorschau(&seite, this);
-        vorschau.setObjectName("druckvorschau");
-        vorschau.setWindowTitle("Druckvorschau – " + protokolle->currentText());
-        connect(&vorschau, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* ziel) {
-            Tqtdrucker flaeche(ziel);
-            flaeche.setzmonat(monat);
-            std::string ohne;
-            monatdrucken(flaeche, monat, tabelle, fehler, ohne);
-        });
-        bool alspdf = false;
-        auto* pdf = new QAction(symbol("drucken"), "Als &PDF speichern …", &vorschau);
-        pdf->setObjectName("pdfspeichern");
-        if (auto* leiste = vorschau.findChild<QToolBar*>()) {
-            leiste->addSeparator();
-            leiste->addAction(pdf);
-        }
-        connect(pdf, &QAction::triggered, &vorschau, [&] {
-            const QString datei = dateiwaehlen(
-                "Protokoll als PDF speichern",
-                QString::fromStdString(pdfdateiname(fs::path(), monat).filename().string()),
-                "PDF-Dateien (*.pdf)");
-            if (datei.isEmpty())
-                return;
-            Tqtdrucker datei_drucker(kontext_.pfade.programmverzeichnis, Tqtdrucker::Ausgabe::pdf);
-            datei_drucker.setzmonat(monat);
-            datei_drucker.setzpdfdatei(fs::path(datei.toStdString()));
-            fehler.clear();
-            gedruckt = monatdrucken(datei_drucker, monat, tabelle, fehler, hinweis);
-            if (gedruckt)
-                hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
-            alspdf = true;
-            vorschau.done(QDialog::Accepted);
-        });
-        // What the print dialog writes to a file is the user's alone as well.
-        const mode_t maske = ::umask(077);
-        const int antwort = vorschau.exec();
-        ::umask(maske);
-        if (!alspdf) {
-            gedruckt = antwort == QDialog::Accepted && fehler.empty();
-            abgebrochen = fehler.empty() && !gedruckt;
-            const QString datei = seite.outputFileName();
-            if (gedruckt && seite.outputFormat() == QPrinter::PdfFormat && !datei.isEmpty()) {
-                ::chmod(QFile::encodeName(datei).constData(), 0600);
-                hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
-            }
-        }
-    } else {
-        if (qt)
-            qt->setzmonat(monat);
-        gedruckt = monatdrucken(*drucker, monat, tabelle, fehler, hinweis);
-    }
-    // The job is finished or abandoned before the user is told about it.
-    drucker.reset();
+    // The printout and its preview come with the windows module.
+    const auto [gedruckt, abgebrochen, fehler, hinweis] = zusatzfenster().monatdrucken(
+        kontext_.drucker,
+        {monat, tabelle, "Druckvorschau \u2013 " + protokolle->currentText(), kontext_.pfade.programmverzeichnis}, this,
+        [this](const QString& t, const QString& name, const QString& f) { return dateiwaehlen(t, name, f); });
     if (!gedruckt && !abgebrochen)
         fehlermelden(fehler.empty() ? QString("Der Druckauftrag ist fehlgeschlagen.")
                                     : meldungtext(fehler));
@@ -511,11 +447,10 @@ void Tprotokolldialog::exportClick()
 void Tprotokolldialog::auswertungClick()
 {
     const Tmonat* monat = aktuellermonat();
-    Tauswertungsdialog auswertung(kontext_, monate_, monat ? monat->jahr : 0, grenze_, this);
-    auswertung.setzdateiwahl([this](const QString& t, const QString& name, const QString& f) {
-        return dateiwaehlen(t, name, f);
-    });
-    auswertung.exec();
+    zusatzfenster().auswertungzeigen(kontext_, monate_, monat ? monat->jahr : 0, grenze_, this,
+                                     [this](const QString& t, const QString& name, const QString& f) {
+                                         return dateiwaehlen(t, name, f);
+                                     });
 }
 
 void Tprotokolldialog::vergleichClick()

@@ -1,5 +1,5 @@
 # Works an installed program on a virtual screen as a user does: tick the log, start and
-# stop a call, quit with Beenden. Then checks what the run left behind: the phone book
+# stop a call, open the viewer and its analysis, quit with Beenden. Then checks what the run left behind: the phone book
 # and the month file in the XDG data folder, the settings in WIN.INI, nothing beside the
 # program, its sounds taken from the installed sound folder, and no error message.
 # Sourced by the install and the package test; the caller's EXIT trap ends the jobs.
@@ -30,11 +30,17 @@ programmlauf() {
   ) &
   local prozess=$!
   export DISPLAY=":$nummer"
-  for _ in $(seq 50); do
-    fenster=$(xdotool search --onlyvisible --name "^Kostometer " 2>/dev/null | head -n 1 || true)
-    [ -n "$fenster" ] && break
-    sleep 0.2
-  done
+  # The first visible window whose title matches, within 10 s; empty when none comes.
+  fenstersuchen() {
+    local w=""
+    for _ in $(seq 50); do
+      w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+      [ -n "$w" ] && break
+      sleep 0.2
+    done
+    echo "$w"
+  }
+  fenster=$(fenstersuchen "^Kostometer ")
   [ -n "$fenster" ] || { echo "the program shows no window"; cat "$log"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$fenster")"
   klick() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
@@ -42,6 +48,32 @@ programmlauf() {
   klick 182 44    # Start
   sleep 1.5
   klick 286 44    # Stop
+  # The analysis comes with the windows module: Qt Charts and the print support are not
+  # loaded before it opens, and the module is found where the program was installed.
+  if grep -qE "libQt6(Charts|PrintSupport)" "/proc/$prozess/maps"; then
+    echo "the libraries of the analysis are loaded at start"; return 1
+  fi
+  klick 354 28    # the viewer
+  local ansicht auswertung
+  ansicht=$(fenstersuchen "^Protokoll$")
+  [ -n "$ansicht" ] || { echo "the viewer did not open"; cat "$log"; return 1; }
+  (
+    eval "$(xdotool getwindowgeometry --shell "$ansicht")"
+    xdotool mousemove $((X + 260)) $((Y + 302)) click 1   # Auswertung …
+  )
+  auswertung=$(fenstersuchen "^Auswertung$")
+  [ -n "$auswertung" ] || { echo "the analysis did not open"; cat "$log"; return 1; }
+  grep -q "libQt6Charts" "/proc/$prozess/maps" || { echo "the analysis runs without Qt Charts"; return 1; }
+  for w in "$auswertung" "$ansicht"; do
+    xdotool key Escape
+    for _ in $(seq 30); do
+      xdotool search --onlyvisible --name "^(Auswertung|Protokoll)$" 2>/dev/null | grep -qx "$w" || break
+      sleep 0.1
+    done
+    if xdotool search --onlyvisible --name "^(Auswertung|Protokoll)$" 2>/dev/null | grep -qx "$w"; then
+      echo "Escape did not close a window"; return 1
+    fi
+  done
   klick 426 28    # Beenden
   for _ in $(seq 50); do kill -0 "$prozess" 2>/dev/null || break; sleep 0.2; done
   if kill -0 "$prozess" 2>/dev/null; then echo "Beenden did not end the program"; cat "$log"; return 1; fi

@@ -3,9 +3,10 @@
 # control data and file list, lets lintian, appstreamcli and desktop-file-validate judge
 # it as a distribution would, then unpacks it and works the unpacked program on a
 # virtual screen.
-#   paket_test.sh BUILD_DIR SOURCE_DIR VERSION CPACK
+#   paket_test.sh BUILD_DIR SOURCE_DIR VERSION CPACK MODULE_DIR
+# MODULE_DIR: the private library folder of the modules, below /usr (lib/kostometer).
 set -euo pipefail
-build="$1" quelle="$2" version="$3" cpack="$4"
+build="$1" quelle="$2" version="$3" cpack="$4" moduldir="$5"
 arbeit=$(realpath "$(mktemp -d)")
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$arbeit"' EXIT
 source "$quelle/tests/install/programmlauf.sh"
@@ -34,6 +35,8 @@ dpkg-deb --info "$deb" | sed -n '/Depends:/p;/Installed-Size:/p'
 # Exactly these files, all owned by root, nothing outside /usr.
 erwartet=(
   usr/bin/kostometer
+  "usr/$moduldir/kostometer-fenster.so"
+  "usr/$moduldir/kostometer-ton.so"
   usr/share/applications/kostometer.desktop
   usr/share/doc/kostometer/changelog.gz
   usr/share/doc/kostometer/copyright

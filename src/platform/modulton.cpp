@@ -1,0 +1,55 @@
+#include "platform/modulton.h"
+#include "platform/modul.h"
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+Tmodulton::Tmodulton(std::string programmverzeichnis, std::string tonverzeichnis,
+                     std::vector<std::filesystem::path> ordner, Taufschub aufschub)
+    : programmverzeichnis_(std::move(programmverzeichnis)),
+      tonverzeichnis_(std::move(tonverzeichnis)),
+      ordner_(std::move(ordner)),
+      aufschub_(std::move(aufschub))
+{
+}
+
+Tmodulton::~Tmodulton() = default;
+
+void Tmodulton::laden()
+{
+    versucht_ = true;
+    const Tmoduleintrag e = ordner_.empty() ? moduleintrag(tonmoduldatei, toneintrag)
+                                            : moduleintrag(ordner_, tonmoduldatei, toneintrag);
+    if (e.adresse)
+        ausgabe_.reset(reinterpret_cast<Ttoneintrag>(e.adresse)(tonschnittstelle, programmverzeichnis_.c_str(),
+                                                                tonverzeichnis_.c_str()));
+    if (!ausgabe_)
+        std::cerr << "kostometer: ohne Ton: "
+                  << (e.adresse ? "Die Programmdatei " + std::string(tonmoduldatei) + " passt nicht zu diesem Programm."
+                                : e.ergebnis.grund())
+                  << std::endl;
+}
+
+void Tmodulton::spielen(const std::string& name)
+{
+    if (!versucht_ && aufschub_) {
+        // A sound asked for again while waiting plays once.
+        if (std::find(wartend_.begin(), wartend_.end(), name) == wartend_.end())
+            wartend_.push_back(name);
+        if (!aufgeschoben_) {
+            aufgeschoben_ = true;
+            aufschub_([this] {
+                laden();
+                for (const std::string& n : std::exchange(wartend_, {}))
+                    if (ausgabe_)
+                        ausgabe_->spielen(n);
+            });
+        }
+        return;
+    }
+    if (!versucht_)
+        laden();
+    if (ausgabe_)
+        ausgabe_->spielen(name);
+}

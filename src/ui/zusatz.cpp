@@ -1,0 +1,98 @@
+#include "ui/zusatz.h"
+#include "platform/qtdrucker.h"
+#include "platform/qtext.h"
+#include "ui/tauswertung.h"
+#include <QAction>
+#include <QFile>
+#include <QIcon>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+void Tzusatz::auswertungzeigen(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
+                               QWidget* eltern, Tzusatzdateiwahl dateiwahl)
+{
+    Tauswertungsdialog auswertung(kontext, std::move(monate), jahr, grenze, eltern);
+    auswertung.setzdateiwahl(std::move(dateiwahl));
+    auswertung.exec();
+}
+
+Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckauftrag& auftrag, QWidget* eltern,
+                                    const Tzusatzdateiwahl& dateiwahl)
+{
+    const std::string& monat = auftrag.monat;
+    Tdruckausgang a;
+    std::unique_ptr<Tdruckflaeche> drucker = fabrik ? fabrik() : nullptr;
+    auto* qt = dynamic_cast<Tqtdrucker*>(drucker.get());
+    if (!drucker) {
+        a.fehler = "Es ist kein Drucker eingerichtet.";
+    } else if (qt && qt->ausgabe() == Tqtdrucker::Ausgabe::automatisch) {
+        // The preview draws the pages, with or without a printer: its print button leads
+        // to the print dialog, its PDF button to a file.
+        QPrinter seite(QPrinter::HighResolution);
+        seite.setDocName(cp1252zuqstring("Protokoll " + monat));
+        druckseiteeinrichten(seite);
+        QPrintPreviewDialog vorschau(&seite, eltern);
+        vorschau.setObjectName("druckvorschau");
+        vorschau.setWindowTitle(auftrag.vorschautitel);
+        QObject::connect(&vorschau, &QPrintPreviewDialog::paintRequested, &vorschau, [&](QPrinter* ziel) {
+            Tqtdrucker flaeche(ziel);
+            flaeche.setzmonat(monat);
+            std::string ohne;
+            ::monatdrucken(flaeche, monat, auftrag.tabelle, a.fehler, ohne);
+        });
+        bool alspdf = false;
+        auto* pdf = new QAction(QIcon(QStringLiteral(":/kostometer/icons/drucken.svg")),
+                                QString::fromUtf8("Als &PDF speichern \u2026"), &vorschau);
+        pdf->setObjectName("pdfspeichern");
+        if (auto* leiste = vorschau.findChild<QToolBar*>()) {
+            leiste->addSeparator();
+            leiste->addAction(pdf);
+        }
+        QObject::connect(pdf, &QAction::triggered, &vorschau, [&] {
+            const QString datei = dateiwahl(
+                "Protokoll als PDF speichern",
+                QString::fromStdString(pdfdateiname(fs::path(), monat).filename().string()), "PDF-Dateien (*.pdf)");
+            if (datei.isEmpty())
+                return;
+            Tqtdrucker datei_drucker(auftrag.pdfverzeichnis, Tqtdrucker::Ausgabe::pdf);
+            datei_drucker.setzmonat(monat);
+            datei_drucker.setzpdfdatei(fs::path(datei.toStdString()));
+            a.fehler.clear();
+            a.gedruckt = ::monatdrucken(datei_drucker, monat, auftrag.tabelle, a.fehler, a.hinweis);
+            if (a.gedruckt)
+                a.hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
+            alspdf = true;
+            vorschau.done(QDialog::Accepted);
+        });
+        // What the print dialog writes to a file is the user's alone as well.
+        const mode_t maske = ::umask(077);
+        const int antwort = vorschau.exec();
+        ::umask(maske);
+        if (!alspdf) {
+            a.gedruckt = antwort == QDialog::Accepted && a.fehler.empty();
+            a.abgebrochen = a.fehler.empty() && !a.gedruckt;
+            const QString datei = seite.outputFileName();
+            if (a.gedruckt && seite.outputFormat() == QPrinter::PdfFormat && !datei.isEmpty()) {
+                ::chmod(QFile::encodeName(datei).constData(), 0600);
+                a.hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
+            }
+        }
+    } else {
+        if (qt)
+            qt->setzmonat(monat);
+        a.gedruckt = ::monatdrucken(*drucker, monat, auftrag.tabelle, a.fehler, a.hinweis);
+    }
+    // The job is finished or abandoned before the user is told about it.
+    drucker.reset();
+    return a;
+}
+
+std::unique_ptr<Tdruckflaeche> Tzusatz::druckflaeche(const fs::path& pdfverzeichnis)
+{
+    return std::make_unique<Tqtdrucker>(pdfverzeichnis);
+}
+

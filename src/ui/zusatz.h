@@ -1,0 +1,12 @@
+// The analysis and the printout themselves, as the module and the tests have them.
+#pragma once
+#include "ui/zusatzfenster.h"
+
+class Tzusatz final : public Tzusatzfenster {
+public:
+    void auswertungzeigen(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
+                          QWidget* eltern, Tzusatzdateiwahl dateiwahl) override;
+    Tdruckausgang monatdrucken(const Tdruckerfabrik& drucker, const Tdruckauftrag& auftrag,
+                               QWidget* eltern, const Tzusatzdateiwahl& dateiwahl) override;
+    std::unique_ptr<Tdruckflaeche> druckflaeche(const std::filesystem::path& pdfverzeichnis) override;
+};

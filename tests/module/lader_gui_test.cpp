@@ -1,0 +1,189 @@
+// The program's modules through the program's own loader, from a test program that lies
+// beside them as the program does in the build: the viewer opens the analysis and prints
+// with the windows module, the sound output plays with the sound module, and a missing
+// module is told, never a crash. Qt Charts, the print support and Qt Multimedia are
+// mapped only once their module is loaded.
+#include "stelluhr.h"
+#include "testpfade.h"
+#include "platform/modul.h"
+#include "platform/modulton.h"
+#include "ui/tproto.h"
+#include "ui/zusatzfenster.h"
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// True when a shared object whose file name starts with the name is in this process.
+bool geladen(const std::string& name)
+{
+    std::ifstream karte("/proc/self/maps");
+    std::string zeile;
+    while (std::getline(karte, zeile))
+        if (zeile.find("/" + name) != std::string::npos)
+            return true;
+    return false;
+}
+
+const std::string maerz96 =
+    "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+    "04.M\xE4r.1996  10:00:00  10:05:00  00:05:00  0.46  0.46  Tante   Erna (0221 12345)\r\n"
+    "05.M\xE4r.1996  09:00:00  09:01:00  00:01:00  0.12  0.58   MODEM\r\n";
+
+struct Laderfixture : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(verzeichnis.isValid());
+        pfad = fs::path(verzeichnis.path().toStdString());
+        kontext.pfade = testpfade(pfad);
+        uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+        kontext.uhr = &uhr;
+        std::ofstream(pfad / "M\xC3\xA4rz.96", std::ios::binary) << maerz96;
+        // Notes and closes every modal window that comes up over the viewer (the
+        // analysis, a message).
+        QObject::connect(&waechter, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget(); w && w != betrachter) {
+                const auto* box = qobject_cast<QMessageBox*>(w);
+                fenster.push_back({w->metaObject()->className(), box ? box->text() : w->windowTitle()});
+                w->close();
+            }
+        });
+        waechter.start(5);
+    }
+
+    struct Fenster {
+        QString klasse;
+        QString text;
+    };
+    QTemporaryDir verzeichnis;
+    fs::path pfad;
+    Tstelluhr uhr;
+    Tkontext kontext;
+    QTimer waechter;
+    QWidget* betrachter = nullptr;  // the viewer, which stays open
+    std::vector<Fenster> fenster;
+};
+
+// First in this file: whoever runs all tests in one process sees the libraries unloaded.
+TEST_F(Laderfixture, TheViewerOpensTheAnalysisAndPrintsThroughTheWindowsModule)
+{
+    EXPECT_FALSE(geladen("libQt6Charts.so"));
+    EXPECT_FALSE(geladen("libQt6PrintSupport.so"));
+    EXPECT_FALSE(geladen(zusatzmoduldatei));
+
+    kontext.drucker = [this] { return zusatzfenster().druckflaeche(pfad); };
+    Tprotokolldialog dialog(kontext);
+    betrachter = &dialog;
+    const fs::path pdf = pfad / "märz.pdf";
+    dialog.setzdateiwahl([&](const QString&, const QString&, const QString&) {
+        return QString::fromStdString(pdf.string());
+    });
+    dialog.show();
+    QApplication::processEvents();
+    dialog.findChild<QPushButton*>("auswertung")->click();
+    ASSERT_GE(fenster.size(), 1u);
+    EXPECT_EQ(fenster[0].klasse, "Tauswertungsdialog");
+    EXPECT_EQ(fenster[0].text, "Auswertung");
+    EXPECT_TRUE(geladen("libQt6Charts.so"));
+    EXPECT_TRUE(geladen(zusatzmoduldatei));
+
+    // Without a printer the PDF goes where the user said; with one the preview comes up.
+    dialog.findChild<QPushButton*>("druckmonat")->click();
+    ASSERT_EQ(fenster.size(), 2u);
+    if (fenster[1].klasse == "QPrintPreviewDialog")
+        GTEST_SKIP() << "a printer is installed here";
+    EXPECT_TRUE(fenster[1].text.contains(QString::fromStdString(pdf.string()))) << fenster[1].text.toStdString();
+    std::string anfang(4, '\0');
+    std::ifstream(pdf, std::ios::binary).read(anfang.data(), 4);
+    EXPECT_EQ(anfang, "%PDF");
+    EXPECT_TRUE(geladen("libQt6PrintSupport.so"));
+}
+
+TEST_F(Laderfixture, AMissingWindowsModuleIsToldWhenTheAnalysisOrThePrintoutIsOpened)
+{
+    Tzusatzfenster& ohne = zusatzfensterladen({pfad / "leer"});
+    QWidget eltern;
+    eltern.setWindowTitle("Protokoll");
+    ohne.auswertungzeigen(kontext, {}, 1996, 0, &eltern, {});
+    ASSERT_EQ(fenster.size(), 1u);
+    EXPECT_TRUE(fenster[0].text.startsWith(QString::fromUtf8("Die Auswertung kann nicht geöffnet werden.")));
+    EXPECT_TRUE(fenster[0].text.contains(zusatzmoduldatei)) << fenster[0].text.toStdString();
+    EXPECT_TRUE(fenster[0].text.contains(QString::fromStdString((pfad / "leer").string())));
+
+    const Tdruckausgang a = ohne.monatdrucken([] { return nullptr; }, {"März 96", {"x"}, {}, "Vorschau"}, &eltern, {});
+    EXPECT_FALSE(a.gedruckt);
+    EXPECT_FALSE(a.abgebrochen);
+    EXPECT_NE(a.fehler.find("Das Drucken ist nicht möglich."), std::string::npos) << a.fehler;
+    EXPECT_NE(a.fehler.find(zusatzmoduldatei), std::string::npos) << a.fehler;
+    EXPECT_EQ(ohne.druckflaeche(pfad), nullptr);
+}
+
+TEST_F(Laderfixture, TheSoundModuleLoadsForTheFirstSoundAndWaitsForTheDeferredLoad)
+{
+    std::vector<std::function<void()>> aufgeschoben;
+    Tmodulton ton("", "", modulordner(), [&](std::function<void()> f) { aufgeschoben.push_back(std::move(f)); });
+    ton.spielen("remind.wav");
+    ton.spielen("remind.wav");
+    ton.spielen("vfunk.wav");
+    ASSERT_EQ(aufgeschoben.size(), 1u);
+    EXPECT_FALSE(ton.geladen());
+    aufgeschoben[0]();
+    EXPECT_TRUE(ton.geladen());
+    EXPECT_TRUE(geladen("libQt6Multimedia.so"));
+    EXPECT_TRUE(geladen(tonmoduldatei));
+    // Once loaded, sounds go straight to the module.
+    ton.spielen("freizeic.wav");
+    EXPECT_EQ(aufgeschoben.size(), 1u);
+}
+
+TEST_F(Laderfixture, WithoutTheSoundModuleTheProgramStaysSilentAndSaysWhyOnce)
+{
+    Tmodulton ton("", "", {pfad / "leer"});
+    ::testing::internal::CaptureStderr();
+    ton.spielen("remind.wav");
+    ton.spielen("vfunk.wav");
+    const std::string meldung = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(ton.geladen());
+    EXPECT_EQ(meldung, "kostometer: ohne Ton: Die Programmdatei kostometer-ton.so fehlt (gesucht in " +
+                           (pfad / "leer").string() + ").\n");
+}
+
+TEST(Modulordner, TheInstalledFolderBesideTheProgramComesFirstThenTheProgramsOwn)
+{
+    const std::vector<fs::path> ordner = modulordner("/usr/bin/kostometer");
+    ASSERT_EQ(ordner.size(), 2u);
+    EXPECT_EQ(ordner[0].filename(), "kostometer");
+    EXPECT_EQ(*std::next(ordner[0].begin()), "usr");
+    EXPECT_EQ(*std::next(ordner[0].begin(), 2), "lib");
+    EXPECT_EQ(ordner[1], fs::path("/usr/bin"));
+}
+
+TEST(Moduleintrag, AFileThatIsNoModuleOrLacksTheEntryIsRefusedWithItsReason)
+{
+    QTemporaryDir verzeichnis;
+    const fs::path pfad(verzeichnis.path().toStdString());
+    std::ofstream(pfad / "kaputt.so") << "kein ELF";
+    const Tmoduleintrag kaputt = moduleintrag({pfad}, "kaputt.so", "eintrag");
+    EXPECT_EQ(kaputt.adresse, nullptr);
+    EXPECT_NE(kaputt.ergebnis.grund().find("kann nicht geladen werden"), std::string::npos) << kaputt.ergebnis.grund();
+
+    const Tmoduleintrag fremd = moduleintrag(modulordner(), tonmoduldatei, "kostometer_fenster");
+    EXPECT_EQ(fremd.adresse, nullptr);
+    EXPECT_NE(fremd.ergebnis.grund().find("passt nicht zu diesem Programm (kostometer_fenster fehlt)"),
+              std::string::npos) << fremd.ergebnis.grund();
+}
+
+}  // namespace
