@@ -1,6 +1,6 @@
 // Opening a month file of 10,000 and of 100,000 lines in the log viewer, and sorting it.
-#include "ui/tproto.h"
-#include "ui/tprotokollmodell.h"
+#include "ui/protokolldialog.h"
+#include "ui/protokollmodell.h"
 #include "platform/pfade.h"
 #include "testpfade.h"
 #include "util/uhr.h"

@@ -1,9 +1,9 @@
 // Opens the month of March 1996 of a data folder in the log viewer, then what its calls
 // would have cost under another zone, and ends. Run under /usr/bin/time -v, it gives
 // the peak memory of both for a large month (bench/speicher.sh).
-#include "ui/tproto.h"
-#include "ui/tprotokollmodell.h"
-#include "ui/tvergleich.h"
+#include "ui/protokolldialog.h"
+#include "ui/protokollmodell.h"
+#include "ui/vergleichsdialog.h"
 #include "stelluhr.h"
 #include "testpfade.h"
 #include <QApplication>

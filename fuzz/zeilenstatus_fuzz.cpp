@@ -1,5 +1,5 @@
 // Any bytes as the kernel's serial line-state text, asked for each of the four ports.
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include "util/datei.h"
-#include "platform/signale.h"
+#include "platform/signalwaechter.h"
 #include <QSessionManager>
 #include <QMessageBox>
 #include <QLocale>
@@ -24,10 +24,10 @@
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
 #include "ui/nachstart.h"
-#include "ui/ttarif.h"
+#include "ui/tarifform.h"
 #include "ui/zusatzfenster.h"
-#include "modem/traeger.h"
-#include "platform/instanz.h"
+#include "modem/traegerwaechter.h"
+#include "platform/instanzsperre.h"
 #include "platform/kontext.h"
 #include "platform/pfade.h"
 #include "platform/modulton.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "modem/quellen.h"
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 #include "modem/waehlen.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"

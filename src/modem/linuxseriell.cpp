@@ -1,6 +1,6 @@
 // The serial ports as the Linux kernel shows them.
 #include "modem/quellen.h"
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 #include "util/datei.h"
 
 #include <cerrno>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 
 // A serial device present now.
 struct Tseriellgeraet {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modem/sperre.h"
+#include "modem/portsperre.h"
 #include "util/ergebnis.h"
 #include "util/uhr.h"
 

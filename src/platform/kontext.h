@@ -3,7 +3,7 @@
 #include <functional>
 #include "calllog/druck.h"
 #include "modem/quellen.h"
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 #include "platform/pfade.h"
 #include "platform/ton.h"
 #include "util/uhr.h"

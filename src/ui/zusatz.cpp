@@ -1,7 +1,7 @@
 #include "ui/zusatz.h"
 #include "platform/qtdrucker.h"
 #include "platform/qtext.h"
-#include "ui/tauswertung.h"
+#include "ui/auswertungsdialog.h"
 #include <QAction>
 #include <QFile>
 #include <QIcon>

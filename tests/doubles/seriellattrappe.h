@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modem/quellen.h"
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 
 // COM1 to COM4: the DCD of each port (nullopt: no such device) and the kernel's line-state
 // text (nullopt: unreadable, as for anyone but root).

@@ -1,4 +1,4 @@
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 
 #include <climits>
 #include <dirent.h>

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "hayesmodem.h"
-#include "modem/sperre.h"
+#include "modem/portsperre.h"
 #include "modem/waehlen.h"
 #include "stelluhr.h"
 

@@ -7,7 +7,7 @@
 #include "testpfade.h"
 #include "platform/modul.h"
 #include "platform/modulton.h"
-#include "ui/tproto.h"
+#include "ui/protokolldialog.h"
 #include "ui/zusatzfenster.h"
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // The instance lock: its place is always a folder of the user's own, and the first run
 // that holds it is the first instance.
-#include "platform/instanz.h"
+#include "platform/instanzsperre.h"
 
 #include <filesystem>
 #include <memory>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "modemschleife.h"
-#include "modem/sperre.h"
+#include "modem/portsperre.h"
 #include "stelluhr.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "modemschleife.h"
-#include "modem/sperre.h"
+#include "modem/portsperre.h"
 #include "platform/waehlsteuerung.h"
 
 namespace {

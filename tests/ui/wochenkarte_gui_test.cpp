@@ -2,7 +2,7 @@
 // amounts, the present half hour framed), names the holidays, ranks the destinations,
 // writes its PNG and CSV, and opens from the main window.
 #include "meterfixture.h"
-#include "ui/twochenkarte.h"
+#include "ui/wochenkarte.h"
 
 #include <QDateEdit>
 #include <QDateTimeEdit>

@@ -5,9 +5,9 @@
 
 #include "calllog/monatsdaten.h"
 #include "ui/tablist.h"
-#include "ui/tauswertung.h"
-#include "ui/tvergleich.h"
-#include "ui/twochenkarte.h"
+#include "ui/auswertungsdialog.h"
+#include "ui/vergleichsdialog.h"
+#include "ui/wochenkarte.h"
 #include "ui/zugang.h"
 #include <QAbstractItemView>
 #include <QAccessible>

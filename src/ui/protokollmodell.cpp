@@ -1,4 +1,4 @@
-#include "ui/tprotokollmodell.h"
+#include "ui/protokollmodell.h"
 #include "platform/qtext.h"
 
 Tprotokollmodell::Tprotokollmodell(QObject* parent) : QAbstractTableModel(parent)

@@ -1,4 +1,4 @@
-#include "ui/tvergleich.h"
+#include "ui/vergleichsdialog.h"
 #include "platform/qtext.h"
 #include "calllog/export.h"
 #include "phonebook/telefonbuch.h"

@@ -1,4 +1,4 @@
-#include "modem/sperre.h"
+#include "modem/portsperre.h"
 
 #include <cerrno>
 #include <csignal>

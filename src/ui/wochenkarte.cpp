@@ -1,4 +1,4 @@
-#include "ui/twochenkarte.h"
+#include "ui/wochenkarte.h"
 
 #include <QAccessible>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "ui/ttarif.h"
+#include "ui/tarifform.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -42,12 +42,12 @@
 #include "ui/gitterdelegat.h"
 #include "ui/hint.h"
 #include "ui/meldung.h"
-#include "ui/nedtarif.h"
+#include "ui/nedittarif.h"
 #include "ui/pruefer.h"
-#include "ui/tmodemsetup.h"
+#include "ui/modemsetup.h"
 #include "ui/traywaechter.h"
-#include "ui/tproto.h"
-#include "ui/twochenkarte.h"
+#include "ui/protokolldialog.h"
+#include "ui/wochenkarte.h"
 #include "ui/zugang.h"
 #include "util/zeittext.h"
 

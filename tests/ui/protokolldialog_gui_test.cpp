@@ -3,8 +3,8 @@
 #include "tonaufnahme.h"
 #include "calllog/druck.h"
 #include "platform/qtdrucker.h"
-#include "ui/tproto.h"
-#include "ui/tprotokollmodell.h"
+#include "ui/protokolldialog.h"
+#include "ui/protokollmodell.h"
 #include "util/cp1252.h"
 #include "calllog/monatsdaten.h"
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/tmodemsetup.h"
+#include "ui/modemsetup.h"
 
 #include "ui/hint.h"
 

@@ -3,8 +3,8 @@
 #include "calllog/monatsdaten.h"
 #include "phonebook/telefonbuch.h"
 #include "tariff/telekomtarif.h"
-#include "ui/tauswertung.h"
-#include "ui/tvergleich.h"
+#include "ui/auswertungsdialog.h"
+#include "ui/vergleichsdialog.h"
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>

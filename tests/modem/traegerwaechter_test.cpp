@@ -1,5 +1,5 @@
 #include "seriellattrappe.h"
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 
 #include <array>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/instanz.h"
+#include "platform/instanzsperre.h"
 #include "remote/fernsocket.h"
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/tauswertung.h"
+#include "ui/auswertungsdialog.h"
 #include "platform/qtext.h"
 #include "calllog/export.h"
 #include "calllog/protokoll.h"

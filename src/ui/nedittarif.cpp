@@ -1,4 +1,4 @@
-#include "ui/nedtarif.h"
+#include "ui/nedittarif.h"
 #include "ui/fensterplatz.h"
 #include "ui/hint.h"
 #include "ui/pruefer.h"

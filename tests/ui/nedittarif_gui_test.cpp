@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include "ui/nedtarif.h"
+#include "ui/nedittarif.h"
 #include "tariff/telekomtarif.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/signale.h"
+#include "platform/signalwaechter.h"
 
 #include <QSocketNotifier>
 #include <cerrno>

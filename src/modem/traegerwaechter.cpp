@@ -1,5 +1,5 @@
 // The carrier-detect watch and the reading of the kernel's line-state text.
-#include "modem/traeger.h"
+#include "modem/traegerwaechter.h"
 #include "util/zeittext.h"
 
 #include <string_view>
