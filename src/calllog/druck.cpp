@@ -111,11 +111,10 @@ std::vector<int> druckspaltenkanten(Tdruckflaeche& drucker, const Tdrucktabelle&
     return kanten;
 }
 
-bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat, const Tdrucktabelle& tabelle,
-                  std::string& fehler, std::string& hinweis)
+Twert<std::string> monatdrucken(Tdruckflaeche& drucker, const std::string& monat, const Tdrucktabelle& tabelle)
 {
-    if (!drucker.beginnen(fehler))
-        return false;
+    if (Tergebnis e = drucker.beginnen(); !e)
+        return e;
     try {
         Tmonatsdruck druck(drucker, monat, tabelle);
         druck.kopfdrucken();
@@ -133,9 +132,9 @@ bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat, const Tdruck
                 druck.textdrucken(zeile);
         }
     } catch (const std::exception& ausnahme) {
+        // A printer driver's failure while drawing: the job goes, the reason is told.
         drucker.abbrechen();
-        fehler = ausnahme.what();
-        return false;
+        return Twert<std::string>::fehler(ausnahme.what());
     }
-    return drucker.beenden(fehler, hinweis);
+    return drucker.beenden();
 }

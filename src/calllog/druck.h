@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "util/ergebnis.h"
+
 class Tdruckflaeche {
 public:
     virtual ~Tdruckflaeche() = default;
-    // Starts the job; false with a message when no job can be started.
-    virtual bool beginnen(std::string& fehler) = 0;
+    // Starts the job, or says why none can be started.
+    virtual Tergebnis beginnen() = 0;
     virtual void textzeichnen(int x, int y, const std::string& text) = 0;  // Windows-1252
     virtual int texthoehe(const std::string& text) = 0;
     // The advance of a text in the current font, in device units.
@@ -18,9 +20,9 @@ public:
     virtual int seitenhoehe() = 0;
     virtual void neueseite() = 0;
     virtual void schriftfest() = 0;  // fixed pitch, in the size of the printout
-    // Ends the job and sends it; false with a message when it failed. hinweis names
-    // where the printout went when it is not a printer (a PDF file).
-    virtual bool beenden(std::string& fehler, std::string& hinweis) = 0;
+    // Ends the job and sends it, or says why it failed. Its value names where the
+    // printout went when that is not a printer (a PDF file); empty for a printer.
+    virtual Twert<std::string> beenden() = 0;
     virtual void abbrechen() = 0;
 };
 using Tdruckerfabrik = std::function<std::unique_ptr<Tdruckflaeche>()>;
@@ -45,6 +47,6 @@ std::vector<int> druckspaltenkanten(Tdruckflaeche& drucker, const Tdrucktabelle&
 
 // Prints a month: on every page the heading "Protokoll für <monat><zusatz> Seite n",
 // an empty line and the columns' headings, then the rows; the closing lines at the end.
-// False with a message when the job could not be started or failed.
-bool monatdrucken(Tdruckflaeche& drucker, const std::string& monat, const Tdrucktabelle& tabelle,
-                  std::string& fehler, std::string& hinweis);
+// Where the printout went (as Tdruckflaeche::beenden), or why it could not be started or
+// failed.
+Twert<std::string> monatdrucken(Tdruckflaeche& drucker, const std::string& monat, const Tdrucktabelle& tabelle);

@@ -70,7 +70,7 @@ Tqtdrucker::~Tqtdrucker()
         abbrechen();
 }
 
-bool Tqtdrucker::beginnen(std::string& fehler)
+Tergebnis Tqtdrucker::beginnen()
 {
     pdfdatei_.clear();
     seitenfehler_ = false;
@@ -89,18 +89,18 @@ bool Tqtdrucker::beginnen(std::string& fehler)
         }
     }
     if ((pdf && !privatedatei(pdfdatei_)) || !maler_.begin(drucker_)) {
-        fehler = pdf ? QString("Die Datei %1 kann nicht geschrieben werden.")
-                           .arg(pfadtext(pdfdatei_)).toStdString()
-                     : std::string("Der Druckauftrag kann nicht gestartet werden.");
+        std::string grund = pdf ? QString("Die Datei %1 kann nicht geschrieben werden.")
+                                      .arg(pfadtext(pdfdatei_)).toStdString()
+                                : std::string("Der Druckauftrag kann nicht gestartet werden.");
         pdfdatei_.clear();
-        return false;
+        return Tergebnis::fehler(std::move(grund));
     }
     // The job's own font, in which the first heading is printed.
     QFont schrift("Liberation Sans");
     schrift.setStyleHint(QFont::SansSerif);
     schrift.setPointSize(druckpunkte);
     maler_.setFont(schrift);
-    return true;
+    return {};
 }
 
 void Tqtdrucker::textzeichnen(int x, int y, const std::string& text)
@@ -143,29 +143,25 @@ void Tqtdrucker::schriftfest()
     maler_.setFont(schrift);
 }
 
-bool Tqtdrucker::beenden(std::string& fehler, std::string& hinweis)
+Twert<std::string> Tqtdrucker::beenden()
 {
-    if (!maler_.isActive()) {
-        fehler = "Der Druckauftrag wurde nicht gestartet.";
-        return false;
-    }
+    if (!maler_.isActive())
+        return Twert<std::string>::fehler("Der Druckauftrag wurde nicht gestartet.");
     const bool beendet = maler_.end();
     std::error_code fc;
     const bool fehlt = !pdfdatei_.empty() && fs::file_size(pdfdatei_, fc) == 0;
     if (!beendet || seitenfehler_ || drucker_->printerState() == QPrinter::Error || fehlt || fc) {
-        if (!pdfdatei_.empty()) {
-            fehler = QString("Die Datei %1 kann nicht geschrieben werden.")
-                         .arg(pfadtext(pdfdatei_)).toStdString();
-            fs::remove(pdfdatei_, fc);
-        } else {
-            fehler = "Der Druckauftrag ist fehlgeschlagen.";
-        }
-        return false;
+        if (pdfdatei_.empty())
+            return Twert<std::string>::fehler("Der Druckauftrag ist fehlgeschlagen.");
+        const std::string grund =
+            QString("Die Datei %1 kann nicht geschrieben werden.").arg(pfadtext(pdfdatei_)).toStdString();
+        fs::remove(pdfdatei_, fc);
+        return Twert<std::string>::fehler(grund);
     }
-    if (!pdfdatei_.empty())
-        hinweis = QString("Es ist kein Drucker eingerichtet. Das Protokoll steht in der Datei %1.")
-                      .arg(pfadtext(pdfdatei_)).toStdString();
-    return true;
+    if (pdfdatei_.empty())
+        return std::string();
+    return QString("Es ist kein Drucker eingerichtet. Das Protokoll steht in der Datei %1.")
+        .arg(pfadtext(pdfdatei_)).toStdString();
 }
 
 void Tqtdrucker::abbrechen()

@@ -37,14 +37,14 @@ public:
     // The PDF file the user chose; empty takes pdfdateiname in the folder.
     void setzpdfdatei(std::filesystem::path datei) { gewaehlt_ = std::move(datei); }
 
-    bool beginnen(std::string& fehler) override;
+    Tergebnis beginnen() override;
     void textzeichnen(int x, int y, const std::string& text) override;
     int texthoehe(const std::string& text) override;
     int textbreite(const std::string& text) override;
     int seitenhoehe() override;
     void neueseite() override;
     void schriftfest() override;
-    bool beenden(std::string& fehler, std::string& hinweis) override;
+    Twert<std::string> beenden() override;
     void abbrechen() override;
 
 private:

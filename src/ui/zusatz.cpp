@@ -41,8 +41,8 @@ Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckau
         QObject::connect(&vorschau, &QPrintPreviewDialog::paintRequested, &vorschau, [&](QPrinter* ziel) {
             Tqtdrucker flaeche(ziel);
             flaeche.setzmonat(monat);
-            std::string ohne;
-            ::monatdrucken(flaeche, monat, auftrag.tabelle, a.fehler, ohne);
+            if (const Twert<std::string> e = ::monatdrucken(flaeche, monat, auftrag.tabelle); !e)
+                a.fehler = e.grund();
         });
         bool alspdf = false;
         auto* pdf = new QAction(QIcon(QStringLiteral(":/kostometer/icons/drucken.svg")),
@@ -61,8 +61,9 @@ Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckau
             Tqtdrucker datei_drucker(auftrag.pdfverzeichnis, Tqtdrucker::Ausgabe::pdf);
             datei_drucker.setzmonat(monat);
             datei_drucker.setzpdfdatei(fs::path(datei.toStdString()));
-            a.fehler.clear();
-            a.gedruckt = ::monatdrucken(datei_drucker, monat, auftrag.tabelle, a.fehler, a.hinweis);
+            const Twert<std::string> e = ::monatdrucken(datei_drucker, monat, auftrag.tabelle);
+            a.gedruckt = bool(e);
+            a.fehler = e.grund();
             if (a.gedruckt)
                 a.hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
             alspdf = true;
@@ -84,7 +85,11 @@ Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckau
     } else {
         if (qt)
             qt->setzmonat(monat);
-        a.gedruckt = ::monatdrucken(*drucker, monat, auftrag.tabelle, a.fehler, a.hinweis);
+        const Twert<std::string> e = ::monatdrucken(*drucker, monat, auftrag.tabelle);
+        a.gedruckt = bool(e);
+        a.fehler = e.grund();
+        if (e)
+            a.hinweis = *e;
     }
     // The job is finished or abandoned before the user is told about it.
     drucker.reset();

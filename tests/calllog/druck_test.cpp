@@ -1,4 +1,5 @@
 #include "calllog/druck.h"
+#include "druckattrappe.h"
 
 #include <gtest/gtest.h>
 
@@ -10,79 +11,36 @@
 
 namespace {
 
-// Records what is drawn, page by page; the job's first font is 12 high, the fixed one
-// 10; every character is as wide as the font's zeichenbreite.
-class Zaehlsurface : public Tdruckflaeche {
-public:
-    struct Zelle {
-        int x;
-        std::string text;
-    };
-    struct Zeile {
-        int y;
-        std::string text;  // the cells joined by '|'
-        bool fest;
-        bool operator==(const Zeile&) const = default;
-    };
-
-    explicit Zaehlsurface(int hoehe, int zeichenbreite = 7) : hoehe_(hoehe), breite_(zeichenbreite) {}
-
-    bool beginnen(std::string& fehler) override
-    {
-        if (!beginnenok) {
-            fehler = "Kein Drucker";
-            return false;
-        }
-        seiten.emplace_back();
-        return true;
-    }
-    void textzeichnen(int x, int y, const std::string& text) override
-    {
-        if (text == werfenbei)
-            throw std::runtime_error("Druckerfehler");
-        seiten.back()[y].push_back({x, text});
-        fest_[static_cast<int>(seiten.size()) * 100000 + y] = fest;
-    }
-    int texthoehe(const std::string&) override { return fest ? 10 : 12; }
-    int textbreite(const std::string& text) override
-    {
-        return static_cast<int>(text.size()) * (fest ? breite_ : 9);
-    }
-    int seitenhoehe() override { return hoehe_; }
-    void neueseite() override { seiten.emplace_back(); }
-    void schriftfest() override { fest = true; }
-    bool beenden(std::string& fehler, std::string& hinweis) override
-    {
-        beendet = true;
-        hinweis = "Ausdruck.pdf";
-        if (!beendenok)
-            fehler = "Auftrag fehlgeschlagen";
-        return beendenok;
-    }
-    void abbrechen() override { abgebrochen = true; }
-
-    // The lines of page s, top to bottom.
-    std::vector<Zeile> zeilen(size_t s) const
-    {
-        std::vector<Zeile> z;
-        for (const auto& [y, zellen] : seiten[s]) {
-            std::string text;
-            for (size_t k = 0; k < zellen.size(); ++k)
-                text += (k > 0 ? "|" : "") + zellen[k].text;
-            z.push_back({y, text, fest_.at(static_cast<int>(s + 1) * 100000 + y)});
-        }
-        return z;
-    }
-
-    std::vector<std::map<int, std::vector<Zelle>>> seiten;
-    bool fest = false, beginnenok = true, beendenok = true, beendet = false, abgebrochen = false;
-    std::string werfenbei = "\x01";
-
-private:
-    int hoehe_;
-    int breite_;
-    std::map<int, bool> fest_;
+// A line as the tests compare it: its top, its cells joined by '|', the font it is in.
+struct Zeile {
+    int y;
+    std::string text;
+    bool fest;
+    bool operator==(const Zeile&) const = default;
 };
+
+// The job's first font is 12 high, the fixed one 10; every character of the fixed font is
+// zeichenbreite wide. A PDF surface names its file when it ends.
+Tdruckattrappe flaeche(int hoehe, int zeichenbreite = 7)
+{
+    Tdruckattrappe d(hoehe);
+    d.festzeichenbreite = zeichenbreite;
+    d.hinweis = "Ausdruck.pdf";
+    return d;
+}
+
+// The lines of page s, top to bottom.
+std::vector<Zeile> zeilen(const Tdruckattrappe& d, size_t s)
+{
+    std::vector<Zeile> z;
+    for (const auto& [y, zellen] : d.aufnahme->seiten[s]) {
+        std::string text;
+        for (size_t k = 0; k < zellen.size(); ++k)
+            text += (k > 0 ? "|" : "") + zellen[k].text;
+        z.push_back({y, text, !zellen.empty() && zellen.front().fest});
+    }
+    return z;
+}
 
 Tdrucktabelle tabelle(int anzahl, std::vector<std::string> schluss = {})
 {
@@ -107,13 +65,13 @@ constexpr int seite = 95;
 
 TEST(Monatdrucken, FirstPageHeadingColumnsAndClosingLines)
 {
-    Zaehlsurface d(seite * 2);
-    std::string fehler, hinweis;
-    ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(2, {"2 Gespr\xE4" "che"}), fehler, hinweis));
-    EXPECT_TRUE(d.beendet);
-    EXPECT_EQ(hinweis, "Ausdruck.pdf");
-    ASSERT_EQ(d.seiten.size(), 1u);
-    EXPECT_EQ(d.zeilen(0), (std::vector<Zaehlsurface::Zeile>{{0, kopf1, false},
+    Tdruckattrappe d = flaeche(seite * 2);
+    const Twert<std::string> gedruckt = monatdrucken(d, "M\xE4rz 96", tabelle(2, {"2 Gespr\xE4" "che"}));
+    ASSERT_TRUE(gedruckt) << gedruckt.grund();
+    EXPECT_TRUE(d.aufnahme->beendet);
+    EXPECT_EQ(*gedruckt, "Ausdruck.pdf");
+    ASSERT_EQ(d.aufnahme->seiten.size(), 1u);
+    EXPECT_EQ(zeilen(d, 0), (std::vector<Zeile>{{0, kopf1, false},
                                                              {15, "", false},
                                                              {30, "A|B", true},
                                                              {43, "Zeile|1", true},
@@ -124,41 +82,39 @@ TEST(Monatdrucken, FirstPageHeadingColumnsAndClosingLines)
 
 TEST(Monatdrucken, PageBreaks)
 {
-    using Z = Zaehlsurface::Zeile;
-    std::string fehler, hinweis;
+    using Z = Zeile;
     {
-        Zaehlsurface d(seite);
-        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(3), fehler, hinweis));
-        EXPECT_EQ(d.seiten.size(), 1u);
+        Tdruckattrappe d = flaeche(seite);
+        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(3)));
+        EXPECT_EQ(d.aufnahme->seiten.size(), 1u);
     }
     {
         // A list that fills the first page exactly ends with a page of only the heading,
         // now in the fixed font, with the column headings.
-        Zaehlsurface d(seite);
-        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(4), fehler, hinweis));
-        ASSERT_EQ(d.seiten.size(), 2u);
-        EXPECT_EQ(d.zeilen(0).size(), 7u);
-        EXPECT_EQ(d.zeilen(0).back(), (Z{82, "Zeile|4", true}));
-        EXPECT_EQ(d.zeilen(1), (std::vector<Z>{{0, kopf2, true}, {13, "", true}, {26, "A|B", true}}));
+        Tdruckattrappe d = flaeche(seite);
+        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(4)));
+        ASSERT_EQ(d.aufnahme->seiten.size(), 2u);
+        EXPECT_EQ(zeilen(d, 0).size(), 7u);
+        EXPECT_EQ(zeilen(d, 0).back(), (Z{82, "Zeile|4", true}));
+        EXPECT_EQ(zeilen(d, 1), (std::vector<Z>{{0, kopf2, true}, {13, "", true}, {26, "A|B", true}}));
     }
     {
-        Zaehlsurface d(seite);
-        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(5), fehler, hinweis));
-        ASSERT_EQ(d.seiten.size(), 2u);
-        EXPECT_EQ(d.zeilen(1), (std::vector<Z>{{0, kopf2, true}, {13, "", true}, {26, "A|B", true},
+        Tdruckattrappe d = flaeche(seite);
+        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(5)));
+        ASSERT_EQ(d.aufnahme->seiten.size(), 2u);
+        EXPECT_EQ(zeilen(d, 1), (std::vector<Z>{{0, kopf2, true}, {13, "", true}, {26, "A|B", true},
                                                {39, "Zeile|5", true}}));
     }
 }
 
 TEST(Monatdrucken, PageTooShortForItsHeadingStillEnds)
 {
-    Zaehlsurface d(5);
-    std::string fehler, hinweis;
-    ASSERT_TRUE(monatdrucken(d, "Mai 96", tabelle(3), fehler, hinweis));
+    Tdruckattrappe d = flaeche(5);
+    ASSERT_TRUE(monatdrucken(d, "Mai 96", tabelle(3)));
     // Each line starts one new page; every page keeps its whole heading.
-    ASSERT_EQ(d.seiten.size(), 4u);
-    for (size_t s = 0; s < d.seiten.size(); ++s) {
-        const auto z = d.zeilen(s);
+    ASSERT_EQ(d.aufnahme->seiten.size(), 4u);
+    for (size_t s = 0; s < d.aufnahme->seiten.size(); ++s) {
+        const auto z = zeilen(d, s);
         ASSERT_GE(z.size(), 3u);
         EXPECT_EQ(z[0].text, "Protokoll f\xFCr Mai 96 Seite " + std::to_string(s + 1));
         EXPECT_EQ(z[1].text, "");
@@ -185,14 +141,13 @@ TEST(Monatdrucken, ColumnsKeepTwoBlanksAtAnyFont)
     t.zeile = [&](size_t i, std::vector<std::string>& zellen) { zellen = zeilen[i]; };
     for (int zeichenbreite : {1, 7, 23}) {
         SCOPED_TRACE(zeichenbreite);
-        Zaehlsurface d(100000, zeichenbreite);
-        std::string fehler, hinweis;
-        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", t, fehler, hinweis));
+        Tdruckattrappe d = flaeche(100000, zeichenbreite);
+            ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", t));
         const std::vector<int> kanten = druckspaltenkanten(d, t);
         ASSERT_EQ(kanten.size(), 4u);
         EXPECT_EQ(kanten[0], druckrand);
         int zeilenzahl = 0;
-        for (const auto& [y, zellen] : d.seiten[0]) {
+        for (const auto& [y, zellen] : d.aufnahme->seiten[0]) {
             if (y < 30)
                 continue;  // the page heading
             ++zeilenzahl;
@@ -212,27 +167,29 @@ TEST(Monatdrucken, ColumnsKeepTwoBlanksAtAnyFont)
 
 TEST(Monatdrucken, Failures)
 {
-    std::string fehler, hinweis;
     {
-        Zaehlsurface d(seite);
-        d.beginnenok = false;
-        EXPECT_FALSE(monatdrucken(d, "Mai 96", tabelle(3), fehler, hinweis));
-        EXPECT_EQ(fehler, "Kein Drucker");
-        EXPECT_TRUE(d.seiten.empty());
-        EXPECT_FALSE(d.beendet);
+        Tdruckattrappe d = flaeche(seite);
+        d.beginnfehler = "Kein Drucker";
+        const Twert<std::string> e = monatdrucken(d, "Mai 96", tabelle(3));
+        EXPECT_FALSE(e);
+        EXPECT_EQ(e.grund(), "Kein Drucker");
+        EXPECT_TRUE(d.aufnahme->seiten.empty());
+        EXPECT_FALSE(d.aufnahme->beendet);
     }
     {
-        Zaehlsurface d(seite);
-        d.beendenok = false;
-        EXPECT_FALSE(monatdrucken(d, "Mai 96", tabelle(3), fehler, hinweis));
-        EXPECT_EQ(fehler, "Auftrag fehlgeschlagen");
+        Tdruckattrappe d = flaeche(seite);
+        d.beendenfehler = "Auftrag fehlgeschlagen";
+        const Twert<std::string> e = monatdrucken(d, "Mai 96", tabelle(3));
+        EXPECT_FALSE(e);
+        EXPECT_EQ(e.grund(), "Auftrag fehlgeschlagen");
     }
     {
-        Zaehlsurface d(seite);
+        Tdruckattrappe d = flaeche(seite);
         d.werfenbei = "2";
-        EXPECT_FALSE(monatdrucken(d, "Mai 96", tabelle(3), fehler, hinweis));
-        EXPECT_EQ(fehler, "Druckerfehler");
-        EXPECT_TRUE(d.abgebrochen);
-        EXPECT_FALSE(d.beendet);
+        const Twert<std::string> e = monatdrucken(d, "Mai 96", tabelle(3));
+        EXPECT_FALSE(e);
+        EXPECT_EQ(e.grund(), "Druckerfehler");
+        EXPECT_TRUE(d.aufnahme->abgebrochen);
+        EXPECT_FALSE(d.aufnahme->beendet);
     }
 }

@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "druckattrappe.h"
 #include <map>
 #include <memory>
 
@@ -34,72 +36,18 @@ namespace {
 
 const std::string kopfzeile = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt";
 
-struct Druckaufnahme {
-    int begonnen = 0;
-    int beendet = 0;
-    int abgebrochen = 0;
-    int neueseiten = 0;
-    // Per page the lines drawn, top to bottom, their cells joined by tabs.
-    std::vector<std::map<int, std::string>> seiten;
-    std::vector<std::vector<std::string>> zeilen() const
-    {
-        std::vector<std::vector<std::string>> z;
-        for (const auto& seite : seiten) {
-            z.emplace_back();
-            for (const auto& [y, text] : seite)
-                z.back().push_back(text);
-        }
-        return z;
-    }
-};
-
-// Counts what the printout draws, page by page; every line is 10 units high.
-class Zaehldrucker final : public Tdruckflaeche {
-public:
-    Zaehldrucker(std::shared_ptr<Druckaufnahme> aufnahme, int seitenhoehe, std::string beginnfehler,
-                 std::string hinweis)
-        : a_(std::move(aufnahme)), seitenhoehe_(seitenhoehe), beginnfehler_(std::move(beginnfehler)),
-          hinweis_(std::move(hinweis)) {}
-    bool beginnen(std::string& fehler) override
-    {
-        ++a_->begonnen;
-        if (!beginnfehler_.empty()) {
-            fehler = beginnfehler_;
-            return false;
-        }
-        a_->seiten.emplace_back();
-        return true;
-    }
-    void textzeichnen(int, int y, const std::string& text) override
-    {
-        std::string& zeile = a_->seiten.back()[y];
-        if (!zeile.empty())
-            zeile += '\t';
-        zeile += text;
-    }
-    int texthoehe(const std::string&) override { return 10; }
-    int textbreite(const std::string& text) override { return 6 * static_cast<int>(text.size()); }
-    int seitenhoehe() override { return seitenhoehe_; }
-    void neueseite() override
-    {
-        ++a_->neueseiten;
-        a_->seiten.emplace_back();
-    }
-    void schriftfest() override {}
-    bool beenden(std::string&, std::string& hinweis) override
-    {
-        ++a_->beendet;
-        hinweis = hinweis_;
-        return true;
-    }
-    void abbrechen() override { ++a_->abgebrochen; }
-
-private:
-    std::shared_ptr<Druckaufnahme> a_;
-    int seitenhoehe_;
-    std::string beginnfehler_;
-    std::string hinweis_;
-};
+// Counts what the printout draws, page by page; every line is 10 units high and every
+// character 6 wide.
+std::unique_ptr<Tdruckflaeche> zaehldrucker(std::shared_ptr<Tdruckaufnahme> aufnahme, int seitenhoehe,
+                                             std::string beginnfehler, std::string hinweis)
+{
+    auto d = std::make_unique<Tdruckattrappe>(seitenhoehe, std::move(aufnahme));
+    d->hoehe = d->festhoehe = 10;
+    d->zeichenbreite = d->festzeichenbreite = 6;
+    d->beginnfehler = std::move(beginnfehler);
+    d->hinweis = std::move(hinweis);
+    return d;
+}
 
 struct Meldung {
     QMessageBox::Icon symbol;
@@ -117,7 +65,7 @@ struct Protokollfixture : ::testing::Test {
         kontext.uhr = &uhr;
         kontext.pfade = testpfade(pfad);
         kontext.drucker = [this]() -> std::unique_ptr<Tdruckflaeche> {
-            return std::make_unique<Zaehldrucker>(aufnahme, seitenhoehe, beginnfehler, hinweis);
+            return zaehldrucker(aufnahme, seitenhoehe, beginnfehler, hinweis);
         };
         // Closes every message box as soon as it is up and notes what it said.
         QObject::connect(&boxwaechter, &QTimer::timeout, [this] {
@@ -168,7 +116,7 @@ struct Protokollfixture : ::testing::Test {
     fs::path pfad;
     Tstelluhr uhr;
     Tkontext kontext;
-    std::shared_ptr<Druckaufnahme> aufnahme = std::make_shared<Druckaufnahme>();
+    std::shared_ptr<Tdruckaufnahme> aufnahme = std::make_shared<Tdruckaufnahme>();
     int seitenhoehe = 1000;
     std::string beginnfehler;
     std::string hinweis;
@@ -662,8 +610,7 @@ TEST(Tqtdrucker, TextWidthsFromThePrintersFont)
     QTemporaryDir verzeichnis;
     Tqtdrucker drucker(fs::path(verzeichnis.path().toStdString()), Tqtdrucker::Ausgabe::pdf);
     drucker.setzmonat("Januar 96");
-    std::string fehler;
-    ASSERT_TRUE(drucker.beginnen(fehler));
+    ASSERT_TRUE(drucker.beginnen());
     drucker.schriftfest();
     const int eins = drucker.textbreite("0");
     EXPECT_GT(eins, 0);
@@ -685,20 +632,18 @@ TEST(Tqtdrucker, FailedAndAbandonedPdfLeaveNoFile)
 {
     QTemporaryDir verzeichnis;
     const fs::path pfad(verzeichnis.path().toStdString());
-    std::string fehler;
-    std::string hinweis;
 
     Tqtdrucker ohneordner(pfad / "fehlt", Tqtdrucker::Ausgabe::pdf);
     ohneordner.setzmonat("Januar 96");
     Tdrucktabelle eine;
     eine.spalten = {"eine Zeile"};
-    EXPECT_FALSE(monatdrucken(ohneordner, "Januar 96", eine, fehler, hinweis));
-    EXPECT_NE(fehler.find("Protokoll Januar 96.pdf"), std::string::npos) << fehler;
-    EXPECT_TRUE(hinweis.empty());
+    const Twert<std::string> fehlt = monatdrucken(ohneordner, "Januar 96", eine);
+    EXPECT_FALSE(fehlt);
+    EXPECT_NE(fehlt.grund().find("Protokoll Januar 96.pdf"), std::string::npos) << fehlt.grund();
 
     Tqtdrucker abgebrochen(pfad, Tqtdrucker::Ausgabe::pdf);
     abgebrochen.setzmonat("Januar 96");
-    ASSERT_TRUE(abgebrochen.beginnen(fehler));
+    ASSERT_TRUE(abgebrochen.beginnen());
     EXPECT_GT(abgebrochen.seitenhoehe(), 0);
     EXPECT_GT(abgebrochen.texthoehe("x"), 0);
     abgebrochen.textzeichnen(20, 0, "a");
