@@ -196,7 +196,10 @@ if(KOSTO_TESTS)
   find_program(XVFB Xvfb)
   find_program(XDOTOOL xdotool)
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
-  if(DPKG_DEB AND DPKG_SHLIBDEPS AND LINTIAN AND APPSTREAMCLI AND XVFB AND XDOTOOL AND DESKTOP_FILE_VALIDATE)
+  # The package is made from an optimised build without sanitizers, as users get it;
+  # lintian rightly finds a debug or sanitizer build unhardened.
+  if(DPKG_DEB AND DPKG_SHLIBDEPS AND LINTIAN AND APPSTREAMCLI AND XVFB AND XDOTOOL AND DESKTOP_FILE_VALIDATE
+     AND NOT KOSTO_SANITIZE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_test(NAME paket
       COMMAND bash ${CMAKE_SOURCE_DIR}/tests/paket/paket_test.sh
         ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND} ${KOSTO_MODULDIR})

@@ -100,6 +100,17 @@ protected:
     QAccessible::UpdateHandler vorher_ = nullptr;
 };
 
+// A cell's header cells, which Qt's table cells make anew for each question and leave
+// to the one who asked.
+struct Tkoepfe {
+    QList<QAccessibleInterface*> liste;
+    ~Tkoepfe()
+    {
+        for (QAccessibleInterface* i : liste)
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(i));
+    }
+};
+
 // Grid rows of the bands and columns of the zones.
 constexpr int normal95 = 1, freizeit = 3, vormittag = 4;
 constexpr int ort = 2, fern95 = 4, city = 5, fern = 8;
@@ -229,9 +240,9 @@ TEST_F(Zugang, TheGridHasTheZonesAndBandsAsHeadersAndNamesEachAmount)
     const std::pair<int, const char*> zonen[] = {{ort, "Ort"}, {3, "Nah"}, {fern95, "Fern (bis 95)"},
                                                  {city, "City"}, {6, "R50"}, {7, "R200"}, {fern, "Fern"}};
     for (const auto& [spalte, zone] : zonen) {
-        const QList<QAccessibleInterface*> koepfe = zelle(spalte, 2)->tableCellInterface()->columnHeaderCells();
-        ASSERT_EQ(koepfe.size(), 1) << zone;
-        EXPECT_EQ(name(koepfe[0]), QString::fromUtf8(zone));
+        const Tkoepfe koepfe{zelle(spalte, 2)->tableCellInterface()->columnHeaderCells()};
+        ASSERT_EQ(koepfe.liste.size(), 1) << zone;
+        EXPECT_EQ(name(koepfe.liste[0]), QString::fromUtf8(zone));
         EXPECT_EQ(tabelle->columnDescription(spalte), QString::fromUtf8(zone));
     }
     // Monday 10:00: the bands in force are Normal (bis 95) and Vormittagstarif.
@@ -239,9 +250,9 @@ TEST_F(Zugang, TheGridHasTheZonesAndBandsAsHeadersAndNamesEachAmount)
                                                    {freizeit, "Freizeittarif"},
                                                    {vormittag, "Vormittagstarif, gilt jetzt"}};
     for (const auto& [zeile, band] : baender) {
-        const QList<QAccessibleInterface*> koepfe = zelle(city, zeile)->tableCellInterface()->rowHeaderCells();
-        ASSERT_EQ(koepfe.size(), 1) << band;
-        EXPECT_EQ(name(koepfe[0]), QString::fromUtf8(band));
+        const Tkoepfe koepfe{zelle(city, zeile)->tableCellInterface()->rowHeaderCells()};
+        ASSERT_EQ(koepfe.liste.size(), 1) << band;
+        EXPECT_EQ(name(koepfe.liste[0]), QString::fromUtf8(band));
     }
     const std::tuple<int, int, const char*> zellen[] = {
         {city, freizeit, "Freizeittarif, City: 0,36 DM"},
@@ -400,9 +411,9 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
         QAccessibleInterface* zelle = tabelle->cellAt(0, spalte);
         ASSERT_NE(zelle, nullptr) << spalte;
         EXPECT_EQ(name(zelle), zellen[spalte]) << spalte;
-        const QList<QAccessibleInterface*> kopf = zelle->tableCellInterface()->columnHeaderCells();
-        ASSERT_EQ(kopf.size(), 1) << spalte;
-        EXPECT_EQ(name(kopf[0]), koepfe[spalte]) << spalte;
+        const Tkoepfe kopf{zelle->tableCellInterface()->columnHeaderCells()};
+        ASSERT_EQ(kopf.liste.size(), 1) << spalte;
+        EXPECT_EQ(name(kopf.liste[0]), koepfe[spalte]) << spalte;
     }
     protokolldialog->hide();
 
