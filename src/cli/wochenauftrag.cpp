@@ -174,7 +174,7 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
         const int band = zielband(ziel, tag, sekunde);
         const std::array<std::string, 5> z{std::to_string(zeilen.size() + 1) + ".", cp1252zuutf8(zielname(ziel)),
                                            band ? cp1252zuutf8(zeittext(band)) : "eigener Tarif",
-                                           betragtext(r.kosten), r.abstand > 0 ? "+" + betragtext(r.abstand) : ""};
+                                           betragtext(r.kosten), r.abstand > Tbetrag{} ? "+" + betragtext(r.abstand) : ""};
         for (size_t i = 0; i < z.size(); ++i)
             w[i] = std::max(w[i], breite(z[i]));
         zeilen.push_back(z);

@@ -58,7 +58,7 @@ QColor mischen(QRgb a, QRgb b, double t)
     return QColor(kanal(qRed(a), qRed(b)), kanal(qGreen(a), qGreen(b)), kanal(qBlue(a), qBlue(b)));
 }
 
-QString dmtext(int64_t kosten)
+QString dmtext(Tbetrag kosten)
 {
     return QString::fromStdString(betragtext(kosten)) + " DM";
 }
@@ -130,13 +130,14 @@ void Tkartenfeld::setzen(const Tkostenkarte& karte, std::optional<Tplatz> jetzt)
     update();
 }
 
-QColor Tkartenfeld::farbe(int64_t kosten) const
+QColor Tkartenfeld::farbe(Tbetrag kosten) const
 {
     if (!karte_.billigste || !karte_.teuerste || *karte_.teuerste == *karte_.billigste || betraege_.size() < 2)
         return QColor(skala.front());
     // Half by the amount, half by its rank among the map's amounts, so that few amounts
     // close together still differ to the eye; both grow with the amount.
-    const double linear = std::clamp(double(kosten - *karte_.billigste) / double(*karte_.teuerste - *karte_.billigste), 0.0, 1.0);
+    const double linear = std::clamp(double((kosten - *karte_.billigste).hundertstelpfennig) /
+                                         double((*karte_.teuerste - *karte_.billigste).hundertstelpfennig), 0.0, 1.0);
     const auto stelle = std::lower_bound(betraege_.begin(), betraege_.end(), kosten);
     const double rang = double(stelle - betraege_.begin()) / double(betraege_.size() - 1);
     return skalafarbe((linear + std::clamp(rang, 0.0, 1.0)) / 2);
@@ -194,13 +195,13 @@ void Tkartenfeld::waehlen(Tplatz platz)
     update();
 }
 
-std::vector<int64_t> Tkartenfeld::legendenbetraege() const
+std::vector<Tbetrag> Tkartenfeld::legendenbetraege() const
 {
-    const std::vector<int64_t>& b = betraege_;
+    const std::vector<Tbetrag>& b = betraege_;
     if (b.size() <= size_t(legendenfelder))
         return b;
     // Evenly spread over the distinct amounts, the cheapest and the dearest among them.
-    std::vector<int64_t> auswahl;
+    std::vector<Tbetrag> auswahl;
     for (int i = 0; i < legendenfelder; ++i)
         auswahl.push_back(b[size_t(std::lround(double(i) * double(b.size() - 1) / (legendenfelder - 1)))]);
     return auswahl;
@@ -278,7 +279,7 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
     const QString titel = QString::fromUtf8("Kosten in DM:");
     p.drawText(QPoint(0, y + 11), titel);
     x = std::max(x, fm.horizontalAdvance(titel) + 6);
-    for (int64_t b : legendenbetraege()) {
+    for (const Tbetrag b : legendenbetraege()) {
         const QString t = QString::fromStdString(betragtext(b));
         p.fillRect(QRect(x, y, 14, 14), farbe(b));
         p.drawRect(QRect(x, y, 14, 14));
@@ -552,7 +553,7 @@ void Twochenkarte::ranglisteaktualisieren()
         const QString texte[] = {QString::number(i + 1), cp1252zuqstring(zielname(z)),
                                  band ? cp1252zuqstring(std::string(zeittext(band))) : QString::fromUtf8("eigener Tarif"),
                                  QString::fromStdString(betragtext(rang[i].kosten)),
-                                 rang[i].abstand > 0 ? "+" + QString::fromStdString(betragtext(rang[i].abstand)) : QString()};
+                                 rang[i].abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang[i].abstand)) : QString()};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)

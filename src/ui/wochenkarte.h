@@ -36,7 +36,7 @@ public:
     const Tkostenkarte& karte() const { return karte_; }
     std::optional<Tplatz> jetztzelle() const { return jetzt_; }
     // Equal amounts get equal colours; the cheapest the lightest.
-    QColor farbe(int64_t kosten) const;
+    QColor farbe(Tbetrag kosten) const;
     QRect zellenrechteck(int tag, int halbstunde) const;
     // "Do 24.12. 14:30: 0.36 DM", with the holiday and the clock's changes; UI text.
     QString zellentext(int tag, int halbstunde) const;
@@ -54,10 +54,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    std::vector<int64_t> legendenbetraege() const;
+    std::vector<Tbetrag> legendenbetraege() const;
     static QColor skalafarbe(double t);  // 0 the cheapest, 1 the dearest
     Tkostenkarte karte_;
-    std::vector<int64_t> betraege_;  // the map's distinct amounts, ascending
+    std::vector<Tbetrag> betraege_;  // the map's distinct amounts, ascending
     std::optional<Tplatz> jetzt_;
     Tplatz gewaehlt_{0, 0};
 };

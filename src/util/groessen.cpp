@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 
 Tbetrag Tbetrag::ausdm(double dm)
 {
@@ -34,4 +35,9 @@ std::string betragtext(Tbetrag betrag, Tbetragsart art)
     text += static_cast<char>('0' + rest / 10);
     text += static_cast<char>('0' + rest % 10);
     return text;
+}
+
+std::ostream& operator<<(std::ostream& aus, Tbetrag betrag)
+{
+    return aus << betragtext(betrag) << " DM";
 }

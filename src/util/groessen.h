@@ -4,6 +4,7 @@
 #pragma once
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 // An amount of money: hundredths of a Pfennig, the unit the number tariffs keep
@@ -31,6 +32,8 @@ struct Tbetrag {
 enum class Tbetragsart : uint8_t { punkt, komma };
 // Two decimals, no thousands mark, a minus before a negative amount.
 std::string betragtext(Tbetrag betrag, Tbetragsart art = Tbetragsart::punkt);
+// The amount with the point and "DM", for messages and test output.
+std::ostream& operator<<(std::ostream& aus, Tbetrag betrag);
 
 // A length of time in hundredths of a second.
 struct Tdauer {

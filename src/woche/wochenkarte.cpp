@@ -74,21 +74,16 @@ int zielband(const Tziel& ziel, Tagnummer tag, int32_t sekunde)
     return altertarif(ziel.zone) ? b.bis95 : b.neu96;
 }
 
-std::optional<int64_t> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde)
+std::optional<Tbetrag> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde)
 {
     if (ziel.zone == 0)
-        return nummerkosten(tag, sekunde, getipptehundertstel(minuten), ziel.tarif).kosten;
+        return Tbetrag{nummerkosten(tag, sekunde, getipptehundertstel(minuten), ziel.tarif).kosten};
     const int band = zielband(ziel, tag, sekunde);
     if (band == 0 || tarifpreis(band, ziel.zone) <= 0)
         return std::nullopt;
     // The grid's cell of the band in force: units begun times the unit's price.
-    const int64_t preis = std::llround(tarifpreis(band, ziel.zone) * hundertstelpfennigprodm);
-    return int64_t{einheitenzahl(minuten, tariftakt(band, ziel.zone))} * preis;
-}
-
-std::string betragtext(int64_t hundertstelpfennig, char dezimal)
-{
-    return betragzutext(static_cast<double>(hundertstelpfennig) / hundertstelpfennigprodm, 0, 2, dezimal, 0);
+    const Tbetrag preis = Tbetrag::ausdm(tarifpreis(band, ziel.zone));
+    return Tbetrag{int64_t{einheitenzahl(minuten, tariftakt(band, ziel.zone))} * preis.hundertstelpfennig};
 }
 
 std::array<Tortszeit, halbstunden> systemumstellung(Tagnummer tag)
@@ -250,7 +245,7 @@ std::string starttext(const std::optional<Tstart>& s, const Tzeitpunkt& jetzt)
     std::snprintf(uhr, sizeof uhr, "%02d:%02d", s->sekunde / 3600 % 24, s->sekunde / 60 % 60);
     const bool sofort = s->tag == tagvon(jetzt) && s->sekunde == sekundevon(jetzt);
     std::string z = (sofort ? std::string("jetzt") : tagdatumtext(s->tag) + " " + uhr) + ", " + betragtext(s->kosten) + " DM";
-    if (s->ersparnis && *s->ersparnis > 0)
+    if (s->ersparnis && *s->ersparnis > Tbetrag{})
         z += " (" + betragtext(*s->ersparnis) + " DM weniger als jetzt)";
     else if (s->ersparnis)
         z += " (nicht billiger als jetzt)";
@@ -279,7 +274,7 @@ std::string kartencsv(const Tkostenkarte& karte)
         for (int d = 0; d < kartentage; ++d) {
             t += ';';
             if (const auto& k = karte.zellen[std::size_t(d)][std::size_t(h)].kosten)
-                t += betragtext(*k, ',');
+                t += betragtext(*k, Tbetragsart::komma);
         }
         t += "\r\n";
     }

@@ -12,13 +12,13 @@
 
 #include "phonebook/telefonbuch.h"
 #include "tariff/nummertarif.h"
+#include "util/groessen.h"
 #include "util/kalender.h"
 #include "util/uhr.h"
 
 constexpr int kartentage = 7;
 constexpr int halbstunden = 48;
 constexpr int32_t halbstundensekunden = 1800;
-constexpr int64_t hundertstelpfennigprodm = 10000;
 
 // Where a call goes: a built-in zone, charged at the unit length of the band its tariff
 // is in at the start, or a phone book entry, charged by its own tariff's walk.
@@ -38,9 +38,7 @@ std::string zielname(const Tziel& ziel);
 int zielband(const Tziel& ziel, Tagnummer tag, int32_t sekunde);
 // The cost in 1/100 Pfennig of a call of minuten that starts at second sekunde of day tag;
 // nullopt for a zone without a band then (the last half second of a day).
-std::optional<int64_t> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde);
-// An amount in 1/100 Pfennig as the grid and the cost field write it: "0.36".
-std::string betragtext(int64_t hundertstelpfennig, char dezimal = '.');
+std::optional<Tbetrag> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde);
 
 // How the local clock shows a half hour on the days it is set forward or back.
 enum class Tortszeit : uint8_t { einmal, fehlt, zweimal };
@@ -49,7 +47,7 @@ using Tuhrumstellung = std::function<std::array<Tortszeit, halbstunden>(Tagnumme
 std::array<Tortszeit, halbstunden> systemumstellung(Tagnummer tag);
 
 struct Tkartenzelle {
-    std::optional<int64_t> kosten;  // 1/100 Pfennig; none for a half hour the clock skips
+    std::optional<Tbetrag> kosten;  // 1/100 Pfennig; none for a half hour the clock skips
     Tortszeit ortszeit = Tortszeit::einmal;
 };
 
@@ -57,7 +55,7 @@ struct Tkostenkarte {
     Tagnummer montag = -1;
     std::array<std::array<Tkartenzelle, halbstunden>, kartentage> zellen{};  // [day][half hour]
     std::array<std::string, kartentage> feiertag;  // the holiday's name, Windows-1252, or empty
-    std::optional<int64_t> billigste, teuerste;    // over the cells with an amount
+    std::optional<Tbetrag> billigste, teuerste;    // over the cells with an amount
     bool billigst(int tag, int halbstunde) const;
 };
 
@@ -69,11 +67,11 @@ Tkostenkarte kartenberechnen(const Tziel& ziel, double minuten, Tagnummer montag
 struct Tstart {
     Tagnummer tag = -1;
     int32_t sekunde = 0;
-    int64_t kosten = 0;
-    std::optional<int64_t> ersparnis;  // against starting now; none when now has no amount
+    Tbetrag kosten;
+    std::optional<Tbetrag> ersparnis;  // against starting now; none when now has no amount
 };
 struct Tstartvorschlag {
-    std::optional<int64_t> jetztkosten;
+    std::optional<Tbetrag> jetztkosten;
     std::optional<Tstart> tag;    // the next 24 hours
     std::optional<Tstart> woche;  // the next 7 days
 };
@@ -84,8 +82,8 @@ Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpu
 
 struct Trang {
     std::size_t ziel = 0;  // index into the destinations ranked
-    int64_t kosten = 0;
-    int64_t abstand = 0;   // to the cheapest
+    Tbetrag kosten;
+    Tbetrag abstand;   // to the cheapest
 };
 // The destinations with an amount at the moment, cheapest first; equal amounts keep the
 // order of ziele (so with alleziele: entries in book order, then the zones).

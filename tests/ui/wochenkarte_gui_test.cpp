@@ -65,7 +65,7 @@ TEST_F(Wochenkartetest, ColoursFollowTheAmountsAndTheHalfHourNowIsFramed)
             const auto& kosten = k->karte().zellen[size_t(d)][size_t(h)].kosten;
             ASSERT_TRUE(kosten);
             const QColor f = zellenfarbe(bild, *k, d, h);
-            const auto [wo, neu] = farben.emplace(*kosten, f);
+            const auto [wo, neu] = farben.emplace(kosten->hundertstelpfennig, f);
             EXPECT_EQ(wo->second, f) << "equal amounts, equal colours: " << *kosten;
         }
     ASSERT_GE(farben.size(), 4u);

@@ -125,8 +125,8 @@ TEST_F(Berlinerzeit, TheClocksChangesHolidaysAndTheCheapestCells)
     EXPECT_EQ(jahresende.feiertag[2], "Neujahr");
     EXPECT_EQ(kartenberechnen(zonenziel(zonefern), 5, tag(18, 11, 1996)).feiertag[2], "Bu\xDF- und Bettag");
     // Fern 96 for 5 minutes: 26 units of 11.5 s in the morning, 3 units of 120 s at night.
-    EXPECT_EQ(jahresende.billigste, 3 * 1200);
-    EXPECT_EQ(jahresende.teuerste, 27 * 1200);
+    EXPECT_EQ(jahresende.billigste, Tbetrag{3 * 1200});
+    EXPECT_EQ(jahresende.teuerste, Tbetrag{27 * 1200});
     EXPECT_TRUE(jahresende.billigst(0, 4)) << "Monday 02:00, Nachttarif";
     EXPECT_FALSE(jahresende.billigst(1, 4)) << "Silvester has no Nachttarif";
     EXPECT_FALSE(jahresende.billigst(0, 20));
@@ -228,10 +228,10 @@ TEST(Rangliste, CheapestFirstAndTiesInTheOrderGiven)
     const std::vector<std::string> erwartet = {"Ort (bis 95)", "City 96", "Nah (bis 95)", "Regional B", "Regional A",
                                                "R50 96", "R200 96", "Fern-Anbieter", "Fern 96", "Fern (bis 95)", "0190"};
     EXPECT_EQ(namen, erwartet);
-    EXPECT_EQ(r[0].kosten, 2300);
-    EXPECT_EQ(r[0].abstand, 0);
-    EXPECT_EQ(r[3].kosten, 15600);
-    EXPECT_EQ(r[3].abstand, 15600 - 2300);
+    EXPECT_EQ(r[0].kosten, Tbetrag{2300});
+    EXPECT_EQ(r[0].abstand, Tbetrag{});
+    EXPECT_EQ(r[3].kosten, Tbetrag{15600});
+    EXPECT_EQ(r[3].abstand, Tbetrag{15600 - 2300});
     EXPECT_EQ(r[5].kosten, r[3].kosten) << "the zone ties with the entries and comes after them";
     for (size_t i = 1; i < r.size(); ++i)
         EXPECT_EQ(r[i].abstand, r[i].kosten - r[0].kosten);
