@@ -134,7 +134,9 @@ std::string uhrzeit(int32_t sekunden)
            zeittrenner + zweistellig(sekunden % 60);
 }
 
-// An entry stays one line: control characters of the entry text become blanks.
+// An entry stays one line: control characters of the entry text become blanks. It
+// begins with no blank, so that the two blanks before it never make three and an entry
+// "MODEM ..." is never taken for the mark; the reader drops those blanks alike.
 std::string einzeilig(std::string text)
 {
     for (char& c : text) {
@@ -142,6 +144,7 @@ std::string einzeilig(std::string text)
         if (b < 32 || b == 127)
             c = ' ';
     }
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
     return text;
 }
 
@@ -254,7 +257,7 @@ std::string anrufzeile(const Tanruf& a)
     zeile += "  " + betragtext(a.gesamt);
     if (a.modem)
         zeile += "   MODEM";
-    if (!a.eintrag.empty())
-        zeile += "  " + einzeilig(a.eintrag);
+    if (const std::string eintrag = einzeilig(a.eintrag); !eintrag.empty())
+        zeile += "  " + eintrag;
     return zeile;
 }

@@ -306,3 +306,32 @@ TEST_F(Protokoll, ReadOnlyMonthFileKeepsItsBytes)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(lesen(verzeichnis / "April.96"), vorher);
 }
+
+#include "calllog/protokollzeile.h"
+
+// The MODEM mark stands three blanks after the total, an entry two: an entry that begins
+// with a blank or a control character before "MODEM" is written so that it reads back as
+// the entry, never as the mark.
+TEST(Protokollzeile, AnEntryThatLooksLikeTheMarkStaysAnEntry)
+{
+    for (const std::string eintrag : {"\x16MODEM  Han", " MODEM", "\tMODEM x", "MODEM"}) {
+        Tanruf a;
+        a.jahr = 1996;
+        a.monat = 3;
+        a.tag = 4;
+        a.beginn = 18 * 3600;
+        a.ende = a.beginn + 60;
+        a.dauer = 60;
+        a.kostenbekannt = true;
+        a.kosten = Tbetrag::pfennig(12);
+        a.gesamt = Tbetrag::pfennig(12);
+        a.eintrag = eintrag;
+        Tanruf zurueck;
+        ASSERT_TRUE(anruflesen(anrufzeile(a), zurueck)) << anrufzeile(a);
+        EXPECT_FALSE(zurueck.modem) << anrufzeile(a);
+        EXPECT_NE(zurueck.eintrag.find("MODEM"), std::string::npos) << anrufzeile(a);
+        a.modem = true;
+        ASSERT_TRUE(anruflesen(anrufzeile(a), zurueck));
+        EXPECT_TRUE(zurueck.modem) << anrufzeile(a);
+    }
+}
