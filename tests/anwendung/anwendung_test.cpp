@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "eintraege.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -19,15 +21,9 @@ namespace {
 
 constexpr int r50tarif = 2;
 
-Tbucheintrag eintrag(const std::string& nummer, const std::string& bemerkung, int vorgabe = r50tarif)
+Tbucheintrag eintrag(const std::string& nummer, const std::string& bemerkung)
 {
-    Tbucheintrag e;
-    e.setznummer(nummer);
-    e.setzbemerkung(bemerkung);
-    Tnummertarif t;
-    telekomtarif(t, vorgabe);
-    e.setztarif(t);
-    return e;
+    return testeintrag(nummer, bemerkung, vorgabetarif(r50tarif));
 }
 
 class Anwendung : public Verzeichnistest {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include "eintraege.h"
+
 #include "calllog/export.h"
 #include "calllog/monatsdaten.h"
 #include "phonebook/telefonbuch.h"
@@ -223,13 +225,7 @@ TEST_F(Eintragskosten, AnEntryByItsRemarkOrItsNumberUnderItsOwnTariffAndTwoAreRe
 
     Ttelefonbuch buch;
     auto eintrag = [](const char* nummer, const char* bemerkung, int vorgabe) {
-        Tbucheintrag e;
-        e.setznummer(nummer);
-        e.setzbemerkung(bemerkung);
-        Tnummertarif t;
-        telekomtarif(t, vorgabe);
-        e.setztarif(t);
-        return e;
+        return testeintrag(nummer, bemerkung, vorgabetarif(vorgabe));
     };
     buch.eintraganhaengen(eintrag("0221 123456", "Oma", 2));      // R50
     buch.eintraganhaengen(eintrag("089 987654", "Oma", 4));        // Fern, a second "Oma"

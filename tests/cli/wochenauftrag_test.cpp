@@ -5,6 +5,8 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
+#include "eintraege.h"
+
 #include "phonebook/telefonbuch.h"
 #include "tariff/telekomtarif.h"
 #include "testhilfen.h"
@@ -45,13 +47,7 @@ struct Wochenauftrag : Verzeichnistest {
         for (const auto& [bemerkung, nummer, vorgabe] :
              {std::tuple{"Oma", "0221 123456", 2}, std::tuple{"Oma", "089 987654", 4},
               std::tuple{"M\xFCller", "030 555", 4}}) {
-            Tbucheintrag e;
-            e.setzbemerkung(bemerkung);
-            e.setznummer(nummer);
-            Tnummertarif t;
-            telekomtarif(t, vorgabe);
-            e.setztarif(t);
-            buch.eintraganhaengen(e);
+            buch.eintraganhaengen(testeintrag(nummer, bemerkung, vorgabetarif(vorgabe)));
         }
         ASSERT_TRUE(buch.buchspeichern(pfade.telefonbuchdatei()));
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "eintraege.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -30,10 +32,7 @@ void bytesnach(const fs::path& datei, const std::vector<uint8_t>& inhalt)
 
 Tbucheintrag neuereintrag(const std::string& nummer, const std::string& bemerkung)
 {
-    Tbucheintrag e;
-    e.setznummer(nummer);
-    e.setzbemerkung(bemerkung);
-    return e;
+    return testeintrag(nummer, bemerkung);
 }
 
 // The bytes of entry p (from 1) of a phone book file.
@@ -469,10 +468,7 @@ TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
 {
     Ttelefonbuch buch;
     const auto anhaengen = [&buch](const std::string& nummer, const std::string& bemerkung) {
-        Tbucheintrag e;
-        e.setznummer(nummer);
-        e.setzbemerkung(bemerkung);
-        buch.eintraganhaengen(e);
+        buch.eintraganhaengen(testeintrag(nummer, bemerkung));
     };
     anhaengen("030/123 45-67", "Oma");
     anhaengen("089 1", "M\xFCller");  // Windows-1252

@@ -9,6 +9,8 @@
 #include <optional>
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include "nebenher.h"
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -37,21 +39,6 @@ protected:
         pfad = fs::path(verzeichnis.path().toStdString()) / fernsocketname;
         const Tergebnis e = server.lauschen(pfad);
         ASSERT_TRUE(e) << e.grund();
-    }
-    // Runs f on another thread while the event loop serves, as another process would.
-    template <class F>
-    auto nebenher(F f)
-    {
-        std::atomic<bool> fertig = false;
-        decltype(f()) ergebnis;
-        std::thread t([&] {
-            ergebnis = f();
-            fertig = true;
-        });
-        while (!fertig)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        t.join();
-        return ergebnis;
     }
     std::string anfragen(const std::string& zeile)
     {

@@ -1,3 +1,4 @@
+#include "nebenher.h"
 // The running meter's window under remote control: the socket server of the first
 // instance, requests from another thread as another process would send them, and the
 // command line's own client.
@@ -40,21 +41,6 @@ protected:
         ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
         const Tergebnis e = server->lauschen(std::get<Tfernort>(ort).pfad);
         ASSERT_TRUE(e) << e.grund();
-    }
-    // Runs f on another thread while the window's event loop serves it.
-    template <class F>
-    auto nebenher(F f)
-    {
-        std::atomic<bool> fertig = false;
-        decltype(f()) ergebnis;
-        std::thread t([&] {
-            ergebnis = f();
-            fertig = true;
-        });
-        while (!fertig)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        t.join();
-        return ergebnis;
     }
     std::string anfragen(const std::string& zeile)
     {

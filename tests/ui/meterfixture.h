@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "eintraege.h"
 #include "seriellattrappe.h"
 #include "stelluhr.h"
 #include "testpfade.h"
@@ -198,20 +199,11 @@ protected:
     }
 
     // Phone book entries and files; texts are Windows-1252.
-    static Tnummertarif vorgabe(int nummer)
-    {
-        Tnummertarif t;
-        telekomtarif(t, nummer);
-        return t;
-    }
+    static Tnummertarif vorgabe(int nummer) { return vorgabetarif(nummer); }
     static Tbucheintrag bucheintrag(const std::string& nummer, const std::string& bemerkung,
                                     const Tnummertarif& tarif = {})
     {
-        Tbucheintrag e;
-        e.setznummer(nummer);
-        e.setzbemerkung(bemerkung);
-        e.setztarif(tarif);
-        return e;
+        return testeintrag(nummer, bemerkung, tarif);
     }
     void buchanlegen(const std::vector<Tbucheintrag>& eintraege) const
     {

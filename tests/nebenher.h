@@ -1,0 +1,22 @@
+// Runs a function on another thread while this thread's event loop serves, as another
+// process asking the meter would; its result.
+#pragma once
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <atomic>
+#include <thread>
+
+template <class F>
+auto nebenher(F f)
+{
+    std::atomic<bool> fertig = false;
+    decltype(f()) ergebnis;
+    std::thread t([&] {
+        ergebnis = f();
+        fertig = true;
+    });
+    while (!fertig)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    t.join();
+    return ergebnis;
+}
