@@ -491,12 +491,12 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addSeparator();
     kontextmenue_->addAction("Mo&dem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
     kontextmenue_->addAction("Monats&grenze...", this, &Ttarifform::monatsgrenzeClick);
-    // The week map of what a call costs when, also on Alt+W.
+    // The week map of what a call costs when, also on Alt+I ("billig").
     QAction* wochenkarte = kontextmenue_->addAction(QString::fromUtf8("&Wann ist es billig?..."), this, [this] {
         wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(), dauer->text());
     });
     wochenkarte->setObjectName("wochenkarte");
-    wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_W));
+    wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
     addAction(wochenkarte);
     // The unit sound, in both menus; the two entries show one setting.
     auto tonaktion = [this](QMenu* m) {

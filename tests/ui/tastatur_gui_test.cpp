@@ -15,6 +15,7 @@
 #include "ui/vergleichsdialog.h"
 #include "ui/wochenkarte.h"
 #include "ui/tarifform.h"
+#include <QAction>
 #include <QShortcut>
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,6 +63,10 @@ std::map<QString, QStringList> beschleuniger(QWidget* fenster)
         else if (auto* gruppe = qobject_cast<QGroupBox*>(w))
             eintragen(QKeySequence::mnemonic(gruppe->title()), w);
     }
+    // An action of the window's own (a menu entry with a key that works without the menu).
+    for (QAction* aktion : fenster->actions())
+        if (aktion->isEnabled() && !aktion->shortcut().isEmpty())
+            tasten[aktion->shortcut().toString()] << aktion->objectName() + " (QAction)";
     for (QShortcut* kurz : fenster->findChildren<QShortcut*>())
         if (auto* w = qobject_cast<QWidget*>(kurz->parent());
             w && w->window() == fenster && kurz->isEnabled() && !kurz->key().isEmpty())
@@ -139,6 +144,7 @@ TEST_F(Fenster, EveryAcceleratorIsUniqueWithinItsWindow)
 {
     for (const auto& [name, machen] : fenster()) {
         const std::unique_ptr<QWidget> w = machen();
+        w->show();  // the main window makes its menus and their keys when first shown
         EXPECT_FALSE(beschleuniger(w.get()).empty()) << name;
         for (const std::string& d : doppelte(w.get()))
             ADD_FAILURE() << name << ": " << d;

@@ -149,7 +149,7 @@ TEST_F(Hauptfenster, TheContextMenuOpensTheWeekMapWithTheTypedDuration)
     form->findChild<QLineEdit*>("dauer")->setText("12");
     QAction* a = form->kontextmenue()->findChild<QAction*>("wochenkarte");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->shortcut(), QKeySequence(Qt::ALT | Qt::Key_W));
+    EXPECT_EQ(a->shortcut(), QKeySequence(Qt::ALT | Qt::Key_I));
     a->trigger();
     auto* w = form->findChild<Twochenkarte*>("wochenkarte");
     ASSERT_NE(w, nullptr);
