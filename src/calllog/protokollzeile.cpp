@@ -1,6 +1,7 @@
 #include "calllog/protokollzeile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 
@@ -116,7 +117,11 @@ bool kostenlesen(std::string_view t, Tbetrag& kosten)
     const size_t erste = !t.empty() && t[0] == '-' ? 1 : 0;
     if (t.size() <= erste || !ziffer(t[erste]) || t.size() > 32)
         return false;
-    kosten = Tbetrag::ausdm(textzubetrag(std::string(t)));
+    // The writer's own amounts have at most 14 digits of DM; a text beyond them is no cost.
+    const double dm = textzubetrag(std::string(t));
+    if (!(std::fabs(dm) < 1e14))
+        return false;
+    kosten = Tbetrag::ausdm(dm);
     return true;
 }
 
