@@ -138,7 +138,8 @@ install(FILES data/kostometer.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/
 install(FILES ${paket_dir}/copyright ${paket_dir}/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The compiler's notes that strip leaves in the program and its modules are of no use in
 # a package.
-foreach(datei ${CMAKE_INSTALL_BINDIR}/kostometer ${KOSTO_MODULDIR}/kostometer-fenster.so ${KOSTO_MODULDIR}/kostometer-ton.so)
+foreach(datei ${CMAKE_INSTALL_BINDIR}/kostometer ${KOSTO_MODULDIR}/kostometer-fenster.so ${KOSTO_MODULDIR}/kostometer-ton.so
+    ${KOSTO_MODULDIR}/kostometer-modem.so)
   install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${datei}\" COMMAND_ERROR_IS_FATAL ANY)")
 endforeach()

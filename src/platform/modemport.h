@@ -1,14 +1,16 @@
-// The modem's serial port for the dial-out, through Qt Serial Port: 9600 baud, 8 data
-// bits, no parity, one stop bit, no flow control. Nothing here waits for the device:
-// what it sends comes as a signal, a failure too.
+// The modem's serial port for the dial-out: 9600 baud, 8 data bits, no parity, one stop
+// bit, no flow control, through Qt Serial Port, which comes with the modem module at the
+// first dial-out. Nothing here waits for the device: what it sends comes as a signal, a
+// failure too.
 #pragma once
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "modem/waehlen.h"
 
-class QSerialPort;
+class Tserielleleitung;
 
 class Tmodemport : public QObject, public Tmodemleitung {
     Q_OBJECT
@@ -28,6 +30,5 @@ signals:
     void ausgefallen(const QString& grund);
 
 private:
-    void lesen();
-    QSerialPort* port_;
+    std::shared_ptr<Tserielleleitung> leitung_;  // made at the first opening
 };

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The program's own file needs neither Qt Charts nor OpenGL, the print support or Qt
-# Multimedia, directly or through another library; the windows module needs the first
-# ones, the sound module Qt Multimedia.
-#   bibliotheken_test.sh PROGRAM WINDOWS_MODULE SOUND_MODULE
+# The program's own file needs neither Qt Charts nor OpenGL, the print support, Qt
+# Multimedia or Qt Serial Port, directly or through another library; the windows module
+# needs the first ones, the sound module Qt Multimedia, the modem module Qt Serial Port.
+#   bibliotheken_test.sh PROGRAM WINDOWS_MODULE SOUND_MODULE MODEM_MODULE
 set -euo pipefail
-programm="$1" fenster="$2" ton="$3"
-aufgeschoben='libQt6(Charts|OpenGL|OpenGLWidgets|PrintSupport|Multimedia)\.so'
+programm="$1" fenster="$2" ton="$3" modem="$4"
+aufgeschoben='libQt6(Charts|OpenGL|OpenGLWidgets|PrintSupport|Multimedia|SerialPort)\.so'
 fehler=0
 if readelf -d "$programm" | grep -E "NEEDED.*$aufgeschoben"; then echo "$programm needs them itself"; fehler=1; fi
 if ldd "$programm" | grep -E "$aufgeschoben"; then echo "$programm loads them at start"; fehler=1; fi
@@ -13,8 +13,9 @@ for b in libQt6Charts libQt6PrintSupport; do
   readelf -d "$fenster" | grep -q "NEEDED.*\[$b\.so" || { echo "$fenster does not need $b"; fehler=1; }
 done
 readelf -d "$ton" | grep -q "NEEDED.*\[libQt6Multimedia\.so" || { echo "$ton does not need libQt6Multimedia"; fehler=1; }
+readelf -d "$modem" | grep -q "NEEDED.*\[libQt6SerialPort\.so" || { echo "$modem does not need libQt6SerialPort"; fehler=1; }
 # Only the entry leaves a module.
-for m in "$fenster:kostometer_fenster" "$ton:kostometer_ton"; do
+for m in "$fenster:kostometer_fenster" "$ton:kostometer_ton" "$modem:kostometer_modem"; do
   datei="${m%%:*}" eintrag="${m##*:}"
   exportiert=$(nm -D --defined-only "$datei" | awk '$2 ~ /^[TDBRVW]$/ { print $3 }' | grep -v '^_' || true)
   [ "$exportiert" = "$eintrag" ] || { echo "$datei exports: $exportiert"; fehler=1; }

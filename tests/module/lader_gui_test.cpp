@@ -187,3 +187,39 @@ TEST(Moduleintrag, AFileThatIsNoModuleOrLacksTheEntryIsRefusedWithItsReason)
 }
 
 }  // namespace
+
+#include "hayesmodem.h"
+#include "platform/modemport.h"
+#include "platform/serielleleitung.h"
+#include <QElapsedTimer>
+
+namespace {
+
+// The dial-out's port comes with the modem module: Qt Serial Port is mapped only when a
+// port is first opened, and the modem's answer arrives through it.
+TEST(Modemmodul, ThePortLoadsQtSerialPortAtItsFirstOpeningAndHearsTheModem)
+{
+    Thayesmodem modem;
+    ASSERT_TRUE(modem.bereit());
+    Tmodemport port;
+    EXPECT_FALSE(geladen("libQt6SerialPort.so"));
+    EXPECT_FALSE(geladen(seriellmoduldatei));
+    const Tergebnis offen = port.oeffnen(modem.geraet());
+    ASSERT_TRUE(offen) << offen.grund();
+    EXPECT_TRUE(geladen("libQt6SerialPort.so"));
+    QByteArray gehoert;
+    QObject::connect(&port, &Tmodemport::empfangen, [&](const QByteArray& b) { gehoert += b; });
+    port.senden("AT\r");
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!gehoert.contains("OK") && uhr.elapsed() < 5000) {
+        modem.bedienen();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(gehoert.contains("OK")) << gehoert.toStdString();
+    EXPECT_EQ(modem.empfangen, "AT\r");
+    port.schliessen();
+    EXPECT_FALSE(port.offen());
+}
+
+}  // namespace

@@ -36,6 +36,7 @@ dpkg-deb --info "$deb" | sed -n '/Depends:/p;/Installed-Size:/p'
 erwartet=(
   usr/bin/kostometer
   "usr/$moduldir/kostometer-fenster.so"
+  "usr/$moduldir/kostometer-modem.so"
   "usr/$moduldir/kostometer-ton.so"
   usr/share/applications/kostometer.desktop
   usr/share/doc/kostometer/changelog.gz
