@@ -21,8 +21,13 @@ void Ttraywaechter::starten()
 
 void Ttraywaechter::pruefen()
 {
-    if (gefunden_ || !verfuegbar_())
+    if (gefunden_)
         return;
+    if (!verfuegbar_()) {
+        if (++looks_ == fruehelooks)
+            uhr_->setInterval(spaetintervall);
+        return;
+    }
     gefunden_ = true;
     uhr_->stop();
     emit da();

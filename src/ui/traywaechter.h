@@ -12,7 +12,11 @@ public:
     using Tverfuegbar = std::function<bool()>;
     // verfuegbar: whether there is a tray now; empty for the platform's own answer.
     explicit Ttraywaechter(QObject* eltern, Tverfuegbar verfuegbar = {});
-    static constexpr int intervall = 2000;  // ms between two looks while there is none
+    // Each look asks the desktop (its session bus, the X server), which costs more than a
+    // running call: often while the session starts, seldom once it has settled.
+    static constexpr int intervall = 10000;      // ms between two looks at first
+    static constexpr int fruehelooks = 12;       // so for the first two minutes
+    static constexpr int spaetintervall = 60000; // then once a minute
 
     // Looks at once, then every intervall until the tray is there.
     void starten();
@@ -27,4 +31,5 @@ private:
     Tverfuegbar verfuegbar_;
     QTimer* uhr_ = nullptr;
     bool gefunden_ = false;
+    int looks_ = 0;
 };

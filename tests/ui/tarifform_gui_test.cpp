@@ -490,6 +490,14 @@ TEST_F(Meter, ATrayThatComesLaterGetsTheIcon)
     ASSERT_NE(waechter, nullptr);
     waechter->pruefen();
     EXPECT_EQ(form->findChild<QSystemTrayIcon*>("tray"), nullptr);
+    // Often while the session starts, then once a minute: each look asks the desktop.
+    auto* uhr = waechter->findChild<QTimer*>();
+    ASSERT_NE(uhr, nullptr);
+    EXPECT_EQ(uhr->interval(), Ttraywaechter::intervall);
+    for (int i = 0; i < Ttraywaechter::fruehelooks; ++i)
+        waechter->pruefen();
+    EXPECT_EQ(uhr->interval(), Ttraywaechter::spaetintervall);
+    EXPECT_EQ(form->findChild<QSystemTrayIcon*>("tray"), nullptr);
     tray = true;
     waechter->pruefen();
     auto* icon = form->findChild<QSystemTrayIcon*>("tray");
