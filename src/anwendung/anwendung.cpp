@@ -170,7 +170,7 @@ void Tanwendung::minimiertsetzen(bool minimiert)
 
 void Tanwendung::grenzesetzen(double dm)
 {
-    einstellungen_.monatsgrenze = betragzutext(std::max(dm, 0.0), 0, 2, '.', 0);
+    einstellungen_.monatsgrenze = betragtext(Tbetrag::ausdm(std::max(dm, 0.0)));
 }
 
 double Tanwendung::grenze() const

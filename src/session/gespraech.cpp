@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "util/groessen.h"
 #include "util/zeittext.h"
 
 namespace {
@@ -106,7 +107,8 @@ int64_t Tgespraech::laenge(const Tmoment& jetzt) const
 
 int32_t angezeigtesekunden(int64_t laenge)
 {
-    return static_cast<int32_t>((std::max<int64_t>(laenge, 0) % hundertstelprotag + 50) / 100);
+    // The one rounding of a length, within the day the field shows.
+    return static_cast<int32_t>(Tdauer{std::max<int64_t>(laenge, 0) % hundertstelprotag}.ganzesekunden());
 }
 
 int32_t Tgespraech::dauersekunden(const Tmoment& jetzt) const

@@ -629,9 +629,10 @@ void Ttarifform::malen()
     }
     if (st.zeiger && verbleibend->value() != *st.zeiger)
         verbleibend->setValue(*st.zeiger);  // a value outside 0..1000 is not taken
-    const QString kosten = cp1252zuqstring(st.kostentext);
-    if (kostenfeld->text() != kosten)
-        kostenfeld->setText(kosten);
+    if (st.kostentext != gezeigterkostentext_) {
+        gezeigterkostentext_ = st.kostentext;
+        kostenfeld->setText(cp1252zuqstring(st.kostentext));
+    }
     if (kontext_.ersteinstanz && modemred->isHidden() == st.lamperot) {
         modemred->setVisible(st.lamperot);
         lampesetzen(st.lamperot);
@@ -641,7 +642,12 @@ void Ttarifform::malen()
     for (QToolButton* b : {auswahlweg, editnummer, loeschnummer})
         if (b->isEnabled() != gewaehlt)
             b->setEnabled(gewaehlt);
-    dialupzeigen();
+    // The dial button follows the entry and the call; the dial-out's own state comes by
+    // its signal, the modem settings from their dialog.
+    if (const std::pair<int, bool> wahl{st.eintrag, anwendung_.gespraech().laeuft()}; wahl != gezeigtewahl_) {
+        gezeigtewahl_ = wahl;
+        dialupzeigen();
+    }
     if (protokoll->isChecked() != st.protokoll) {
         const QSignalBlocker sperre(protokoll);
         protokoll->setChecked(st.protokoll);
@@ -650,13 +656,12 @@ void Ttarifform::malen()
         const QSignalBlocker sperre(modemueberwachung);
         modemueberwachung->setChecked(st.ueberwachung);
     }
-    const QString titel = QString::fromStdString(st.titel);
-    if (windowTitle() != titel)
-        setWindowTitle(titel);
-    if (tray_) {
-        const QString tipp = QString::fromStdString(st.traytipp);
-        if (tray_->toolTip() != tipp)
-            tray_->setToolTip(tipp);
+    if (st.titel != gezeigtertitel_ || st.traytipp != gezeigtertraytipp_) {
+        gezeigtertitel_ = st.titel;
+        gezeigtertraytipp_ = st.traytipp;
+        setWindowTitle(QString::fromStdString(st.titel));
+        if (tray_)
+            tray_->setToolTip(QString::fromStdString(st.traytipp));
     }
     meldungenzeigen();
 }
@@ -991,6 +996,7 @@ void Ttarifform::dialupClick()
     // A second press while it dials hangs up and starts nothing.
     const Tergebnis e = anwendung_.anwaehlenumschalten();
     malen();
+    dialupzeigen();  // a press that dialled nothing leaves the button as it was
     if (!e)
         wahlmelden(QString::fromStdString(e.grund()));
 }

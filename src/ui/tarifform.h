@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "anwendung/anwendung.h"
 #include "platform/kontext.h"
@@ -146,6 +147,10 @@ private:
     bool gittergemessen_ = false;
     uint64_t gezeigteliste_ = 0;
     std::string gezeigterdauertext_;
+    std::string gezeigterkostentext_;
+    std::string gezeigtertitel_;
+    std::string gezeigtertraytipp_;
+    std::pair<int, bool> gezeigtewahl_{-1, false};  // entry and call the dial button was shown for
 
     // Controls, named as their objectName.
     QFrame* frame3d = nullptr;

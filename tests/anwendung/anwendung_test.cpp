@@ -7,6 +7,8 @@
 #include "eintraege.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,7 +95,7 @@ TEST_F(Anwendung, ExactlyOneOfACellAndAnEntryIsCharged)
 TEST_F(Anwendung, TheLengthOfACallIsRoundedOnceForTheFieldTheTrayAndTheStatus)
 {
     bauen();
-    app->protokollsetzen(false);
+    app->protokollsetzen(true);
     uhr.vorstellen(60);  // 10:00:00.60
     app->start();
     for (int i = 0; i < 79; ++i)
@@ -110,7 +112,10 @@ TEST_F(Anwendung, TheLengthOfACallIsRoundedOnceForTheFieldTheTrayAndTheStatus)
     const auto status = fernantwortlesen(app->fernbefehl("STATUS").substr(0, app->fernbefehl("STATUS").size() - 1));
     ASSERT_TRUE(std::holds_alternative<Tfernstatus>(status));
     EXPECT_EQ(std::get<Tfernstatus>(status).dauer, "1:21");
-    EXPECT_EQ(Tdauer{8050}.ganzesekunden(), 81) << "the log's length by the same rounding";
+    // The log: Beginn cut to the second, Dauer the same length, Ende the one plus the other.
+    std::ifstream monat(verzeichnis / "M\xC3\xA4rz.96", std::ios::binary);
+    const std::string inhalt((std::istreambuf_iterator<char>(monat)), std::istreambuf_iterator<char>());
+    EXPECT_NE(inhalt.find("10:00:00  10:01:21  00:01:21"), std::string::npos) << inhalt;
 }
 
 TEST_F(Anwendung, TheStatusReportsTheLastCallThatRanNeverATypedPreview)
