@@ -9,6 +9,7 @@
 #include "platform/modulton.h"
 #include "ui/protokolldialog.h"
 #include "ui/zusatzfenster.h"
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,7 +59,11 @@ struct Laderfixture : ::testing::Test {
             if (QWidget* w = QApplication::activeModalWidget(); w && w != betrachter) {
                 const auto* box = qobject_cast<QMessageBox*>(w);
                 fenster.push_back({w->metaObject()->className(), box ? box->text() : w->windowTitle()});
-                w->close();
+                // The print preview saves the month as a PDF, as a user without a printer does.
+                if (auto* pdf = w->findChild<QAction*>("pdfspeichern"))
+                    pdf->trigger();
+                else
+                    w->close();
             }
         });
         waechter.start(5);
@@ -100,12 +105,11 @@ TEST_F(Laderfixture, TheViewerOpensTheAnalysisAndPrintsThroughTheWindowsModule)
     EXPECT_TRUE(geladen("libQt6Charts.so"));
     EXPECT_TRUE(geladen(zusatzmoduldatei));
 
-    // Without a printer the PDF goes where the user said; with one the preview comes up.
+    // The preview comes up, printer or not; its PDF button writes where the user said.
     dialog.findChild<QPushButton*>("druckmonat")->click();
-    ASSERT_EQ(fenster.size(), 2u);
-    if (fenster[1].klasse == "QPrintPreviewDialog")
-        GTEST_SKIP() << "a printer is installed here";
-    EXPECT_TRUE(fenster[1].text.contains(QString::fromStdString(pdf.string()))) << fenster[1].text.toStdString();
+    ASSERT_EQ(fenster.size(), 3u);
+    EXPECT_EQ(fenster[1].klasse, "QPrintPreviewDialog");
+    EXPECT_TRUE(fenster[2].text.contains(QString::fromStdString(pdf.string()))) << fenster[2].text.toStdString();
     std::string anfang(4, '\0');
     std::ifstream(pdf, std::ios::binary).read(anfang.data(), 4);
     EXPECT_EQ(anfang, "%PDF");
