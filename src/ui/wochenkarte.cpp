@@ -497,21 +497,21 @@ void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
     ziele_.insert(ziele_.end(), rangziele_.begin(), rangziele_.end() - zonenzahl);
     const QSignalBlocker sperre(ziel);
     ziel->clear();
-    for (const Tziel& z : ziele_)
-        ziel->addItem(cp1252zuqstring(zielname(z)));
+    for (const Twahltarif& z : ziele_)
+        ziel->addItem(cp1252zuqstring(z.name));
     const int wieder = ziel->findText(alttext);
-    ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : zonecity - 1);
+    ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : static_cast<int>(Ttarifzone::city) - 1);
 }
 
 void Twochenkarte::uebernehmen(const Ttelefonbuch& buch, const QString& dauertext)
 {
     const QSignalBlocker sperre(dauer);
-    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > 0 ? dauertext : QString::number(vorgabeminuten));
+    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > Tdauer{} ? dauertext : QString::number(vorgabeminuten));
     zielefuellen(buch);
     anzeigeaktualisieren();
 }
 
-double Twochenkarte::minuten() const
+Tdauer Twochenkarte::laenge() const
 {
     return dauerlesen(qstringzucp1252(dauer->text()));
 }
@@ -520,8 +520,8 @@ void Twochenkarte::anzeigeaktualisieren()
 {
     if (ziel->currentIndex() < 0 || size_t(ziel->currentIndex()) >= ziele_.size() || !karte)
         return;
-    const Tziel& z = ziele_[size_t(ziel->currentIndex())];
-    const double m = minuten();
+    const Ttarif& z = ziele_[size_t(ziel->currentIndex())].tarif;
+    const Tdauer m = laenge();
     Tagnummer montag = wochenmontag(datumzutag(woche->date()));
     if (tagzudatum(montag) != woche->date()) {
         const QSignalBlocker sperre(woche);
@@ -543,17 +543,23 @@ void Twochenkarte::anzeigeaktualisieren()
 void Twochenkarte::ranglisteaktualisieren()
 {
     const Tzeitpunkt moment = zeitpunktvon(zeitpunkt->dateTime());
-    const std::vector<Trang> rang = ::rangliste(rangziele_, minuten(), moment);
-    const Tagnummer tag = tagvon(moment);
-    const int32_t sekunde = sekundevon(moment);
-    rangliste->setRowCount(int(rang.size()));
-    for (size_t i = 0; i < rang.size(); ++i) {
-        const Tziel& z = rangziele_[rang[i].ziel];
-        const int band = zielband(z, tag, sekunde);
-        const QString texte[] = {QString::number(i + 1), cp1252zuqstring(zielname(z)),
-                                 band ? cp1252zuqstring(std::string(zeittext(band))) : QString::fromUtf8("eigener Tarif"),
-                                 QString::fromStdString(betragtext(rang[i].kosten)),
-                                 rang[i].abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang[i].abstand)) : QString()};
+    const Trangliste liste = ::rangliste(rangziele_, laenge(), moment);
+    const Tbeginn beginn = beginnvon(moment);
+    // The ranked destinations, then those of the tariff not in force then, without a rank.
+    std::vector<std::pair<const Trang*, QString>> zeilen;
+    for (size_t i = 0; i < liste.rang.size(); ++i)
+        zeilen.emplace_back(&liste.rang[i], QString::number(i + 1));
+    for (const Trang& r : liste.abseits)
+        zeilen.emplace_back(&r, QString::fromUtf8(abseitstext(moment)));
+    rangliste->setRowCount(int(zeilen.size()));
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        const Trang& r = *zeilen[i].first;
+        const Twahltarif& z = rangziele_[r.ziel];
+        const auto band = tarifband(z.tarif, beginn);
+        const QString texte[] = {zeilen[i].second, cp1252zuqstring(z.name),
+                                 band ? cp1252zuqstring(std::string(zeittext(*band))) : QString::fromUtf8("eigener Tarif"),
+                                 QString::fromStdString(betragtext(r.kosten)),
+                                 r.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(r.abstand)) : QString()};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)

@@ -74,7 +74,7 @@ public:
     void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
     Tkartenfeld* kartenfeld() const { return karte; }
     // The destinations of the chooser: the zones, then the entries.
-    const std::vector<Tziel>& ziele() const { return ziele_; }
+    const std::vector<Twahltarif>& ziele() const { return ziele_; }
 
 public slots:
     void anzeigeaktualisieren();
@@ -89,12 +89,12 @@ protected:
 private:
     QString dateifragen(const QString& titel, const QString& name, const QString& filter);
     bool speichern(const QString& datei, const std::string& bytes);
-    double minuten() const;
+    Tdauer laenge() const;
     void zielefuellen(const Ttelefonbuch& buch);
 
     const Tuhr& uhr_;
-    std::vector<Tziel> ziele_;
-    std::vector<Tziel> rangziele_;  // as the ranking breaks ties: the entries, then the zones
+    std::vector<Twahltarif> ziele_;
+    std::vector<Twahltarif> rangziele_;  // as the ranking breaks ties: the entries, then the zones
     Tdateiwahl dateiwahl_;
 
     QLineEdit* dauer = nullptr;

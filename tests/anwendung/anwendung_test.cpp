@@ -74,7 +74,7 @@ protected:
 TEST_F(Anwendung, ExactlyOneOfACellAndAnEntryIsCharged)
 {
     bauen({eintrag("0301234", "Oma")});
-    const Tzelle freizeitr50{zoner50 + 1, zeitfreizeit};
+    const Tzelle freizeitr50 = zellevon({Ttarifzeit::freizeit, Ttarifzone::r50});
     app->zellewaehlen(freizeitr50);
     EXPECT_TRUE(app->stand().zelleaktiv);
 
@@ -82,12 +82,13 @@ TEST_F(Anwendung, ExactlyOneOfACellAndAnEntryIsCharged)
     EXPECT_EQ(app->stand().eintrag, position("Oma"));
     EXPECT_FALSE(app->stand().zelleaktiv) << "while the entry counts the cell is not shown as the charge";
     EXPECT_EQ(app->stand().zelle, freizeitr50) << "the cell is kept, only inactive";
-    ASSERT_TRUE(app->gespraech().eintragstarif());
+    ASSERT_TRUE(app->gespraech().tarif());
+    EXPECT_TRUE(std::holds_alternative<Tnummertarif>(*app->gespraech().tarif()));
 
-    app->zellewaehlen({zonecity + 1, zeitvormittag});
+    app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));
     EXPECT_EQ(app->stand().eintrag, 0) << "a cell chosen drops the entry";
     EXPECT_TRUE(app->stand().zelleaktiv);
-    EXPECT_FALSE(app->gespraech().eintragstarif());
+    EXPECT_EQ(app->gespraech().tarif(), Ttarif{Tzonentarif{Ttarifzone::city}}) << "a call goes by the cell's zone";
     app->dauertippen("1:30");
     EXPECT_EQ(app->stand().kostentext, "0.12") << "City Vormittag: one unit of 90 s";
 }
@@ -125,7 +126,7 @@ TEST_F(Anwendung, TheStatusReportsTheLastCallThatRanNeverATypedPreview)
     app->dauertippen("5:30");
     EXPECT_EQ(app->fernbefehl("STATUS"), "OK FREI NUTZER -\n");
 
-    app->zellewaehlen({zonecity + 1, zeitvormittag});
+    app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));
     app->start();
     for (int i = 0; i < 80; ++i)
         ticken(100);

@@ -53,12 +53,12 @@ TEST_F(Wochenkartetest, ColoursFollowTheAmountsAndTheHalfHourNowIsFramed)
 {
     const auto w = oeffnen("5:30");
     auto* ziel = w->findChild<QComboBox*>("ziel");
-    ASSERT_EQ(ziel->currentText(), "City 96") << "the default";
-    ziel->setCurrentText("Fern 96");
+    ASSERT_EQ(ziel->currentText(), "City") << "the default";
+    ziel->setCurrentText("Fern");
     Tkartenfeld* k = w->kartenfeld();
     k->resize(k->sizeHint());
     const QImage bild = k->grab().toImage();
-    // Fern 96 for 5:30: 0.36 at night up to 3.48 in the morning.
+    // Fern for 5:30: 0.36 at night up to 3.48 in the morning.
     std::map<int64_t, QColor> farben;
     for (int d = 0; d < kartentage; ++d)
         for (int h = 0; h < halbstunden; ++h) {
@@ -111,16 +111,23 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
     EXPECT_EQ(k->accessibleName().toStdString(),
               "Wochenkarte, Mi 20.11. 10:00 (Bu\xC3\x9F- und Bettag): 0.24 DM, am billigsten");
 
-    // The ranking at its moment: the zones and both entries, cheapest first.
+    // The ranking at its moment: the zones of 1996 and both entries, cheapest first, then
+    // the zones of the tariff until 1995 without a rank.
     auto* rang = w->findChild<QTableWidget*>("rangliste");
     ASSERT_EQ(rang->rowCount(), zonenzahl + 2);
-    EXPECT_EQ(rang->item(0, 1)->text(), "Ort (bis 95)");
+    EXPECT_EQ(rang->item(0, 0)->text(), "1");
+    EXPECT_EQ(rang->item(0, 1)->text(), "City");
     EXPECT_EQ(rang->item(0, 4)->text(), "");
     w->findChild<QDateTimeEdit*>("zeitpunkt")->setDateTime(QDateTime(QDate(1996, 3, 9), QTime(12, 0)));
-    EXPECT_EQ(rang->item(1, 1)->text(), "City 96");
-    EXPECT_EQ(rang->item(1, 2)->text(), "Freizeittarif");
-    EXPECT_EQ(rang->item(1, 3)->text(), "0.24");
-    EXPECT_EQ(rang->item(1, 4)->text(), "+0.01");
+    EXPECT_EQ(rang->item(0, 1)->text(), "City");
+    EXPECT_EQ(rang->item(0, 2)->text(), "Freizeittarif");
+    EXPECT_EQ(rang->item(0, 3)->text(), "0.24");
+    EXPECT_EQ(rang->item(1, 1)->text(), "Oma");
+    EXPECT_EQ(rang->item(1, 4)->text(), "+0.60");
+    EXPECT_EQ(rang->item(6, 0)->text(), "bis 1995");
+    EXPECT_EQ(rang->item(6, 1)->text(), "Ort (bis 95)");
+    EXPECT_EQ(rang->item(6, 3)->text(), "0.23");
+    EXPECT_EQ(rang->item(6, 4)->text(), "") << "no rank, no difference";
 }
 
 TEST_F(Wochenkartetest, PngAndCsvAreWrittenForTheUserAlone)
