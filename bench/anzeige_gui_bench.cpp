@@ -53,6 +53,29 @@ void BM_anzeigeaktualisieren_24h(benchmark::State& state)
 }
 BENCHMARK(BM_anzeigeaktualisieren_24h)->Unit(benchmark::kMicrosecond);
 
+// The same day-long call charged by the grid: the zone's band walk over every band of the day.
+void BM_anzeigeaktualisieren_zone24h(benchmark::State& state)
+{
+    QTemporaryDir verzeichnis;
+    Tstelluhr uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+    Ttonaufnahme ton;
+    Tkontext kontext;
+    kontext.uhr = &uhr;
+    kontext.ton = &ton;
+    kontext.pfade = testpfade(verzeichnis.path().toStdString());
+    Ttarifform form(kontext);
+    form.zeitgeberuhr()->stop();
+    form.show();
+    form.findChild<QTableWidget*>("tarife")->setCurrentCell(4, 7);  // R200, Vormittag
+    form.StartClick();
+    uhr.vorstellensekunden(24 * 3600 - 1);
+
+    for (auto _ : state)
+        form.anzeigeaktualisieren();
+    state.SetLabel("cost " + form.gespraech().kostentext() + " DM");
+}
+BENCHMARK(BM_anzeigeaktualisieren_zone24h)->Unit(benchmark::kMicrosecond);
+
 // A refresh whose texts did not change: a typed duration, a grid cell chosen, no call.
 void BM_anzeigeaktualisieren_unveraendert(benchmark::State& state)
 {

@@ -37,21 +37,18 @@ struct Tkostenregel {
         Tkosten k;
         Tbetrag summe;
         for (;;) {
-            const auto minute = static_cast<int16_t>(t / minutenlaenge);
-            const Ttarifbaender b = tarifplan(wochenende, minute);
-            const std::optional<Ttarifzeit> band = bis1995(tarif.zone) ? b.bis95 : b.neu96;
-            const auto takt = band ? tariftakt(*band, tarif.zone) : std::nullopt;
-            const auto preis = band ? tarifpreis(*band, tarif.zone) : std::nullopt;
-            if (!takt || !preis)
-                return {};  // every minute of a day has a band in both tariffs
-            const int64_t l = takt->hundertstel;
-            k.band = band;
-            k.einheit = *takt;
+            // Every minute of a day has a row, and every row a band of both tariffs.
+            const auto e = zoneneinheit(tarif.zone, wochenende, static_cast<int16_t>(t / minutenlaenge));
+            if (!e)
+                return {};
+            const int64_t l = e->takt.hundertstel;
+            k.band = e->band;
+            k.einheit = e->takt;
             if (rest <= 0)
                 break;  // a call of no length: the band it would begin in, no unit
-            const int64_t rowende = (int64_t{tarifplanbis(wochenende, minute)} + 1) * minutenlaenge;
-            const int64_t n = std::min(einheitenzahl({rowende - t}, *takt), einheitenzahl({rest}, *takt));
-            summe += *preis * n;
+            const int64_t zeilenende = (int64_t{e->bis} + 1) * minutenlaenge;
+            const int64_t n = std::min(einheitenzahl({zeilenende - t}, e->takt), einheitenzahl({rest}, e->takt));
+            summe += e->preis * n;
             rest -= n * l;
             t += n * l;
             if (rest <= 0) {

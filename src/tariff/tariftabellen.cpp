@@ -41,14 +41,14 @@ constexpr const char* zeittexte[zeitenzahl] = {
     "Nachmittagstarif", "Mondscheintarif", "Nachttarif",
 };
 
-struct Planzeile {
+struct Zeile {
     int16_t von;  // first minute of the day, inclusive
     int16_t bis;  // last minute, inclusive
     Ttarifzeit bis95;
     Ttarifzeit neu96;
 };
 
-constexpr std::array<Planzeile, 8> werktagsplan{{
+constexpr std::array<Zeile, 8> werktagsplan{{
     {0, 119, billig, mondschein},     // 00:00 to 01:59
     {120, 299, billig, nacht},        // 02:00 to 04:59
     {300, 479, billig, freizeit},     // 05:00 to 07:59
@@ -59,7 +59,7 @@ constexpr std::array<Planzeile, 8> werktagsplan{{
     {1260, 1439, billig, mondschein}, // 21:00 to 23:59
 }};
 
-constexpr std::array<Planzeile, 3> wochenendplan{{
+constexpr std::array<Zeile, 3> wochenendplan{{
     {0, 359, billig, mondschein},     // 00:00 to 05:59
     {360, 1259, billig, freizeit},    // 06:00 to 20:59
     {1260, 1439, billig, mondschein}, // 21:00 to 23:59
@@ -73,10 +73,10 @@ constexpr int stelle(E wert, int n)
     return w >= 1 && w <= n ? w - 1 : -1;
 }
 
-const Planzeile* planzeile(bool wochenende, int16_t minute)
+const Zeile* planzeile(bool wochenende, int16_t minute)
 {
-    auto suchen = [minute](const auto& plan) -> const Planzeile* {
-        for (const Planzeile& z : plan)
+    auto suchen = [minute](const auto& plan) -> const Zeile* {
+        for (const Zeile& z : plan)
             if (minute >= z.von && minute <= z.bis)
                 return &z;
         return nullptr;
@@ -142,17 +142,22 @@ Ttarifbaender tarifplan(bool wochenende, int16_t minute)
     // Before 1996 a weekend day is cheap all day long, even at a minute that no row names.
     if (wochenende)
         b.bis95 = billig;
-    if (const Planzeile* z = planzeile(wochenende, minute)) {
+    if (const Zeile* z = planzeile(wochenende, minute)) {
         b.bis95 = z->bis95;
         b.neu96 = z->neu96;
     }
     return b;
 }
 
-int16_t tarifplanbis(bool wochenende, int16_t minute)
+std::optional<Tzoneneinheit> zoneneinheit(Ttarifzone zone, bool wochenende, int16_t minute)
 {
-    const Planzeile* z = planzeile(wochenende, minute);
-    return z ? z->bis : 1439;
+    const Zeile* zeile = planzeile(wochenende, minute);
+    const int z = stelle(zone, zonenzahl);
+    if (!zeile || z < 0)
+        return std::nullopt;
+    const Ttarifzeit band = bis1995(zone) ? zeile->bis95 : zeile->neu96;
+    const int b = stelle(band, zeitenzahl);
+    return Tzoneneinheit{band, {takttabelle[b][z]}, {preistabelle[b][z]}, zeile->bis};
 }
 
 std::optional<Ttarifzeit> bandinkraft(Ttarifzone zone, Tagnummer tag, int32_t sekunde)

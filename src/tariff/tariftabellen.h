@@ -66,9 +66,16 @@ struct Ttarifbaender {
     bool operator==(const Ttarifbaender&) const = default;
 };
 Ttarifbaender tarifplan(bool wochenende, int16_t minute);
-// The last minute of the schedule's row that holds a minute of the day: both bands stay
-// as they are up to its end. 1439 for a minute that no row holds.
-int16_t tarifplanbis(bool wochenende, int16_t minute);
+// What a zone charges for a unit that begins at a minute of a day: the band in force, the
+// length and price of its unit, and the last minute of the schedule's row, up to which
+// they stay. None for a minute that no row holds. One lookup for a walk through the bands.
+struct Tzoneneinheit {
+    Ttarifzeit band;
+    Tdauer takt;
+    Tbetrag preis;
+    int16_t bis;
+};
+std::optional<Tzoneneinheit> zoneneinheit(Ttarifzone zone, bool wochenende, int16_t minute);
 // The band in force in a zone's tariff at a second of a day; 86400 (the last half second
 // of a day, as the clock rounds it) is taken as the next day's midnight.
 std::optional<Ttarifzeit> bandinkraft(Ttarifzone zone, Tagnummer tag, int32_t sekunde);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calllog/auswertung.h"
 #include "phonebook/telefonbuch.h"
 #include "remote/fernbefehl.h"
 #include "stelluhr.h"
@@ -197,4 +198,95 @@ TEST_F(Anwendung, TheEndSavesStopsAndLogsOnceAndTellsWhatFailed)
     const std::vector<std::string> fehler = zweite.beenden();
     ASSERT_EQ(fehler.size(), 1u);
     EXPECT_NE(fehler[0].find("fehlt/WIN.INI"), std::string::npos) << fehler[0];
+}
+
+namespace {
+
+// The grid's cells by column and row: zone z in column z + 1, band b in row b.
+constexpr Tzelle ortnormal{2, 1}, cityfreizeit{5, 3}, cityvormittag{5, 4}, r50freizeit{6, 3}, r50vormittag{6, 4};
+
+// The entries of a month file after its heading.
+std::vector<std::string> eintragszeilen(const std::filesystem::path& datei)
+{
+    std::ifstream monat(datei, std::ios::binary);
+    std::vector<std::string> z;
+    for (std::string zeile; std::getline(monat, zeile);)
+        if (!zeile.empty() && zeile.rfind("Datum", 0) != 0)
+            z.push_back(zeile.substr(0, zeile.size() - (zeile.back() == '\r')));
+    return z;
+}
+
+}  // namespace
+
+// A meter left open from 08:58 with the Freizeit cell chosen: a call at 09:01 is charged
+// by Vormittag, its cell moves to that row, and its line names the zone.
+TEST_F(Anwendung, ACallChargedByTheGridGoesByTheBandInForceAndItsLineNamesTheZone)
+{
+    uhr.setzen({1996, 3, 4, 8, 58, 0, 0});
+    bauen();
+    app->protokollsetzen(true);
+    app->zellewaehlen(cityfreizeit);
+    app->dauertippen("3:01");
+    EXPECT_EQ(app->stand().kostentext, "0.24") << "a typed duration keeps its cell's amount";
+
+    uhr.vorstellensekunden(180);  // 09:01
+    app->start();
+    EXPECT_EQ(app->stand().zelle, cityvormittag) << "at Start the cell moves to the band in force";
+    for (int i = 0; i < 181; ++i)
+        ticken(100);
+    EXPECT_EQ(app->stand().kostentext, "0.36");
+    app->stopp();
+    EXPECT_EQ(app->stand().kostentext, "0.36");
+    const auto zeilen = eintragszeilen(verzeichnis / "M\xC3\xA4rz.96");
+    ASSERT_EQ(zeilen.size(), 1u);
+    EXPECT_EQ(zeilen[0], "04.M\xE4r.1996  09:01:00  09:04:01  00:03:01  0.36  0.36  City");
+}
+
+// A call from 08:59:30 under R50: its first unit of 45 s at Freizeit, the rest at
+// Vormittag, 26 s a unit; the cell follows the band when its unit begins.
+TEST_F(Anwendung, TheCellFollowsTheBandThatChargesTheCallAndTheLogGroupsByZone)
+{
+    uhr.setzen({1996, 3, 4, 8, 59, 30, 0});
+    bauen();
+    app->protokollsetzen(true);
+    app->zellewaehlen(r50freizeit);
+    app->start();
+    EXPECT_EQ(app->stand().zelle, r50freizeit);
+    for (int i = 0; i < 45; ++i)
+        ticken(100);
+    EXPECT_EQ(app->stand().zelle, r50freizeit) << "09:00:15, the Freizeit unit just filled";
+    ticken(100);
+    EXPECT_EQ(app->stand().zelle, r50vormittag) << "09:00:16, into the first Vormittag unit";
+    for (int i = 0; i < 74; ++i)
+        ticken(100);
+    EXPECT_EQ(app->stand().kostentext, "0.48") << "one unit of Freizeit, three of Vormittag";
+    app->stopp();
+
+    // A City call and one before 1996 beside it: the analysis sums each zone apart.
+    app->zellewaehlen(cityvormittag);
+    app->start();
+    ticken(9000);
+    app->stopp();
+    EXPECT_EQ(eintragszeilen(verzeichnis / "M\xC3\xA4rz.96").back().substr(43), "0.12  0.60  City");
+    std::vector<std::filesystem::path> nichtgelesen;
+    const Tjahresauswertung jahr =
+        jahrauswerten(1996, monatelisten(verzeichnis, 1996), uhr.jetzt(), nichtgelesen);
+    std::vector<std::pair<std::string, Tbetrag>> nummern;
+    for (const Tnummersumme& n : jahr.nummern)
+        nummern.emplace_back(n.eintrag, n.summe.kosten);
+    EXPECT_EQ(nummern, (std::vector<std::pair<std::string, Tbetrag>>{{"R50", Tbetrag{4800}}, {"City", Tbetrag{1200}}}));
+}
+
+TEST_F(Anwendung, BeforeNineteenNinetySixTheLineNamesTheZoneOfTheTariffThen)
+{
+    uhr.setzen({1995, 6, 12, 10, 0, 0, 0});  // a Monday
+    bauen();
+    app->protokollsetzen(true);
+    app->zellewaehlen(ortnormal);
+    app->start();
+    ticken(6000);
+    app->stopp();
+    const auto zeilen = eintragszeilen(verzeichnis / "Juni.95");
+    ASSERT_EQ(zeilen.size(), 1u);
+    EXPECT_EQ(zeilen[0], "12.Jun.1995  10:00:00  10:01:00  00:01:00  0.23  0.23  Ort (bis 95)");
 }

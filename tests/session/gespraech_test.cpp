@@ -353,3 +353,71 @@ TEST(Gespraech, ACallIntoNewYearIsChargedTheWeekendRateFromMidnight)
 }
 
 }  // namespace
+
+namespace {
+
+std::string mss(int64_t sekunden)
+{
+    const std::string s = std::to_string(sekunden % 60);
+    return std::to_string(sekunden / 60) + (s.size() < 2 ? ":0" : ":") + s;
+}
+
+}  // namespace
+
+// At every unit length of the grid, a length that ends on a unit's end costs exactly the
+// units it fills, a second less the same, a second more one unit more: typed into the
+// field (as minutes and seconds, and as minutes with decimals where that is exact) and as
+// the length of a call, up to an hour.
+TEST(Einheiten, ALengthOnAUnitsEndCostsTheUnitsItFillsAtEveryUnitLength)
+{
+    // A moment at which each band is in force for the next hour, on Monday 4 March 1996.
+    const std::pair<Ttarifzeit, Tzeitpunkt> baender[] = {
+        {normal, {1996, 3, 4, 9, 0, 0, 0}},      {billig, {1996, 3, 4, 18, 0, 0, 0}},
+        {freizeit, {1996, 3, 4, 18, 0, 0, 0}},   {vormittag, {1996, 3, 4, 9, 0, 0, 0}},
+        {nachmittag, {1996, 3, 4, 12, 0, 0, 0}}, {mondschein, {1996, 3, 4, 21, 0, 0, 0}},
+        {nacht, {1996, 3, 4, 2, 0, 0, 0}},
+    };
+    int zellen = 0;
+    for (const auto& [band, beginn] : baender)
+        for (Ttarifzone zone : allezonen) {
+            const auto takt = tariftakt(band, zone);
+            if (!takt)
+                continue;
+            const Tbetrag preis = *tarifpreis(band, zone);
+            const Tzelle c = zellevon({band, zone});
+            ++zellen;
+            const std::string wo = std::string(zeittext(band)) + " " + zonenname(zone);
+            auto getippt = [&](const std::string& text) {
+                const auto d = dauerwert(text);
+                return d ? gitterbetraege(*d)[size_t(c.zeile)][size_t(c.spalte)] : "no duration";
+            };
+            auto gespraech = [&](int64_t sekunden) {
+                Tstelluhr uhr(beginn);
+                Tgespraech g;
+                g.starten(moment(uhr), Tzonentarif{zone});
+                uhr.vorstellensekunden(sekunden);
+                const auto ende = g.stoppen(moment(uhr));
+                return ende && ende->kosten ? betragtext(*ende->kosten) : "no cost";
+            };
+            for (int64_t k = 1; k * takt->hundertstel <= 360000; ++k) {
+                const int64_t h = k * takt->hundertstel;
+                if (h % 100 != 0)
+                    continue;  // a typed text and a logged call have whole seconds
+                const int64_t s = h / 100;
+                const std::string voll = betragtext(preis * k), mehr = betragtext(preis * (k + 1));
+                EXPECT_EQ(getippt(mss(s)), voll) << wo << " " << mss(s);
+                EXPECT_EQ(getippt(mss(s - 1)), voll) << wo << " " << mss(s - 1);
+                EXPECT_EQ(getippt(mss(s + 1)), mehr) << wo << " " << mss(s + 1);
+                if (h % 60 == 0) {
+                    const int64_t hm = h / 60;  // hundredths of a minute
+                    const std::string rest = std::to_string(hm % 100);
+                    const std::string dezimal = std::to_string(hm / 100) + (rest.size() < 2 ? ",0" : ",") + rest;
+                    EXPECT_EQ(getippt(dezimal), voll) << wo << " " << dezimal;
+                }
+                EXPECT_EQ(gespraech(s), voll) << wo << " call of " << s << " s";
+                EXPECT_EQ(gespraech(s - 1), voll) << wo << " call of " << s - 1 << " s";
+                EXPECT_EQ(gespraech(s + 1), mehr) << wo << " call of " << s + 1 << " s";
+            }
+        }
+    EXPECT_EQ(zellen, 6 + 20) << "every cell of the grid, so every unit length";
+}
