@@ -357,7 +357,7 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
 {
     Tprotokolleintrag e;
     e.start = ende.start;
-    e.laenge = Tdauer{ende.laenge};
+    e.laenge = ende.laenge;
     e.kosten = ende.kosten;
     e.modem = ende.modem;
     // The entry, or the zone that charged a call without one.

@@ -43,7 +43,7 @@ std::optional<Tgespraechsende> Tgespraech::stoppen(const Tmoment& jetzt)
         return std::nullopt;
     laeuft_ = false;
     const int64_t s = zeitpunktzuhundertstel(start_);
-    const Tzeitpunkt ende = s < 0 ? jetzt.wand : hundertstelzuzeitpunkt(s + laenge(jetzt));
+    const Tzeitpunkt ende = s < 0 ? jetzt.wand : hundertstelzuzeitpunkt(s + laenge(jetzt).hundertstel);
     std::optional<Tbetrag> kosten;
     if (tarif_)
         kosten = gespraechskosten(*tarif_, start_, laenge(jetzt)).betrag;
@@ -94,15 +94,15 @@ Tfernwirkung Tgespraech::fernstoppen(const Tmoment& jetzt, std::optional<Tgespra
     return Tfernwirkung::gestoppt;
 }
 
-int64_t Tgespraech::laenge(const Tmoment& jetzt) const
+Tdauer Tgespraech::laenge(const Tmoment& jetzt) const
 {
-    return jetzt.lauf > startlauf_ ? jetzt.lauf - startlauf_ : 0;
+    return {jetzt.lauf > startlauf_ ? jetzt.lauf - startlauf_ : 0};
 }
 
-int32_t angezeigtesekunden(int64_t laenge)
+int32_t angezeigtesekunden(Tdauer laenge)
 {
     // The one rounding of a length, within the day the field shows.
-    return static_cast<int32_t>(Tdauer{std::max<int64_t>(laenge, 0) % hundertstelprotag}.ganzesekunden());
+    return static_cast<int32_t>(Tdauer{std::max<int64_t>(laenge.hundertstel, 0) % hundertstelprotag}.ganzesekunden());
 }
 
 int32_t Tgespraech::dauersekunden(const Tmoment& jetzt) const
@@ -129,9 +129,9 @@ std::optional<Tkosten> Tgespraech::kosten(const Tmoment& jetzt) const
     return gespraechskosten(*tarif_, start_, laenge(jetzt));
 }
 
-Tkosten gespraechskosten(const Ttarif& tarif, const Tzeitpunkt& start, int64_t laenge)
+Tkosten gespraechskosten(const Ttarif& tarif, const Tzeitpunkt& start, Tdauer laenge)
 {
-    Tdauer dauer{std::max<int64_t>(laenge, 0)};
+    Tdauer dauer{std::max<int64_t>(laenge.hundertstel, 0)};
     if (!std::holds_alternative<Tnummertarif>(tarif))
         dauer = Tdauer::sekunden(dauer.ganzesekunden());
     return ::kosten(tarif, beginnvon(start), dauer);

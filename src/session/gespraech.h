@@ -40,7 +40,7 @@ struct Tgespraechsende {
     std::optional<Tbetrag> kosten;  // the whole call under its tariff; none when unknown
     std::optional<Ttarif> tarif;    // what charged it; none when nothing did
     bool modem = false;             // the watch started it
-    int64_t laenge = 0;             // hundredths of a second, by the monotonic clock
+    Tdauer laenge;                  // by the monotonic clock
 };
 
 // The longest cost text kept, as shown in the cost field.
@@ -85,9 +85,9 @@ public:
     std::optional<Tnummertarif> eintragstarif() const;
 
     const Tzeitpunkt& startmoment() const { return start_; }
-    // The call's length in hundredths by the monotonic clock: never negative, and untouched
-    // when the wall clock is set back or forward during the call.
-    int64_t laenge(const Tmoment& jetzt) const;
+    // The call's length by the monotonic clock: never negative, and untouched when the
+    // wall clock is set back or forward during the call.
+    Tdauer laenge(const Tmoment& jetzt) const;
     // Seconds of the running call; whole days drop out, as the duration field shows it
     // ("0:00" again after 24 hours).
     int32_t dauersekunden(const Tmoment& jetzt) const;
@@ -114,14 +114,13 @@ private:
     std::string altkosten_;
 };
 
-// What a call of a length (hundredths, by the monotonic clock) from its start costs
+// What a call of a length (by the monotonic clock) from its start costs
 // under its tariff: under an entry's tariff every hundredth counts, as its walk counts
 // them; under any other the whole seconds that the call's log line and the duration
 // field show (whole days counted), so that the line's duration and its cost agree.
-Tkosten gespraechskosten(const Ttarif& tarif, const Tzeitpunkt& start, int64_t laenge);
+Tkosten gespraechskosten(const Ttarif& tarif, const Tzeitpunkt& start, Tdauer laenge);
 
 // The duration text of a number of seconds: "0:00", "0:09", "12:34", "0:0-9".
 std::string dauertext(int32_t sekunden);
-// The seconds the duration field shows for a length in hundredths: rounded, whole days
-// dropped.
-int32_t angezeigtesekunden(int64_t laenge);
+// The seconds the duration field shows for a length: rounded, whole days dropped.
+int32_t angezeigtesekunden(Tdauer laenge);

@@ -191,7 +191,7 @@ TEST(Gespraech, AClockThatJumpsChangesNeitherTheLengthNorTheCostNorTheMonth)
         ASSERT_TRUE(ende);
         EXPECT_EQ(ende->start, (Tzeitpunkt{1996, 3, 4, 23, 30, 0, 0}));
         EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 3, 4, 23, 30, 10, 0}));
-        EXPECT_EQ(ende->laenge, 1000);
+        EXPECT_EQ(ende->laenge, Tdauer{1000});
     }
     // Set back across a month start: logged into the month the call began in.
     {
@@ -212,7 +212,7 @@ TEST(Gespraech, AClockThatJumpsChangesNeitherTheLengthNorTheCostNorTheMonth)
         uhr.vorstellensekunden(5);
         EXPECT_EQ(g.kosten(moment(uhr))->betrag, Tbetrag{1200});
         EXPECT_EQ(g.dauertext(moment(uhr)), "0:05");
-        EXPECT_EQ(g.stoppen(moment(uhr))->laenge, 500);
+        EXPECT_EQ(g.stoppen(moment(uhr))->laenge, Tdauer{500});
     }
 }
 
@@ -256,13 +256,13 @@ TEST(Anzeige, TheCostOfAFinishedCallComesFromItsLength)
     const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
     const Ttarif stadt = Tzonentarif{Ttarifzone::city};
     auto text = [&](int64_t laenge, const Ttarif& tarif) {
-        return betragtext(*gespraechskosten(tarif, montag, laenge).betrag);
+        return betragtext(*gespraechskosten(tarif, montag, {laenge}).betrag);
     };
     EXPECT_EQ(text(130, stadt), "0.12");
     EXPECT_EQ(text(0, stadt), "0.00");
     EXPECT_EQ(text(9100, stadt), "0.24") << "91 s: two units of 90 s";
     EXPECT_EQ(text(9049, stadt), "0.12") << "the 90 s the line shows, however the hundredths fall";
-    EXPECT_EQ(gespraechskosten(Tbandzone{normal, city}, montag, 130).betrag, std::nullopt)
+    EXPECT_EQ(gespraechskosten(Tbandzone{normal, city}, montag, {130}).betrag, std::nullopt)
         << "no such combination";
     EXPECT_EQ(text(130, vorgabe(r50preset)), "0.12") << "the entry's tariff";
     EXPECT_EQ(text(2700, vorgabe(r50preset)), "0.24");
