@@ -545,27 +545,37 @@ void Twochenkarte::ranglisteaktualisieren()
     const Tzeitpunkt moment = zeitpunktvon(zeitpunkt->dateTime());
     const Trangliste liste = ::rangliste(rangziele_, laenge(), moment);
     const Tbeginn beginn = beginnvon(moment);
-    // The ranked destinations, then those of the tariff not in force then, without a rank.
-    std::vector<std::pair<const Trang*, QString>> zeilen;
-    for (size_t i = 0; i < liste.rang.size(); ++i)
-        zeilen.emplace_back(&liste.rang[i], QString::number(i + 1));
-    for (const Trang& r : liste.abseits)
-        zeilen.emplace_back(&r, QString::fromUtf8(abseitstext(moment)));
-    rangliste->setRowCount(int(zeilen.size()));
-    for (size_t i = 0; i < zeilen.size(); ++i) {
-        const Trang& r = *zeilen[i].first;
-        const Twahltarif& z = rangziele_[r.ziel];
+    // The ranked destinations; below a heading row ("bis 1995") those of the tariff not in
+    // force then, without a rank.
+    const int abseits = int(liste.rang.size());
+    rangliste->clearSpans();
+    rangliste->setRowCount(abseits + (liste.abseits.empty() ? 0 : 1 + int(liste.abseits.size())));
+    auto zeile = [&](int r, const Trang& rang, const QString& nummer) {
+        const Twahltarif& z = rangziele_[rang.ziel];
         const auto band = tarifband(z.tarif, beginn);
-        const QString texte[] = {zeilen[i].second, cp1252zuqstring(z.name),
+        const QString texte[] = {nummer, cp1252zuqstring(z.name),
                                  band ? cp1252zuqstring(std::string(zeittext(*band))) : QString::fromUtf8("eigener Tarif"),
-                                 QString::fromStdString(betragtext(r.kosten)),
-                                 r.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(r.abstand)) : QString()};
+                                 QString::fromStdString(betragtext(rang.kosten)),
+                                 rang.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang.abstand)) : QString()};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            rangliste->setItem(int(i), c, item);
+            rangliste->setItem(r, c, item);
         }
+    };
+    for (int i = 0; i < abseits; ++i)
+        zeile(i, liste.rang[size_t(i)], QString::number(i + 1));
+    if (!liste.abseits.empty()) {
+        auto* kopf = new QTableWidgetItem(QString::fromUtf8(abseitstext(moment)));
+        kopf->setFlags(Qt::ItemIsEnabled);
+        QFont fett = kopf->font();
+        fett.setBold(true);
+        kopf->setFont(fett);
+        rangliste->setItem(abseits, 0, kopf);
+        rangliste->setSpan(abseits, 0, 1, 5);
+        for (size_t i = 0; i < liste.abseits.size(); ++i)
+            zeile(abseits + 1 + int(i), liste.abseits[i], QString());
     }
     rangliste->resizeColumnToContents(0);
     rangliste->resizeColumnToContents(2);

@@ -112,9 +112,9 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
               "Wochenkarte, Mi 20.11. 10:00 (Bu\xC3\x9F- und Bettag): 0.24 DM, am billigsten");
 
     // The ranking at its moment: the zones of 1996 and both entries, cheapest first, then
-    // the zones of the tariff until 1995 without a rank.
+    // under a heading row the zones of the tariff until 1995 without a rank.
     auto* rang = w->findChild<QTableWidget*>("rangliste");
-    ASSERT_EQ(rang->rowCount(), zonenzahl + 2);
+    ASSERT_EQ(rang->rowCount(), zonenzahl + 2 + 1);
     EXPECT_EQ(rang->item(0, 0)->text(), "1");
     EXPECT_EQ(rang->item(0, 1)->text(), "City");
     EXPECT_EQ(rang->item(0, 4)->text(), "");
@@ -125,9 +125,11 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
     EXPECT_EQ(rang->item(1, 1)->text(), "Oma");
     EXPECT_EQ(rang->item(1, 4)->text(), "+0.60");
     EXPECT_EQ(rang->item(6, 0)->text(), "bis 1995");
-    EXPECT_EQ(rang->item(6, 1)->text(), "Ort (bis 95)");
-    EXPECT_EQ(rang->item(6, 3)->text(), "0.23");
-    EXPECT_EQ(rang->item(6, 4)->text(), "") << "no rank, no difference";
+    EXPECT_EQ(rang->columnSpan(6, 0), 5) << "a heading across the row";
+    EXPECT_EQ(rang->item(7, 0)->text(), "") << "no rank";
+    EXPECT_EQ(rang->item(7, 1)->text(), "Ort (bis 95)");
+    EXPECT_EQ(rang->item(7, 3)->text(), "0.23");
+    EXPECT_EQ(rang->item(7, 4)->text(), "") << "no rank, no difference";
 }
 
 TEST_F(Wochenkartetest, PngAndCsvAreWrittenForTheUserAlone)
