@@ -223,6 +223,7 @@ void Tanwendung::anzeigeaktualisieren()
 void Tanwendung::titelsetzen()
 {
     stand_.laeuft = gespraech_.laeuft();
+    stand_.stoppbar = stand_.laeuft || waehltgerade();
     // The dial-out's state first; else the month's limit, told in the title once passed.
     const Tbetrag grenze = Tbetrag::ausdm(this->grenze());
     if (grenze > Tbetrag{}) {
@@ -318,6 +319,7 @@ void Tanwendung::stopp()
     const bool protokollieren = einstellungen_.protokoll;
     if (auto ende = gespraech_.stoppen(jetzt()))
         gespraechbeendet(std::move(*ende), protokollieren);
+    titelsetzen();
 }
 
 void Tanwendung::ticken()
@@ -433,16 +435,20 @@ Tergebnis Tanwendung::anwaehlen()
     if (gespraech_.laeuft())
         return Tergebnis::fehler("W\xC3\xA4hrend eines Gespr\xC3\xA4" "chs wird nicht gew\xC3\xA4hlt");
     const Tmodemwerte& m = einstellungen_.modem;
-    return waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    const Tergebnis e = waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    titelsetzen();
+    return e;
 }
 
 Tergebnis Tanwendung::anwaehlenumschalten()
 {
-    if (waehltgerade()) {
+    Tergebnis e;
+    if (waehltgerade())
         waehler_->auflegen();
-        return {};
-    }
-    return anwaehlen();
+    else
+        e = anwaehlen();
+    titelsetzen();
+    return e;
 }
 
 // ---------------------------------------------------------------- the phone book
@@ -471,10 +477,9 @@ bool Tanwendung::buchvoll() const
 
 Tbucheintrag Tanwendung::neuereintrag() const
 {
-    if (stand_.eintrag > 0)
-        return telefonbuch_.eintrag(stand_.eintrag);
-    // A new record without a chosen entry: its standard rows span the whole day, so
-    // rates typed into them are shown and kept at the next edit.
+    // Empty whatever is chosen, so saving it unchanged never makes a copy of an entry.
+    // Its standard rows span the whole day, so rates typed into them are shown and kept
+    // at the next edit.
     Tbucheintrag neu;
     Tnummertarif t;
     for (int k = 9; k <= 10; ++k) {

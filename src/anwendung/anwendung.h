@@ -96,7 +96,8 @@ struct Tanzeigestand {
     // for nothing to tell.
     std::string statuszeile;
     bool grenzeueberschritten = false;  // this month's calls cost more than the limit
-    bool laeuft = false;          // a call runs: Stop can be pressed
+    bool laeuft = false;          // a call runs
+    bool stoppbar = false;        // a call runs or the modem dials: Stop ends it
     bool protokoll = false;
     bool ueberwachung = false;
     bool ton = true;
@@ -151,8 +152,8 @@ public:
 
     // ---- the phone book
     bool buchvoll() const;
-    // The record the editor opens for a new entry: a copy of the chosen one, or one whose
-    // standard rows span the whole day.
+    // The record the editor opens for a new entry, empty whatever is chosen: its standard
+    // rows span the whole day.
     Tbucheintrag neuereintrag() const;
     // Each saved at once; the result says why the file could not be written. The entry
     // added or edited becomes the chosen one; after a deletion none is chosen.

@@ -58,8 +58,11 @@ public slots:
     void auswertungClick();
     void exportClick();
     void vergleichClick();
+    // The selected rows to the clipboard, tab-separated (Ctrl+C).
+    void kopierenClick();
 
 protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void showEvent(QShowEvent* ereignis) override;
     void hideEvent(QHideEvent* ereignis) override;
 

@@ -181,9 +181,12 @@ private:
     QToolButton* loeschnummer = nullptr;
     QFrame* blackframe = nullptr;
     QTableWidget* tarife = nullptr;
+    QLabel* statuszeile = nullptr;
     QTimer* zeitgeber = nullptr;
     THHint* HHint1 = nullptr;
     QMenu* kontextmenue_ = nullptr;
     std::vector<QAction*> tonaktionen_;
+    std::vector<QAction*> stoppaktionen_;  // "Gespräch st&oppen" in the context and tray menus
     QSystemTrayIcon* tray_ = nullptr;
+    bool traylaeuft_ = false;              // the tray shows the icon of a running call
 };

@@ -244,14 +244,17 @@ TEST_F(Anwendung, TheDialOutShowsWhereverTheStateIsShown)
     const std::string antwort = app->fernbefehl("STATUS");
     EXPECT_EQ(fernwahllesen(antwort.substr(0, antwort.size() - 1)), besetzt);
     EXPECT_FALSE(app->stand().laeuft);
+    EXPECT_TRUE(app->stand().stoppbar) << "Stop hangs up";
 
     app->start();
     EXPECT_FALSE(modem.an) << "Start hangs up for the handset";
-    EXPECT_TRUE(app->stand().laeuft) << "Stop can be pressed";
+    EXPECT_TRUE(app->stand().laeuft);
+    EXPECT_TRUE(app->stand().stoppbar);
     EXPECT_EQ(app->stand().statuszeile, "");
     EXPECT_EQ(app->fernbefehl("STATUS").substr(0, 17), "OK LAEUFT NUTZER ");
     app->stopp();
     EXPECT_FALSE(app->stand().laeuft);
+    EXPECT_FALSE(app->stand().stoppbar);
 }
 
 // With a limit set the status line gives the month's total from its file, and once a
