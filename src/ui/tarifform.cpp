@@ -30,6 +30,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/mitteilung.h"
 #include "platform/qtext.h"
 #include "platform/waehlsteuerung.h"
 #include "calllog/auswertung.h"
@@ -164,7 +165,10 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
         anwendung_.zustandaktualisieren();
         malen();
     });
-    connect(wahl_, &Twahlsteuerung::beendet, this, &Ttarifform::wahlmelden);
+    connect(wahl_, &Twahlsteuerung::beendet, this, [this](const QString& meldung) {
+        mitteilen(QString::fromUtf8("Anwählen fehlgeschlagen"), meldung);
+        wahlmelden(meldung);
+    });
     tarifformzugang(this);  // what a screen reader learns of the window
 }
 
@@ -711,6 +715,10 @@ void Ttarifform::listezeigen()
 
 void Ttarifform::meldungenzeigen()
 {
+    // Without a tray the end of a call and the limit go to the desktop's notifications, in
+    // one notification when they come together.
+    QString mitteilungstitel;
+    QStringList mitteilung;
     for (Tmeldung& m : anwendung_.meldungenabholen()) {
         const QString text = QString::fromStdString(m.text);
         switch (m.art) {
@@ -719,13 +727,22 @@ void Ttarifform::meldungenzeigen()
             break;
         case Tmeldung::Art::gespraechsende:
             letztetraymeldung_ = text;
-            if (tray_ && tray_->isVisible())
+            if (trayda())
                 tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
+            else {
+                if (mitteilungstitel.isEmpty())
+                    mitteilungstitel = QString::fromUtf8("Gespräch beendet");
+                mitteilung.prepend(text);
+            }
             break;
         case Tmeldung::Art::grenze:
             letztegrenzmeldung_ = text;
-            if (tray_ && tray_->isVisible())
+            if (trayda())
                 tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
+            else {
+                mitteilungstitel = QString::fromUtf8("Monatsgrenze überschritten");
+                mitteilung.append(text);
+            }
             if (!imbeenden_)
                 QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
             break;
@@ -735,6 +752,19 @@ void Ttarifform::meldungenzeigen()
             break;
         }
     }
+    if (!mitteilung.isEmpty())
+        mitteilen(mitteilungstitel, mitteilung.join('\n'));
+}
+
+bool Ttarifform::trayda() const
+{
+    return tray_ && tray_->isVisible();
+}
+
+void Ttarifform::mitteilen(const QString& titel, const QString& text)
+{
+    if (!trayda() && kontext_.mitteilung)
+        kontext_.mitteilung->zeigen(titel, text);
 }
 
 void Ttarifform::anzeigeaktualisieren()

@@ -76,6 +76,7 @@ public:
     Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
+    QLabel* statuszeilefeld() const { return statuszeile; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
     Tnedittarif* nedittarif();
@@ -128,6 +129,9 @@ private:
     // The dial-out's button and menu entries as it stands; a dial-out that ended by itself told.
     void dialupzeigen();
     void wahlmelden(const QString& meldung);
+    // Where the desktop shows no tray, a message goes to its notifications instead.
+    bool trayda() const;
+    void mitteilen(const QString& titel, const QString& text);
 
     Tkontext& kontext_;
     Tanwendung anwendung_;
