@@ -6,6 +6,7 @@
 #include "calllog/protokollansicht.h"
 #include "platform/qtext.h"
 #include "ui/fensterplatz.h"
+#include "ui/meldung.h"
 #include "ui/protokollmodell.h"
 #include "ui/vergleichsdialog.h"
 #include "ui/zusatzfenster.h"
@@ -409,11 +410,7 @@ void Tprotokolldialog::FormHide()
 QString Tprotokolldialog::dateiwaehlen(const QString& titel, const QString& name,
                                       const QString& filter)
 {
-    // The data folder is offered first.
-    const QString vorschlag = pfadtext(kontext_.pfade.programmverzeichnis / fs::path(name.toStdString()));
-    if (dateiwahl_)
-        return dateiwahl_(titel, vorschlag, filter);
-    return QFileDialog::getSaveFileName(this, titel, vorschlag, filter);
+    return speicherorte_->fragen(this, titel, name, filter, dateiwahl_);
 }
 
 void Tprotokolldialog::druckmonatClick()
@@ -497,24 +494,32 @@ void Tprotokolldialog::exportClick()
     struct Wahl {
         QString text;
         Exportart art;
-        QString name;
-        QString filter;
     };
     const Wahl wahlen[] = {
-        {"&Monat " + m + " als CSV …", Exportart::monatcsv, "Protokoll " + m + ".csv", "CSV-Dateien (*.csv)"},
-        {"Monat " + m + " als &HTML …", Exportart::monathtml, "Protokoll " + m + ".html", "HTML-Dateien (*.html)"},
-        {"&Jahr " + j + " als CSV …", Exportart::jahrcsv, "Protokoll " + j + ".csv", "CSV-Dateien (*.csv)"},
-        {"J&ahr " + j + " als HTML …", Exportart::jahrhtml, "Protokoll " + j + ".html", "HTML-Dateien (*.html)"},
+        {"&Monat " + m + " als CSV …", Exportart::monatcsv},
+        {"Monat " + m + " als &HTML …", Exportart::monathtml},
+        {"&Jahr " + j + " als CSV …", Exportart::jahrcsv},
+        {"J&ahr " + j + " als HTML …", Exportart::jahrhtml},
     };
     for (const Wahl& w : wahlen)
         menue.addAction(w.text)->setData(static_cast<int>(w.art));
     QAction* gewaehlt = menue.exec(exportknopf->mapToGlobal(QPoint(0, exportknopf->height())));
-    if (!gewaehlt)
+    if (gewaehlt)
+        exportwaehlen(wahlen[gewaehlt->data().toInt()].art);
+}
+
+void Tprotokolldialog::exportwaehlen(Exportart art)
+{
+    const Tmonat* monat = aktuellermonat();
+    if (!monat)
         return;
-    const Wahl& w = wahlen[gewaehlt->data().toInt()];
-    const QString datei = dateiwaehlen("Exportieren", w.name, w.filter);
-    if (!datei.isEmpty())
-        exportieren(w.art, fs::path(datei.toStdString()));
+    const bool jahr = art == Exportart::jahrcsv || art == Exportart::jahrhtml;
+    const bool csv = art == Exportart::monatcsv || art == Exportart::jahrcsv;
+    const QString name = "Protokoll " + (jahr ? QString::number(monat->jahr) : cp1252zuqstring(monat->anzeige)) +
+                         (csv ? ".csv" : ".html");
+    const QString datei = dateiwaehlen("Exportieren", name, csv ? "CSV-Dateien (*.csv)" : "HTML-Dateien (*.html)");
+    if (!datei.isEmpty() && exportieren(art, fs::path(datei.toStdString())))
+        gespeichertmelden(this, titel, QString("Das Protokoll steht in der Datei %1.").arg(datei));
 }
 
 void Tprotokolldialog::auswertungClick()

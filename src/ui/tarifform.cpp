@@ -134,7 +134,7 @@ static Tanwendungsdienste dienstevon(const Tkontext& k)
 }
 
 Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
-    : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext))
+    : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext)), speicherorte_(&anwendung_)
 {
     setObjectName("tarifform");
     setWindowTitle(QString::fromStdString(titeltexte(kontext_.ersteinstanz, false, {}, {}).fenster));
@@ -176,8 +176,10 @@ Ttarifform::~Ttarifform() = default;
 
 Tprotokolldialog* Ttarifform::protokolldialog()
 {
-    if (!protokolldialog_)
+    if (!protokolldialog_) {
         protokolldialog_ = new Tprotokolldialog(kontext_, this);
+        protokolldialog_->setzspeicherorte(&speicherorte_);
+    }
     protokolldialog_->setzgrenze(anwendung_.grenze());
     return protokolldialog_;
 }
@@ -511,7 +513,10 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addAction("Monats&grenze...", this, &Ttarifform::monatsgrenzeClick);
     // The week map of what a call costs when, also on Alt+I ("billig").
     QAction* wochenkarte = kontextmenue_->addAction(QString::fromUtf8("&Wann ist es billig?..."), this, [this] {
-        wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(), dauer->text());
+        // The map's duration is its own, kept from the run before.
+        wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(),
+                           cp1252zuqstring(anwendung_.einstellungen().wochendauer), &speicherorte_,
+                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
     });
     wochenkarte->setObjectName("wochenkarte");
     wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));

@@ -13,6 +13,7 @@
 
 #include "anwendung/anwendung.h"
 #include "platform/kontext.h"
+#include "ui/speicherort.h"
 
 class QAction;
 class QCheckBox;
@@ -135,6 +136,7 @@ private:
 
     Tkontext& kontext_;
     Tanwendung anwendung_;
+    Tspeicherorte speicherorte_;  // where the save dialogs start, kept in the settings
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;
     QAction* traymeldungaktion_ = nullptr;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include "druckattrappe.h"
+#include "testhilfen.h"
 #include <map>
 #include <memory>
 
@@ -89,6 +90,17 @@ struct Protokollfixture : ::testing::Test {
     {
         std::ofstream(pfad / name, std::ios::binary) << inhalt;
     }
+    // The user's documents folder as the desktop names it (XDG user dirs), made in the
+    // test's folder.
+    fs::path dokumenteeinrichten()
+    {
+        const fs::path dokumente = pfad / "Dokumente";
+        fs::create_directories(pfad / "xdg");
+        fs::create_directories(dokumente);
+        std::ofstream(pfad / "xdg" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << dokumente.string() << "\"\n";
+        umgebung.setzen("XDG_CONFIG_HOME", (pfad / "xdg").c_str());
+        return dokumente;
+    }
     QComboBox* monate() { return dialog->findChild<QComboBox*>("protokolle"); }
     QTableView* liste() { return dialog->findChild<QTableView*>("protokollliste"); }
     int anzahl() { return liste()->model()->rowCount(); }
@@ -126,6 +138,7 @@ struct Protokollfixture : ::testing::Test {
     QTimer boxwaechter;
     std::vector<Meldung> meldungen;
     std::unique_ptr<Tprotokolldialog> dialog;
+    Tumgebung umgebung;
 };
 
 TEST_F(Protokollfixture, FormAndControls)
@@ -642,6 +655,7 @@ TEST_F(Protokollfixture, ExportOfTheMonthAndOfItsYear)
 // With or without a printer the preview comes first; its PDF button asks where the file goes.
 TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
 {
+    const fs::path dokumente = dokumenteeinrichten();
     kontext.drucker = qtdruckerfabrik(pfad);
     schreiben("März.96", maerz96);
     uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
@@ -673,8 +687,8 @@ TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
     knopf("druckmonat")->click();
     EXPECT_EQ(vorschauen, 1);
     EXPECT_TRUE(knopfda);
-    // Declined: nothing is written and nothing is said.
-    EXPECT_EQ(vorschlag, QString::fromStdString((pfad / "Protokoll März 1996.pdf").string()));
+    // Declined: nothing is written and nothing is said. The dialog starts in the documents folder.
+    EXPECT_EQ(vorschlag, QString::fromStdString((dokumente / "Protokoll März 1996.pdf").string()));
     EXPECT_FALSE(fs::exists(pfad / "Protokoll März 1996.pdf"));
     EXPECT_TRUE(meldungen.empty());
     EXPECT_TRUE(knopf("druckmonat")->isEnabled());
@@ -692,6 +706,45 @@ TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
               fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.contains(antwort));
+
+    // The next PDF starts where the last one went; another kind of file in its own folder.
+    antwort.clear();
+    knopf("druckmonat")->click();
+    EXPECT_EQ(vorschlag, QString::fromStdString((pfad / "anderswo" / "Protokoll März 1996.pdf").string()));
+    dialog->exportwaehlen(Tprotokolldialog::Exportart::monatcsv);
+    EXPECT_EQ(vorschlag, QString::fromStdString((dokumente / "Protokoll März 1996.csv").string()));
+}
+
+// Every export says where it wrote the file, without holding up the window.
+TEST_F(Protokollfixture, AnExportSaysWhereItWroteTheFile)
+{
+    const fs::path dokumente = dokumenteeinrichten();
+    schreiben("M\xC3\xA4rz.96", maerz96);
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    QString vorschlag;
+    dialog->setzdateiwahl([&](const QString&, const QString& v, const QString&) {
+        vorschlag = v;
+        return v;
+    });
+    zeigen();
+    const struct { Tprotokolldialog::Exportart art; const char* name; } faelle[] = {
+        {Tprotokolldialog::Exportart::monatcsv, "Protokoll März 1996.csv"},
+        {Tprotokolldialog::Exportart::jahrhtml, "Protokoll 1996.html"},
+    };
+    for (const auto& f : faelle) {
+        const QString datei = QString::fromStdString((dokumente / f.name).string());
+        dialog->exportwaehlen(f.art);
+        EXPECT_EQ(vorschlag, datei);
+        EXPECT_TRUE(fs::exists(dokumente / f.name)) << f.name;
+        QStringList gesagt;
+        for (QMessageBox* box : dialog->findChildren<QMessageBox*>("gespeichert")) {
+            EXPECT_FALSE(box->isModal());
+            gesagt << box->text();
+            delete box;
+        }
+        EXPECT_EQ(gesagt, QStringList{QString("Das Protokoll steht in der Datei %1.").arg(datei)});
+    }
+    EXPECT_TRUE(meldungen.empty());
 }
 
 TEST(Tqtdrucker, TextWidthsFromThePrintersFont)
