@@ -324,6 +324,13 @@ void Tauswertungsdialog::diagrammzeichnen()
     delete alt;
 }
 
+void Tauswertungsdialog::changeEvent(QEvent* ereignis)
+{
+    QDialog::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::PaletteChange && diagramm && diagramm->chart())
+        diagrammzeichnen();
+}
+
 bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
 {
     // Into memory first, then written like the other files of the user's data: whole or

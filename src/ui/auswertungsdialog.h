@@ -38,6 +38,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* ereignis) override;
+    // A theme changed while the window is open: the chart takes its new colours.
+    void changeEvent(QEvent* ereignis) override;
 
 private:
     void tabellenfuellen();
@@ -52,7 +54,7 @@ private:
     QComboBox* jahre;
     QLabel* laufend;
     QLabel* hinweis;
-    QChartView* diagramm;
+    QChartView* diagramm = nullptr;
     QTableWidget* monatstabelle;
     QTableWidget* nummerntabelle;
     QPushButton* pngknopf;
