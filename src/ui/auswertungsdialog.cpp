@@ -318,10 +318,12 @@ bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
     QByteArray bild;
     QBuffer puffer(&bild);
     puffer.open(QIODevice::WriteOnly);
-    if (!diagramm->grab().save(&puffer, "PNG") || !dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())))) {
-        QMessageBox::critical(this, "Auswertung",
-                              QString("Die Datei %1 kann nicht geschrieben werden.")
-                                  .arg(bytezuqstring(ziel.string())));
+    const Tergebnis geschrieben =
+        diagramm->grab().save(&puffer, "PNG")
+            ? dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())), Trechte::privat)
+            : Tergebnis::fehler("Das Bild l\u00e4sst sich nicht erzeugen");
+    if (!geschrieben) {
+        QMessageBox::critical(this, "Auswertung", bytezuqstring(schreibfehlertext(ziel, geschrieben.grund())));
         return false;
     }
     return true;
