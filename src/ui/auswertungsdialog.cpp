@@ -18,8 +18,10 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -117,6 +119,26 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     oben->addWidget(pngknopf);
     oben->addWidget(schliessen);
 
+    // Shown while a year's months are read.
+    lesezeile = new QWidget(this);
+    lesezeile->setObjectName("lesezeile");
+    auto* lesen = new QHBoxLayout(lesezeile);
+    lesen->setContentsMargins(0, 0, 0, 0);
+    lesetext = new QLabel(lesezeile);
+    lesetext->setObjectName("lesetext");
+    fortschritt = new QProgressBar(lesezeile);
+    fortschritt->setObjectName("fortschritt");
+    fortschritt->setRange(0, 1000);
+    fortschritt->setTextVisible(false);
+    fortschritt->setAccessibleName("Fortschritt beim Lesen");
+    abbrechen = new QPushButton("&Abbrechen", lesezeile);
+    abbrechen->setObjectName("abbrechen");
+    abbrechen->setAutoDefault(false);
+    lesen->addWidget(lesetext);
+    lesen->addWidget(fortschritt, 1);
+    lesen->addWidget(abbrechen);
+    lesezeile->hide();
+
     laufend = new QLabel(this);
     laufend->setObjectName("laufend");
     laufend->setWordWrap(true);
@@ -147,6 +169,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
 
     auto* spalte = new QVBoxLayout(this);
     spalte->addLayout(oben);
+    spalte->addWidget(lesezeile);
     spalte->addWidget(laufend);
     spalte->addLayout(mitte, 3);
     spalte->addWidget(nummerntabelle, 2);
@@ -155,7 +178,20 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     connect(jahre, &QComboBox::currentIndexChanged, this, &Tauswertungsdialog::jahreChange);
     connect(pngknopf, &QPushButton::clicked, this, &Tauswertungsdialog::pngClick);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
+    connect(abbrechen, &QPushButton::clicked, this, &Tauswertungsdialog::abbrechenClick);
     jahreChange();
+}
+
+Tauswertungsdialog::~Tauswertungsdialog()
+{
+    lesenbeenden();
+}
+
+void Tauswertungsdialog::done(int ergebnis)
+{
+    // A window that closes reads no further.
+    lesenbeenden();
+    QDialog::done(ergebnis);
 }
 
 void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
@@ -167,10 +203,87 @@ void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
 
 void Tauswertungsdialog::jahreChange()
 {
-    const int jahr = jahre->currentData().toInt();
-    std::vector<fs::path> nichtgelesen;
-    auswertung_ = jahrauswerten(jahr, monate_, kontext_.uhr->jetzt(), nichtgelesen);
+    lesenbeginnen(jahre->currentData().toInt());
+}
 
+void Tauswertungsdialog::lesenbeginnen(int jahr)
+{
+    lesenbeenden();
+    auto lauf = std::make_shared<Tleselauf>();
+    lauf_ = lauf;
+    // The thread gets copies of all it needs: the clock and the list stay with the window.
+    std::vector<Tmonat> monate;
+    for (const Tmonat& m : monate_)
+        if (m.jahr == jahr)
+            monate.push_back(m);
+    const Tzeitpunkt jetzt = kontext_.uhr->jetzt();
+    lesetext->setText(QString("Die Monate von %1 werden gelesen …").arg(jahr));
+    fortschritt->setValue(0);
+    lesezeile->show();
+    pngknopf->setEnabled(false);
+    leser_ = std::thread([this, lauf, jahr, jetzt, monate = std::move(monate)] {
+        int gemeldet = 0;
+        lauf->auswertung = jahrauswerten(jahr, monate, jetzt, lauf->nichtgelesen, [&](int promille) {
+            if (promille > gemeldet) {
+                gemeldet = promille;
+                QMetaObject::invokeMethod(
+                    this, [this, lauf, promille] { fortschrittzeigen(lauf, promille); }, Qt::QueuedConnection);
+            }
+            return !lauf->abbrechen.load();
+        });
+        if (lauf->auswertung)
+            QMetaObject::invokeMethod(this, [this, lauf] { gelesen(lauf); }, Qt::QueuedConnection);
+    });
+}
+
+void Tauswertungsdialog::lesenbeenden()
+{
+    if (lauf_)
+        lauf_->abbrechen = true;
+    // The reading stops within a piece of a month; what it reports later is dropped.
+    if (leser_.joinable())
+        leser_.join();
+    lauf_.reset();
+    lesezeile->hide();
+}
+
+void Tauswertungsdialog::fortschrittzeigen(const std::shared_ptr<Tleselauf>& lauf, int promille)
+{
+    if (lauf == lauf_)
+        fortschritt->setValue(promille);
+}
+
+void Tauswertungsdialog::gelesen(const std::shared_ptr<Tleselauf>& lauf)
+{
+    if (lauf != lauf_)
+        return;
+    // The thread has left its result and ends.
+    leser_.join();
+    auswertung_ = std::move(*lauf->auswertung);
+    nichtgelesen_ = std::move(lauf->nichtgelesen);
+    lauf_.reset();
+    lesezeile->hide();
+    gezeigt_ = true;
+    pngknopf->setEnabled(true);
+    jahrzeigen();
+}
+
+void Tauswertungsdialog::abbrechenClick()
+{
+    lesenbeenden();
+    if (!gezeigt_) {
+        reject();
+        return;
+    }
+    // Back to the year that is shown.
+    const QSignalBlocker still(jahre);
+    jahre->setCurrentIndex(jahre->findData(auswertung_.jahr));
+    pngknopf->setEnabled(true);
+}
+
+void Tauswertungsdialog::jahrzeigen()
+{
+    const int jahr = auswertung_.jahr;
     if (auswertung_.laufend) {
         laufend->setText(QString("%1 %2 bisher: %3 DM – bei diesem Tempo bis zum Monatsende: %4 DM")
                              .arg(cp1252zuqstring(langermonatsname(auswertung_.laufendermonat)))
@@ -190,9 +303,9 @@ void Tauswertungsdialog::jahreChange()
         hinweise << QString::fromStdString(nichtlesbartext(auswertung_.nichtlesbar));
     if (auswertung_.gesamt.unbekannt > 0)
         hinweise << gespraeche(auswertung_.gesamt.unbekannt) + " ohne bekannte Kosten";
-    if (!nichtgelesen.empty()) {
+    if (!nichtgelesen_.empty()) {
         QStringList namen;
-        for (const auto& f : nichtgelesen)
+        for (const auto& f : nichtgelesen_)
             namen << bytezuqstring(f.filename().string());
         hinweise << QString::fromUtf8("nicht gelesen (zu groß oder nicht lesbar): %1").arg(namen.join(", "));
     }
