@@ -222,17 +222,22 @@ void Tauswertungsdialog::lesenbeginnen(int jahr)
     lesezeile->show();
     pngknopf->setEnabled(false);
     leser_ = std::thread([this, lauf, jahr, jetzt, monate = std::move(monate)] {
-        int gemeldet = 0;
-        lauf->auswertung = jahrauswerten(jahr, monate, jetzt, lauf->nichtgelesen, [&](int promille) {
-            if (promille > gemeldet) {
-                gemeldet = promille;
-                QMetaObject::invokeMethod(
-                    this, [this, lauf, promille] { fortschrittzeigen(lauf, promille); }, Qt::QueuedConnection);
+        // The window learns of news through its event queue; what the news is lies in the
+        // shared reading, so no data of the thread's travels with the call.
+        const auto melden = [this, &lauf] {
+            if (!lauf->gemeldet.exchange(true))
+                QMetaObject::invokeMethod(this, "lesermeldung", Qt::QueuedConnection);
+        };
+        auto w = jahrauswerten(jahr, monate, jetzt, lauf->nichtgelesen, [&](int promille) {
+            if (promille > lauf->promille.load()) {
+                lauf->promille = promille;
+                melden();
             }
             return !lauf->abbrechen.load();
         });
-        if (lauf->auswertung)
-            QMetaObject::invokeMethod(this, [this, lauf] { gelesen(lauf); }, Qt::QueuedConnection);
+        lauf->auswertung = std::move(w);
+        lauf->fertig = true;
+        melden();
     });
 }
 
@@ -240,29 +245,32 @@ void Tauswertungsdialog::lesenbeenden()
 {
     if (lauf_)
         lauf_->abbrechen = true;
-    // The reading stops within a piece of a month; what it reports later is dropped.
+    // The reading stops within a piece of a month; news it sent meanwhile finds none.
     if (leser_.joinable())
         leser_.join();
     lauf_.reset();
     lesezeile->hide();
 }
 
-void Tauswertungsdialog::fortschrittzeigen(const std::shared_ptr<Tleselauf>& lauf, int promille)
+void Tauswertungsdialog::lesermeldung()
 {
-    if (lauf == lauf_)
-        fortschritt->setValue(promille);
-}
-
-void Tauswertungsdialog::gelesen(const std::shared_ptr<Tleselauf>& lauf)
-{
-    if (lauf != lauf_)
+    // News of a reading stopped meanwhile is of the one under way, if any.
+    const std::shared_ptr<Tleselauf> lauf = lauf_;
+    if (!lauf)
+        return;
+    lauf->gemeldet = false;
+    fortschritt->setValue(lauf->promille.load());
+    // The bar's news may have stopped the reading (Abbrechen at once).
+    if (lauf != lauf_ || !lauf->fertig.load())
         return;
     // The thread has left its result and ends.
     leser_.join();
-    auswertung_ = std::move(*lauf->auswertung);
-    nichtgelesen_ = std::move(lauf->nichtgelesen);
     lauf_.reset();
     lesezeile->hide();
+    if (!lauf->auswertung)
+        return;
+    auswertung_ = std::move(*lauf->auswertung);
+    nichtgelesen_ = std::move(lauf->nichtgelesen);
     gezeigt_ = true;
     pngknopf->setEnabled(true);
     jahrzeigen();

@@ -54,18 +54,22 @@ protected:
     void showEvent(QShowEvent* ereignis) override;
 
 private:
-    // One reading: asked to stop by the window, its result left by the thread. The
-    // reports it posts hold it, so a new reading is never taken for an old one.
+    // One reading, shared by the window and its thread: the window asks it to stop; the
+    // thread tells how far it is and leaves its result, then calls lesermeldung (once
+    // for any number of news that came meanwhile).
     struct Tleselauf {
         std::atomic<bool> abbrechen = false;
-        std::optional<Tjahresauswertung> auswertung;  // written by the thread before it reports
+        std::atomic<int> promille = 0;
+        std::atomic<bool> fertig = false;
+        std::atomic<bool> gemeldet = false;  // a call of lesermeldung is on its way
+        // Written by the thread before fertig, read by the window after the join.
+        std::optional<Tjahresauswertung> auswertung;
         std::vector<std::filesystem::path> nichtgelesen;
     };
     void lesenbeginnen(int jahr);
     void lesenbeenden();
-    // What the reading's thread reports; a report of a reading stopped meanwhile is dropped.
-    void fortschrittzeigen(const std::shared_ptr<Tleselauf>& lauf, int promille);
-    void gelesen(const std::shared_ptr<Tleselauf>& lauf);
+    // The thread's news on the window's thread: the progress, or the year read.
+    Q_INVOKABLE void lesermeldung();
     void jahrzeigen();
     void tabellenfuellen();
     void diagrammzeichnen();
