@@ -209,6 +209,7 @@ std::string gebrauchstext()
            "  --jahr JJJJ          das Protokoll eines ganzen Jahres\n"
            "  --start, --stop      startet oder stoppt im laufenden Kostometer ein Gespr\xC3\xA4" "ch\n"
            "  --status             zeigt, ob im laufenden Kostometer ein Gespr\xC3\xA4" "ch l\xC3\xA4uft\n"
+           "                       oder das Modem einen Eintrag w\xC3\xA4hlt\n"
            "  --waehlen TEXT       das laufende Kostometer w\xC3\xA4hlt den Eintrag (Bemerkung oder\n"
            "                       Nummer) mit dem Modem\n"
            "  --datenordner ORDNER Ordner des Telefonbuchs und der Monatsdateien\n";

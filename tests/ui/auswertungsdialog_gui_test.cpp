@@ -9,6 +9,7 @@
 #include "util/cp1252.h"
 #include "ui/vergleichsdialog.h"
 #include <QApplication>
+#include <QAbstractAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -140,6 +141,31 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
     EXPECT_EQ(anfang, "\x89PNG");
     EXPECT_EQ(fs::status(pfad / "bild.png").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// On a dark theme the chart is dark as well, its texts light.
+TEST_F(Auswertungfixture, TheChartTakesItsColoursFromThePalette)
+{
+    Tauswertungsdialog fenster(kontext, monatelisten(pfad, 1996), 1996, 10.0);
+    QPalette dunkel;
+    for (auto rolle : {QPalette::Window, QPalette::Base})
+        dunkel.setColor(rolle, QColor(35, 35, 35));
+    dunkel.setColor(QPalette::WindowText, QColor(225, 225, 225));
+    dunkel.setColor(QPalette::Text, QColor(225, 225, 225));
+    fenster.setPalette(dunkel);
+    QChart* chart = teil<QChartView>(fenster, "diagramm")->chart();
+    EXPECT_EQ(chart->backgroundBrush().color(), QColor(35, 35, 35));
+    EXPECT_EQ(chart->titleBrush().color(), QColor(225, 225, 225));
+    for (QAbstractAxis* achse : chart->axes())
+        EXPECT_EQ(achse->labelsColor(), QColor(225, 225, 225));
+    fenster.show();
+    QApplication::processEvents();
+    const QImage bild = teil<QChartView>(fenster, "diagramm")->grab().toImage();
+    int hell = 0;
+    for (int y = 0; y < bild.height(); y += 2)
+        for (int x = 0; x < bild.width(); x += 2)
+            hell += bild.pixelColor(x, y).lightness() > 200;
+    EXPECT_LT(hell * 4, bild.width() * bild.height() / 10) << "no white block";
 }
 
 TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
