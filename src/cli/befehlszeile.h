@@ -15,7 +15,10 @@
 #include "util/groessen.h"
 #include "util/uhr.h"
 
-enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste, waehlen };
+enum class Tauftrag {
+    fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste, waehlen,
+    anbieterliste, anbietereinlesen,
+};
 enum class Tformat { keins, csv, html };
 
 struct Tbefehl {
@@ -30,6 +33,9 @@ struct Tbefehl {
     Tformat format = Tformat::keins;      // --csv, --html
     std::optional<std::string> ab;        // --woche --ab JJJJ-MM-TT
     bool halbstunden = false;             // --woche --halbstunden
+    std::optional<std::string> anbieter;  // --anbieter NAME with --kosten or --waehlen, UTF-8
+    std::optional<std::string> ziel;      // --ziel ZIEL: a zone's name or a number
+    std::filesystem::path preisliste;     // --anbieter-einlesen DATEI
     std::vector<std::string> qtargumente; // the window's arguments for Qt, in their order
 };
 

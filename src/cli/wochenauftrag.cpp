@@ -1,5 +1,7 @@
 #include "cli/wochenauftrag.h"
 
+#include "cli/anbieterauftrag.h"
+
 #include <cstdio>
 #include <variant>
 
@@ -162,6 +164,8 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
                               std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) +
                               "); --zeitpunkt nennt einen Zeitpunkt darin");
     }
+    if (befehl.ziel)
+        return zielrangauftrag(befehl, pfade, dauer, moment);
     auto gelesen = buchlesen(pfade, true);
     if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
         return *f;

@@ -74,6 +74,8 @@ const Schluessel schluessel[] = {
     {"Ordner HTML", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerhtml; }, 4095, 4095, 0, 0, true},
     {"Ordner PDF", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerpdf; }, 4095, 4095, 0, 0, true},
     {"Ordner PNG", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerpng; }, 4095, 4095, 0, 0, true},
+    // The provider chosen last, by its name; empty for the Telekom.
+    {"Anbieter", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.anbieter; }, 40, 40, 0, 0, true},
 };
 
 int imbereich(const Schluessel& s, int wert)

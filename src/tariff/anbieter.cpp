@@ -1,5 +1,7 @@
 #include "tariff/anbieter.h"
 
+#include <cstdio>
+
 #include "util/cp1252.h"
 
 const char* const telekomname = "Telekom";
@@ -158,4 +160,60 @@ const Tpreiszeile* zeileinkraft(const std::vector<Tpreiszeile>& zeilen, Tagnumme
 const Tpreiszeile* zeileinkraft(const std::vector<Tpreiszeile>& zeilen, Tagnummer tag, int16_t minute)
 {
     return tag < 0 || tag > letztertag ? nullptr : zeileinkraft(zeilen, tag, tagesart(tag), minute);
+}
+
+std::string pfennigtext(int64_t wert)
+{
+    std::string t = std::to_string(wert / preiseinheit);
+    const int64_t bruch = wert % preiseinheit;
+    if (bruch == 0)
+        return t;
+    char p[24];
+    std::snprintf(p, sizeof p, "%04lld", static_cast<long long>(bruch));
+    std::string b = p;
+    b.erase(b.find_last_not_of('0') + 1);
+    return t + "," + b;
+}
+
+namespace {
+
+std::string uhrtext(int16_t minute)
+{
+    char p[16];
+    std::snprintf(p, sizeof p, "%02d:%02d", minute / 60, minute % 60);
+    return p;
+}
+
+std::string tagtext(Tagnummer tag)
+{
+    int16_t t = 0, m = 0, j = 0;
+    tagnummerzudatum(tag, t, m, j);
+    char p[32];
+    std::snprintf(p, sizeof p, "%02d.%02d.%04d", t, m, j);
+    return p;
+}
+
+}  // namespace
+
+std::string zeitraumtext(const Tpreiszeile& z)
+{
+    return uhrtext(z.von) + "-" + uhrtext(z.bis);
+}
+
+std::string gueltigkeitstext(const Tpreiszeile& z)
+{
+    if (z.ab >= 0 && z.bisjetzt >= 0)
+        return tagtext(z.ab) + "-" + tagtext(z.bisjetzt);
+    if (z.ab >= 0)
+        return "ab " + tagtext(z.ab);
+    if (z.bisjetzt >= 0)
+        return "bis " + tagtext(z.bisjetzt);
+    return {};
+}
+
+std::string preiszeilentext(const Tpreiszeile& z)
+{
+    const std::string g = gueltigkeitstext(z);
+    return std::string(tagarttext(z.tage)) + " " + zeitraumtext(z) + " " + pfennigtext(z.preis) + " Pf/Min." +
+           (g.empty() ? "" : " " + g);
 }

@@ -124,6 +124,14 @@ bool nummerbeginntmit(std::string_view nummer, std::string_view vorwahl);
 // provider's and the provider prices zones.
 bool zonenoetig(const Tanbieter& anbieter, std::string_view nummer);
 
+// Texts of a provider's prices, Windows-1252: "9,9" (Pfennig), "08:00-18:00", and the
+// validity: "ab 01.07.1996", "bis 30.06.1996", "01.01.1996-30.06.1996", empty when open.
+std::string pfennigtext(int64_t zehntausendstel);
+std::string zeitraumtext(const Tpreiszeile& zeile);
+std::string gueltigkeitstext(const Tpreiszeile& zeile);
+// A row as one line: "Mo-Fr 08:00-18:00 9,9 Pf/Min. bis 30.06.1996".
+std::string preiszeilentext(const Tpreiszeile& zeile);
+
 // The row in force at a minute of a day; nullptr where none holds.
 const Tpreiszeile* zeileinkraft(const std::vector<Tpreiszeile>& zeilen, Tagnummer tag, int16_t minute);
 const Tpreiszeile* zeileinkraft(const std::vector<Tpreiszeile>& zeilen, Tagnummer tag, Ttagesart art, int16_t minute);

@@ -175,19 +175,6 @@ std::optional<Ttarifzone> zonelesen(std::string_view t)
     return std::nullopt;
 }
 
-std::string pfennigtext(int64_t wert)
-{
-    std::string t = std::to_string(wert / preiseinheit);
-    int64_t bruch = wert % preiseinheit;
-    if (bruch == 0)
-        return t;
-    char p[24];
-    std::snprintf(p, sizeof p, "%04lld", static_cast<long long>(bruch));
-    std::string b = p;
-    b.erase(b.find_last_not_of('0') + 1);
-    return t + "," + b;
-}
-
 std::string zeittext(int16_t minute)
 {
     char p[16];
@@ -598,6 +585,19 @@ std::vector<Tanbieter> anbieterzusammenfuehren(std::vector<Tanbieter> alt, const
             alt.push_back(a);
     }
     return alt;
+}
+
+Twert<int> anbieterfinden(const std::vector<Tanbieter>& liste, std::string_view utf8)
+{
+    const std::string name = utf8zucp1252(getrimmt(utf8));
+    if (gleichohnefall(name, telekomname, Faltung::windows1252))
+        return 0;
+    if (const Tanbieter* a = anbietersuchen(liste, name))
+        return static_cast<int>(a - liste.data()) + 1;
+    std::string namen = telekomname;
+    for (const Tanbieter& a : liste)
+        namen += ", " + cp1252zuutf8(a.name);
+    return Twert<int>::fehler("kein Anbieter " + an + std::string(utf8) + ab + " (bekannt: " + namen + ")");
 }
 
 Twert<std::vector<Tanbieter>> anbieterdateilesen(const std::filesystem::path& datei)

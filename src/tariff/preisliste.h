@@ -52,6 +52,10 @@ std::string preislistetext(const std::vector<Tanbieter>& anbieter);
 // replaced where it stood, the others are added behind.
 std::vector<Tanbieter> anbieterzusammenfuehren(std::vector<Tanbieter> alt, const std::vector<Tanbieter>& neu);
 
+// The provider a name typed by the user names (UTF-8, without case): 1 and on in the list's
+// order, 0 for "Telekom"; or why none, with the names known.
+Twert<int> anbieterfinden(const std::vector<Tanbieter>& liste, std::string_view utf8);
+
 // The largest price list read.
 constexpr std::size_t preislistengrenze = std::size_t{64} << 20;
 

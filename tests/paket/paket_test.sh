@@ -91,8 +91,16 @@ grep -q "<launchable type=\"desktop-id\">kostometer.desktop</launchable>" "$meta
 desktop-file-validate "$wurzel/usr/share/applications/kostometer.desktop" >"$arbeit/desktop" 2>&1 || true
 if grep . "$arbeit/desktop"; then fehler "desktop-file-validate has something to say"; fi
 for beispiel in $(cd "$quelle/data/beispiele" && find . -type f -printf '%P\n'); do
-  [ -x "$wurzel/usr/share/doc/kostometer/examples/$beispiel" ] || fehler "the example $beispiel is not executable"
+  case "$beispiel" in
+    *.csv) [ -r "$wurzel/usr/share/doc/kostometer/examples/$beispiel" ] || fehler "the example $beispiel is missing" ;;
+    *) [ -x "$wurzel/usr/share/doc/kostometer/examples/$beispiel" ] || fehler "the example $beispiel is not executable" ;;
+  esac
 done
+# The sample price list is one the packaged program imports.
+mkdir -p "$arbeit/anbieter"
+"$wurzel/usr/bin/kostometer" --datenordner "$arbeit/anbieter" \
+  --anbieter-einlesen "$wurzel/usr/share/doc/kostometer/examples/anbieter-beispiel.csv" | grep -q "^Eingelesen: 3 Anbieter" ||
+  fehler "the sample price list does not import"
 
 programmlauf "$wurzel/usr/bin/kostometer" "$wurzel/usr/share/kostometer/sounds" "$arbeit"
 echo "package test passed"
