@@ -249,8 +249,10 @@ Tanwendung::Teinlesung Tanwendung::anbietereinlesen(std::string_view bytes)
     anbieterneulesen();
     std::vector<Tanbieter> neu = anbieterzusammenfuehren(anbieter_, e.liste.anbieter);
     e.gespeichert = anbieterdateischreiben(dienste_.dateien.anbieterdatei, neu);
-    if (!e.gespeichert)
+    if (!e.gespeichert) {
+        e.gespeichert = Tergebnis::fehler(schreibfehlertext(dienste_.dateien.anbieterdatei, e.gespeichert.grund()));
         return e;
+    }
     anbietersetzen(std::move(neu));
     anbietermerken();  // the file as written is the store as read
     anzeigeaktualisieren();
@@ -271,7 +273,7 @@ Tergebnis Tanwendung::anbieterloeschen(int nummer)
               neu.end());
     const Tergebnis e = anbieterdateischreiben(dienste_.dateien.anbieterdatei, neu);
     if (!e)
-        return e;
+        return Tergebnis::fehler(schreibfehlertext(dienste_.dateien.anbieterdatei, e.grund()));
     anbietersetzen(std::move(neu));
     anbietermerken();
     anzeigeaktualisieren();

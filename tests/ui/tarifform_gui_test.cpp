@@ -352,8 +352,8 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
     // goes on from it to the first control again.
     // Stop too, while no call runs.
     EXPECT_EQ(besucht, (QStringList{"dauer", "Start", "protokoll", "protokollview", "Beenden",
-                                    "modemueberwachung", "Telefonnummer", "addnummer", "tarife", "dauer",
-                                    "Start", "protokoll", "protokollview", "Beenden"}));
+                                    "modemueberwachung", "Telefonnummer", "addnummer", "anbieter", "preislisten",
+                                    "tarife", "dauer", "Start", "protokoll"}));
 }
 
 TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)
