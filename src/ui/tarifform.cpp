@@ -627,7 +627,8 @@ void Ttarifform::systemmenueanlegen()
         // The map's duration is its own, kept from the run before.
         wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(),
                            cp1252zuqstring(anwendung_.einstellungen().wochendauer), &speicherorte_,
-                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
+                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); },
+                           anwendung_.anbieter(), anwendung_.eintragszonen());
     });
     wochenkarte->setObjectName("wochenkarte");
     wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
