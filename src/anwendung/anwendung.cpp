@@ -608,16 +608,21 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
     e.laenge = ende.laenge;
     e.kosten = ende.kosten;
     e.modem = ende.modem;
-    // The entry, or the zone that charged a call without one; and the provider that did.
+    // The entry, or the zone that charged a call without one; and the provider it went
+    // through, also when that provider had no price for it.
     const auto* anbieter = ende.tarif ? std::get_if<Tanbietertarif>(&*ende.tarif) : nullptr;
+    const Tanbieter* gewaehlt = ende.tarif ? nullptr : gewaehlteranbieter();
+    const std::string ueber = anbieter ? anbieter->anbieter : gewaehlt ? anbietertext(*gewaehlt) : std::string();
     if (stand_.eintrag > 0)
         e.eintrag = telefonbuch_.eintrag(stand_.eintrag).protokolltext();
     else if (anbieter)
         e.eintrag = anbieter->ziel;
     else if (ende.tarif)
         e.eintrag = tarifname(*ende.tarif);
-    if (anbieter)
-        e.eintrag = anbietereintrag(e.eintrag, anbieter->anbieter);
+    else if (const auto bz = bandzone(stand_.zelle); bz && gewaehlt)
+        e.eintrag = zonenname(bz->zone);
+    if (!e.eintrag.empty())
+        e.eintrag = anbietereintrag(e.eintrag, ueber);
     Tprotokollergebnis ergebnis;
     if (dienste_.dateien.datenordner.empty())
         ergebnis.grund = keinordner;
