@@ -8,7 +8,7 @@
 
 namespace {
 
-// 5 minutes to Fern on Monday, 4 March 1996 at 10:00: the Telekom 3.12 (26 units of 11.5 s).
+// 5 minutes to Fern on Monday, 4 March 1996 at 10:00: the Telekom 3.24 (27 units of 11.5 s).
 const std::vector<Tanbieter>& anbieter()
 {
     static const std::vector<Tanbieter> a = preislistelesen(
