@@ -1,4 +1,5 @@
 #include "ui/modemsetup.h"
+#include "ui/gespraechserkennung.h"
 #include "ui/zugang.h"
 
 #include "platform/qtext.h"
@@ -186,6 +187,15 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     setTabOrder(wahlwiederholung, wahldelay);
     setTabOrder(wahldelay, OKBtn);
 
+    // How calls are recognised, below the modem's settings; the buttons move under it.
+    erkennung = new Tgespraechserkennung(this);
+    erkennung->setGeometry(8, OKBtn->y(), 309, Tgespraechserkennung::hoehe);
+    for (QPushButton* knopf : {OKBtn, CancelBtn})
+        knopf->move(knopf->x(), knopf->y() + Tgespraechserkennung::hoehe + 4);
+    setFixedHeight(height() + Tgespraechserkennung::hoehe + 4);
+    setTabOrder(wahldelay, erkennung->traeger);
+    setTabOrder(erkennung->ofono, OKBtn);
+
     beimoeffnen = stand();
 }
 
@@ -211,6 +221,7 @@ void Tmodemsetup::setzwerte(const Tmodemwerte& w)
     s.geraet = QString::fromStdString(w.geraet);
     s.netz = QString::fromStdString(w.netzschnittstelle);
     setzstand(s);
+    erkennung->setzwerte(w);
 }
 
 Tmodemwerte Tmodemsetup::werte() const
@@ -234,6 +245,7 @@ Tmodemwerte Tmodemsetup::werte() const
     w.netzschnittstelle = s.netz.trimmed().toStdString();
     if (!w.netzschnittstelle.empty() && !schnittstellennamegueltig(w.netzschnittstelle))
         w.netzschnittstelle.clear();
+    erkennung->werteholen(w);
     return w;
 }
 
@@ -310,6 +322,7 @@ void Tmodemsetup::showEvent(QShowEvent* event)
     // A window brought back from the task bar is no new opening.
     if (!event->spontaneous()) {
         beimoeffnen = stand();
+        erkennung->merken();
         if (QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen()) {
             QRect rahmen = frameGeometry();
             rahmen.moveCenter(bildschirm->availableGeometry().center());
@@ -320,8 +333,15 @@ void Tmodemsetup::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void Tmodemsetup::accept()
+{
+    if (erkennung->pruefen(this))
+        QDialog::accept();
+}
+
 void Tmodemsetup::reject()
 {
     setzstand(beimoeffnen);
+    erkennung->zurueck();
     QDialog::reject();
 }

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QShowEvent;
 class QSpinBox;
+class Tgespraechserkennung;
 
 // Its values live in its controls; the settings hand them in and take them out as a record.
 // exec() gives QDialog::Accepted for "&OK" and QDialog::Rejected for "&Abbruch", Escape
@@ -39,6 +40,7 @@ public:
     void setzquellen(const std::vector<Tseriellgeraet>& geraete, const std::vector<std::string>& schnittstellen);
 
 public slots:
+    void accept() override;
     void reject() override;
 
 protected:
@@ -62,6 +64,7 @@ private:
     QComboBox* netzwahl;    // a network interface, typed or chosen
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    Tgespraechserkennung* erkennung;  // "Gespräche erkennen über", below the modem's settings
 
     // What the controls showed when the dialog opened, for "Abbruch": the texts as they
     // stand, so a prefix longer than the stored 20 characters comes back whole.

@@ -16,6 +16,7 @@
 
 class QAction;
 class QCheckBox;
+class QMessageBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -27,6 +28,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class THHint;
+class Tanrufquellen;
 class Tmodemsetup;
 class Tnedittarif;
 class Tprotokolldialog;
@@ -76,6 +78,12 @@ public:
     Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
+    // The last message of a softphone or modem service that cannot be reached; the count
+    // of such messages since the start.
+    const QString& letztequellenmeldung() const { return letztequellenmeldung_; }
+    int quellenmeldungen() const { return quellenmeldungen_; }
+    // The softphone and the modem services (first instance only; null in another).
+    Tanrufquellen* anrufquellen() const { return anrufquellen_; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
     Tnedittarif* nedittarif();
@@ -128,11 +136,20 @@ private:
     // The dial-out's button and menu entries as it stands; a dial-out that ended by itself told.
     void dialupzeigen();
     void wahlmelden(const QString& meldung);
+    // The sources of calls started and stopped as the settings and the watch now say.
+    void quelleneinstellen();
+    void quellenmeldungzeigen(const QString& text);
 
     Tkontext& kontext_;
     Tanwendung anwendung_;
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;
+    QString letztequellenmeldung_;
+    int quellenmeldungen_ = 0;
+    QMessageBox* quellenbox_ = nullptr;
+    Tanrufquellen* anrufquellen_ = nullptr;
+    QString modemhinweis_;
+    std::string gezeigterquellentext_;
     QAction* traymeldungaktion_ = nullptr;
     Tprotokolldialog* protokolldialog_ = nullptr;
     Tnedittarif* nedittarif_ = nullptr;
