@@ -35,6 +35,9 @@ public:
     void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus);
     // ModemManager left the bus.
     void weg(std::vector<Tanrufmeldung>& aus);
+    // Whether the call's properties have come: a state that comes before them waits for
+    // them, so that a call coming in is known as one before it counts.
+    bool kennt(const std::string& pfad) const { return liste_.kennt(pfad); }
     uint64_t uebergangen() const { return liste_.uebergangen(); }
 
 private:

@@ -398,6 +398,12 @@ void Tmodemmanagerquelle::eigenschaften(const QDBusMessage& nachricht)
     const Tmmanrufwerte w = mmwerte(abbildvon(*geaendert), fehler);
     if (fehler)
         verworfen();
+    // A call whose properties have not come yet: all of them together, direction included.
+    if (!verfolger_.kennt(nachricht.path().toStdString())) {
+        if (w.zustand)
+            anruflesen(nachricht.path());
+        return;
+    }
     std::vector<Tanrufmeldung> aus;
     verfolger_.anruf(nachricht.path().toStdString(), w, aus);
     weitergeben(aus);
@@ -415,6 +421,10 @@ void Tmodemmanagerquelle::zustand(const QDBusMessage& nachricht)
     const auto neu = zahlvon(nachricht.arguments().at(1));
     if (!neu) {
         verworfen();
+        return;
+    }
+    if (!verfolger_.kennt(nachricht.path().toStdString())) {
+        anruflesen(nachricht.path());
         return;
     }
     Tmmanrufwerte w;
@@ -545,8 +555,9 @@ void Tofonoquelle::eigenschaft(const QDBusMessage& nachricht)
         return;
     }
     const QString name = nachricht.arguments().at(0).toString();
+    // The value, also when a sender wrapped it in a variant once more.
     QVariant wert = nachricht.arguments().at(1);
-    if (wert.userType() == qMetaTypeId<QDBusVariant>())
+    for (int tiefe = 0; tiefe < 4 && wert.userType() == qMetaTypeId<QDBusVariant>(); ++tiefe)
         wert = wert.value<QDBusVariant>().variant();
     QVariantMap m;
     m.insert(name, wert);
