@@ -5,6 +5,23 @@
 
 #include "util/kalender.h"
 
+// ---------------------------------------------------------------- the calls of a service
+
+void Tdbusverfolger::entfernt(const std::string& pfad, std::vector<Tanrufmeldung>& aus)
+{
+    liste_.entfernen(pfad, aus);
+}
+
+void Tdbusverfolger::abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus)
+{
+    liste_.abgleichen(pfade, aus);
+}
+
+void Tdbusverfolger::weg(std::vector<Tanrufmeldung>& aus)
+{
+    liste_.alleentfernen(aus);
+}
+
 // ---------------------------------------------------------------- ModemManager
 
 void Tmodemmanagerverfolger::anruf(const std::string& pfad, const Tmmanrufwerte& werte, std::vector<Tanrufmeldung>& aus)
@@ -26,20 +43,6 @@ void Tmodemmanagerverfolger::anruf(const std::string& pfad, const Tmmanrufwerte&
     liste_.melden(pfad, s, aus);
 }
 
-void Tmodemmanagerverfolger::entfernt(const std::string& pfad, std::vector<Tanrufmeldung>& aus)
-{
-    liste_.entfernen(pfad, aus);
-}
-
-void Tmodemmanagerverfolger::abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus)
-{
-    liste_.abgleichen(pfade, aus);
-}
-
-void Tmodemmanagerverfolger::weg(std::vector<Tanrufmeldung>& aus)
-{
-    liste_.alleentfernen(aus);
-}
 
 // ---------------------------------------------------------------- oFono
 
@@ -80,19 +83,19 @@ void Tofonoverfolger::anruf(const std::string& pfad, const Tofonoanrufwerte& wer
 
 void Tofonoverfolger::entfernt(const std::string& pfad, std::vector<Tanrufmeldung>& aus)
 {
-    liste_.entfernen(pfad, aus);
+    Tdbusverfolger::entfernt(pfad, aus);
     std::erase_if(startzeiten_, [&](const auto& z) { return z.first == pfad; });
 }
 
 void Tofonoverfolger::abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus)
 {
-    liste_.abgleichen(pfade, aus);
+    Tdbusverfolger::abgleichen(pfade, aus);
     std::erase_if(startzeiten_, [&](const auto& z) { return !liste_.kennt(z.first); });
 }
 
 void Tofonoverfolger::weg(std::vector<Tanrufmeldung>& aus)
 {
-    liste_.alleentfernen(aus);
+    Tdbusverfolger::weg(aus);
     startzeiten_.clear();
 }
 

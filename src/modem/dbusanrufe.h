@@ -25,23 +25,30 @@ struct Tmmanrufwerte {
     std::optional<std::string> nummer;
 };
 
-class Tmodemmanagerverfolger {
+// The calls of a service on the bus, by their object paths.
+class Tdbusverfolger {
 public:
-    // A call's properties (from CallAdded with GetAll, PropertiesChanged or StateChanged).
-    void anruf(const std::string& pfad, const Tmmanrufwerte& werte, std::vector<Tanrufmeldung>& aus);
-    // CallDeleted.
-    void entfernt(const std::string& pfad, std::vector<Tanrufmeldung>& aus);
-    // The calls of a full listing (ListCalls of every modem): the others have gone.
-    void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus);
-    // ModemManager left the bus.
-    void weg(std::vector<Tanrufmeldung>& aus);
-    // Whether the call's properties have come: a state that comes before them waits for
-    // them, so that a call coming in is known as one before it counts.
+    virtual ~Tdbusverfolger() = default;
+    // The call object is gone (CallDeleted, CallRemoved).
+    virtual void entfernt(const std::string& pfad, std::vector<Tanrufmeldung>& aus);
+    // The calls of a full listing: the others have gone.
+    virtual void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus);
+    // The service left the bus.
+    virtual void weg(std::vector<Tanrufmeldung>& aus);
+    // Whether the call's properties have come.
     bool kennt(const std::string& pfad) const { return liste_.kennt(pfad); }
     uint64_t uebergangen() const { return liste_.uebergangen(); }
 
-private:
+protected:
     Tanrufliste liste_;
+};
+
+class Tmodemmanagerverfolger final : public Tdbusverfolger {
+public:
+    // A call's properties (from CallAdded with GetAll, PropertiesChanged or StateChanged).
+    // A state that comes before the call's properties waits for them (kennt), so that a
+    // call coming in is known as one before it counts.
+    void anruf(const std::string& pfad, const Tmmanrufwerte& werte, std::vector<Tanrufmeldung>& aus);
 };
 
 // oFono's org.ofono.VoiceCall: its State ("dialing", "alerting", "incoming", "waiting",
@@ -52,20 +59,17 @@ struct Tofonoanrufwerte {
     std::optional<std::string> startzeit;
 };
 
-class Tofonoverfolger {
+class Tofonoverfolger final : public Tdbusverfolger {
 public:
     // CallAdded, GetCalls or PropertyChanged; jetzt: seconds since 1970 (UTC), to learn
     // from StartTime how long an active call has run.
     void anruf(const std::string& pfad, const Tofonoanrufwerte& werte, int64_t jetzt,
                std::vector<Tanrufmeldung>& aus);
-    // CallRemoved.
-    void entfernt(const std::string& pfad, std::vector<Tanrufmeldung>& aus);
-    void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus);
-    void weg(std::vector<Tanrufmeldung>& aus);
-    uint64_t uebergangen() const { return liste_.uebergangen(); }
+    void entfernt(const std::string& pfad, std::vector<Tanrufmeldung>& aus) override;
+    void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus) override;
+    void weg(std::vector<Tanrufmeldung>& aus) override;
 
 private:
-    Tanrufliste liste_;
     // The start time a call has told, for when it becomes active later.
     std::vector<std::pair<std::string, int64_t>> startzeiten_;
 };

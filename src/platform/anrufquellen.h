@@ -105,18 +105,22 @@ public:
     static constexpr double signalejesekunde = 50, signalevorrat = 100;
     static constexpr int buspruefung = 5000;  // ms: is the bus still there, or back
 
-    Tdbusquelle(Tanrufquelle art, QString dienst, Tanrufempfang anruf, Tquellenstandempfang stand, QObject* parent);
+    // verfolger: the rules of the service's calls, a member of the source made from this.
+    Tdbusquelle(Tanrufquelle art, QString dienst, Tdbusverfolger& verfolger, Tanrufempfang anruf,
+                Tquellenstandempfang stand, QObject* parent);
     ~Tdbusquelle() override;
     void stoppen() override;
+
+protected slots:
+    // A call object gone (CallDeleted, CallRemoved: its path first).
+    void anrufweg(const QDBusMessage& nachricht);
 
 protected:
     // The service's signals to this object, on the connection given.
     virtual void signaleverbinden(QDBusConnection& bus) = 0;
-    // Lists every call anew; its answers end in listingfertig(paths).
+    // Lists every call anew: its paths go to listingpfad, and the calls not among them end
+    // once every answer has come.
     virtual void auflisten() = 0;
-    // The service left the bus: its calls end.
-    virtual void dienstweg(std::vector<Tanrufmeldung>& aus) = 0;
-    virtual void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus) = 0;
 
     // A signal may be handled: false while the rate is over its bound (the signal is then
     // dropped, counted, and a full listing follows once the flood has passed).
@@ -131,6 +135,7 @@ protected:
     const QString dienst_;
 
 private:
+    Tdbusverfolger& verfolger_;
     void busverbinden();
     void pruefen();
     void dienstda(bool da);
@@ -158,20 +163,14 @@ public:
 
 private slots:
     void anrufhinzu(const QDBusMessage& nachricht);
-    void anrufweg(const QDBusMessage& nachricht);
     void eigenschaften(const QDBusMessage& nachricht);
     void zustand(const QDBusMessage& nachricht);
 
 private:
     void signaleverbinden(QDBusConnection& bus) override;
     void auflisten() override;
-    void dienstweg(std::vector<Tanrufmeldung>& aus) override { verfolger_.weg(aus); }
-    void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus) override
-    {
-        verfolger_.abgleichen(pfade, aus);
-    }
     void anruflesen(const QString& pfad);
-    Tmodemmanagerverfolger verfolger_;
+    Tmodemmanagerverfolger mm_;
 };
 
 // oFono: org.ofono, its modems' VoiceCallManager and their VoiceCall objects.
@@ -182,19 +181,13 @@ public:
 
 private slots:
     void anrufhinzu(const QDBusMessage& nachricht);
-    void anrufweg(const QDBusMessage& nachricht);
     void eigenschaft(const QDBusMessage& nachricht);
     void modemgeaendert(const QDBusMessage& nachricht);
 
 private:
     void signaleverbinden(QDBusConnection& bus) override;
     void auflisten() override;
-    void dienstweg(std::vector<Tanrufmeldung>& aus) override { verfolger_.weg(aus); }
-    void abgleichen(const std::vector<std::string>& pfade, std::vector<Tanrufmeldung>& aus) override
-    {
-        verfolger_.abgleichen(pfade, aus);
-    }
-    Tofonoverfolger verfolger_;
+    Tofonoverfolger ofono_;
 };
 
 // The sources the settings choose, started and stopped as the choice changes.

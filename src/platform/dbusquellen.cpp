@@ -117,10 +117,10 @@ Tmmanrufwerte mmwerte(const QVariantMap& m, bool& fehler)
 
 // ---------------------------------------------------------------- the bus
 
-Tdbusquelle::Tdbusquelle(Tanrufquelle art, QString dienst, Tanrufempfang anruf, Tquellenstandempfang stand,
-                         QObject* parent)
+Tdbusquelle::Tdbusquelle(Tanrufquelle art, QString dienst, Tdbusverfolger& verfolger, Tanrufempfang anruf,
+                         Tquellenstandempfang stand, QObject* parent)
     : Tanrufquellebasis(art, std::move(anruf), std::move(stand), parent), dienst_(std::move(dienst)),
-      busname_(QStringLiteral("kostometer-") + dienst_), bus_(QString())
+      verfolger_(verfolger), busname_(QStringLiteral("kostometer-") + dienst_), bus_(QString())
 {
     pruefuhr_ = new QTimer(this);
     pruefuhr_->setInterval(buspruefung);
@@ -148,7 +148,7 @@ void Tdbusquelle::stoppen()
     ++generation_;
     da_ = false;
     std::vector<Tanrufmeldung> aus;
-    dienstweg(aus);
+    verfolger_.weg(aus);
     weitergeben(aus);
     standentfernen();
     delete waechter_;
@@ -209,7 +209,7 @@ void Tdbusquelle::dienstda(bool da)
     ++generation_;
     listing_ = false;
     std::vector<Tanrufmeldung> aus;
-    dienstweg(aus);
+    verfolger_.weg(aus);
     weitergeben(aus);
     standsetzen({{}, false, "l\xC3\xA4uft nicht (" + dienst_.toStdString() + " fehlt auf dem Systembus)",
                  stand_.verworfen, stand_.uebergangen});
@@ -275,15 +275,29 @@ void Tdbusquelle::rufende()
 {
     listing_ = false;
     std::vector<Tanrufmeldung> aus;
-    abgleichen(listingpfade_, aus);
+    verfolger_.abgleichen(listingpfade_, aus);
     listingpfade_.clear();
+    weitergeben(aus);
+}
+
+void Tdbusquelle::anrufweg(const QDBusMessage& nachricht)
+{
+    if (!signalannehmen())
+        return;
+    const auto pfad = pfadvon(nachricht, 0);
+    if (!pfad) {
+        verworfen();
+        return;
+    }
+    std::vector<Tanrufmeldung> aus;
+    verfolger_.entfernt(pfad->toStdString(), aus);
     weitergeben(aus);
 }
 
 // ---------------------------------------------------------------- ModemManager
 
 Tmodemmanagerquelle::Tmodemmanagerquelle(Tanrufempfang anruf, Tquellenstandempfang stand, QObject* parent)
-    : Tdbusquelle(Tanrufquelle::modemmanager, mmdienst, std::move(anruf), std::move(stand), parent)
+    : Tdbusquelle(Tanrufquelle::modemmanager, mmdienst, mm_, std::move(anruf), std::move(stand), parent)
 {
 }
 
@@ -351,7 +365,7 @@ void Tmodemmanagerquelle::anruflesen(const QString& pfad)
         if (fehler)
             verworfen();
         std::vector<Tanrufmeldung> aus;
-        verfolger_.anruf(pfad.toStdString(), w, aus);
+        mm_.anruf(pfad.toStdString(), w, aus);
         weitergeben(aus);
     });
 }
@@ -366,20 +380,6 @@ void Tmodemmanagerquelle::anrufhinzu(const QDBusMessage& nachricht)
         return;
     }
     anruflesen(*pfad);
-}
-
-void Tmodemmanagerquelle::anrufweg(const QDBusMessage& nachricht)
-{
-    if (!signalannehmen())
-        return;
-    const auto pfad = pfadvon(nachricht, 0);
-    if (!pfad) {
-        verworfen();
-        return;
-    }
-    std::vector<Tanrufmeldung> aus;
-    verfolger_.entfernt(pfad->toStdString(), aus);
-    weitergeben(aus);
 }
 
 void Tmodemmanagerquelle::eigenschaften(const QDBusMessage& nachricht)
@@ -399,13 +399,13 @@ void Tmodemmanagerquelle::eigenschaften(const QDBusMessage& nachricht)
     if (fehler)
         verworfen();
     // A call whose properties have not come yet: all of them together, direction included.
-    if (!verfolger_.kennt(nachricht.path().toStdString())) {
+    if (!mm_.kennt(nachricht.path().toStdString())) {
         if (w.zustand)
             anruflesen(nachricht.path());
         return;
     }
     std::vector<Tanrufmeldung> aus;
-    verfolger_.anruf(nachricht.path().toStdString(), w, aus);
+    mm_.anruf(nachricht.path().toStdString(), w, aus);
     weitergeben(aus);
 }
 
@@ -423,21 +423,21 @@ void Tmodemmanagerquelle::zustand(const QDBusMessage& nachricht)
         verworfen();
         return;
     }
-    if (!verfolger_.kennt(nachricht.path().toStdString())) {
+    if (!mm_.kennt(nachricht.path().toStdString())) {
         anruflesen(nachricht.path());
         return;
     }
     Tmmanrufwerte w;
     w.zustand = *neu;
     std::vector<Tanrufmeldung> aus;
-    verfolger_.anruf(nachricht.path().toStdString(), w, aus);
+    mm_.anruf(nachricht.path().toStdString(), w, aus);
     weitergeben(aus);
 }
 
 // ---------------------------------------------------------------- oFono
 
 Tofonoquelle::Tofonoquelle(Tanrufempfang anruf, Tquellenstandempfang stand, QObject* parent)
-    : Tdbusquelle(Tanrufquelle::ofono, ofonodienst, std::move(anruf), std::move(stand), parent)
+    : Tdbusquelle(Tanrufquelle::ofono, ofonodienst, ofono_, std::move(anruf), std::move(stand), parent)
 {
 }
 
@@ -502,7 +502,7 @@ void Tofonoquelle::auflisten()
                                 if (fehler)
                                     verworfen();
                                 listingpfad(anruf.path().toStdString());
-                                verfolger_.anruf(anruf.path().toStdString(), w, jetzt, aus);
+                                ofono_.anruf(anruf.path().toStdString(), w, jetzt, aus);
                             }
                             liste->endArray();
                             weitergeben(aus);
@@ -527,21 +527,7 @@ void Tofonoquelle::anrufhinzu(const QDBusMessage& nachricht)
     if (fehler)
         verworfen();
     std::vector<Tanrufmeldung> aus;
-    verfolger_.anruf(pfad->toStdString(), w, QDateTime::currentSecsSinceEpoch(), aus);
-    weitergeben(aus);
-}
-
-void Tofonoquelle::anrufweg(const QDBusMessage& nachricht)
-{
-    if (!signalannehmen())
-        return;
-    const auto pfad = pfadvon(nachricht, 0);
-    if (!pfad) {
-        verworfen();
-        return;
-    }
-    std::vector<Tanrufmeldung> aus;
-    verfolger_.entfernt(pfad->toStdString(), aus);
+    ofono_.anruf(pfad->toStdString(), w, QDateTime::currentSecsSinceEpoch(), aus);
     weitergeben(aus);
 }
 
@@ -568,7 +554,7 @@ void Tofonoquelle::eigenschaft(const QDBusMessage& nachricht)
         return;
     }
     std::vector<Tanrufmeldung> aus;
-    verfolger_.anruf(nachricht.path().toStdString(), w, QDateTime::currentSecsSinceEpoch(), aus);
+    ofono_.anruf(nachricht.path().toStdString(), w, QDateTime::currentSecsSinceEpoch(), aus);
     weitergeben(aus);
 }
 
