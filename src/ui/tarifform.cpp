@@ -204,7 +204,6 @@ void Ttarifform::quellenmeldungzeigen(const QString& text)
         quellenbox_ = new QMessageBox(QMessageBox::Information, "Kostometer", text, QMessageBox::Ok, this);
         quellenbox_->setObjectName("quellenhinweis");
         quellenbox_->setModal(false);
-        connect(quellenbox_, &QObject::destroyed, this, [this] { quellenbox_ = nullptr; });
         quellenbox_->setAttribute(Qt::WA_DeleteOnClose);
     }
     quellenbox_->setText(text);

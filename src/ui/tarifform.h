@@ -2,6 +2,7 @@
 // grid) and the phone book list, and passes on what the user does: Start, Stop, the
 // choice of a grid cell or an entry, the phone book actions, Beenden.
 #pragma once
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -146,7 +147,7 @@ private:
     QString letztegrenzmeldung_;
     QString letztequellenmeldung_;
     int quellenmeldungen_ = 0;
-    QMessageBox* quellenbox_ = nullptr;
+    QPointer<QMessageBox> quellenbox_;  // gone when the user closes it
     Tanrufquellen* anrufquellen_ = nullptr;
     QString modemhinweis_;
     std::string gezeigterquellentext_;

@@ -11,8 +11,10 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +37,12 @@ bool bis(const std::function<bool()>& bedingung, int ms = frist)
         QTest::qWait(10);
     }
     return true;
+}
+
+// The bus and the mocks end with the test program, also when it ends by a fault.
+void mitdemtestenden(QProcess& p)
+{
+    p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 // An entry's own tariff no grid cell has: 0.42 DM for the first minute.
@@ -90,6 +98,7 @@ private:
                     .arg(ordner.path())
                     .toUtf8());
         f.close();
+        mitdemtestenden(daemon);
         daemon.start("dbus-daemon", {"--config-file=" + konfiguration, "--nofork", "--print-address=1"});
         if (!daemon.waitForStarted(frist)) {
             grund = "dbus-daemon cannot be started (package dbus-daemon)";
@@ -120,6 +129,7 @@ public:
     Dienst(const QString& name, const QStringList& vorlage) : name_(name)
     {
         prozess_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mitdemtestenden(prozess_);
         prozess_.start(python, QStringList{"-m", "dbusmock", "--system", "-t"} + vorlage);
     }
     ~Dienst() { beenden(); }
