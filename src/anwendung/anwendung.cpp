@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calllog/auswertung.h"
+#include "calllog/monatsdaten.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
 #include "session/titel.h"
@@ -43,14 +44,6 @@ std::string satzanfang(std::string text)
 }
 
 }  // namespace
-
-std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund)
-{
-    std::string text = "Kann nicht nach " + datei.string() + " schreiben";
-    if (!grund.empty())
-        text += ": " + grund;
-    return text;
-}
 
 std::string waehlgeraet(const Tmodemwerte& werte)
 {
@@ -177,6 +170,23 @@ void Tanwendung::minimiertsetzen(bool minimiert)
 void Tanwendung::grenzesetzen(double dm)
 {
     einstellungen_.monatsgrenze = betragtext(Tbetrag::ausdm(std::max(dm, 0.0)));
+    titelsetzen();
+}
+
+std::string Tanwendung::speicherordner(const std::string& art) const
+{
+    const Teinstellungen& e = einstellungen_;
+    return art == "csv" ? e.ordnercsv : art == "html" ? e.ordnerhtml : art == "pdf" ? e.ordnerpdf
+                                     : art == "png" ? e.ordnerpng : std::string();
+}
+
+void Tanwendung::speicherordnersetzen(const std::string& art, const std::string& ordner)
+{
+    Teinstellungen& e = einstellungen_;
+    std::string* feld = art == "csv" ? &e.ordnercsv : art == "html" ? &e.ordnerhtml : art == "pdf" ? &e.ordnerpdf
+                                     : art == "png" ? &e.ordnerpng : nullptr;
+    if (feld)
+        *feld = ordner;
 }
 
 double Tanwendung::grenze() const
@@ -210,11 +220,57 @@ void Tanwendung::anzeigeaktualisieren()
 
 void Tanwendung::titelsetzen()
 {
+    stand_.laeuft = gespraech_.laeuft();
+    stand_.stoppbar = stand_.laeuft || waehltgerade();
+    // The dial-out's state first; else the month's limit, told in the title once passed.
+    const Tbetrag grenze = Tbetrag::ausdm(this->grenze());
+    if (grenze > Tbetrag{}) {
+        const Tzeitpunkt wand = jetzt().wand;
+        if (summenmonat_ != std::pair(wand.jahr, wand.monat))
+            monatssummelesen();
+    }
+    stand_.grenzeueberschritten = grenze > Tbetrag{} && monatssumme_ > grenze;
+    std::string zustand;
+    if (waehltgerade()) {
+        stand_.statuszeile = wahlstand();
+        zustand = stand_.statuszeile;
+    } else if (grenze > Tbetrag{}) {
+        stand_.statuszeile = "Monatsgrenze " + betragtext(grenze) + " DM" +
+                             (stand_.grenzeueberschritten ? " \xC3\xBC" "berschritten: " : ", ") + "bisher " +
+                             betragtext(monatssumme_) + " DM";
+        if (stand_.grenzeueberschritten)
+            zustand = "Monatsgrenze \xC3\xBC" "berschritten";
+    } else {
+        stand_.statuszeile.clear();
+    }
     // While a call runs its time and cost stand in the title and the tray's tooltip.
     Ttiteltexte texte = titeltexte(dienste_.ersteinstanz, gespraech_.laeuft(), cp1252zuutf8(stand_.dauertext),
-                                   cp1252zuutf8(stand_.kostentext));
+                                   cp1252zuutf8(stand_.kostentext), zustand);
     stand_.titel = std::move(texte.fenster);
     stand_.traytipp = std::move(texte.tray);
+}
+
+void Tanwendung::zustandaktualisieren()
+{
+    titelsetzen();
+}
+
+std::string Tanwendung::wahlstand() const
+{
+    const std::string eintrag = stand_.eintrag > 0 ? cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).anzeigetext()) : "";
+    return wahlstandtext(eintrag, waehler_ ? waehler_->zustandstext() : std::string());
+}
+
+void Tanwendung::monatssummelesen()
+{
+    const Tzeitpunkt wand = jetzt().wand;
+    summenmonat_ = {wand.jahr, wand.monat};
+    monatssumme_ = {};
+    if (dienste_.dateien.datenordner.empty())
+        return;
+    const Tmonatslesung lesung = monatsdateilesen(dienste_.dateien.datenordner / monatsdatei(wand));
+    if (lesung.gelesen)
+        monatssumme_ = vorsummeausinhalt(lesung.inhalt);
 }
 
 void Tanwendung::dauerzeigen(const Tmoment& moment)
@@ -261,6 +317,7 @@ void Tanwendung::stopp()
     const bool protokollieren = einstellungen_.protokoll;
     if (auto ende = gespraech_.stoppen(jetzt()))
         gespraechbeendet(std::move(*ende), protokollieren);
+    titelsetzen();
 }
 
 void Tanwendung::ticken()
@@ -290,6 +347,7 @@ void Tanwendung::traegerschritt(const Tmoment& moment, int64_t vorher)
         break;
     }
     dauerzeigen(moment);
+    titelsetzen();
 }
 
 // ---------------------------------------------------------------- the calls of the sources
@@ -453,6 +511,12 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         ergebnis.grund = keinordner;
     else
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
+    if (ergebnis.geschrieben) {
+        const Tzeitpunkt ende = protokollende(e);
+        monatssumme_ = ergebnis.nachher;
+        summenmonat_ = {ende.jahr, ende.monat};
+        titelsetzen();
+    }
     if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, Tbetrag::ausdm(grenze())))
         melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragtext(ergebnis.nachher) +
                                           " DM) haben die Grenze von " + cp1252zuutf8(einstellungen_.monatsgrenze) +
@@ -484,16 +548,20 @@ Tergebnis Tanwendung::anwaehlen()
     if (gespraech_.laeuft())
         return Tergebnis::fehler("W\xC3\xA4hrend eines Gespr\xC3\xA4" "chs wird nicht gew\xC3\xA4hlt");
     const Tmodemwerte& m = einstellungen_.modem;
-    return waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    const Tergebnis e = waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    titelsetzen();
+    return e;
 }
 
 Tergebnis Tanwendung::anwaehlenumschalten()
 {
-    if (waehltgerade()) {
+    Tergebnis e;
+    if (waehltgerade())
         waehler_->auflegen();
-        return {};
-    }
-    return anwaehlen();
+    else
+        e = anwaehlen();
+    titelsetzen();
+    return e;
 }
 
 // ---------------------------------------------------------------- the phone book
@@ -522,10 +590,9 @@ bool Tanwendung::buchvoll() const
 
 Tbucheintrag Tanwendung::neuereintrag() const
 {
-    if (stand_.eintrag > 0)
-        return telefonbuch_.eintrag(stand_.eintrag);
-    // A new record without a chosen entry: its standard rows span the whole day, so
-    // rates typed into them are shown and kept at the next edit.
+    // Empty whatever is chosen, so saving it unchanged never makes a copy of an entry.
+    // Its standard rows span the whole day, so rates typed into them are shown and kept
+    // at the next edit.
     Tbucheintrag neu;
     Tnummertarif t;
     for (int k = 9; k <= 10; ++k) {
@@ -641,9 +708,12 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         if (!waehltgerade())
             if (const Tergebnis e = anwaehlen(); !e)
                 return fernfehlertext(e.grund());
-        return fernwahltext(waehler_->zustandstext());
+        return fernwahltext(wahlstand());
     }
     }
+    // While the modem dials, that is the state; no call runs meanwhile.
+    if (waehltgerade())
+        return fernwahltext(wahlstand());
     // What the window shows: the running call, or the call that ran last.
     Tfernstatus status;
     status.laeuft = gespraech_.laeuft();

@@ -14,6 +14,7 @@
 
 #include "anwendung/anwendung.h"
 #include "platform/kontext.h"
+#include "ui/speicherort.h"
 
 class QAction;
 class QCheckBox;
@@ -85,6 +86,7 @@ public:
     int quellenmeldungen() const { return quellenmeldungen_; }
     // The softphone and the modem services (first instance only; null in another).
     Tanrufquellen* anrufquellen() const { return anrufquellen_; }
+    QLabel* statuszeilefeld() const { return statuszeile; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
     Tnedittarif* nedittarif();
@@ -140,9 +142,13 @@ private:
     // The sources of calls started and stopped as the settings and the watch now say.
     void quelleneinstellen();
     void quellenmeldungzeigen(const QString& text);
+    // Where the desktop shows no tray, a message goes to its notifications instead.
+    bool trayda() const;
+    void mitteilen(const QString& titel, const QString& text);
 
     Tkontext& kontext_;
     Tanwendung anwendung_;
+    Tspeicherorte speicherorte_;  // where the save dialogs start, kept in the settings
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;
     QString letztequellenmeldung_;
@@ -199,9 +205,12 @@ private:
     QToolButton* loeschnummer = nullptr;
     QFrame* blackframe = nullptr;
     QTableWidget* tarife = nullptr;
+    QLabel* statuszeile = nullptr;
     QTimer* zeitgeber = nullptr;
     THHint* HHint1 = nullptr;
     QMenu* kontextmenue_ = nullptr;
     std::vector<QAction*> tonaktionen_;
+    std::vector<QAction*> stoppaktionen_;  // "Gespräch st&oppen" in the context and tray menus
     QSystemTrayIcon* tray_ = nullptr;
+    bool traylaeuft_ = false;              // the tray shows the icon of a running call
 };
