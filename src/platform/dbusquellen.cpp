@@ -190,9 +190,11 @@ void Tdbusquelle::pruefen()
     if (bus_.isConnected())
         return;
     // The bus itself went away: the service with it, and the connection is made anew.
-    dienstda(false);
-    delete waechter_;
-    waechter_ = nullptr;
+    if (waechter_) {
+        dienstda(false);
+        delete waechter_;
+        waechter_ = nullptr;
+    }
     QDBusConnection::disconnectFromBus(busname_);
     busverbinden();
 }
