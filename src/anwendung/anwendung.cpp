@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calllog/auswertung.h"
+#include "calllog/monatsdaten.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
 #include "session/titel.h"
@@ -14,6 +15,9 @@
 namespace {
 
 const char* const keinordner = "Kein Ordner f\xC3\xBCr die Daten (weder HOME noch ein Heimatordner)";
+
+// How long the title says that a Start began the running call anew.
+constexpr int64_t neustarthinweis = 500;  // hundredths of a second
 
 // A cell that names a band and a zone that exist: the only cells that have a cost.
 bool zellemitpreis(Tzelle z)
@@ -168,14 +172,44 @@ void Tanwendung::minimiertsetzen(bool minimiert)
     minimiert_ = minimiert;
 }
 
-void Tanwendung::grenzesetzen(double dm)
+void Tanwendung::grenzesetzen(const std::string& text)
 {
-    einstellungen_.monatsgrenze = betragtext(Tbetrag::ausdm(std::max(dm, 0.0)));
+    einstellungen_.monatsgrenze = betragtext(std::max(Tbetrag::ausdm(textzubetrag(text)), Tbetrag{}));
 }
 
-double Tanwendung::grenze() const
+Tbetrag Tanwendung::grenze() const
 {
-    return textzubetrag(einstellungen_.monatsgrenze);
+    // A hand-edited WIN.INI may hold the comma.
+    return Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze));
+}
+
+std::string Tanwendung::grenzmeldung(Tbetrag gesamt) const
+{
+    return "Die Kosten dieses Monats (" + betragtext(gesamt) + " DM) haben die Grenze von " + betragtext(grenze()) +
+           " DM \xC3\xBC" "berschritten.";
+}
+
+void Tanwendung::grenzepruefen(const Tmoment& moment)
+{
+    // Only a call that the log will take adds to the month.
+    if (!gespraech_.laeuft() || grenzegemeldet_ || !einstellungen_.protokoll || grenze() <= Tbetrag{} ||
+        dienste_.dateien.datenordner.empty())
+        return;
+    // The month file is read once a call, and again when the month changes during it.
+    const std::string datei = monatsdatei(moment.wand);
+    if (datei != vorsummedatei_) {
+        const Tmonatslesung l = monatsdateilesen(dienste_.dateien.datenordner / std::filesystem::path(datei));
+        vorsumme_ = l.gelesen ? vorsummeausinhalt(l.inhalt) : Tbetrag{};
+        vorsummedatei_ = datei;
+    }
+    // The cost as the log will take it, whether or not the window is refreshed meanwhile.
+    const std::string kosten = gespraechskosten(gespraech_.laenge(moment), gespraech_.startmoment(), stand_.zelle,
+                                                stand_.eintrag > 0 ? gespraech_.eintragstarif() : std::nullopt);
+    const Tbetrag gesamt = vorsumme_ + Tbetrag::ausdm(textzubetrag(kosten));
+    if (grenzeueberschritten(vorsumme_, gesamt, grenze())) {
+        grenzegemeldet_ = true;
+        melden(Tmeldung::Art::grenze, grenzmeldung(gesamt));
+    }
 }
 
 // ---------------------------------------------------------------- the display
@@ -205,8 +239,10 @@ void Tanwendung::anzeigeaktualisieren()
 void Tanwendung::titelsetzen()
 {
     // While a call runs its time and cost stand in the title and the tray's tooltip.
+    if (neustartbis_ && (!gespraech_.laeuft() || dienste_.uhr->laufzeit() >= *neustartbis_))
+        neustartbis_.reset();
     Ttiteltexte texte = titeltexte(dienste_.ersteinstanz, gespraech_.laeuft(), cp1252zuutf8(stand_.dauertext),
-                                   cp1252zuutf8(stand_.kostentext));
+                                   cp1252zuutf8(stand_.kostentext), neustartbis_.has_value());
     stand_.titel = std::move(texte.fenster);
     stand_.traytipp = std::move(texte.tray);
 }
@@ -244,8 +280,18 @@ Tquellenwahl Tanwendung::quellenwahl() const
 
 void Tanwendung::start()
 {
-    gespraech_.starten(jetzt(), gewaehltertarif());
+    // A Start during a call begins it anew, and what ran before is not logged: said so.
+    const bool neu = gespraech_.laeuft();
+    const std::string davor = cp1252zuutf8(stand_.dauertext);
+    const std::string kosten = cp1252zuutf8(stand_.kostentext);
+    const Tmoment moment = jetzt();
+    gespraech_.starten(moment, gewaehltertarif());
     anfangzeigen();
+    if (neu) {
+        neustartbis_ = moment.lauf + neustarthinweis;
+        melden(Tmeldung::Art::neustart, neustartmeldung(davor, kosten));
+        titelsetzen();
+    }
 }
 
 void Tanwendung::stopp()
@@ -277,6 +323,7 @@ void Tanwendung::ticken()
         break;
     }
     dauerzeigen(moment);
+    grenzepruefen(moment);
 }
 
 void Tanwendung::lampesetzen()
@@ -293,6 +340,9 @@ void Tanwendung::anfangzeigen()
         waehler_->auflegen();
     melden(Tmeldung::Art::ton, "vfunk.wav");
     stand_.dauerschreibgeschuetzt = true;
+    neustartbis_.reset();
+    grenzegemeldet_ = false;
+    vorsummedatei_.clear();
     titelsetzen();
 }
 
@@ -332,10 +382,9 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         ergebnis.grund = keinordner;
     else
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
-    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, Tbetrag::ausdm(grenze())))
-        melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragtext(ergebnis.nachher) +
-                                          " DM) haben die Grenze von " + cp1252zuutf8(einstellungen_.monatsgrenze) +
-                                          " DM \xC3\xBC" "berschritten.");
+    // Told once: not again at the stop of a call that passed the limit while it ran.
+    if (ergebnis.geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
+        melden(Tmeldung::Art::grenze, grenzmeldung(ergebnis.nachher));
     if (!ergebnis.geschrieben) {
         // The entry is shown, so the user can note what the log could not take.
         std::string text = schreibfehlertext(ergebnis.datei, ergebnis.grund) + "\nNicht eingetragen: " +
@@ -384,7 +433,7 @@ void Tanwendung::listefuellen()
     l.reserve(static_cast<std::size_t>(telefonbuch_.anzahl()) + 1);
     l.push_back({});
     for (int p = 1; p <= telefonbuch_.anzahl(); ++p)
-        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p});
+        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p, tarifkostenlos(telefonbuch_.eintrag(p).tarif())});
     std::stable_sort(l.begin() + 1, l.end(), [](const Tlisteneintrag& a, const Tlisteneintrag& b) {
         return vorohnefall(a.text, b.text);
     });
@@ -487,7 +536,11 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
     const Tmoment moment = jetzt();
     switch (anfrage.art) {
     case Tfernart::start: {
-        if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
+        // An entry asked for while a call runs would charge nothing by it: refused, not ignored.
+        if (!anfrage.eintrag.empty() && gespraech_.laeuft())
+            return fernfehlertext("Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch" + laufendesgespraech(moment) +
+                                  "; es l\xC3\xA4uft weiter wie bisher");
+        if (!anfrage.eintrag.empty()) {
             // The entry is chosen as the user would choose it, so display and log follow it.
             const Twert<int> position = telefonbuch_.eintragfinden(anfrage.eintrag);
             if (!position)
@@ -537,6 +590,17 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         status.dauer = keingespraech;
     }
     return fernantworttext(status);
+}
+
+std::string Tanwendung::laufendesgespraech(const Tmoment& moment) const
+{
+    // " mit Oma (0301234) seit 1:05", or the grid's band and zone.
+    std::string text;
+    if (stand_.eintrag > 0)
+        text = " mit " + cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).protokolltext());
+    else if (const auto bz = bandzone(stand_.zelle))
+        text = " (" + cp1252zuutf8(zeittext(bz->band)) + ", " + cp1252zuutf8(zonentext(bz->zone)) + ")";
+    return text + " seit " + gespraech_.dauertext(moment);
 }
 
 // ---------------------------------------------------------------- the end

@@ -8,7 +8,8 @@ const char* const weiteresmeter = " (weiteres Kostometer, ohne Modem\u00fcberwac
 
 }  // namespace
 
-Ttiteltexte titeltexte(bool ersteinstanz, bool laeuft, const std::string& dauer, const std::string& kosten)
+Ttiteltexte titeltexte(bool ersteinstanz, bool laeuft, const std::string& dauer, const std::string& kosten,
+                       bool neugestartet)
 {
     Ttiteltexte t{programmtitel, "Kostometer"};
     if (!ersteinstanz) {
@@ -19,6 +20,8 @@ Ttiteltexte titeltexte(bool ersteinstanz, bool laeuft, const std::string& dauer,
         std::string stand = dauer;
         if (!kosten.empty())
             stand += " \u00b7 " + kosten + " DM";
+        if (neugestartet)
+            stand += " (neu gestartet)";
         t.fenster = stand + " \u2013 " + t.fenster;
         t.tray = stand + " \u2013 " + t.tray;
     }
@@ -33,4 +36,12 @@ std::string gespraechsendemeldung(const std::string& dauer, const std::string& k
     if (!protokolliert)
         text += ", nicht protokolliert";
     return text;
+}
+
+std::string neustartmeldung(const std::string& dauer, const std::string& kosten)
+{
+    std::string text = "Gespr\u00e4ch neu gestartet: die " + dauer + " davor";
+    if (!kosten.empty())
+        text += " (Kosten " + kosten + " DM)";
+    return text + " sind nicht protokolliert";
 }

@@ -12,7 +12,12 @@ struct Ttiteltexte {
 };
 
 // dauer and kosten as shown (kosten empty for none); a running call stands before the name.
-Ttiteltexte titeltexte(bool ersteinstanz, bool laeuft, const std::string& dauer, const std::string& kosten);
+// neugestartet: the call was begun anew a moment ago, and says so.
+Ttiteltexte titeltexte(bool ersteinstanz, bool laeuft, const std::string& dauer, const std::string& kosten,
+                       bool neugestartet = false);
 
 // "Gespräch beendet: 1:20, Kosten 0.12 DM", and whether the log did not take it.
 std::string gespraechsendemeldung(const std::string& dauer, const std::string& kosten, bool protokolliert);
+// A Start during a call: "Gespräch neu gestartet: die 0:30 davor (Kosten 0.12 DM) sind
+// nicht protokolliert", with the duration and cost shown before it.
+std::string neustartmeldung(const std::string& dauer, const std::string& kosten);
