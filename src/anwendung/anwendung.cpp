@@ -48,14 +48,6 @@ std::string satzanfang(std::string text)
 
 }  // namespace
 
-std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund)
-{
-    std::string text = "Kann nicht nach " + datei.string() + " schreiben";
-    if (!grund.empty())
-        text += ": " + grund;
-    return text;
-}
-
 std::string waehlgeraet(const Tmodemwerte& werte)
 {
     return waehlgeraet(werte.modeman, werte.geraet);
@@ -175,6 +167,23 @@ void Tanwendung::minimiertsetzen(bool minimiert)
 void Tanwendung::grenzesetzen(const std::string& text)
 {
     einstellungen_.monatsgrenze = betragtext(std::max(Tbetrag::ausdm(textzubetrag(text)), Tbetrag{}));
+    titelsetzen();
+}
+
+std::string Tanwendung::speicherordner(const std::string& art) const
+{
+    const Teinstellungen& e = einstellungen_;
+    return art == "csv" ? e.ordnercsv : art == "html" ? e.ordnerhtml : art == "pdf" ? e.ordnerpdf
+                                     : art == "png" ? e.ordnerpng : std::string();
+}
+
+void Tanwendung::speicherordnersetzen(const std::string& art, const std::string& ordner)
+{
+    Teinstellungen& e = einstellungen_;
+    std::string* feld = art == "csv" ? &e.ordnercsv : art == "html" ? &e.ordnerhtml : art == "pdf" ? &e.ordnerpdf
+                                     : art == "png" ? &e.ordnerpng : nullptr;
+    if (feld)
+        *feld = ordner;
 }
 
 Tbetrag Tanwendung::grenze() const
@@ -195,18 +204,15 @@ void Tanwendung::grenzepruefen(const Tmoment& moment)
     if (!gespraech_.laeuft() || grenzegemeldet_ || !einstellungen_.protokoll || grenze() <= Tbetrag{} ||
         dienste_.dateien.datenordner.empty())
         return;
-    // The month file is read once a call, and again when the month changes during it.
-    const std::string datei = monatsdatei(moment.wand);
-    if (datei != vorsummedatei_) {
-        const Tmonatslesung l = monatsdateilesen(dienste_.dateien.datenordner / std::filesystem::path(datei));
-        vorsumme_ = l.gelesen ? vorsummeausinhalt(l.inhalt) : Tbetrag{};
-        vorsummedatei_ = datei;
-    }
+    // The month's total is read at the start of the call, and again when the month changes
+    // during it.
+    if (summenmonat_ != std::pair(moment.wand.jahr, moment.wand.monat))
+        monatssummelesen();
     // The cost as the log will take it, whether or not the window is refreshed meanwhile.
     const std::string kosten = gespraechskosten(gespraech_.laenge(moment), gespraech_.startmoment(), stand_.zelle,
                                                 stand_.eintrag > 0 ? gespraech_.eintragstarif() : std::nullopt);
-    const Tbetrag gesamt = vorsumme_ + Tbetrag::ausdm(textzubetrag(kosten));
-    if (grenzeueberschritten(vorsumme_, gesamt, grenze())) {
+    const Tbetrag gesamt = monatssumme_ + Tbetrag::ausdm(textzubetrag(kosten));
+    if (grenzeueberschritten(monatssumme_, gesamt, grenze())) {
         grenzegemeldet_ = true;
         melden(Tmeldung::Art::grenze, grenzmeldung(gesamt));
     }
@@ -238,13 +244,61 @@ void Tanwendung::anzeigeaktualisieren()
 
 void Tanwendung::titelsetzen()
 {
-    // While a call runs its time and cost stand in the title and the tray's tooltip.
+    stand_.laeuft = gespraech_.laeuft();
+    stand_.stoppbar = stand_.laeuft || waehltgerade();
+    // A Start that began the call anew first, for a moment; then the dial-out's state; else
+    // the month's limit, told in the title once passed.
+    const Tbetrag grenze = this->grenze();
+    if (grenze > Tbetrag{}) {
+        const Tzeitpunkt wand = jetzt().wand;
+        if (summenmonat_ != std::pair(wand.jahr, wand.monat))
+            monatssummelesen();
+    }
+    stand_.grenzeueberschritten = grenze > Tbetrag{} && monatssumme_ > grenze;
     if (neustartbis_ && (!gespraech_.laeuft() || dienste_.uhr->laufzeit() >= *neustartbis_))
         neustartbis_.reset();
+    std::string zustand = neustartbis_ ? "neu gestartet" : "";
+    if (waehltgerade()) {
+        stand_.statuszeile = wahlstand();
+        if (zustand.empty())
+            zustand = stand_.statuszeile;
+    } else if (grenze > Tbetrag{}) {
+        stand_.statuszeile = "Monatsgrenze " + betragtext(grenze) + " DM" +
+                             (stand_.grenzeueberschritten ? " \xC3\xBC" "berschritten: " : ", ") + "bisher " +
+                             betragtext(monatssumme_) + " DM";
+        if (stand_.grenzeueberschritten && zustand.empty())
+            zustand = "Monatsgrenze \xC3\xBC" "berschritten";
+    } else {
+        stand_.statuszeile.clear();
+    }
+    // While a call runs its time and cost stand in the title and the tray's tooltip.
     Ttiteltexte texte = titeltexte(dienste_.ersteinstanz, gespraech_.laeuft(), cp1252zuutf8(stand_.dauertext),
-                                   cp1252zuutf8(stand_.kostentext), neustartbis_.has_value());
+                                   cp1252zuutf8(stand_.kostentext), zustand);
     stand_.titel = std::move(texte.fenster);
     stand_.traytipp = std::move(texte.tray);
+}
+
+void Tanwendung::zustandaktualisieren()
+{
+    titelsetzen();
+}
+
+std::string Tanwendung::wahlstand() const
+{
+    const std::string eintrag = stand_.eintrag > 0 ? cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).anzeigetext()) : "";
+    return wahlstandtext(eintrag, waehler_ ? waehler_->zustandstext() : std::string());
+}
+
+void Tanwendung::monatssummelesen()
+{
+    const Tzeitpunkt wand = jetzt().wand;
+    summenmonat_ = {wand.jahr, wand.monat};
+    monatssumme_ = {};
+    if (dienste_.dateien.datenordner.empty())
+        return;
+    const Tmonatslesung lesung = monatsdateilesen(dienste_.dateien.datenordner / monatsdatei(wand));
+    if (lesung.gelesen)
+        monatssumme_ = vorsummeausinhalt(lesung.inhalt);
 }
 
 void Tanwendung::dauerzeigen(const Tmoment& moment)
@@ -301,6 +355,7 @@ void Tanwendung::stopp()
     const bool protokollieren = einstellungen_.protokoll;
     if (auto ende = gespraech_.stoppen(jetzt()))
         gespraechbeendet(std::move(*ende), protokollieren);
+    titelsetzen();
 }
 
 void Tanwendung::ticken()
@@ -324,6 +379,7 @@ void Tanwendung::ticken()
     }
     dauerzeigen(moment);
     grenzepruefen(moment);
+    titelsetzen();
 }
 
 void Tanwendung::lampesetzen()
@@ -342,7 +398,9 @@ void Tanwendung::anfangzeigen()
     stand_.dauerschreibgeschuetzt = true;
     neustartbis_.reset();
     grenzegemeldet_ = false;
-    vorsummedatei_.clear();
+    // Another meter may have logged a call since the total was read.
+    if (grenze() > Tbetrag{})
+        monatssummelesen();
     titelsetzen();
 }
 
@@ -382,6 +440,12 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         ergebnis.grund = keinordner;
     else
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
+    if (ergebnis.geschrieben) {
+        const Tzeitpunkt ende = protokollende(e);
+        monatssumme_ = ergebnis.nachher;
+        summenmonat_ = {ende.jahr, ende.monat};
+        titelsetzen();
+    }
     // Told once: not again at the stop of a call that passed the limit while it ran.
     if (ergebnis.geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
         melden(Tmeldung::Art::grenze, grenzmeldung(ergebnis.nachher));
@@ -412,16 +476,20 @@ Tergebnis Tanwendung::anwaehlen()
     if (gespraech_.laeuft())
         return Tergebnis::fehler("W\xC3\xA4hrend eines Gespr\xC3\xA4" "chs wird nicht gew\xC3\xA4hlt");
     const Tmodemwerte& m = einstellungen_.modem;
-    return waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    const Tergebnis e = waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    titelsetzen();
+    return e;
 }
 
 Tergebnis Tanwendung::anwaehlenumschalten()
 {
-    if (waehltgerade()) {
+    Tergebnis e;
+    if (waehltgerade())
         waehler_->auflegen();
-        return {};
-    }
-    return anwaehlen();
+    else
+        e = anwaehlen();
+    titelsetzen();
+    return e;
 }
 
 // ---------------------------------------------------------------- the phone book
@@ -450,10 +518,9 @@ bool Tanwendung::buchvoll() const
 
 Tbucheintrag Tanwendung::neuereintrag() const
 {
-    if (stand_.eintrag > 0)
-        return telefonbuch_.eintrag(stand_.eintrag);
-    // A new record without a chosen entry: its standard rows span the whole day, so
-    // rates typed into them are shown and kept at the next edit.
+    // Empty whatever is chosen, so saving it unchanged never makes a copy of an entry.
+    // Its standard rows span the whole day, so rates typed into them are shown and kept
+    // at the next edit.
     Tbucheintrag neu;
     Tnummertarif t;
     for (int k = 9; k <= 10; ++k) {
@@ -573,9 +640,12 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         if (!waehltgerade())
             if (const Tergebnis e = anwaehlen(); !e)
                 return fernfehlertext(e.grund());
-        return fernwahltext(waehler_->zustandstext());
+        return fernwahltext(wahlstand());
     }
     }
+    // While the modem dials, that is the state; no call runs meanwhile.
+    if (waehltgerade())
+        return fernwahltext(wahlstand());
     // What the window shows: the running call, or the call that ran last.
     Tfernstatus status;
     status.laeuft = gespraech_.laeuft();

@@ -19,6 +19,7 @@
 #include "session/anzeige.h"
 #include "session/gespraech.h"
 #include "settings/einstellungen.h"
+#include "util/datei.h"
 #include "util/ergebnis.h"
 #include "util/groessen.h"
 #include "util/uhr.h"
@@ -94,6 +95,12 @@ struct Tanzeigestand {
     bool lampesichtbar = true;    // only the first instance shows the modem lamps
     std::string titel;            // the window's title, UTF-8
     std::string traytipp;         // the tray icon's tooltip, UTF-8
+    // The line under the grid: the dial-out's state, else the month's limit; UTF-8, empty
+    // for nothing to tell.
+    std::string statuszeile;
+    bool grenzeueberschritten = false;  // this month's calls cost more than the limit
+    bool laeuft = false;          // a call runs
+    bool stoppbar = false;        // a call runs or the modem dials: Stop ends it
     bool protokoll = false;
     bool ueberwachung = false;
     bool ton = true;
@@ -127,6 +134,12 @@ public:
     // a text that is no amount for none.
     void grenzesetzen(const std::string& text);
     Tbetrag grenze() const;
+    // The week map's own duration, as typed (Windows-1252).
+    void wochendauersetzen(const std::string& text) { einstellungen_.wochendauer = text; }
+    // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
+    // "png"), Windows-1252; empty for none yet or another kind.
+    std::string speicherordner(const std::string& art) const;
+    void speicherordnersetzen(const std::string& art, const std::string& ordner);
 
     // ---- the dial-out
     void waehlersetzen(Twaehler* waehler) { waehler_ = waehler; }
@@ -138,11 +151,13 @@ public:
     // Whether Anwählen can be pressed: while it dials, or with an entry, a port and no call.
     bool waehlbar() const;
     bool waehltgerade() const { return waehler_ && waehler_->aktiv(); }
+    // The dial-out's state changed: the status line, the title and the tray anew.
+    void zustandaktualisieren();
 
     // ---- the phone book
     bool buchvoll() const;
-    // The record the editor opens for a new entry: a copy of the chosen one, or one whose
-    // standard rows span the whole day.
+    // The record the editor opens for a new entry, empty whatever is chosen: its standard
+    // rows span the whole day.
     Tbucheintrag neuereintrag() const;
     // Each saved at once; the result says why the file could not be written. The entry
     // added or edited becomes the chosen one; after a deletion none is chosen.
@@ -196,6 +211,9 @@ private:
     Tergebnis buchgeaendert();
     void titelsetzen();
     void lampesetzen();
+    // The month's total so far, from its file; again when the month has changed.
+    void monatssummelesen();
+    std::string wahlstand() const;
 
     Tanwendungsdienste dienste_;
     Tgespraech gespraech_;
@@ -213,13 +231,10 @@ private:
     std::optional<std::pair<std::string, std::string>> letztes_;
     std::optional<int64_t> neustartbis_;  // monotonic hundredths: the title says "neu gestartet" till then
     bool grenzegemeldet_ = false;         // the running call took the month past its limit
-    std::string vorsummedatei_;           // the month file whose total vorsumme_ holds
-    Tbetrag vorsumme_;
+    Tbetrag monatssumme_;
+    std::pair<int, int> summenmonat_{0, 0};  // year and month of monatssumme_; 0 before it is read
     bool minimiert_ = false;
     bool imbeenden_ = false;
     bool beendet_ = false;
     std::vector<std::string> beendenfehler_;
 };
-
-// The text of a file that could not be written, with its reason; UTF-8.
-std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund);

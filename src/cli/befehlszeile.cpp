@@ -210,6 +210,7 @@ std::string gebrauchstext()
            "  --jahr JJJJ          das Protokoll eines ganzen Jahres\n"
            "  --start, --stop      startet oder stoppt im laufenden Kostometer ein Gespr\xC3\xA4" "ch\n"
            "  --status             zeigt, ob im laufenden Kostometer ein Gespr\xC3\xA4" "ch l\xC3\xA4uft\n"
+           "                       oder das Modem einen Eintrag w\xC3\xA4hlt\n"
            "  --waehlen TEXT       das laufende Kostometer w\xC3\xA4hlt den Eintrag (Bemerkung oder\n"
            "                       Nummer) mit dem Modem\n"
            "  --datenordner ORDNER Ordner des Telefonbuchs und der Monatsdateien\n";
@@ -487,6 +488,25 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
 {
     return anzeigefehlt(qtargumente, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                         std::getenv("WAYLAND_DISPLAY"));
+}
+
+std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl)
+{
+    Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner, false);
+    const bool liest = befehl.auftrag == Tauftrag::kosten || befehl.auftrag == Tauftrag::woche ||
+                       befehl.auftrag == Tauftrag::billigste || befehl.auftrag == Tauftrag::exportieren ||
+                       befehl.auftrag == Tauftrag::status;
+    if (!liest || befehl.datenordner.empty())
+        return pfade;
+    std::error_code fehler;
+    const fs::file_status art = fs::status(pfade.programmverzeichnis, fehler);
+    if (art.type() == fs::file_type::not_found)
+        return fehlerergebnis("der Datenordner " + pfade.programmverzeichnis.string() + " fehlt");
+    if (fehler)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(fehler.value()));
+    if (art.type() != fs::file_type::directory)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + " ist kein Ordner");
+    return pfade;
 }
 
 bool meterstarten(const fs::path& programm, const fs::path& datenordner)

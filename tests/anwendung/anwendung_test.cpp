@@ -286,3 +286,93 @@ TEST_F(Anwendung, TheMonthLimitIsToldWhileTheCallRunsAtTheUnitThatPassesIt)
     app->stopp();
     EXPECT_TRUE(meldungen(Tmeldung::Art::grenze).empty());
 }
+
+namespace {
+
+// The dial-out as the application sees it, with the state the test gives it.
+class Twaehlattrappe final : public Twaehler {
+public:
+    bool aktiv() const override { return an; }
+    Tergebnis waehlen(const std::string&, const Twahlauftrag& auftrag) override
+    {
+        an = true;
+        nummer = auftrag.nummer;
+        return {};
+    }
+    void auflegen() override { an = false; }
+    std::string zustandstext() const override { return an ? zustand : std::string(); }
+
+    bool an = false;
+    std::string nummer;
+    std::string zustand = "W\xC3\xA4hlt 0301234\xE2\x80\xA6";
+};
+
+}  // namespace
+
+// Dialling and waiting to redial stand in the status line, the title, the tray's tooltip
+// and the remote status; Start hangs up, and then the call is what they show.
+TEST_F(Anwendung, TheDialOutShowsWhereverTheStateIsShown)
+{
+    bauen({eintrag("0301234", "Oma")});
+    Twaehlattrappe modem;
+    app->waehlersetzen(&modem);
+    Tmodemwerte werte;
+    werte.modeman = 2;
+    app->modemwertesetzen(werte);
+    app->eintragwaehlen(position("Oma"));
+    EXPECT_EQ(app->stand().statuszeile, "");
+    ASSERT_TRUE(app->anwaehlen());
+    EXPECT_EQ(app->fernbefehl("STATUS"), "OK WAEHLT Oma \xC2\xB7 W\xC3\xA4hlt 0301234\xE2\x80\xA6\n");
+
+    modem.zustand = "Besetzt \xE2\x80\x93 neuer Versuch in 28 s";
+    app->zustandaktualisieren();
+    const std::string besetzt = "Oma \xC2\xB7 Besetzt \xE2\x80\x93 neuer Versuch in 28 s";
+    EXPECT_EQ(app->stand().statuszeile, besetzt);
+    EXPECT_EQ(app->stand().titel, besetzt + " \xE2\x80\x93 Kostometer  V2.1");
+    EXPECT_EQ(app->stand().traytipp, besetzt + " \xE2\x80\x93 Kostometer");
+    const std::string antwort = app->fernbefehl("STATUS");
+    EXPECT_EQ(fernwahllesen(antwort.substr(0, antwort.size() - 1)), besetzt);
+    EXPECT_FALSE(app->stand().laeuft);
+    EXPECT_TRUE(app->stand().stoppbar) << "Stop hangs up";
+
+    app->start();
+    EXPECT_FALSE(modem.an) << "Start hangs up for the handset";
+    EXPECT_TRUE(app->stand().laeuft);
+    EXPECT_TRUE(app->stand().stoppbar);
+    EXPECT_EQ(app->stand().statuszeile, "");
+    EXPECT_EQ(app->fernbefehl("STATUS").substr(0, 17), "OK LAEUFT NUTZER ");
+    app->stopp();
+    EXPECT_FALSE(app->stand().laeuft);
+    EXPECT_FALSE(app->stand().stoppbar);
+}
+
+// With a limit set the status line gives the month's total from its file, and once a
+// call takes the total above the limit the title and the tray say so too.
+TEST_F(Anwendung, TheLimitShowsTheMonthsTotalAndWhenItIsPassed)
+{
+    {
+        std::ofstream maerz(verzeichnis / "M\xC3\xA4rz.96", std::ios::binary);
+        maerz << "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+                 "01.M\xE4r.1996  09:00:00  09:30:00  00:30:00  49.90  49.90\r\n";
+    }
+    bauen();
+    app->zellewaehlen({zonecity + 1, zeitvormittag});
+    EXPECT_EQ(app->stand().statuszeile, "") << "no limit, nothing to tell";
+    app->grenzesetzen("50");
+    EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM, bisher 49.90 DM");
+    EXPECT_EQ(app->stand().titel, "Kostometer  V2.1");
+
+    app->start();
+    ticken(6000);
+    app->stopp();
+    EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM \xC3\xBC" "berschritten: bisher 50.02 DM");
+    EXPECT_TRUE(app->stand().grenzeueberschritten);
+    EXPECT_EQ(app->stand().titel, "Monatsgrenze \xC3\xBC" "berschritten \xE2\x80\x93 Kostometer  V2.1");
+    EXPECT_EQ(app->stand().traytipp, "Monatsgrenze \xC3\xBC" "berschritten \xE2\x80\x93 Kostometer");
+
+    // A new month begins at nothing.
+    uhr.setzen({1996, 4, 1, 10, 0, 0, 0});
+    app->ticken();
+    EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM, bisher 0.00 DM");
+    EXPECT_FALSE(app->stand().grenzeueberschritten);
+}
