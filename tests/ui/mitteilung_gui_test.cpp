@@ -109,6 +109,19 @@ TEST_F(Mitteilung, TheLimitPassedDuringACallIsToldAtOnceAndTheEndAfterIt)
     EXPECT_EQ(a[1].text, QString::fromUtf8("Gespräch beendet: 0:20, Kosten 0.12 DM")) << "the limit is not told twice";
 }
 
+TEST_F(Mitteilung, AStartThatBeginsTheCallAnewIsTold)
+{
+    starten();
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(30);
+    form->StartClick();
+    const auto a = aufrufe(1);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].titel, QString::fromUtf8("Gespräch neu gestartet"));
+    EXPECT_EQ(a[0].text, QString::fromUtf8("Gespräch neu gestartet: die 0:30 davor (Kosten 0.12 DM) sind nicht protokolliert"));
+}
+
 TEST_F(Mitteilung, ADialOutThatFailedIsToldAndATrayKeepsItsOwnMessages)
 {
     starten();
