@@ -755,6 +755,18 @@ void Ttarifform::meldungenzeigen()
     // one notification when they come together.
     QString mitteilungstitel;
     QStringList mitteilung;
+    // The tray's message, else a part of the notification: the end of a call first, under
+    // the title of what else came with it.
+    const auto weitergeben = [&](const QString& text, QSystemTrayIcon::MessageIcon symbol, int ms, const char* titel,
+                                 bool vorn) {
+        if (trayda()) {
+            tray_->showMessage("Kostometer", text, symbol, ms);
+            return;
+        }
+        if (!vorn || mitteilungstitel.isEmpty())
+            mitteilungstitel = QString::fromUtf8(titel);
+        vorn ? mitteilung.prepend(text) : mitteilung.append(text);
+    };
     for (Tmeldung& m : anwendung_.meldungenabholen()) {
         const QString text = QString::fromStdString(m.text);
         switch (m.art) {
@@ -763,31 +775,15 @@ void Ttarifform::meldungenzeigen()
             break;
         case Tmeldung::Art::gespraechsende:
             letztetraymeldung_ = text;
-            if (trayda())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
-            else {
-                if (mitteilungstitel.isEmpty())
-                    mitteilungstitel = QString::fromUtf8("Gespräch beendet");
-                mitteilung.prepend(text);
-            }
+            weitergeben(text, QSystemTrayIcon::Information, 8000, "Gespräch beendet", true);
             break;
         case Tmeldung::Art::neustart:
             letztetraymeldung_ = text;
-            if (trayda())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 5000);
-            else {
-                mitteilungstitel = QString::fromUtf8("Gespräch neu gestartet");
-                mitteilung.append(text);
-            }
+            weitergeben(text, QSystemTrayIcon::Warning, 5000, "Gespräch neu gestartet", false);
             break;
         case Tmeldung::Art::grenze:
             letztegrenzmeldung_ = text;
-            if (trayda())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
-            else {
-                mitteilungstitel = QString::fromUtf8("Monatsgrenze überschritten");
-                mitteilung.append(text);
-            }
+            weitergeben(text, QSystemTrayIcon::Warning, 10000, "Monatsgrenze überschritten", false);
             if (!imbeenden_)
                 QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
             break;
