@@ -71,7 +71,7 @@ Tanwendung::Tanwendung(Tanwendungsdienste dienste) : dienste_(std::move(dienste)
 {
     if (dienste_.seriell)
         waechter_ = std::make_unique<Tverbindungswaechter>(*dienste_.seriell, dienste_.quellen);
-    stand_.dauertext = einstellungen_.letztezeit;
+    dauersetzen(einstellungen_.letztezeit);
     stand_.lampesichtbar = dienste_.ersteinstanz;
     titelsetzen();
     listefuellen();
@@ -93,14 +93,14 @@ void Tanwendung::starten()
     stand_.ueberwachung = einstellungen_.ueberwachung;
     stand_.ton = einstellungen_.ton;
     stand_.traymeldung = einstellungen_.traymeldung;
-    stand_.dauertext = einstellungen_.letztezeit;
+    dauersetzen(einstellungen_.letztezeit);
 
     // The cell chosen last, or on a first run the City cell of the band in force now.
     Tzelle zelle = zellevonschluessel(einstellungen_.letztezelle);
     if (!zellemitpreis(zelle)) {
-        const Tzeitpunkt wand = jetzt().wand;
-        const Ttarifbaender b = tarifplan(wochenendtag(tagvon(wand)), static_cast<int16_t>(sekundevon(wand) / 60));
-        zelle = zellevon({b.neu96 ? static_cast<Ttarifzeit>(b.neu96) : zeitfreizeit, zonecity});
+        const Tbeginn jetztbeginn = beginnvon(jetzt().wand);
+        const auto band = bandinkraft(Ttarifzone::city, jetztbeginn.tag, jetztbeginn.sekunde);
+        zelle = zellevon({band.value_or(Ttarifzeit::freizeit), Ttarifzone::city});
     }
     stand_.zelle = zelle;
     // The entry chosen last, found again by the text the list showed for it.
@@ -110,11 +110,24 @@ void Tanwendung::starten()
 
 // ---------------------------------------------------------------- the choice
 
-std::optional<Tnummertarif> Tanwendung::gewaehltertarif() const
+std::optional<Ttarif> Tanwendung::gespraechstarif() const
 {
-    if (stand_.eintrag <= 0)
-        return std::nullopt;
-    return telefonbuch_.eintrag(stand_.eintrag).tarif();
+    if (stand_.eintrag > 0)
+        return telefonbuch_.eintrag(stand_.eintrag).tarif();
+    // A call charged by the grid follows the clock through the bands of the cell's zone.
+    if (const auto bz = bandzone(stand_.zelle))
+        return Tzonentarif{bz->zone};
+    return std::nullopt;
+}
+
+std::optional<Ttarif> Tanwendung::vorschautarif() const
+{
+    if (stand_.eintrag > 0)
+        return telefonbuch_.eintrag(stand_.eintrag).tarif();
+    // A typed duration costs what its cell shows: one band, fixed.
+    if (const auto bz = bandzone(stand_.zelle))
+        return *bz;
+    return std::nullopt;
 }
 
 void Tanwendung::zellewaehlen(Tzelle zelle)
@@ -127,10 +140,8 @@ void Tanwendung::zellewaehlen(Tzelle zelle)
         return;
     stand_.zelle = zelle;
     // A cell chosen is what counts: the entry gives way to it.
-    if (eintragweg) {
-        stand_.eintrag = 0;
-        gespraech_.eintragsetzen(std::nullopt);
-    }
+    stand_.eintrag = 0;
+    gespraech_.tarifsetzen(gespraechstarif());
     stand_.zelleaktiv = true;
     anzeigeaktualisieren();
 }
@@ -141,7 +152,7 @@ void Tanwendung::eintragwaehlen(int position)
         position = 0;
     stand_.eintrag = position;
     stand_.zelleaktiv = position == 0;
-    gespraech_.eintragsetzen(gewaehltertarif());
+    gespraech_.tarifsetzen(gespraechstarif());
     anzeigeaktualisieren();
 }
 
@@ -149,7 +160,7 @@ void Tanwendung::dauertippen(const std::string& text)
 {
     if (text == stand_.dauertext)
         return;
-    stand_.dauertext = text;
+    dauersetzen(text);
     anzeigeaktualisieren();
 }
 
@@ -209,9 +220,8 @@ void Tanwendung::grenzepruefen(const Tmoment& moment)
     if (summenmonat_ != std::pair(moment.wand.jahr, moment.wand.monat))
         monatssummelesen();
     // The cost as the log will take it, whether or not the window is refreshed meanwhile.
-    const std::string kosten = gespraechskosten(gespraech_.laenge(moment), gespraech_.startmoment(), stand_.zelle,
-                                                stand_.eintrag > 0 ? gespraech_.eintragstarif() : std::nullopt);
-    const Tbetrag gesamt = monatssumme_ + Tbetrag::ausdm(textzubetrag(kosten));
+    const std::optional<Tkosten> kosten = gespraech_.kosten(moment);
+    const Tbetrag gesamt = monatssumme_ + (kosten && kosten->betrag ? *kosten->betrag : Tbetrag{});
     if (grenzeueberschritten(monatssumme_, gesamt, grenze())) {
         grenzegemeldet_ = true;
         melden(Tmeldung::Art::grenze, grenzmeldung(gesamt));
@@ -225,12 +235,15 @@ void Tanwendung::anzeigeaktualisieren()
     if (minimiert_)
         return;
     const Tmoment moment = jetzt();
-    // A typed or stored text counts only as a duration; the clock's text during a call always is one.
-    const double minuten = stand_.dauerschreibgeschuetzt ? dauerlesen(stand_.dauertext)
-                                                         : dauerwert(stand_.dauertext).value_or(0);
-    const bool eintrag = stand_.eintrag > 0;
-    const Tanzeige& a = rechner_.berechnen(minuten, stand_.zelle, eintrag,
-                                           gespraech_.eintragskosten(moment, minuten), moment.wand);
+    // A running call under its tariff; else what the typed length would cost from now.
+    std::optional<Tkosten> k;
+    if (gespraech_.laeuft()) {
+        k = gespraech_.kosten(moment);
+        zellefolgen(k);
+    } else if (const auto t = vorschautarif()) {
+        k = kosten(*t, beginnvon(moment.wand), dauer_);
+    }
+    const Tanzeige& a = rechner_.berechnen(dauer_, k, moment.wand);
     stand_.anzeige = &a;
     if (a.zeiger)
         stand_.zeiger = a.zeiger;
@@ -305,11 +318,28 @@ void Tanwendung::dauerzeigen(const Tmoment& moment)
 {
     if (!gespraech_.laeuft())
         return;
-    std::string text = gespraech_.dauertext(moment);
+    const int32_t sekunden = gespraech_.dauersekunden(moment);
+    std::string text = ::dauertext(sekunden);
     if (text == stand_.dauertext)
         return;
     stand_.dauertext = std::move(text);
+    dauer_ = Tdauer::sekunden(sekunden);
     anzeigeaktualisieren();
+}
+
+void Tanwendung::dauersetzen(const std::string& text)
+{
+    // A typed or stored text counts only as a duration; the clock's text always is one.
+    stand_.dauertext = text;
+    dauer_ = dauerwert(text).value_or(Tdauer{});
+}
+
+void Tanwendung::zellefolgen(const std::optional<Tkosten>& k)
+{
+    // The cell of a call charged by a zone stands in the row of the band that charges it now.
+    const auto* zone = gespraech_.tarif() ? std::get_if<Tzonentarif>(&*gespraech_.tarif()) : nullptr;
+    if (zone && k && k->band)
+        stand_.zelle = zellevon({*k->band, zone->zone});
 }
 
 void Tanwendung::melden(Tmeldung::Art art, std::string text)
@@ -339,7 +369,7 @@ void Tanwendung::start()
     const std::string davor = cp1252zuutf8(stand_.dauertext);
     const std::string kosten = cp1252zuutf8(stand_.kostentext);
     const Tmoment moment = jetzt();
-    gespraech_.starten(moment, gewaehltertarif());
+    gespraech_.starten(moment, gespraechstarif());
     anfangzeigen();
     if (neu) {
         neustartbis_ = moment.lauf + neustarthinweis;
@@ -365,7 +395,7 @@ void Tanwendung::ticken()
     const Tmoment moment = jetzt();
     // The log is decided before the stop, as at the user's Stop.
     const bool protokollieren = einstellungen_.protokoll;
-    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gewaehltertarif(), ende)) {
+    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gespraechstarif(), ende)) {
     case Tticken::gestartet:
         lampesetzen();
         anfangzeigen();
@@ -401,19 +431,23 @@ void Tanwendung::anfangzeigen()
     // Another meter may have logged a call since the total was read.
     if (grenze() > Tbetrag{})
         monatssummelesen();
+    // At Start the cell moves to the band in force in its zone.
+    zellefolgen(gespraech_.kosten(jetzt()));
     titelsetzen();
 }
 
 void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
 {
     stand_.dauerschreibgeschuetzt = false;
-    // The cost of the whole call, also one shorter than the next refresh, and its length
-    // by the one rounding that the log, the title, the tray and the status share.
-    ende.kostentext = gespraechskosten(ende.laenge, ende.start, stand_.zelle,
-                                       stand_.eintrag > 0 ? gespraech_.eintragstarif() : std::nullopt);
-    gespraech_.kostenmelden(ende.kostentext);
+    // The record holds the cost of the whole call, also of one shorter than the next
+    // refresh; its length goes by the one rounding that the log, the title, the tray and
+    // the status share.
+    const std::string kostentext = ende.kosten ? betragtext(*ende.kosten) : std::string();
+    gespraech_.kostenmelden(kostentext);
     stand_.kostentext = gespraech_.kostentext();
-    stand_.dauertext = ::dauertext(angezeigtesekunden(ende.laenge));
+    const int32_t sekunden = angezeigtesekunden(ende.laenge);
+    stand_.dauertext = ::dauertext(sekunden);
+    dauer_ = Tdauer::sekunden(sekunden);
     letztes_ = std::make_pair(stand_.dauertext, stand_.kostentext);
     titelsetzen();
     lampesetzen();
@@ -423,18 +457,21 @@ void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
     }
     if (einstellungen_.traymeldung)
         melden(Tmeldung::Art::gespraechsende, gespraechsendemeldung(cp1252zuutf8(stand_.dauertext),
-                                                                    cp1252zuutf8(ende.kostentext), protokollieren));
+                                                                    cp1252zuutf8(kostentext), protokollieren));
 }
 
 void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
 {
     Tprotokolleintrag e;
     e.start = ende.start;
-    e.laenge = Tdauer{ende.laenge};
-    e.kostentext = ende.kostentext;
+    e.laenge = ende.laenge;
+    e.kosten = ende.kosten;
     e.modem = ende.modem;
+    // The entry, or the zone that charged a call without one.
     if (stand_.eintrag > 0)
         e.eintrag = telefonbuch_.eintrag(stand_.eintrag).protokolltext();
+    else if (ende.tarif)
+        e.eintrag = tarifname(*ende.tarif);
     Tprotokollergebnis ergebnis;
     if (dienste_.dateien.datenordner.empty())
         ergebnis.grund = keinordner;
@@ -614,7 +651,7 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
                 return fernfehlertext(satzanfang(position.grund()));
             eintragwaehlen(*position);
         }
-        if (gespraech_.fernstarten(moment, gewaehltertarif()) == Tfernwirkung::gestartet) {
+        if (gespraech_.fernstarten(moment, gespraechstarif()) == Tfernwirkung::gestartet) {
             lampesetzen();
             anfangzeigen();
             dauerzeigen(moment);
@@ -664,12 +701,12 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
 
 std::string Tanwendung::laufendesgespraech(const Tmoment& moment) const
 {
-    // " mit Oma (0301234) seit 1:05", or the grid's band and zone.
+    // " mit Oma (0301234) seit 1:05", or by what else charges it, as its log line names it.
     std::string text;
     if (stand_.eintrag > 0)
         text = " mit " + cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).protokolltext());
-    else if (const auto bz = bandzone(stand_.zelle))
-        text = " (" + cp1252zuutf8(zeittext(bz->band)) + ", " + cp1252zuutf8(zonentext(bz->zone)) + ")";
+    else if (gespraech_.tarif())
+        text = " (" + cp1252zuutf8(tarifname(*gespraech_.tarif())) + ")";
     return text + " seit " + gespraech_.dauertext(moment);
 }
 

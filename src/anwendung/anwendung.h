@@ -196,7 +196,13 @@ public:
 
 private:
     Tmoment jetzt() const { return moment(*dienste_.uhr); }
-    std::optional<Tnummertarif> gewaehltertarif() const;
+    // What a call started now is charged by: the chosen entry's tariff, or the zone of
+    // the chosen cell with its band walk; and what a typed duration is priced by: the
+    // entry's tariff, or the cell itself.
+    std::optional<Ttarif> gespraechstarif() const;
+    std::optional<Ttarif> vorschautarif() const;
+    void dauersetzen(const std::string& text);
+    void zellefolgen(const std::optional<Tkosten>& kosten);
     Tquellenwahl quellenwahl() const;
     void melden(Tmeldung::Art art, std::string text);
     void dauerzeigen(const Tmoment& moment);
@@ -218,6 +224,7 @@ private:
     Tanwendungsdienste dienste_;
     Tgespraech gespraech_;
     Tanzeigerechner rechner_;
+    Tdauer dauer_;  // the length the grid shows: the field's text as a duration
     Teinstellungen einstellungen_;
     Ttelefonbuch telefonbuch_;
     std::vector<Ttelefonbuch::Teintragsbytes> basis_;  // the book as last read or written

@@ -410,7 +410,7 @@ void Ttarifform::steuerelementeanlegen()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Only cells with an amount can be chosen: not the headings, not the marker
             // column, not a band and zone that do not exist.
-            if (r == 0 || c <= 1 || tarifpreis(r, c - 1) <= 0)
+            if (!bandzone({c, r}))
                 item->setFlags(Qt::ItemIsEnabled);
             else
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

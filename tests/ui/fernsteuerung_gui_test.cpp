@@ -98,7 +98,7 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
     miteintrag.eintrag = "Oma";
     const Tauftragsergebnis abgelehnt = nebenher([&] { return fernauftrag(miteintrag, [] { return false; }, 1000); });
     EXPECT_EQ(abgelehnt.code, endefehler);
-    EXPECT_EQ(abgelehnt.fehler, "kostometer: Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (Freizeittarif, City) seit 1:05; "
+    EXPECT_EQ(abgelehnt.fehler, "kostometer: Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
                                 "es l\xC3\xA4uft weiter wie bisher\n");
     EXPECT_EQ(dauer(), "1:05");
 

@@ -55,7 +55,7 @@ TEST_F(Meter, DurationTextsReadAsMinutes)
     };
     for (const auto& f : faelle) {
         dauersetzen(f.text);
-        EXPECT_NEAR(dauerlesen(dauer().toStdString()), f.minuten, 1e-9) << f.text;
+        EXPECT_EQ(dauerlesen(dauer().toStdString()), Tdauer{std::llround(f.minuten * 6000)}) << f.text;
     }
 }
 
