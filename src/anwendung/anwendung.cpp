@@ -16,6 +16,9 @@ namespace {
 
 const char* const keinordner = "Kein Ordner f\xC3\xBCr die Daten (weder HOME noch ein Heimatordner)";
 
+// How long the title says that a Start began the running call anew.
+constexpr int64_t neustarthinweis = 500;  // hundredths of a second
+
 // A cell that names a band and a zone that exist: the only cells that have a cost.
 bool zellemitpreis(Tzelle z)
 {
@@ -172,9 +175,9 @@ void Tanwendung::minimiertsetzen(bool minimiert)
     minimiert_ = minimiert;
 }
 
-void Tanwendung::grenzesetzen(double dm)
+void Tanwendung::grenzesetzen(const std::string& text)
 {
-    einstellungen_.monatsgrenze = betragtext(Tbetrag::ausdm(std::max(dm, 0.0)));
+    einstellungen_.monatsgrenze = betragtext(std::max(Tbetrag::ausdm(textzubetrag(text)), Tbetrag{}));
     titelsetzen();
 }
 
@@ -194,9 +197,35 @@ void Tanwendung::speicherordnersetzen(const std::string& art, const std::string&
         *feld = ordner;
 }
 
-double Tanwendung::grenze() const
+Tbetrag Tanwendung::grenze() const
 {
-    return textzubetrag(einstellungen_.monatsgrenze);
+    // A hand-edited WIN.INI may hold the comma.
+    return Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze));
+}
+
+std::string Tanwendung::grenzmeldung(Tbetrag gesamt) const
+{
+    return "Die Kosten dieses Monats (" + betragtext(gesamt) + " DM) haben die Grenze von " + betragtext(grenze()) +
+           " DM \xC3\xBC" "berschritten.";
+}
+
+void Tanwendung::grenzepruefen(const Tmoment& moment)
+{
+    // Only a call that the log will take adds to the month.
+    if (!gespraech_.laeuft() || grenzegemeldet_ || !einstellungen_.protokoll || grenze() <= Tbetrag{} ||
+        dienste_.dateien.datenordner.empty())
+        return;
+    // The month's total is read at the start of the call, and again when the month changes
+    // during it.
+    if (summenmonat_ != std::pair(moment.wand.jahr, moment.wand.monat))
+        monatssummelesen();
+    // The cost as the log will take it, whether or not the window is refreshed meanwhile.
+    const std::optional<Tkosten> kosten = gespraech_.kosten(moment);
+    const Tbetrag gesamt = monatssumme_ + (kosten && kosten->betrag ? *kosten->betrag : Tbetrag{});
+    if (grenzeueberschritten(monatssumme_, gesamt, grenze())) {
+        grenzegemeldet_ = true;
+        melden(Tmeldung::Art::grenze, grenzmeldung(gesamt));
+    }
 }
 
 // ---------------------------------------------------------------- the display
@@ -230,23 +259,27 @@ void Tanwendung::titelsetzen()
 {
     stand_.laeuft = gespraech_.laeuft();
     stand_.stoppbar = stand_.laeuft || waehltgerade();
-    // The dial-out's state first; else the month's limit, told in the title once passed.
-    const Tbetrag grenze = Tbetrag::ausdm(this->grenze());
+    // A Start that began the call anew first, for a moment; then the dial-out's state; else
+    // the month's limit, told in the title once passed.
+    const Tbetrag grenze = this->grenze();
     if (grenze > Tbetrag{}) {
         const Tzeitpunkt wand = jetzt().wand;
         if (summenmonat_ != std::pair(wand.jahr, wand.monat))
             monatssummelesen();
     }
     stand_.grenzeueberschritten = grenze > Tbetrag{} && monatssumme_ > grenze;
-    std::string zustand;
+    if (neustartbis_ && (!gespraech_.laeuft() || dienste_.uhr->laufzeit() >= *neustartbis_))
+        neustartbis_.reset();
+    std::string zustand = neustartbis_ ? "neu gestartet" : "";
     if (waehltgerade()) {
         stand_.statuszeile = wahlstand();
-        zustand = stand_.statuszeile;
+        if (zustand.empty())
+            zustand = stand_.statuszeile;
     } else if (grenze > Tbetrag{}) {
         stand_.statuszeile = "Monatsgrenze " + betragtext(grenze) + " DM" +
                              (stand_.grenzeueberschritten ? " \xC3\xBC" "berschritten: " : ", ") + "bisher " +
                              betragtext(monatssumme_) + " DM";
-        if (stand_.grenzeueberschritten)
+        if (stand_.grenzeueberschritten && zustand.empty())
             zustand = "Monatsgrenze \xC3\xBC" "berschritten";
     } else {
         stand_.statuszeile.clear();
@@ -331,8 +364,18 @@ Tquellenwahl Tanwendung::quellenwahl() const
 
 void Tanwendung::start()
 {
-    gespraech_.starten(jetzt(), gespraechstarif());
+    // A Start during a call begins it anew, and what ran before is not logged: said so.
+    const bool neu = gespraech_.laeuft();
+    const std::string davor = cp1252zuutf8(stand_.dauertext);
+    const std::string kosten = cp1252zuutf8(stand_.kostentext);
+    const Tmoment moment = jetzt();
+    gespraech_.starten(moment, gespraechstarif());
     anfangzeigen();
+    if (neu) {
+        neustartbis_ = moment.lauf + neustarthinweis;
+        melden(Tmeldung::Art::neustart, neustartmeldung(davor, kosten));
+        titelsetzen();
+    }
 }
 
 void Tanwendung::stopp()
@@ -365,6 +408,7 @@ void Tanwendung::ticken()
         break;
     }
     dauerzeigen(moment);
+    grenzepruefen(moment);
     titelsetzen();
 }
 
@@ -382,6 +426,11 @@ void Tanwendung::anfangzeigen()
         waehler_->auflegen();
     melden(Tmeldung::Art::ton, "vfunk.wav");
     stand_.dauerschreibgeschuetzt = true;
+    neustartbis_.reset();
+    grenzegemeldet_ = false;
+    // Another meter may have logged a call since the total was read.
+    if (grenze() > Tbetrag{})
+        monatssummelesen();
     // At Start the cell moves to the band in force in its zone.
     zellefolgen(gespraech_.kosten(jetzt()));
     titelsetzen();
@@ -434,10 +483,9 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         summenmonat_ = {ende.jahr, ende.monat};
         titelsetzen();
     }
-    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, Tbetrag::ausdm(grenze())))
-        melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragtext(ergebnis.nachher) +
-                                          " DM) haben die Grenze von " + cp1252zuutf8(einstellungen_.monatsgrenze) +
-                                          " DM \xC3\xBC" "berschritten.");
+    // Told once: not again at the stop of a call that passed the limit while it ran.
+    if (ergebnis.geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
+        melden(Tmeldung::Art::grenze, grenzmeldung(ergebnis.nachher));
     if (!ergebnis.geschrieben) {
         // The entry is shown, so the user can note what the log could not take.
         std::string text = schreibfehlertext(ergebnis.datei, ergebnis.grund) + "\nNicht eingetragen: " +
@@ -490,7 +538,7 @@ void Tanwendung::listefuellen()
     l.reserve(static_cast<std::size_t>(telefonbuch_.anzahl()) + 1);
     l.push_back({});
     for (int p = 1; p <= telefonbuch_.anzahl(); ++p)
-        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p});
+        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p, tarifkostenlos(telefonbuch_.eintrag(p).tarif())});
     std::stable_sort(l.begin() + 1, l.end(), [](const Tlisteneintrag& a, const Tlisteneintrag& b) {
         return vorohnefall(a.text, b.text);
     });
@@ -592,7 +640,11 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
     const Tmoment moment = jetzt();
     switch (anfrage.art) {
     case Tfernart::start: {
-        if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
+        // An entry asked for while a call runs would charge nothing by it: refused, not ignored.
+        if (!anfrage.eintrag.empty() && gespraech_.laeuft())
+            return fernfehlertext("Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch" + laufendesgespraech(moment) +
+                                  "; es l\xC3\xA4uft weiter wie bisher");
+        if (!anfrage.eintrag.empty()) {
             // The entry is chosen as the user would choose it, so display and log follow it.
             const Twert<int> position = telefonbuch_.eintragfinden(anfrage.eintrag);
             if (!position)
@@ -645,6 +697,17 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         status.dauer = keingespraech;
     }
     return fernantworttext(status);
+}
+
+std::string Tanwendung::laufendesgespraech(const Tmoment& moment) const
+{
+    // " mit Oma (0301234) seit 1:05", or by what else charges it, as its log line names it.
+    std::string text;
+    if (stand_.eintrag > 0)
+        text = " mit " + cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).protokolltext());
+    else if (gespraech_.tarif())
+        text = " (" + cp1252zuutf8(tarifname(*gespraech_.tarif())) + ")";
+    return text + " seit " + gespraech_.dauertext(moment);
 }
 
 // ---------------------------------------------------------------- the end

@@ -45,7 +45,8 @@ struct Tmeldung {
     enum class Art : uint8_t {
         ton,             // text: the sound's bare file name
         gespraechsende,  // the end-of-call message for the tray; text: UTF-8
-        grenze,          // the month's limit passed; text: UTF-8
+        neustart,        // a Start during a call began it anew; for the tray; text: UTF-8
+        grenze,          // the month's limit passed, at the stop or during the call; text: UTF-8
         schreibfehler,   // a file could not be written; text: UTF-8 with the reason
     };
     Art art;
@@ -75,6 +76,7 @@ Twahlauftrag wahlauftrag(const Tmodemwerte& werte, const std::string& nummer);
 struct Tlisteneintrag {
     std::string text;
     int position = 0;  // 0: the empty item
+    bool kostenlos = false;  // every call with the entry costs 0.00 DM
     bool operator==(const Tlisteneintrag&) const = default;
 };
 
@@ -128,9 +130,10 @@ public:
     void traymeldungsetzen(bool an);
     void minimiertsetzen(bool minimiert);  // a minimized window is not refreshed
     void modemwertesetzen(const Tmodemwerte& werte);
-    // The month's limit in DM; 0 for none.
-    void grenzesetzen(double dm);
-    double grenze() const;
+    // The month's limit as typed: "0,30" and "0.30" alike, as every amount is read; 0 or
+    // a text that is no amount for none.
+    void grenzesetzen(const std::string& text);
+    Tbetrag grenze() const;
     // The week map's own duration, as typed (Windows-1252).
     void wochendauersetzen(const std::string& text) { einstellungen_.wochendauer = text; }
     // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
@@ -205,6 +208,10 @@ private:
     void dauerzeigen(const Tmoment& moment);
     void anfangzeigen();
     void gespraechbeendet(Tgespraechsende ende, bool protokollieren);
+    // The month's limit during a call: told once, at the unit that takes the month past it.
+    void grenzepruefen(const Tmoment& moment);
+    std::string grenzmeldung(Tbetrag gesamt) const;
+    std::string laufendesgespraech(const Tmoment& moment) const;
     void protokollschreiben(const Tgespraechsende& ende);
     Tergebnis buchsichern();
     Tergebnis buchgeaendert();
@@ -229,6 +236,8 @@ private:
     Tanzeigestand stand_;
     std::vector<Tmeldung> meldungen_;
     std::optional<std::pair<std::string, std::string>> letztes_;
+    std::optional<int64_t> neustartbis_;  // monotonic hundredths: the title says "neu gestartet" till then
+    bool grenzegemeldet_ = false;         // the running call took the month past its limit
     Tbetrag monatssumme_;
     std::pair<int, int> summenmonat_{0, 0};  // year and month of monatssumme_; 0 before it is read
     bool minimiert_ = false;

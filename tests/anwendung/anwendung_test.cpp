@@ -200,6 +200,95 @@ TEST_F(Anwendung, TheEndSavesStopsAndLogsOnceAndTellsWhatFailed)
     EXPECT_NE(fehler[0].find("fehlt/WIN.INI"), std::string::npos) << fehler[0];
 }
 
+TEST_F(Anwendung, TheEndOfARunningCallWhoseMonthFileCannotBeWrittenSaysWhichCallWasNotLogged)
+{
+    bauen({eintrag("0301234", "Oma")});
+    // A directory in the month file's place can be neither read nor appended to.
+    std::filesystem::create_directory(verzeichnis / "M\xC3\xA4rz.96");
+    app->protokollsetzen(true);
+    app->eintragwaehlen(position("Oma"));
+    app->start();
+    ticken(4200);
+    const std::vector<std::string> fehler = app->beenden();
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_EQ(fehler[0].rfind("Kann nicht nach " + (verzeichnis / "M\xC3\xA4rz.96").string() + " schreiben: ", 0), 0u)
+        << fehler[0];
+    EXPECT_NE(fehler[0].find("\nNicht eingetragen: 04.M\xC3\xA4r.1996  10:00:00  10:00:42  00:00:42"), std::string::npos)
+        << fehler[0];
+    EXPECT_NE(fehler[0].find("Oma (0301234)"), std::string::npos) << fehler[0];
+    EXPECT_TRUE(meldungen(Tmeldung::Art::schreibfehler).empty()) << "told once, in the end's failures";
+    EXPECT_FALSE(app->gespraech().laeuft());
+}
+
+TEST_F(Anwendung, AStartThatNamesAnEntryWhileACallRunsIsRefusedAndNamesTheCall)
+{
+    bauen({eintrag("0301234", "Oma"), eintrag("0221 5555", "Pizza")});
+    app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));
+    app->start();
+    ticken(6500);
+    const struct { const char* anfrage; const char* antwort; } faelle[] = {
+        {"START Pizza", "FEHLER Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
+                        "es l\xC3\xA4uft weiter wie bisher\n"},
+        {"START Opa", "FEHLER Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
+                      "es l\xC3\xA4uft weiter wie bisher\n"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(app->fernbefehl(f.anfrage), f.antwort);
+        EXPECT_TRUE(app->gespraech().laeuft());
+        EXPECT_EQ(app->stand().eintrag, 0) << "the call is charged as before";
+    }
+    EXPECT_EQ(app->fernbefehl("START"), "OK LAEUFT NUTZER 1:05 0.12\n") << "a start without an entry leaves it alone";
+
+    // A call under an entry is named by it, the entry asked for the same or not.
+    app->stopp();
+    app->eintragwaehlen(position("Oma"));
+    ASSERT_EQ(app->fernbefehl("START").substr(0, 10), "OK LAEUFT ");
+    ticken(100);
+    EXPECT_EQ(app->fernbefehl("START Oma"), "FEHLER Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch mit Oma (0301234) seit 0:01; "
+                                            "es l\xC3\xA4uft weiter wie bisher\n");
+    EXPECT_EQ(app->stand().dauertext, "0:01") << "not begun anew";
+}
+
+TEST_F(Anwendung, TheMonthLimitIsToldWhileTheCallRunsAtTheUnitThatPassesIt)
+{
+    bauen();
+    {
+        std::ofstream monat(verzeichnis / "M\xC3\xA4rz.96", std::ios::binary);
+        monat << "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+                 "01.M\xE4r.1996  09:00:00  09:00:10  00:00:10  0.10  0.10\r\n";
+    }
+    app->protokollsetzen(true);
+    // Read as every amount is: the comma and the point alike.
+    for (const char* text : {"0.30", "0,30"}) {
+        app->grenzesetzen(text);
+        EXPECT_EQ(app->grenze(), Tbetrag::pfennig(30)) << text;
+        EXPECT_EQ(app->einstellungen().monatsgrenze, "0.30") << text;
+    }
+    app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));  // 0.12 a unit of 90 s
+    app->start();
+    for (int s = 1; s <= 89; ++s)
+        ticken(100);
+    EXPECT_TRUE(meldungen(Tmeldung::Art::grenze).empty()) << "0.10 and the first unit: 0.22";
+    ticken(100);
+    ticken(100);  // 91 s: the second unit has begun, 0.34 in all
+    const auto gemeldet = meldungen(Tmeldung::Art::grenze);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0].text, "Die Kosten dieses Monats (0.34 DM) haben die Grenze von 0.30 DM \xC3\xBC" "berschritten.");
+    for (int s = 92; s <= 200; ++s)
+        ticken(100);
+    app->stopp();
+    EXPECT_TRUE(meldungen(Tmeldung::Art::grenze).empty()) << "told once, not again at the stop";
+
+    // Without the log the call adds nothing to the month, and nothing is told.
+    app->protokollsetzen(false);
+    app->grenzesetzen("0,50");
+    app->start();
+    for (int s = 1; s <= 200; ++s)
+        ticken(100);
+    app->stopp();
+    EXPECT_TRUE(meldungen(Tmeldung::Art::grenze).empty());
+}
+
 namespace {
 
 // The grid's cells by column and row: zone z in column z + 1, band b in row b.
@@ -362,7 +451,7 @@ TEST_F(Anwendung, TheLimitShowsTheMonthsTotalAndWhenItIsPassed)
     bauen();
     app->zellewaehlen(cityvormittag);
     EXPECT_EQ(app->stand().statuszeile, "") << "no limit, nothing to tell";
-    app->grenzesetzen(50);
+    app->grenzesetzen("50");
     EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM, bisher 49.90 DM");
     EXPECT_EQ(app->stand().titel, "Kostometer  V2.1");
 

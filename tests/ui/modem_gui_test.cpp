@@ -216,7 +216,7 @@ TEST_F(Anwaehlen, AnErrorEndsTheDialOutWithAMessageAndLeavesTheWindowUsable)
 
     form.reset();
     Tmodemwerte fehlt;
-    buchanlegen({bucheintrag("030 1234", "Oma")});
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(r50))});
     starten();
     fehlt.geraet = "/dev/ttyNICHTDA";
     modemeinstellen(fehlt);
