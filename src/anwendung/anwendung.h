@@ -47,7 +47,8 @@ struct Tmeldung {
     enum class Art : uint8_t {
         ton,             // text: the sound's bare file name
         gespraechsende,  // the end-of-call message for the tray; text: UTF-8
-        grenze,          // the month's limit passed; text: UTF-8
+        neustart,        // a Start during a call began it anew; for the tray; text: UTF-8
+        grenze,          // the month's limit passed, at the stop or during the call; text: UTF-8
         schreibfehler,   // a file could not be written; text: UTF-8 with the reason
         quelle,          // a softphone or modem service cannot be reached; told once an outage; UTF-8
     };
@@ -78,6 +79,7 @@ Twahlauftrag wahlauftrag(const Tmodemwerte& werte, const std::string& nummer);
 struct Tlisteneintrag {
     std::string text;
     int position = 0;  // 0: the empty item
+    bool kostenlos = false;  // every call with the entry costs 0.00 DM
     bool operator==(const Tlisteneintrag&) const = default;
 };
 
@@ -134,9 +136,10 @@ public:
     void traymeldungsetzen(bool an);
     void minimiertsetzen(bool minimiert);  // a minimized window is not refreshed
     void modemwertesetzen(const Tmodemwerte& werte);
-    // The month's limit in DM; 0 for none.
-    void grenzesetzen(double dm);
-    double grenze() const;
+    // The month's limit as typed: "0,30" and "0.30" alike, as every amount is read; 0 or
+    // a text that is no amount for none.
+    void grenzesetzen(const std::string& text);
+    Tbetrag grenze() const;
     // The week map's own duration, as typed (Windows-1252).
     void wochendauersetzen(const std::string& text) { einstellungen_.wochendauer = text; }
     // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
@@ -212,12 +215,22 @@ public:
 
 private:
     Tmoment jetzt() const { return moment(*dienste_.uhr); }
-    std::optional<Tnummertarif> gewaehltertarif() const;
+    // What a call started now is charged by: the chosen entry's tariff, or the zone of
+    // the chosen cell with its band walk; and what a typed duration is priced by: the
+    // entry's tariff, or the cell itself.
+    std::optional<Ttarif> gespraechstarif() const;
+    std::optional<Ttarif> vorschautarif() const;
+    void dauersetzen(const std::string& text);
+    void zellefolgen(const std::optional<Tkosten>& kosten);
     Tquellenwahl quellenwahl() const;
     void melden(Tmeldung::Art art, std::string text);
     void dauerzeigen(const Tmoment& moment);
     void anfangzeigen();
     void gespraechbeendet(Tgespraechsende ende, bool protokollieren);
+    // The month's limit during a call: told once, at the unit that takes the month past it.
+    void grenzepruefen(const Tmoment& moment);
+    std::string grenzmeldung(Tbetrag gesamt) const;
+    std::string laufendesgespraech(const Tmoment& moment) const;
     void protokollschreiben(const Tgespraechsende& ende);
     Tergebnis buchsichern();
     Tergebnis buchgeaendert();
@@ -237,6 +250,7 @@ private:
     Tanwendungsdienste dienste_;
     Tgespraech gespraech_;
     Tanzeigerechner rechner_;
+    Tdauer dauer_;  // the length the grid shows: the field's text as a duration
     Teinstellungen einstellungen_;
     Ttelefonbuch telefonbuch_;
     std::vector<Ttelefonbuch::Teintragsbytes> basis_;  // the book as last read or written
@@ -261,6 +275,8 @@ private:
     bool linie_ = false;          // the line's carrier at the last tick
     std::array<std::optional<Tquellenstand>, anrufquellenanzahl> quellenstaende_;
     std::array<bool, anrufquellenanzahl> quellegemeldet_{};
+    std::optional<int64_t> neustartbis_;  // monotonic hundredths: the title says "neu gestartet" till then
+    bool grenzegemeldet_ = false;         // the running call took the month past its limit
     Tbetrag monatssumme_;
     std::pair<int, int> summenmonat_{0, 0};  // year and month of monatssumme_; 0 before it is read
     bool minimiert_ = false;

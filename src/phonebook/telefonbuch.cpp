@@ -72,6 +72,14 @@ void platzhaltersetzen(Tbucheintrag& eintrag)
         eintrag.setzbemerkung(platzhalterbemerkung);
 }
 
+bool tarifkostenlos(const Tnummertarif& tarif)
+{
+    for (const Tzeitabschnitt& s : tarif.slot)
+        if (s.preiserste != 0)
+            return false;
+    return true;
+}
+
 std::string kapazitaetshinweis(const Ttelefonbuch& buch)
 {
     const int anzahl = buch.anzahl();

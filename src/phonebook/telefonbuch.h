@@ -34,6 +34,11 @@ public:
 
 void platzhaltersetzen(Tbucheintrag& eintrag);
 
+// Whether every call charged by the tariff costs 0.00 DM: no row has a price of its first
+// unit. (A call's first unit is charged that price, and each further one the following
+// price only once the sum is above 0, so following prices alone never charge anything.)
+bool tarifkostenlos(const Tnummertarif& tarif);
+
 class Ttelefonbuch;
 // What the window says once at start about a book that holds more entries than the number
 // editor adds up to, or more than its file can keep (UTF-8); empty for a book within the

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -583,6 +584,18 @@ void Tnedittarif::speichernClick()
         erstes->setFocus(Qt::OtherFocusReason);
         erstes->end(false);
         return;
+    }
+    // A free number may be meant; a preset left out is not: asked, "Nein" the default.
+    if (tarifkostenlos(eintraglesen(Tbucheintrag()).tarif())) {
+        QMessageBox frage(QMessageBox::Warning, windowTitle(),
+                          QString::fromUtf8("Dieser Tarif hat in keiner Zeile einen Preis für die erste Einheit: "
+                                            "jedes Gespräch mit diesem Eintrag kostet 0.00 DM.\n\n"
+                                            "Trotzdem so speichern?"),
+                          QMessageBox::Yes | QMessageBox::No, this);
+        frage.setObjectName("kostenlosfrage");
+        frage.setDefaultButton(QMessageBox::No);
+        if (frage.exec() != QMessageBox::Yes)
+            return;
     }
     accept();
 }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -204,14 +205,10 @@ void Ttarifform::quellenmeldungzeigen(const QString& text)
     letztequellenmeldung_ = text;
     ++quellenmeldungen_;
     std::cerr << "kostometer: " << text.toStdString() << std::endl;
-    if (trayda()) {
-        tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
+    // The tray and the notifications take it with the other messages; without either, a
+    // box that waits for nobody, a new message in the old one's place.
+    if (trayda() || kontext_.mitteilung)
         return;
-    }
-    if (kontext_.mitteilung && kontext_.mitteilung->zeigen(QString::fromUtf8("Gespräche erkennen"), text))
-        return;
-    // Without a tray and notifications a box that waits for nobody; a new message takes
-    // the old one's place.
     if (!quellenbox_) {
         quellenbox_ = new QMessageBox(QMessageBox::Information, "Kostometer", text, QMessageBox::Ok, this);
         quellenbox_->setObjectName("quellenhinweis");
@@ -229,18 +226,25 @@ Tprotokolldialog* Ttarifform::protokolldialog()
         protokolldialog_ = new Tprotokolldialog(kontext_, this);
         protokolldialog_->setzspeicherorte(&speicherorte_);
     }
-    protokolldialog_->setzgrenze(anwendung_.grenze());
+    protokolldialog_->setzgrenze(anwendung_.grenze().dm());
     return protokolldialog_;
 }
 
 void Ttarifform::monatsgrenzeClick()
 {
-    bool ok = false;
-    const double grenze = QInputDialog::getDouble(
-        this, "Monatsgrenze", QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"),
-        anwendung_.grenze(), 0, 1e6, 2, &ok);
-    if (ok)
-        anwendung_.grenzesetzen(grenze);
+    // A text read as every amount is: "0,30" and "0.30" alike, whatever the locale says.
+    QInputDialog dialog(this);
+    dialog.setObjectName("monatsgrenze");
+    dialog.setWindowTitle("Monatsgrenze");
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"));
+    dialog.setTextValue(QString::fromStdString(betragtext(anwendung_.grenze())));
+    if (auto* feld = dialog.findChild<QLineEdit*>()) {
+        feld->setValidator(new Tbetragpruefer(feld));
+        feld->setAccessibleName("Monatsgrenze in DM");
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        anwendung_.grenzesetzen(dialog.textValue().toStdString());
 }
 
 Tnedittarif* Ttarifform::nedittarif()
@@ -455,13 +459,16 @@ void Ttarifform::steuerelementeanlegen()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Only cells with an amount can be chosen: not the headings, not the marker
             // column, not a band and zone that do not exist.
-            if (r == 0 || c <= 1 || tarifpreis(r, c - 1) <= 0)
+            if (!bandzone({c, r}))
                 item->setFlags(Qt::ItemIsEnabled);
             else
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             tarife->setItem(r, c, item);
         }
     tarife->setCurrentCell(1, 1);
+    // A right click opens the context menu and chooses nothing: the view would otherwise
+    // make the cell under it current, a heading too, and drop the chosen entry.
+    tarife->viewport()->installEventFilter(this);
     connect(tarife, &QTableWidget::cellClicked, this, &Ttarifform::tarifeClick);
 
     // What the meter does besides the call: the dial-out, the month's limit.
@@ -625,6 +632,24 @@ void Ttarifform::contextMenuEvent(QContextMenuEvent* event)
     kontextmenue_->popup(event->globalPos());
 }
 
+bool Ttarifform::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == tarife->viewport()) {
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // Only the left button chooses; the others are left to the context menu.
+            if (static_cast<QMouseEvent*>(ereignis)->button() != Qt::LeftButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
 bool Ttarifform::systembefehl(int befehl)
 {
     switch (befehl & ~0xF) {
@@ -771,8 +796,10 @@ void Ttarifform::listezeigen()
         gezeigteliste_ = anwendung_.listenstand();
         const QSignalBlocker sperre(Telefonnummer);
         Telefonnummer->clear();
+        // An entry whose calls all cost 0.00 DM is seen as free where it is chosen.
         for (const Tlisteneintrag& e : anwendung_.liste())
-            Telefonnummer->addItem(cp1252zuqstring(e.text), e.position);
+            Telefonnummer->addItem(cp1252zuqstring(e.text) + (e.kostenlos ? QStringLiteral(" (kostenlos)") : QString()),
+                                   e.position);
         Telefonnummer->setCurrentIndex(-1);
     }
     if (Telefonnummer->currentIndex() < 0 || Telefonnummer->currentData().toInt() != eintrag) {
@@ -787,6 +814,18 @@ void Ttarifform::meldungenzeigen()
     // one notification when they come together.
     QString mitteilungstitel;
     QStringList mitteilung;
+    // The tray's message, else a part of the notification: the end of a call first, under
+    // the title of what else came with it.
+    const auto weitergeben = [&](const QString& text, QSystemTrayIcon::MessageIcon symbol, int ms, const char* titel,
+                                 bool vorn) {
+        if (trayda()) {
+            tray_->showMessage("Kostometer", text, symbol, ms);
+            return;
+        }
+        if (!vorn || mitteilungstitel.isEmpty())
+            mitteilungstitel = QString::fromUtf8(titel);
+        vorn ? mitteilung.prepend(text) : mitteilung.append(text);
+    };
     for (Tmeldung& m : anwendung_.meldungenabholen()) {
         const QString text = QString::fromStdString(m.text);
         switch (m.art) {
@@ -795,22 +834,15 @@ void Ttarifform::meldungenzeigen()
             break;
         case Tmeldung::Art::gespraechsende:
             letztetraymeldung_ = text;
-            if (trayda())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
-            else {
-                if (mitteilungstitel.isEmpty())
-                    mitteilungstitel = QString::fromUtf8("Gespräch beendet");
-                mitteilung.prepend(text);
-            }
+            weitergeben(text, QSystemTrayIcon::Information, 8000, "Gespräch beendet", true);
+            break;
+        case Tmeldung::Art::neustart:
+            letztetraymeldung_ = text;
+            weitergeben(text, QSystemTrayIcon::Warning, 5000, "Gespräch neu gestartet", false);
             break;
         case Tmeldung::Art::grenze:
             letztegrenzmeldung_ = text;
-            if (trayda())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
-            else {
-                mitteilungstitel = QString::fromUtf8("Monatsgrenze überschritten");
-                mitteilung.append(text);
-            }
+            weitergeben(text, QSystemTrayIcon::Warning, 10000, "Monatsgrenze überschritten", false);
             if (!imbeenden_)
                 QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
             break;
@@ -820,6 +852,8 @@ void Ttarifform::meldungenzeigen()
             break;
         case Tmeldung::Art::quelle:
             quellenmeldungzeigen(text);
+            if (trayda() || kontext_.mitteilung)
+                weitergeben(text, QSystemTrayIcon::Warning, 10000, "Gespräche erkennen", false);
             break;
         }
     }
@@ -1042,7 +1076,10 @@ int Ttarifform::listenindex(int position) const
 
 int Ttarifform::listenindex(const std::string& text) const
 {
-    return Telefonnummer->findText(cp1252zuqstring(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    for (const Tlisteneintrag& e : anwendung_.liste())
+        if (e.position > 0 && e.text == text)
+            return Telefonnummer->findData(e.position);
+    return -1;
 }
 
 void Ttarifform::listefuellen()

@@ -122,6 +122,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -141,6 +142,8 @@ private:
     void wahlmelden(const QString& meldung);
     // The sources of calls started and stopped as the settings and the watch now say.
     void quelleneinstellen();
+    // Counts and writes to stderr a source's message; the box where neither tray nor
+    // notifications take it.
     void quellenmeldungzeigen(const QString& text);
     // Where the desktop shows no tray, a message goes to its notifications instead.
     bool trayda() const;

@@ -510,7 +510,7 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     setTabOrder(png, csv);
     setTabOrder(csv, schliessen);
 
-    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > 0 ? dauertext : QString::fromLatin1(vorgabedauer));
+    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > Tdauer{} ? dauertext : QString::fromLatin1(vorgabedauer));
     uebernehmen(buch);
     const Tagnummer heute = tagvon(uhr_.jetzt());
     woche->setDate(tagzudatum(wochenmontag(heute)));
@@ -575,10 +575,10 @@ void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
     ziele_.insert(ziele_.end(), rangziele_.begin(), rangziele_.end() - zonenzahl);
     const QSignalBlocker sperre(ziel);
     ziel->clear();
-    for (const Tziel& z : ziele_)
-        ziel->addItem(cp1252zuqstring(zielname(z)));
+    for (const Twahltarif& z : ziele_)
+        ziel->addItem(cp1252zuqstring(z.name));
     const int wieder = ziel->findText(alttext);
-    ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : zonecity - 1);
+    ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : static_cast<int>(Ttarifzone::city) - 1);
 }
 
 void Twochenkarte::uebernehmen(const Ttelefonbuch& buch)
@@ -587,7 +587,7 @@ void Twochenkarte::uebernehmen(const Ttelefonbuch& buch)
     anzeigeaktualisieren();
 }
 
-double Twochenkarte::minuten() const
+Tdauer Twochenkarte::laenge() const
 {
     return dauerlesen(qstringzucp1252(dauer->text()));
 }
@@ -596,8 +596,8 @@ void Twochenkarte::anzeigeaktualisieren()
 {
     if (ziel->currentIndex() < 0 || size_t(ziel->currentIndex()) >= ziele_.size() || !karte)
         return;
-    const Tziel& z = ziele_[size_t(ziel->currentIndex())];
-    const double m = minuten();
+    const Ttarif& z = ziele_[size_t(ziel->currentIndex())].tarif;
+    const Tdauer m = laenge();
     Tagnummer montag = wochenmontag(datumzutag(woche->date()));
     if (tagzudatum(montag) != woche->date()) {
         const QSignalBlocker sperre(woche);
@@ -619,23 +619,39 @@ void Twochenkarte::anzeigeaktualisieren()
 void Twochenkarte::ranglisteaktualisieren()
 {
     const Tzeitpunkt moment = zeitpunktvon(zeitpunkt->dateTime());
-    const std::vector<Trang> rang = ::rangliste(rangziele_, minuten(), moment);
-    const Tagnummer tag = tagvon(moment);
-    const int32_t sekunde = sekundevon(moment);
-    rangliste->setRowCount(int(rang.size()));
-    for (size_t i = 0; i < rang.size(); ++i) {
-        const Tziel& z = rangziele_[rang[i].ziel];
-        const int band = zielband(z, tag, sekunde);
-        const QString texte[] = {QString::number(i + 1), cp1252zuqstring(zielname(z)),
-                                 band ? cp1252zuqstring(std::string(zeittext(band))) : QString::fromUtf8("eigener Tarif"),
-                                 QString::fromStdString(betragtext(rang[i].kosten)),
-                                 rang[i].abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang[i].abstand)) : QString()};
+    const Trangliste liste = ::rangliste(rangziele_, laenge(), moment);
+    const Tbeginn beginn = beginnvon(moment);
+    // The ranked destinations; below a heading row ("bis 1995") those of the tariff not in
+    // force then, without a rank.
+    const int abseits = int(liste.rang.size());
+    rangliste->clearSpans();
+    rangliste->setRowCount(abseits + (liste.abseits.empty() ? 0 : 1 + int(liste.abseits.size())));
+    auto zeile = [&](int r, const Trang& rang, const QString& nummer) {
+        const Twahltarif& z = rangziele_[rang.ziel];
+        const auto band = tarifband(z.tarif, beginn);
+        const QString texte[] = {nummer, cp1252zuqstring(z.name),
+                                 band ? cp1252zuqstring(std::string(zeittext(*band))) : QString::fromUtf8("eigener Tarif"),
+                                 QString::fromStdString(betragtext(rang.kosten)),
+                                 rang.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang.abstand)) : QString()};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            rangliste->setItem(int(i), c, item);
+            rangliste->setItem(r, c, item);
         }
+    };
+    for (int i = 0; i < abseits; ++i)
+        zeile(i, liste.rang[size_t(i)], QString::number(i + 1));
+    if (!liste.abseits.empty()) {
+        auto* kopf = new QTableWidgetItem(QString::fromUtf8(abseitstext(moment)));
+        kopf->setFlags(Qt::ItemIsEnabled);
+        QFont fett = kopf->font();
+        fett.setBold(true);
+        kopf->setFont(fett);
+        rangliste->setItem(abseits, 0, kopf);
+        rangliste->setSpan(abseits, 0, 1, 5);
+        for (size_t i = 0; i < liste.abseits.size(); ++i)
+            zeile(abseits + 1 + int(i), liste.abseits[i], QString());
     }
     rangliste->resizeColumnToContents(0);
     rangliste->resizeColumnToContents(2);

@@ -89,7 +89,7 @@ public:
     void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
     Tkartenfeld* kartenfeld() const { return karte; }
     // The destinations of the chooser: the zones, then the entries.
-    const std::vector<Tziel>& ziele() const { return ziele_; }
+    const std::vector<Twahltarif>& ziele() const { return ziele_; }
 
 signals:
     // The user typed another duration; the main window keeps it for the next run.
@@ -111,12 +111,12 @@ private:
     bool speichern(const QString& datei, const std::string& bytes);
     // Beside the map while the window is wide enough for both, else below it.
     void umbrechen();
-    double minuten() const;
+    Tdauer laenge() const;
     void zielefuellen(const Ttelefonbuch& buch);
 
     const Tuhr& uhr_;
-    std::vector<Tziel> ziele_;
-    std::vector<Tziel> rangziele_;  // as the ranking breaks ties: the entries, then the zones
+    std::vector<Twahltarif> ziele_;
+    std::vector<Twahltarif> rangziele_;  // as the ranking breaks ties: the entries, then the zones
     Tdateiwahl dateiwahl_;
 
     QLineEdit* dauer = nullptr;

@@ -74,7 +74,7 @@ TEST_F(Anrufe, AnOutgoingCallIsChargedByItsNumbersEntryAndLoggedWithTheModemMark
 TEST_F(Anrufe, ANumberWithoutEntryIsChargedByTheGridAndInternationalFormsFindTheirEntry)
 {
     bauenmitoma();
-    app->zellewaehlen({zonecity + 1, zeitvormittag});
+    app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));
     melden(Art::begonnen, "c1", "0891234");
     EXPECT_EQ(app->stand().eintrag, 0);
     ticken(3000);
@@ -85,7 +85,7 @@ TEST_F(Anrufe, ANumberWithoutEntryIsChargedByTheGridAndInternationalFormsFindThe
     melden(Art::beendet, "c2", "", Trichtung::unbekannt, 0, Tanrufquelle::ofono);
     const auto z = eintraege();
     ASSERT_EQ(z.size(), 2u);
-    EXPECT_EQ(z[0], "04.M\xE4r.1996  10:00:00  10:00:30  00:00:30  0.12  0.12   MODEM") << "City Vormittag, no entry";
+    EXPECT_EQ(z[0], "04.M\xE4r.1996  10:00:00  10:00:30  00:00:30  0.12  0.12   MODEM  City") << "City Vormittag, no entry";
     EXPECT_EQ(z[1].substr(z[1].size() - 24), "MODEM  Oma (030 1234567)");
 }
 

@@ -530,6 +530,7 @@ TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
     const struct { const char* text; int position; const char* grund; } faelle[] = {
         {"M\xC3\xBCLLER", 2, ""},
         {"030 1234567", 1, ""},
+        {"030.1234567", 1, ""},
         {"0221 9", 4, ""},
         {"oma", 0, "\xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030/123 45-67), OMA (089 2)"},
         {"030", 0, "kein Eintrag \xE2\x80\x9E" "030\xE2\x80\x9C im Telefonbuch"},

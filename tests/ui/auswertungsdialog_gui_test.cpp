@@ -183,7 +183,8 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     Tvergleichsdialog fenster(kontext, "März 1996", monatsdatenlesen(maerz96));
     auto* tarife = teil<QComboBox>(fenster, "tarifwahl");
     ASSERT_EQ(tarife->count(), 8);
-    EXPECT_EQ(tarife->itemText(1), "Nah (bis 1995)");
+    EXPECT_EQ(tarife->itemText(1), "Nah (bis 95)");
+    EXPECT_EQ(tarife->itemText(3), "City") << "the zones by their one name";
     EXPECT_EQ(tarife->itemText(7), "Telefonbuch: Oma (030 1234)");
 
     tarife->setCurrentIndex(1);
@@ -197,7 +198,7 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     // The call over midnight is shown on the day it began.
     EXPECT_EQ(text(3, 0), "10.03.1996");
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
-              "Mit Nah (bis 1995): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
+              "Mit Nah (bis 95): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
               "protokolliert 1,06 DM, neu 0,92 DM, Differenz -0,14 DM.");
     EXPECT_TRUE(teil<QLabel>(fenster, "hinweis")->text().contains("1 Zeile nicht lesbar"));
 

@@ -216,7 +216,7 @@ TEST_F(Anwaehlen, AnErrorEndsTheDialOutWithAMessageAndLeavesTheWindowUsable)
 
     form.reset();
     Tmodemwerte fehlt;
-    buchanlegen({bucheintrag("030 1234", "Oma")});
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(r50))});
     starten();
     fehlt.geraet = "/dev/ttyNICHTDA";
     modemeinstellen(fehlt);
@@ -270,7 +270,7 @@ TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)
     EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
     EXPECT_EQ(dauer(), "0:31") << "the stop shows the call's whole length, as the log has it";
-    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  0.12  0.12   MODEM");
+    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  0.12  0.12   MODEM  City");
 }
 
 TEST_F(Modem, UntickingTheWatchStopsAWatchCallAtTheNextTick)
@@ -319,7 +319,7 @@ TEST_F(Modem, AfterTheUsersStopOfAWatchCallTheNextUserCallIsTakenForAWatchCall)
     EXPECT_FALSE(laeuft());
     EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
-    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:36  10:00:46  00:00:10  0.12  0.24   MODEM");
+    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:36  10:00:46  00:00:10  0.12  0.24   MODEM  City");
 }
 
 TEST_F(Modem, ASecondInstanceAsksTheWatchButStartsNoCall)

@@ -56,12 +56,12 @@ TEST_F(Wochenkartetest, ColoursFollowTheAmountsAndTheHalfHourNowIsFramed)
 {
     const auto w = oeffnen("5:30");
     auto* ziel = w->findChild<QComboBox*>("ziel");
-    ASSERT_EQ(ziel->currentText(), "City 96") << "the default";
-    ziel->setCurrentText("Fern 96");
+    ASSERT_EQ(ziel->currentText(), "City") << "the default";
+    ziel->setCurrentText("Fern");
     Tkartenfeld* k = w->kartenfeld();
     k->resize(k->sizeHint());
     const QImage bild = k->grab().toImage();
-    // Fern 96 for 5:30: 0.36 at night up to 3.48 in the morning.
+    // Fern for 5:30: 0.36 at night up to 3.48 in the morning.
     std::map<int64_t, QColor> farben;
     for (int d = 0; d < kartentage; ++d)
         for (int h = 0; h < halbstunden; ++h) {
@@ -114,16 +114,25 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
     EXPECT_EQ(k->accessibleName().toStdString(),
               "Wochenkarte, Mi 20.11. 10:00 (Bu\xC3\x9F- und Bettag): 0.24 DM, am billigsten");
 
-    // The ranking at its moment: the zones and both entries, cheapest first.
+    // The ranking at its moment: the zones of 1996 and both entries, cheapest first, then
+    // under a heading row the zones of the tariff until 1995 without a rank.
     auto* rang = w->findChild<QTableWidget*>("rangliste");
-    ASSERT_EQ(rang->rowCount(), zonenzahl + 2);
-    EXPECT_EQ(rang->item(0, 1)->text(), "Ort (bis 95)");
+    ASSERT_EQ(rang->rowCount(), zonenzahl + 2 + 1);
+    EXPECT_EQ(rang->item(0, 0)->text(), "1");
+    EXPECT_EQ(rang->item(0, 1)->text(), "City");
     EXPECT_EQ(rang->item(0, 4)->text(), "");
     w->findChild<QDateTimeEdit*>("zeitpunkt")->setDateTime(QDateTime(QDate(1996, 3, 9), QTime(12, 0)));
-    EXPECT_EQ(rang->item(1, 1)->text(), "City 96");
-    EXPECT_EQ(rang->item(1, 2)->text(), "Freizeittarif");
-    EXPECT_EQ(rang->item(1, 3)->text(), "0.24");
-    EXPECT_EQ(rang->item(1, 4)->text(), "+0.01");
+    EXPECT_EQ(rang->item(0, 1)->text(), "City");
+    EXPECT_EQ(rang->item(0, 2)->text(), "Freizeittarif");
+    EXPECT_EQ(rang->item(0, 3)->text(), "0.24");
+    EXPECT_EQ(rang->item(1, 1)->text(), "Oma");
+    EXPECT_EQ(rang->item(1, 4)->text(), "+0.60");
+    EXPECT_EQ(rang->item(6, 0)->text(), "bis 1995");
+    EXPECT_EQ(rang->columnSpan(6, 0), 5) << "a heading across the row";
+    EXPECT_EQ(rang->item(7, 0)->text(), "") << "no rank";
+    EXPECT_EQ(rang->item(7, 1)->text(), "Ort (bis 95)");
+    EXPECT_EQ(rang->item(7, 3)->text(), "0.23");
+    EXPECT_EQ(rang->item(7, 4)->text(), "") << "no rank, no difference";
 }
 
 // Both files are the user's alone and each is told where it went; the picture carries a
@@ -131,7 +140,7 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
 TEST_F(Wochenkartetest, PngAndCsvAreWrittenForTheUserAloneAndSaySo)
 {
     const auto w = oeffnen("5:30");
-    w->findChild<QComboBox*>("ziel")->setCurrentText("Fern 96");
+    w->findChild<QComboBox*>("ziel")->setCurrentText("Fern");
     w->findChild<QDateEdit*>("woche")->setDate(QDate(1996, 12, 23));
     QTest::mouseClick(w->findChild<QPushButton*>("csv"), Qt::LeftButton);
     QTest::mouseClick(w->findChild<QPushButton*>("png"), Qt::LeftButton);
@@ -148,7 +157,7 @@ TEST_F(Wochenkartetest, PngAndCsvAreWrittenForTheUserAloneAndSaySo)
     const QImage karte = w->kartenfeld()->grab().toImage();
     EXPECT_EQ(bild.width(), karte.width());
     ASSERT_GT(bild.height(), karte.height());
-    EXPECT_EQ(bild.text("Title"), "Fern 96, Dauer 5:30, Woche vom 23.12.1996 bis 29.12.1996");
+    EXPECT_EQ(bild.text("Title"), "Fern, Dauer 5:30, Woche vom 23.12.1996 bis 29.12.1996");
     const int titelhoehe = bild.height() - karte.height();
     EXPECT_EQ(bild.copy(0, titelhoehe, karte.width(), karte.height()).convertToFormat(QImage::Format_RGB32),
               karte.convertToFormat(QImage::Format_RGB32))
