@@ -50,6 +50,16 @@ void Twahlsteuerung::auflegen()
     nachsehen();
 }
 
+bool Twahlsteuerung::haeltport() const
+{
+    return vorgang_->haeltport();
+}
+
+std::optional<bool> Twahlsteuerung::eigenerdcd(const std::string& geraet) const
+{
+    return vorgang_->eigenerdcd(geraet);
+}
+
 bool Twahlsteuerung::aktiv() const
 {
     return vorgang_->aktiv();
@@ -86,10 +96,13 @@ void Twahlsteuerung::nachsehen()
     const bool geaendert = aktiv != warAktiv_ || text != letztertext_;
     warAktiv_ = aktiv;
     letztertext_ = text;
-    if (!aktiv) {
-        takt_->stop();
+    if (!aktiv)
         freitimer_->stop();
-    }
+    // The hang-up goes on after the dial-out ended, until the port is closed.
+    if (!aktiv && !vorgang_->haeltport())
+        takt_->stop();
+    else if (!takt_->isActive())
+        takt_->start();
     if (geaendert)
         emit zustandgeaendert();
     if (geendet && !vorgang_->meldung().empty())

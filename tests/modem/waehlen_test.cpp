@@ -107,6 +107,14 @@ protected:
         pumpen();
         return e;
     }
+    // The hang-up of a modem that may be online: guard time, "+++", guard time, the
+    // hang-up command and the wait for its answer, each on the stepped clock.
+    void abbauabwarten()
+    {
+        for (int i = 0; i < 4 && v->haeltport(); ++i)
+            sekunden(2);
+        modem.bedienen();
+    }
     fs::path sperrdatei() const { return sperrordner / ("LCK.." + sperrname(modem.geraet())); }
     static std::string pidzeile(long pid)
     {
@@ -231,8 +239,9 @@ TEST_F(Wahl, TheStateTextNamesTheNumberWhileTheModemDials)
     EXPECT_EQ(v->stand(), Twahlstand::waehlt);
     EXPECT_EQ(v->zustandstext(), "W\xC3\xA4hlt 0301234567\xE2\x80\xA6");
     v->auflegen();
-    modem.bedienen();
-    EXPECT_EQ(modem.empfangen.substr(modem.empfangen.size() - 6), std::string("ATH\r\x18\r"));
+    EXPECT_FALSE(v->aktiv()) << "the dial-out ends at once";
+    abbauabwarten();
+    EXPECT_EQ(modem.empfangen.substr(modem.empfangen.size() - 9), std::string("+++ATH\r\x18\r"));
 }
 
 TEST_F(Wahl, BusyAndNoAnswerRedialAfterTheIntervalAtMostTenTimes)
@@ -315,6 +324,8 @@ TEST_F(Wahl, ASilentModemEndsTheDialOutAfterFiveSeconds)
         EXPECT_TRUE(v->aktiv());
         // The dial command has its digits' time on top: 10 characters of 2 s.
         sekunden(1 + (*init ? 0 : 20));
+        EXPECT_FALSE(v->aktiv());
+        abbauabwarten();
         beendeterwarten("Modem antwortet nicht");
     }
 }
@@ -346,7 +357,7 @@ TEST_F(Wahl, AMissingDeviceOrNumberIsRefusedAtOnce)
     EXPECT_EQ(fehlt.grund(), "Das Ger\xC3\xA4t /dev/ttyNICHTDA gibt es nicht: ist das Modem angeschlossen und eingeschaltet?");
     auftrag.nummer = "Oma";
     EXPECT_FALSE(v->beginnen(modem.geraet(), auftrag));
-    EXPECT_EQ(leitung.oeffnungen, 1) << "a number that cannot be dialled opens nothing";
+    EXPECT_EQ(leitung.oeffnungen, 0) << "a missing device and a number that cannot be dialled open nothing";
     EXPECT_FALSE(v->aktiv());
     EXPECT_NE(portfehlertext(Tportfehler::keinrecht, "/dev/ttyS0").find("Gruppe \xE2\x80\x9E" "dialout"), std::string::npos);
 }
@@ -373,6 +384,7 @@ TEST_F(Wahl, ALockOfALivingProcessRefusesTheDialOutAndAStaleOneIsRemoved)
         ASSERT_TRUE(beginnen()) << alt;
         EXPECT_EQ(sperrinhalt(), pidzeile(::getpid()));
         v->auflegen();
+        pumpen();  // the modem's OK to the hang-up
         EXPECT_FALSE(fs::exists(sperrdatei()));
     }
 }
