@@ -106,7 +106,7 @@ std::vector<std::string> sperrnamen(const fs::path& geraet)
     std::error_code fehler;
     const fs::path echt = fs::canonical(geraet, fehler);
     const std::string gegeben = geraet.lexically_normal().string();
-    if (!fehler && echt == geraet.lexically_normal())
+    if (fehler || echt == geraet.lexically_normal())
         return namen;
     if (gegeben.rfind("/dev/", 0) == 0)
         dazu(gesperrtname(gegeben.substr(5)));

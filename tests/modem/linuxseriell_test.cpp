@@ -162,8 +162,8 @@ TEST(Tlinuxseriell, VerweigertIstNichtFehlend)
     const std::filesystem::path ordner = muster;
     std::filesystem::copy_file(fixtures + "serial_cd_com2.txt", ordner / "serial");
     std::ofstream(ordner / "ttyS0").put('x');
-    chmod((ordner / "serial").c_str(), 0600);
-    chmod((ordner / "ttyS0").c_str(), 0600);
+    chmod((ordner / "serial").c_str(), 0);
+    chmod((ordner / "ttyS0").c_str(), 0);
     chmod(ordner.c_str(), 0755);
     // root reads everything: the question is asked by a child that became nobody.
     const pid_t kind = fork();
