@@ -14,6 +14,7 @@
 
 #include "phonebook/telefonbuch.h"
 #include "remote/fernbefehl.h"
+#include "seriellattrappe.h"
 #include "stelluhr.h"
 #include "tariff/tariftabellen.h"
 #include "tariff/telekomtarif.h"
@@ -33,7 +34,8 @@ protected:
     // Monday, 4 March 1996, 10:00:00.00: Vormittag.
     Anwendung() : uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}) {}
 
-    void bauen(const std::vector<Tbucheintrag>& buch = {})
+    void bauen(const std::vector<Tbucheintrag>& buch = {}, Tseriellzugang* seriell = nullptr,
+               Tquellenzugang* quellen = nullptr)
     {
         Ttelefonbuch b;
         for (const Tbucheintrag& e : buch)
@@ -42,6 +44,8 @@ protected:
         Tanwendungsdienste d;
         d.uhr = &uhr;
         d.dateien = {verzeichnis, verzeichnis / "kostometer.CST", verzeichnis / "WIN.INI"};
+        d.seriell = seriell;
+        d.quellen = quellen;
         app = std::make_unique<Tanwendung>(d);
         app->starten();
     }
@@ -196,4 +200,94 @@ TEST_F(Anwendung, TheEndSavesStopsAndLogsOnceAndTellsWhatFailed)
     const std::vector<std::string> fehler = zweite.beenden();
     ASSERT_EQ(fehler.size(), 1u);
     EXPECT_NE(fehler[0].find("fehlt/WIN.INI"), std::string::npos) << fehler[0];
+}
+
+namespace {
+
+// The dial-out as a test sets it: whether it runs, the device it holds and that
+// device's line state, and the hang-ups asked of it.
+class Tstellwaehler final : public Twaehler {
+public:
+    bool aktiv() const override { return laeuft; }
+    Tergebnis waehlen(const std::string& g, const Twahlauftrag&) override
+    {
+        laeuft = true;
+        geraet = g;
+        return {};
+    }
+    void auflegen() override
+    {
+        if (laeuft)
+            ++auflegungen;
+        laeuft = false;
+    }
+    std::string zustandstext() const override { return laeuft ? "W\xC3\xA4hlt 0301234\xE2\x80\xA6" : ""; }
+    std::optional<bool> eigenerdcd(const std::string& g) const override
+    {
+        return laeuft && g == geraet ? std::optional<bool>(dcd) : std::nullopt;
+    }
+    bool laeuft = false;
+    bool dcd = false;
+    std::string geraet;
+    int auflegungen = 0;
+};
+
+}  // namespace
+
+// While the dial-out holds the port exclusively, the watch takes the line state from the
+// dial-out's own descriptor; without it, the refused port is said once.
+TEST_F(Anwendung, TheWatchAsksTheDialOutsDescriptorAndSaysARefusedPortOnce)
+{
+    const std::string usb = "/dev/serial/by-id/usb-Modem-if00";
+    Tstellseriell seriell;
+    Tstellquellen quellen;
+    quellen.fehler[usb] = EBUSY;  // TIOCEXCL, or ModemManager's probe
+    bauen({eintrag("0301234", "Oma")}, &seriell, &quellen);
+    Tmodemwerte m;
+    m.geraet = usb;
+    app->modemwertesetzen(m);
+    app->ueberwachungsetzen(true);
+    Tstellwaehler waehler;
+    app->waehlersetzen(&waehler);
+
+    app->eintragwaehlen(position("Oma"));
+    ASSERT_TRUE(app->anwaehlen());
+    ticken(60);
+    EXPECT_TRUE(quellen.gefragt.empty()) << "the port the dial-out holds is not opened again";
+    EXPECT_TRUE(meldungen(Tmeldung::Art::modem).empty());
+    waehler.dcd = true;
+    ticken(60);
+    EXPECT_TRUE(app->gespraech().laeuft()) << "a carrier on the dial-out's port starts a call";
+    EXPECT_EQ(waehler.auflegungen, 1) << "and the start hangs up";
+
+    for (int i = 0; i < 3; ++i)
+        ticken(60);
+    EXPECT_EQ(quellen.gefragt.size(), 3u);
+    const std::vector<Tmeldung> gesagt = meldungen(Tmeldung::Art::modem);
+    ASSERT_EQ(gesagt.size(), 1u);
+    EXPECT_EQ(gesagt[0].text, "Modem\xC3\xBC" "berwachung: Das Ger\xC3\xA4t " + usb +
+                                  " ist von einem anderen Programm exklusiv ge\xC3\xB6" "ffnet (oft ModemManager)");
+}
+
+// kostometer --stop ends a dial-out that runs as the window's Stop does.
+TEST_F(Anwendung, TheRemoteStopHangsUpADialOut)
+{
+    bauen({eintrag("0301234", "Oma")});
+    Tmodemwerte m;
+    m.geraet = "/dev/ttyUSB0";
+    app->modemwertesetzen(m);
+    Tstellwaehler waehler;
+    app->waehlersetzen(&waehler);
+    for (const char* weg : {"remote", "window"}) {
+        SCOPED_TRACE(weg);
+        EXPECT_EQ(app->fernbefehl("WAEHLEN Oma").substr(0, 9), "OK WAEHLT");
+        ASSERT_TRUE(waehler.aktiv());
+        if (std::string(weg) == "remote")
+            EXPECT_EQ(app->fernbefehl("STOP").substr(0, 3), "OK ");
+        else
+            app->stopp();
+        EXPECT_FALSE(waehler.aktiv());
+        EXPECT_FALSE(app->gespraech().laeuft());
+    }
+    EXPECT_EQ(waehler.auflegungen, 2);
 }

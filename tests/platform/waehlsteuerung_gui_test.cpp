@@ -110,6 +110,7 @@ TEST_F(Waehlsteuerung, InTheSystemsLockFolderTheLockIsOursAloneInItsUucpForm)
 TEST_F(Waehlsteuerung, AVanishingModemOrASilentOneEndsTheDialOutWithItsReason)
 {
     const struct { const char* name; bool weg; const char* meldung; } faelle[] = {
+        // Told as gone, never with an errno left from elsewhere ("File exists").
         {"unplugged", true, "Verbindung zum Modem an "},
         {"silent", false, "Modem antwortet nicht"},
     };
@@ -133,6 +134,10 @@ TEST_F(Waehlsteuerung, AVanishingModemOrASilentOneEndsTheDialOutWithItsReason)
         ASSERT_TRUE(bis([&] { return !beendet.isEmpty() && !steuerung.haeltport(); }));
         EXPECT_TRUE(beendet.first().first().toString().startsWith(QString::fromUtf8(f.meldung)))
             << beendet.first().first().toString().toStdString();
+        if (f.weg)
+            EXPECT_TRUE(beendet.first().first().toString().endsWith(
+                QString::fromUtf8("verloren: das Gerät ist nicht mehr da (ausgesteckt oder ausgeschaltet?)")))
+                << beendet.first().first().toString().toStdString();
         EXPECT_FALSE(steuerung.aktiv());
         EXPECT_FALSE(steuerung.freitimer()->isActive());
         EXPECT_FALSE(fs::exists(fs::path(ordner.path().toStdString()) / ("LCK.." + sperrname(stumm.geraet()))));
