@@ -68,11 +68,11 @@ protected:
         }
         return true;
     }
-    // The stepped clock and real time together, for the guard times the modem keeps.
+    // Real time first, then the stepped clock: the modem sees the guard times it keeps.
     void warten(int hundertstel)
     {
-        uhr.vorstellen(hundertstel);
         bis([] { return false; }, hundertstel * 10);
+        uhr.vorstellen(hundertstel);
         steuerung->wahltaktTimer();
     }
     fs::path sperrdatei() const { return fs::path(ordner.path().toStdString()) / ("LCK.." + sperrname(modem->geraet())); }
