@@ -333,7 +333,7 @@ QString Tmodemsetup::hinweistext() const
         teile << QString::fromUtf8(
             "Die Leitungsliste des Kernels darf nur root lesen: ohne root wird der Leitungszustand "
             "deshalb beim Treiber abgefragt.");
-    return teile.join(QStringLiteral("\n"));
+    return teile.join(QStringLiteral("\n\n"));
 }
 
 void Tmodemsetup::hinweisezeigen()
