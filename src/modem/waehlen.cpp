@@ -396,7 +396,9 @@ void Twahlvorgang::auflegen()
 
 void Twahlvorgang::sofortschliessen()
 {
-    if (offen_ && abbau_ == Tabbau::keiner && aktiv())
+    // The hang-up command goes out unless it went already; the close drops DTR besides.
+    const bool ohnebefehl = abbau_ == Tabbau::keiner ? aktiv() : abbau_ != Tabbau::antwort;
+    if (offen_ && ohnebefehl)
         for (const std::string& befehl : modembefehle(auftrag_.modemhangup))
             senden(befehl);
     schliessen();

@@ -202,6 +202,21 @@ TEST_F(Wahl, TheStateTextNamesTheNumberWhileTheModemDials)
     EXPECT_EQ(modem.empfangen.substr(modem.empfangen.size() - 9), std::string("+++ATH\r\x18\r"));
 }
 
+// The program that ends while a hang-up waits out its guard time still sends the hang-up
+// command and closes the port (dropping DTR), without waiting.
+TEST_F(Wahl, AnEndDuringTheHangUpSendsTheHangUpCommandAndCloses)
+{
+    modem.stumm = true;
+    ASSERT_TRUE(beginnen());
+    v->auflegen();
+    EXPECT_TRUE(v->haeltport());
+    v.reset();
+    modem.bedienen();
+    EXPECT_EQ(modem.befehle.back(), "ath0");
+    EXPECT_EQ(leitung.fd, -1);
+    EXPECT_FALSE(fs::exists(sperrdatei()));
+}
+
 TEST_F(Wahl, BusyAndNoAnswerRedialAfterTheIntervalAtMostTenTimes)
 {
     const struct { const char* antwort; const char* text; } faelle[] = {
