@@ -21,6 +21,7 @@ pakete=(
   clang libclang-rt-14-dev
   desktop-file-utils librsvg2-bin
   dpkg-dev lintian appstream gzip
+  faketime
 )
 
 fehlend=()

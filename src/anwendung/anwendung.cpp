@@ -44,14 +44,6 @@ std::string satzanfang(std::string text)
 
 }  // namespace
 
-std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund)
-{
-    std::string text = "Kann nicht nach " + datei.string() + " schreiben";
-    if (!grund.empty())
-        text += ": " + grund;
-    return text;
-}
-
 std::string waehlgeraet(const Tmodemwerte& werte)
 {
     return waehlgeraet(werte.modeman, werte.geraet);

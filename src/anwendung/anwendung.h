@@ -19,6 +19,7 @@
 #include "session/anzeige.h"
 #include "session/gespraech.h"
 #include "settings/einstellungen.h"
+#include "util/datei.h"
 #include "util/ergebnis.h"
 #include "util/groessen.h"
 #include "util/uhr.h"
@@ -219,6 +220,3 @@ private:
     bool beendet_ = false;
     std::vector<std::string> beendenfehler_;
 };
-
-// The text of a file that could not be written, with its reason; UTF-8.
-std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund);

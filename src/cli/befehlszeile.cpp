@@ -488,6 +488,25 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
                         std::getenv("WAYLAND_DISPLAY"));
 }
 
+std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl)
+{
+    Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner, false);
+    const bool liest = befehl.auftrag == Tauftrag::kosten || befehl.auftrag == Tauftrag::woche ||
+                       befehl.auftrag == Tauftrag::billigste || befehl.auftrag == Tauftrag::exportieren ||
+                       befehl.auftrag == Tauftrag::status;
+    if (!liest || befehl.datenordner.empty())
+        return pfade;
+    std::error_code fehler;
+    const fs::file_status art = fs::status(pfade.programmverzeichnis, fehler);
+    if (art.type() == fs::file_type::not_found)
+        return fehlerergebnis("der Datenordner " + pfade.programmverzeichnis.string() + " fehlt");
+    if (fehler)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(fehler.value()));
+    if (art.type() != fs::file_type::directory)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + " ist kein Ordner");
+    return pfade;
+}
+
 bool meterstarten(const fs::path& programm, const fs::path& datenordner)
 {
     // Without a screen the window could not open; the caller says so at once.

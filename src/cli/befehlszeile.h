@@ -85,6 +85,12 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
 // The same for the window of this process's environment.
 std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente);
 
+// The places of a job without a window. Nothing is made: the jobs that only read
+// (--kosten, --woche, --billigste, --export, --status) read, and a data folder named
+// with --datenordner that is not there is said (code 1); the others pass it on to the
+// meter, which makes it.
+std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl);
+
 // Starts the program file (without options but the data folder) in a session of its
 // own, detached from this process; false when it cannot be started, also when there is
 // no screen for its window (anzeigefehlt).

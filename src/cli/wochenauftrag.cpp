@@ -159,6 +159,14 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
         return *f;
     const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
     const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
+    // The clock's moment is ranked only where the calendar holds it.
+    if (tagvon(moment) < 0) {
+        char datum[48];
+        std::snprintf(datum, sizeof datum, "%02d.%02d.%04d", moment.tag, moment.monat, moment.jahr);
+        return fehlerergebnis("die Uhr zeigt den " + std::string(datum) + ", au\xC3\x9F" "erhalb des Kalenders (" +
+                              std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) +
+                              "); --zeitpunkt nennt einen Zeitpunkt darin");
+    }
     auto gelesen = buchlesen(pfade, true);
     if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
         return *f;

@@ -401,13 +401,13 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
                 e.hinzu(a);
         }
         return ergebnis;
-    });
+    }, Trechte::privat);
     if (!nichtlesbar.isEmpty()) {
         fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar));
         return false;
     }
     if (!geschrieben) {
-        fehlermelden(QString("Die Datei %1 kann nicht geschrieben werden.").arg(pfadtext(ziel)));
+        fehlermelden(QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
         return false;
     }
     return true;

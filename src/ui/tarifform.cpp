@@ -592,7 +592,7 @@ void Ttarifform::FormShow()
     }
     malen();
     // A book beyond the editor's capacity is told once, without stopping the start.
-    if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch().anzahl()); !hinweis.empty()) {
+    if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch()); !hinweis.empty()) {
         auto* box = new QMessageBox(QMessageBox::Information, "Kostometer", QString::fromStdString(hinweis),
                                     QMessageBox::Ok, this);
         box->setObjectName("buchhinweis");

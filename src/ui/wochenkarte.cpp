@@ -584,9 +584,11 @@ QString Twochenkarte::dateifragen(const QString& titel, const QString& name, con
 bool Twochenkarte::speichern(const QString& datei, const std::string& bytes)
 {
     // Written like the user's other files: complete or not at all, readable by the user alone.
-    if (dateiersetzen(std::filesystem::path(datei.toStdString()), bytes))
+    const std::filesystem::path ziel(datei.toStdString());
+    const Tergebnis geschrieben = dateiersetzen(ziel, bytes, Trechte::privat);
+    if (geschrieben)
         return true;
-    QMessageBox::warning(this, windowTitle(), QString("Die Datei %1 kann nicht geschrieben werden.").arg(datei));
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
     return false;
 }
 

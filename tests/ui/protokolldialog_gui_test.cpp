@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "druckattrappe.h"
+#include "sonderdateien.h"
 #include <map>
 #include <memory>
 
@@ -545,9 +546,27 @@ TEST_F(Protokollfixture, ExportOfTheMonthAndOfItsYear)
     EXPECT_NE(html.find(">4 Gespräche</td><td class=\"z\">00:18:00</td><td class=\"z\">1,78</td>"),
               std::string::npos);
 
+    // An existing file is replaced by one that is the user's alone, as every export is.
+    fs::permissions(pfad / "m.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    ASSERT_TRUE(dialog->exportieren(Tprotokolldialog::Exportart::monatcsv, pfad / "m.csv"));
+    EXPECT_EQ(fs::status(pfad / "m.csv").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // The box names the file and the reason.
     EXPECT_FALSE(dialog->exportieren(Tprotokolldialog::Exportart::monatcsv, pfad / "fehlt" / "m.csv"));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
+    EXPECT_EQ(meldungen[0].text, QString::fromStdString("Kann nicht nach " + (pfad / "fehlt" / "m.csv").string() +
+                                                        " schreiben: Datei oder Verzeichnis nicht gefunden"));
+    ASSERT_EQ(::mkfifo((pfad / "fifo.html").c_str(), 0600), 0);
+    EXPECT_FALSE(fifowache(pfad / "fifo.html", [&] {
+        EXPECT_FALSE(dialog->exportieren(Tprotokolldialog::Exportart::jahrhtml, pfad / "fifo.html"));
+    }));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[1].text, QString::fromStdString("Kann nicht nach " + (pfad / "fifo.html").string() +
+                                                        " schreiben: Keine regul\u00e4re Datei"));
+    EXPECT_TRUE(fs::is_fifo(pfad / "fifo.html"));
 }
 
 // With or without a printer the preview comes first; its PDF button asks where the file goes.
@@ -603,6 +622,16 @@ TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
               fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.contains(antwort));
+
+    // Where no regular file is, the box says so and what is there stays.
+    const fs::path fifo = pfad / "anderswo" / "fifo.pdf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    antwort = QString::fromStdString(fifo.string());
+    EXPECT_FALSE(fifowache(fifo, [&] { knopf("druckmonat")->click(); }));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[1].symbol, QMessageBox::Critical);
+    EXPECT_EQ(meldungen[1].text, "Kann nicht nach " + antwort + " schreiben: Keine reguläre Datei");
 }
 
 TEST(Tqtdrucker, TextWidthsFromThePrintersFont)
@@ -649,6 +678,99 @@ TEST(Tqtdrucker, FailedAndAbandonedPdfLeaveNoFile)
     abgebrochen.textzeichnen(20, 0, "a");
     abgebrochen.abbrechen();
     EXPECT_FALSE(fs::exists(pfad / "Protokoll Januar 96.pdf"));
+}
+
+// A printout into a PDF file, from the preview's PDF button (a surface of its own) or from
+// the print dialog's "print to file" (the dialog's printer), goes only where a regular file
+// or nothing is, the user's alone; whatever else is there stays as it was.
+TEST(Tqtdrucker, APdfGoesOnlyWhereARegularFileOrNothingIs)
+{
+    QTemporaryDir verzeichnis;
+    const fs::path pfad(verzeichnis.path().toStdString());
+    const fs::path geraet = pfad / "geraet";
+    const std::string geraetfehlt = geraetanlegen(geraet);
+    const fs::path ziel = pfad / "m\u00e4rz.pdf";
+    const fs::path echt = pfad / "echt.pdf";
+    Tdrucktabelle tabelle;
+    tabelle.spalten = {"05.M\xE4r.1996\t10:00:00"};
+
+    const struct {
+        const char* name;
+        bool geraet;
+        std::function<void()> anlegen;
+        bool geschrieben;
+    } faelle[] = {
+        {"nothing there", false, [] {}, true},
+        {"a file of 0666", false,
+         [&] {
+             std::ofstream(ziel) << "alt";
+             fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+         },
+         true},
+        {"a link to a file", false,
+         [&] {
+             std::ofstream(echt) << "alt";
+             fs::create_symlink(echt, ziel);
+         },
+         true},
+        {"a device node", true, [&] { geraetanlegen(ziel); }, false},
+        {"a link to a device", true, [&] { fs::create_symlink(geraet, ziel); }, false},
+        {"a FIFO", false, [&] { ::mkfifo(ziel.c_str(), 0644); }, false},
+    };
+    for (const bool dialog : {false, true}) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(f.name) + (dialog ? ", print dialog" : ", PDF button"));
+            if (f.geraet && !geraetfehlt.empty())
+                continue;
+            std::error_code weg;
+            fs::remove(ziel, weg);
+            fs::remove(echt, weg);
+            f.anlegen();
+            const Tknoten vorher = knoten(ziel), dahinter = knoten(ziel, true);
+            Twert<std::string> e = std::string();
+            QPrinter seite(QPrinter::HighResolution);
+            const bool gehangen = fifowache(ziel, [&] {
+                if (dialog) {
+                    seite.setOutputFormat(QPrinter::PdfFormat);
+                    seite.setOutputFileName(QString::fromStdString(ziel.string()));
+                    Tqtdrucker flaeche(&seite);
+                    e = monatdrucken(flaeche, "M\xE4rz 96", tabelle);
+                } else {
+                    Tqtdrucker flaeche(pfad, Tqtdrucker::Ausgabe::pdf);
+                    flaeche.setzmonat("M\xE4rz 96");
+                    flaeche.setzpdfdatei(ziel);
+                    e = monatdrucken(flaeche, "M\xE4rz 96", tabelle);
+                }
+            });
+            EXPECT_FALSE(gehangen) << "the FIFO was opened for writing";
+            if (dialog) {
+                EXPECT_EQ(seite.outputFileName().toStdString(), ziel.string()) << "the dialog's printer keeps its file";
+            }
+            const fs::path datei = fs::is_symlink(ziel) ? echt : ziel;
+            if (f.geschrieben) {
+                ASSERT_TRUE(e) << e.grund();
+                std::string anfang(4, '\0');
+                std::ifstream(datei, std::ios::binary).read(anfang.data(), 4);
+                EXPECT_EQ(anfang, "%PDF");
+                EXPECT_EQ(fs::symlink_status(ziel).type(),
+                          S_ISLNK(vorher.modus) ? fs::file_type::symlink : fs::file_type::regular);
+                EXPECT_EQ(fs::status(datei).permissions() & fs::perms::all,
+                          fs::perms::owner_read | fs::perms::owner_write);
+            } else {
+                EXPECT_FALSE(e);
+                EXPECT_EQ(e.grund(), "Kann nicht nach " + ziel.string() + " schreiben: Keine regul\u00e4re Datei");
+                EXPECT_EQ(knoten(ziel), vorher);
+                EXPECT_EQ(knoten(ziel, true), dahinter);
+            }
+            // No temporary file is left beside it.
+            for (const auto& d : fs::directory_iterator(pfad))
+                EXPECT_NE(d.path().extension(), ".tmp") << d.path();
+        }
+    }
+    if (!geraetfehlt.empty())
+        GTEST_SKIP() << "the cases with a device node: " << geraetfehlt;
+    EXPECT_EQ(knoten(geraet).modus, S_IFCHR | 0666u) << "the linked device keeps its rights";
 }
 
 }  // namespace

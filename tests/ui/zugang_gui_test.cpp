@@ -6,6 +6,7 @@
 #include "calllog/monatsdaten.h"
 #include "ui/tablist.h"
 #include "ui/auswertungsdialog.h"
+#include "auswertungwarten.h"
 #include "ui/vergleichsdialog.h"
 #include "ui/wochenkarte.h"
 #include "ui/zugang.h"
@@ -131,6 +132,7 @@ TEST_F(Zugang, EveryControlTheKeyboardReachesHasANameWithoutHintMarks)
         {"modem dialog", [this]() -> QWidget* { return modemsetup; }},
     };
     Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 0);
+    gelesenabwarten(auswertung);
     Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
     fenster.push_back({"analysis", [&]() -> QWidget* { return &auswertung; }});
     fenster.push_back({"comparison", [&]() -> QWidget* { return &vergleich; }});
@@ -418,6 +420,7 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
     protokolldialog->hide();
 
     Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 10);
+    gelesenabwarten(auswertung);
     auto* diagramm = auswertung.findChild<QChartView*>("diagramm");
     QAccessibleInterface* bild = zugang(diagramm);
     EXPECT_EQ(bild->role(), QAccessible::Chart);
