@@ -106,8 +106,12 @@ private:
             lesen_->setEnabled(false);
         if (schreiben_)
             schreiben_->setEnabled(false);
-        if (melder_.ausgefallen)
-            melder_.ausgefallen(QString::fromStdString(grund));
+        // Told from the event loop, never from within a write the dial-out is making;
+        // a port closed meanwhile takes its news with it.
+        if (melder_.ausgefallen && lesen_)
+            QMetaObject::invokeMethod(
+                lesen_.get(), [this, text = QString::fromStdString(grund)] { melder_.ausgefallen(text); },
+                Qt::QueuedConnection);
     }
 
     Tleitungsmelder melder_;

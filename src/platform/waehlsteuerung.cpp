@@ -28,7 +28,8 @@ Twahlsteuerung::Twahlsteuerung(const Tuhr& uhr, std::function<void(const std::st
 
 Twahlsteuerung::~Twahlsteuerung()
 {
-    // Hung up before the port goes.
+    // Hung up before the port goes; what the port tells meanwhile reaches nobody.
+    port_->disconnect(this);
     vorgang_.reset();
 }
 
