@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QtGlobal>
 
 namespace {
 
@@ -15,7 +16,11 @@ bool modemmanageraktiv()
     const QString name = QStringLiteral("kostometer-modemmanager");
     bool aktiv = false;
     {
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SystemBus, name);
+        // The address read now: the bus library reads the variable once for the whole run.
+        const QByteArray umgebung = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        const QString adresse = umgebung.isEmpty() ? QStringLiteral("unix:path=/var/run/dbus/system_bus_socket")
+                                                   : QString::fromLocal8Bit(umgebung);
+        QDBusConnection bus = QDBusConnection::connectToBus(adresse, name);
         if (bus.isConnected()) {
             QDBusMessage frage = QDBusMessage::createMethodCall(
                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),

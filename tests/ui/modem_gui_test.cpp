@@ -137,7 +137,7 @@ TEST_F(Anwaehlen, APressDialsTheEntryWithTheDialToneAndStartHangsUpAndStartsTheC
     c<QToolButton>("Start")->click();
     EXPECT_TRUE(aufgelegt());
     EXPECT_FALSE(form->wahlsteuerung()->aktiv());
-    EXPECT_FALSE(gesperrt()) << "the port is free before the call runs";
+    EXPECT_TRUE(bis([this] { return !gesperrt(); })) << "the port is free once the modem answered the hang-up";
     EXPECT_FALSE(dialup()->isChecked());
     EXPECT_FALSE(freitimer()->isActive());
     EXPECT_TRUE(laeuft());
@@ -161,7 +161,7 @@ TEST_F(Anwaehlen, ASecondPressOrStopHangsUpAndStartsNothing)
         }
         EXPECT_TRUE(aufgelegt());
         EXPECT_FALSE(form->wahlsteuerung()->aktiv());
-        EXPECT_FALSE(gesperrt());
+        EXPECT_TRUE(bis([this] { return !gesperrt(); })) << "unlocked once the modem answered the hang-up";
         EXPECT_FALSE(dialup()->isChecked());
         EXPECT_FALSE(laeuft());
         EXPECT_EQ(gespielt("vfunk.wav"), 0);
@@ -229,6 +229,7 @@ TEST_F(Anwaehlen, TheRemoteControlDialsAnEntryByRemarkOrNumber)
     EXPECT_EQ(form->listentext(), "Opa");
     ASSERT_TRUE(bis([this] { return hayes.waehlbefehle() == 1; }));
     EXPECT_EQ(hayes.befehle.back(), "ATDT0305678;");
+    ASSERT_TRUE(gewaehlt());
     EXPECT_EQ(form->fernbefehl("START").substr(0, 10), "OK LAEUFT ");
     EXPECT_TRUE(aufgelegt()) << "the remote Start hangs up first";
     form->fernbefehl("STOP");
