@@ -29,6 +29,7 @@
 #include "modem/traegerwaechter.h"
 #include "platform/instanzsperre.h"
 #include "platform/kontext.h"
+#include "platform/mitteilung.h"
 #include "platform/pfade.h"
 #include "platform/modulton.h"
 
@@ -183,6 +184,9 @@ int main(int argc, char** argv)
     kontext.drucker = [ordner = kontext.pfade.programmverzeichnis] { return zusatzfenster().druckflaeche(ordner); };
     kontext.ersteinstanz = sperre.ersteinstanz();
     kontext.instanzstufe = sperre.stufe();
+    // The desktop's notifications stand in for the tray's messages where no tray is.
+    Tmitteilung mitteilung;
+    kontext.mitteilung = &mitteilung;
 
     // The log viewer, the number editor and the modem dialog are made when first opened.
     Ttarifform tarifform(kontext);

@@ -101,6 +101,12 @@ struct Tanzeigestand {
     bool lampesichtbar = true;    // only the first instance shows the modem lamps
     std::string titel;            // the window's title, UTF-8
     std::string traytipp;         // the tray icon's tooltip, UTF-8
+    // The line under the grid: the dial-out's state, else the month's limit; UTF-8, empty
+    // for nothing to tell.
+    std::string statuszeile;
+    bool grenzeueberschritten = false;  // this month's calls cost more than the limit
+    bool laeuft = false;          // a call runs
+    bool stoppbar = false;        // a call runs or the modem dials: Stop ends it
     bool protokoll = false;
     bool ueberwachung = false;
     bool ton = true;
@@ -133,6 +139,12 @@ public:
     // The month's limit in DM; 0 for none.
     void grenzesetzen(double dm);
     double grenze() const;
+    // The week map's own duration, as typed (Windows-1252).
+    void wochendauersetzen(const std::string& text) { einstellungen_.wochendauer = text; }
+    // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
+    // "png"), Windows-1252; empty for none yet or another kind.
+    std::string speicherordner(const std::string& art) const;
+    void speicherordnersetzen(const std::string& art, const std::string& ordner);
 
     // ---- the dial-out
     void waehlersetzen(Twaehler* waehler) { waehler_ = waehler; }
@@ -146,11 +158,13 @@ public:
     bool waehltgerade() const { return waehler_ && waehler_->aktiv(); }
     // The watch's direct way was refused the kernel's list (it needs root) at its last poll.
     bool kernellisteverweigert() const { return waechter_ && waechter_->kernellisteverweigert(); }
+    // The dial-out's state changed: the status line, the title and the tray anew.
+    void zustandaktualisieren();
 
     // ---- the phone book
     bool buchvoll() const;
-    // The record the editor opens for a new entry: a copy of the chosen one, or one whose
-    // standard rows span the whole day.
+    // The record the editor opens for a new entry, empty whatever is chosen: its standard
+    // rows span the whole day.
     Tbucheintrag neuereintrag() const;
     // Each saved at once; the result says why the file could not be written. The entry
     // added or edited becomes the chosen one; after a deletion none is chosen.
@@ -189,7 +203,13 @@ public:
 
 private:
     Tmoment jetzt() const { return moment(*dienste_.uhr); }
-    std::optional<Tnummertarif> gewaehltertarif() const;
+    // What a call started now is charged by: the chosen entry's tariff, or the zone of
+    // the chosen cell with its band walk; and what a typed duration is priced by: the
+    // entry's tariff, or the cell itself.
+    std::optional<Ttarif> gespraechstarif() const;
+    std::optional<Ttarif> vorschautarif() const;
+    void dauersetzen(const std::string& text);
+    void zellefolgen(const std::optional<Tkosten>& kosten);
     Tquellenwahl quellenwahl() const;
     void melden(Tmeldung::Art art, std::string text);
     void dauerzeigen(const Tmoment& moment);
@@ -200,10 +220,14 @@ private:
     Tergebnis buchgeaendert();
     void titelsetzen();
     void lampesetzen();
+    // The month's total so far, from its file; again when the month has changed.
+    void monatssummelesen();
+    std::string wahlstand() const;
 
     Tanwendungsdienste dienste_;
     Tgespraech gespraech_;
     Tanzeigerechner rechner_;
+    Tdauer dauer_;  // the length the grid shows: the field's text as a duration
     Teinstellungen einstellungen_;
     Ttelefonbuch telefonbuch_;
     std::vector<Ttelefonbuch::Teintragsbytes> basis_;  // the book as last read or written
@@ -215,6 +239,8 @@ private:
     Tanzeigestand stand_;
     std::vector<Tmeldung> meldungen_;
     std::optional<std::pair<std::string, std::string>> letztes_;
+    Tbetrag monatssumme_;
+    std::pair<int, int> summenmonat_{0, 0};  // year and month of monatssumme_; 0 before it is read
     bool minimiert_ = false;
     bool imbeenden_ = false;
     bool beendet_ = false;

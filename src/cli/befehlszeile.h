@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/pfade.h"
+#include "tariff/tariftabellen.h"
+#include "util/groessen.h"
 #include "util/uhr.h"
 
 enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste, waehlen };
@@ -97,16 +99,16 @@ std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& bef
 bool meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
 
 std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t);
-std::optional<int> bandlesen(const std::string& text);
-std::vector<int> zonenlesen(const std::string& text);
+std::optional<Ttarifzeit> bandlesen(const std::string& text);
+std::vector<Ttarifzone> zonenlesen(const std::string& text);
 size_t breite(const std::string& t);
 Tauftragsergebnis fehlerergebnis(const std::string& text);
 // A job's duration and start (jetzt without --zeitpunkt), or the usage error about them.
 struct Tgespraechsangabe {
-    double minuten = 0;
+    Tdauer dauer;
     Tzeitpunkt beginn;
 };
 std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt);
 
 // The grid as a text table, one line per band; UTF-8. The cells of the display value.
-std::string gittertext(double minuten, const Tzeitpunkt& moment);
+std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment);

@@ -142,6 +142,11 @@ int Tqtdrucker::seitenhoehe()
     return drucker_ ? drucker_->height() : 0;
 }
 
+int Tqtdrucker::seitenbreite()
+{
+    return drucker_ ? drucker_->width() : 0;
+}
+
 void Tqtdrucker::neueseite()
 {
     if (maler_.isActive() && !drucker_->newPage())

@@ -44,6 +44,7 @@ public:
     int texthoehe(const std::string& text) override;
     int textbreite(const std::string& text) override;
     int seitenhoehe() override;
+    int seitenbreite() override;
     void neueseite() override;
     void schriftfest() override;
     Twert<std::string> beenden() override;

@@ -1,4 +1,5 @@
 #include "ui/auswertungsdialog.h"
+#include "ui/meldung.h"
 #include "platform/qtext.h"
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
@@ -10,6 +11,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QAbstractAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
@@ -418,6 +420,17 @@ void Tauswertungsdialog::diagrammzeichnen()
         chart->legend()->hide();
     }
     reihe->attachAxis(yachse);
+    // The chart in the window's colours, so a dark theme shows no white block.
+    const QPalette farben = palette();
+    const QColor text = farben.color(QPalette::WindowText);
+    chart->setBackgroundBrush(farben.color(QPalette::Base));
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    for (QAbstractAxis* achse : {static_cast<QAbstractAxis*>(xachse), static_cast<QAbstractAxis*>(yachse)}) {
+        achse->setLabelsColor(text);
+        achse->setLinePenColor(farben.color(QPalette::Mid));
+        achse->setGridLineColor(farben.color(QPalette::Midlight));
+    }
     yachse->setRange(0, hoechst > 0 ? hoechst * 1.15 : 1.0);
     yachse->applyNiceNumbers();
     // The bars as text, for those who cannot see them.
@@ -430,6 +443,13 @@ void Tauswertungsdialog::diagrammzeichnen()
     QChart* alt = diagramm->chart();
     diagramm->setChart(chart);
     delete alt;
+}
+
+void Tauswertungsdialog::changeEvent(QEvent* ereignis)
+{
+    QDialog::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::PaletteChange && diagramm && diagramm->chart())
+        diagrammzeichnen();
 }
 
 bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
@@ -460,6 +480,6 @@ void Tauswertungsdialog::pngClick()
                          this, "Diagramm speichern",
                          QString::fromStdString((kontext_.pfade.programmverzeichnis / name.toStdString()).string()),
                          filter);
-    if (!datei.isEmpty())
-        diagrammspeichern(fs::path(datei.toStdString()));
+    if (!datei.isEmpty() && diagrammspeichern(fs::path(datei.toStdString())))
+        gespeichertmelden(this, "Auswertung", QString("Das Diagramm steht in der Datei %1.").arg(datei));
 }

@@ -52,6 +52,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* ereignis) override;
+    // A theme changed while the window is open: the chart takes its new colours.
+    void changeEvent(QEvent* ereignis) override;
 
 private:
     // One reading, shared by the window and its thread: the window asks it to stop; the
@@ -92,7 +94,7 @@ private:
     QLabel* lesetext;
     QProgressBar* fortschritt;
     QPushButton* abbrechen;
-    QChartView* diagramm;
+    QChartView* diagramm = nullptr;
     QTableWidget* monatstabelle;
     QTableWidget* nummerntabelle;
     QPushButton* pngknopf;

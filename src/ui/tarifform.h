@@ -15,6 +15,7 @@
 
 #include "anwendung/anwendung.h"
 #include "platform/kontext.h"
+#include "ui/speicherort.h"
 
 class QAction;
 class QCheckBox;
@@ -78,6 +79,7 @@ public:
     Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
+    QLabel* statuszeilefeld() const { return statuszeile; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
     Tnedittarif* nedittarif();
@@ -132,9 +134,13 @@ private:
     // The dial-out's message and the watch's notes: one box at a time, without modality,
     // replaced by the newest; title "Anwählen" or "Modem".
     void wahlmelden(const QString& meldung, const QString& titel = QString::fromUtf8("Anw\u00e4hlen"));
+    // Where the desktop shows no tray, a message goes to its notifications instead.
+    bool trayda() const;
+    void mitteilen(const QString& titel, const QString& text);
 
     Tkontext& kontext_;
     Tanwendung anwendung_;
+    Tspeicherorte speicherorte_;  // where the save dialogs start, kept in the settings
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;
     QAction* traymeldungaktion_ = nullptr;
@@ -186,9 +192,12 @@ private:
     QToolButton* loeschnummer = nullptr;
     QFrame* blackframe = nullptr;
     QTableWidget* tarife = nullptr;
+    QLabel* statuszeile = nullptr;
     QTimer* zeitgeber = nullptr;
     THHint* HHint1 = nullptr;
     QMenu* kontextmenue_ = nullptr;
     std::vector<QAction*> tonaktionen_;
+    std::vector<QAction*> stoppaktionen_;  // "Gespräch st&oppen" in the context and tray menus
     QSystemTrayIcon* tray_ = nullptr;
+    bool traylaeuft_ = false;              // the tray shows the icon of a running call
 };

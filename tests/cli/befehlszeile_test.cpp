@@ -205,6 +205,11 @@ TEST(Kostenauftrag, ZoneAndBandByNameOrNumber)
         EXPECT_TRUE(e.ausgabe.empty());
         EXPECT_NE(e.fehler.find("Aufruf:"), std::string::npos);
     }
+    // A length on a unit's end costs the units it fills, not one more: 1:12 is six units
+    // of 12 s, 2:05 five units of 25 s.
+    EXPECT_EQ(kosten({"--kosten", "1:12", "--zone", "R200", "--tarif", "Vormittag"}).ausgabe, "0.72\n");
+    EXPECT_EQ(kosten({"--kosten", "2:05", "--zone", "Fern", "--tarif", "Mondschein"}).ausgabe, "0.60\n");
+    EXPECT_EQ(kosten({"--kosten", "1,2", "--zone", "R200", "--tarif", "Vormittag"}).ausgabe, "0.72\n");
     const Tauftragsergebnis jahr = kosten({"--kosten", "1", "--zeitpunkt", "0000-01-01 10:00"});
     EXPECT_NE(jahr.fehler.find("Jahre 1600 bis 3999"), std::string::npos) << jahr.fehler;
     EXPECT_EQ(kosten({"--kosten", "99999:59", "--zone", "City", "--tarif", "Nacht"}).code, endeok) << "the longest";

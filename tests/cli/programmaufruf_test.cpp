@@ -138,14 +138,15 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
         {{"--export", "--jahr", "1996"}, "", "kostometer: --export braucht --csv oder --html\n", 2},
         {{"--billigste", "5:30", "--zeitpunkt", "1996-03-09 12:00"},
          "Kosten eines Gespr\xC3\xA4" "chs von 5:30 Minuten ab Sa 09.03.1996 12:00, billigste zuerst (DM):\n"
-         "1. Ort (bis 95)   Billig (bis 95)  0.23\n"
-         "2. City 96        Freizeittarif    0.36  +0.13\n"
-         "3. Nah (bis 95)   Billig (bis 95)  0.69  +0.46\n"
-         "4. R50 96         Freizeittarif    0.96  +0.73\n"
-         "5. Fern (bis 95)  Billig (bis 95)  1.84  +1.61\n"
-         "6. R200 96        Freizeittarif    1.92  +1.69\n"
-         "7. Fern 96        Freizeittarif    2.04  +1.81\n", "", 0},
-        {{"--woche", "5", "--zone", "Fern"}, "", "kostometer: die Zone Fern ist nicht eindeutig", 2},
+         "1. City           Freizeittarif    0.36\n"
+         "2. R50            Freizeittarif    0.96  +0.60\n"
+         "3. R200           Freizeittarif    1.92  +1.56\n"
+         "4. Fern           Freizeittarif    2.04  +1.68\n"
+         "bis 1995:\n"
+         "   Ort (bis 95)   Billig (bis 95)  0.23\n"
+         "   Nah (bis 95)   Billig (bis 95)  0.69\n"
+         "   Fern (bis 95)  Billig (bis 95)  1.84\n", "", 0},
+        {{"--woche", "5", "--zone", "Mond"}, "", "kostometer: unbekannte Zone Mond", 2},
         {{"--woche", "5", "--eintrag", "Oma"}, "", "kostometer: ", 1},
         // The window itself says in German why it cannot open, instead of Qt's abort.
         {{}, "", "kostometer: Das Fenster des Kostometers braucht eine Anzeige", 1},

@@ -44,7 +44,7 @@ programmlauf() {
   [ -n "$fenster" ] || { echo "the program shows no window"; cat "$log"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$fenster")"
   klick() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
-  klick 260 89    # Protokoll
+  # Protokoll is ticked at the first start, so the call below is logged.
   klick 182 44    # Start
   sleep 1.5
   klick 286 44    # Stop
@@ -59,7 +59,10 @@ programmlauf() {
   [ -n "$ansicht" ] || { echo "the viewer did not open"; cat "$log"; return 1; }
   (
     eval "$(xdotool getwindowgeometry --shell "$ansicht")"
-    xdotool mousemove $((X + 260)) $((Y + 302)) click 1   # Auswertung …
+    # Into the list, then the button's key: the buttons' places follow the window's size.
+    xdotool mousemove $((X + 200)) $((Y + 120)) click 1
+    sleep 0.3
+    xdotool key alt+a   # Auswertung …
   )
   auswertung=$(fenstersuchen "^Auswertung$")
   [ -n "$auswertung" ] || { echo "the analysis did not open"; cat "$log"; return 1; }

@@ -9,6 +9,7 @@
 #include "util/cp1252.h"
 #include "ui/vergleichsdialog.h"
 #include <QApplication>
+#include <QAbstractAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -142,6 +143,31 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// On a dark theme the chart is dark as well, its texts light.
+TEST_F(Auswertungfixture, TheChartTakesItsColoursFromThePalette)
+{
+    Tauswertungsdialog fenster(kontext, monatelisten(pfad, 1996), 1996, 10.0);
+    QPalette dunkel;
+    for (auto rolle : {QPalette::Window, QPalette::Base})
+        dunkel.setColor(rolle, QColor(35, 35, 35));
+    dunkel.setColor(QPalette::WindowText, QColor(225, 225, 225));
+    dunkel.setColor(QPalette::Text, QColor(225, 225, 225));
+    fenster.setPalette(dunkel);
+    QChart* chart = teil<QChartView>(fenster, "diagramm")->chart();
+    EXPECT_EQ(chart->backgroundBrush().color(), QColor(35, 35, 35));
+    EXPECT_EQ(chart->titleBrush().color(), QColor(225, 225, 225));
+    for (QAbstractAxis* achse : chart->axes())
+        EXPECT_EQ(achse->labelsColor(), QColor(225, 225, 225));
+    fenster.show();
+    QApplication::processEvents();
+    const QImage bild = teil<QChartView>(fenster, "diagramm")->grab().toImage();
+    int hell = 0;
+    for (int y = 0; y < bild.height(); y += 2)
+        for (int x = 0; x < bild.width(); x += 2)
+            hell += bild.pixelColor(x, y).lightness() > 200;
+    EXPECT_LT(hell * 4, bild.width() * bild.height() / 10) << "no white block";
+}
+
 TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
 {
     Ttelefonbuch buch;
@@ -157,7 +183,8 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     Tvergleichsdialog fenster(kontext, "März 1996", monatsdatenlesen(maerz96));
     auto* tarife = teil<QComboBox>(fenster, "tarifwahl");
     ASSERT_EQ(tarife->count(), 8);
-    EXPECT_EQ(tarife->itemText(1), "Nah (bis 1995)");
+    EXPECT_EQ(tarife->itemText(1), "Nah (bis 95)");
+    EXPECT_EQ(tarife->itemText(3), "City") << "the zones by their one name";
     EXPECT_EQ(tarife->itemText(7), "Telefonbuch: Oma (030 1234)");
 
     tarife->setCurrentIndex(1);
@@ -171,7 +198,7 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     // The call over midnight is shown on the day it began.
     EXPECT_EQ(text(3, 0), "10.03.1996");
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
-              "Mit Nah (bis 1995): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
+              "Mit Nah (bis 95): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
               "protokolliert 1,06 DM, neu 0,92 DM, Differenz -0,14 DM.");
     EXPECT_TRUE(teil<QLabel>(fenster, "hinweis")->text().contains("1 Zeile nicht lesbar"));
 

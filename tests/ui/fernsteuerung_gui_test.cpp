@@ -195,7 +195,7 @@ TEST_F(Fernsteuerung, TheCommandLineDialsAnEntryOrSaysWhyNot)
     modemeinstellen(werte);
     e = waehlen("0301234");
     EXPECT_EQ(e.code, endeok) << e.fehler;
-    EXPECT_EQ(e.ausgabe, "W\xC3\xA4hlt 0301234\xE2\x80\xA6\n");
+    EXPECT_EQ(e.ausgabe, "Oma \xC2\xB7 W\xC3\xA4hlt 0301234\xE2\x80\xA6\n");
     EXPECT_EQ(form->listentext(), "Oma");
     EXPECT_TRUE(form->wahlsteuerung()->aktiv());
     form->wahlsteuerung()->auflegen();

@@ -56,6 +56,7 @@ TEST_F(Protokoll, EveryLoggedStopChirpsAndAppendsTheCallWithTheCostShown)
 TEST_F(Protokoll, WithoutTheTickStopWritesNothingAndPlaysNothing)
 {
     starten();
+    c<QCheckBox>("protokoll")->setChecked(false);
     ueberwachen();
     form->StartClick();
     ticken(5);

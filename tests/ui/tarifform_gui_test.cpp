@@ -7,6 +7,7 @@
 #include "ui/hint.h"
 #include "cli/befehlszeile.h"
 #include "ui/fensterplatz.h"
+#include "ui/protokollmodell.h"
 #include "ui/traywaechter.h"
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -53,7 +54,7 @@ TEST_F(Meter, DurationTextsReadAsMinutes)
     };
     for (const auto& f : faelle) {
         dauersetzen(f.text);
-        EXPECT_NEAR(dauerlesen(dauer().toStdString()), f.minuten, 1e-9) << f.text;
+        EXPECT_EQ(dauerlesen(dauer().toStdString()), Tdauer{std::llround(f.minuten * 6000)}) << f.text;
     }
 }
 
@@ -144,6 +145,7 @@ TEST_F(Meter, StopWithoutACallDoesNothing)
 TEST_F(Meter, StopKeepsDurationAndCostAndPlaysNothingWithoutLog)
 {
     starten();
+    c<QCheckBox>("protokoll")->setChecked(false);
     zellewaehlen(city, vormittag);
     form->StartClick();
     ticken(100);
@@ -231,11 +233,22 @@ TEST_F(Meter, GridAndWindowAreFittedToTheTexts)
     for (int r = 0; r < 8; ++r)
         summe += grid->rowHeight(r);
     EXPECT_EQ(grid->height(), summe - 1);
-    EXPECT_EQ(form->height(), grid->y() + grid->height() + 15);
+    // The status line lies below the grid's shadow, inside the frame.
+    const QRect schatten = c<QFrame>("blackframe")->geometry();
+    const QRect status = c<QLabel>("statuszeile")->geometry();
+    EXPECT_EQ(schatten, grid->geometry().translated(5, 5));
+    EXPECT_GT(status.top(), schatten.bottom());
+    EXPECT_GE(status.height(), fm.height());
+    EXPECT_EQ(form->height(), status.bottom() + 1 + 10);
     EXPECT_EQ(c<QFrame>("frame3d")->height(), form->height() - 10);
-    EXPECT_EQ(c<QFrame>("blackframe")->geometry(), grid->geometry().translated(5, 5));
+    EXPECT_TRUE(c<QFrame>("frame3d")->geometry().contains(status));
     EXPECT_GT(grid->columnWidth(0), fm.horizontalAdvance("Nachmittagstarif"));
+    // The columns fill the grid, so its frame and shadow end with the last column.
     EXPECT_EQ(grid->width(), 469);
+    int breite = 0;
+    for (int k = 0; k < 9; ++k)
+        breite += grid->columnWidth(k);
+    EXPECT_EQ(breite, grid->width());
     EXPECT_EQ(zelle(0, 0), "Kostenvergleich");
     EXPECT_EQ(zelle(0, 3), "Freizeittarif");
     EXPECT_EQ(zelle(4, 0), "Fern");
@@ -335,11 +348,12 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
         besucht << fokus->objectName();
         QTest::keyClick(fokus, Qt::Key_Tab);
     }
-    // Disabled buttons (no entry chosen) are passed over; the grid is one stop, and Tab
+    // Disabled buttons (no entry chosen, no call to stop) are passed over; the grid is one stop, and Tab
     // goes on from it to the first control again.
-    EXPECT_EQ(besucht, (QStringList{"dauer", "Start", "Ende", "protokoll", "protokollview", "Beenden",
+    // Stop too, while no call runs.
+    EXPECT_EQ(besucht, (QStringList{"dauer", "Start", "protokoll", "protokollview", "Beenden",
                                     "modemueberwachung", "Telefonnummer", "addnummer", "tarife", "dauer",
-                                    "Start", "Ende", "protokoll"}));
+                                    "Start", "protokoll", "protokollview", "Beenden"}));
 }
 
 TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)
@@ -510,10 +524,43 @@ TEST_F(Meter, ATrayThatComesLaterGetsTheIcon)
     EXPECT_EQ(form->findChildren<QSystemTrayIcon*>().size(), 1) << "one icon however often it looks";
 }
 
+// Stop, in the window and both menus, only while there is a call to stop; the tray's
+// icon is another one while the call runs.
+TEST_F(Meter, StopIsEnabledWhileACallRunsAndTheTrayIconShowsTheCall)
+{
+    kontext.trayverfuegbar = [] { return true; };
+    starten();
+    form->findChild<Ttraywaechter*>("traywaechter")->pruefen();
+    auto* tray = form->findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(tray, nullptr);
+    std::vector<QAction*> stopps;
+    for (QMenu* m : {form->kontextmenue(), tray->contextMenu()})
+        for (QAction* a : m->actions())
+            if (a->data().toInt() == befehlstopp)
+                stopps.push_back(a);
+    ASSERT_EQ(stopps.size(), 2u);
+    auto bild = [tray] { return tray->icon().pixmap(22, 22).toImage(); };
+    const QImage frei = bild();
+    auto stoppbar = [&](bool an) {
+        EXPECT_EQ(c<QToolButton>("Ende")->isEnabled(), an);
+        for (QAction* a : stopps)
+            EXPECT_EQ(a->isEnabled(), an) << a->text().toStdString();
+        EXPECT_TRUE(c<QToolButton>("Start")->isEnabled()) << "Start begins a call anew, as ever";
+    };
+    stoppbar(false);
+    form->StartClick();
+    stoppbar(true);
+    EXPECT_NE(bild(), frei);
+    ticken(5);
+    form->EndeClick();
+    stoppbar(false);
+    EXPECT_EQ(bild(), frei);
+}
+
 TEST_F(Meter, TheTrayMessageSaysWhenTheCallWasNotLogged)
 {
     starten();
-    EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked()) << "the first start logs nothing";
+    EXPECT_TRUE(c<QCheckBox>("protokoll")->isChecked()) << "the first start logs";
     for (const bool protokolliert : {false, true}) {
         c<QCheckBox>("protokoll")->setChecked(protokolliert);
         form->StartClick();
@@ -551,6 +598,46 @@ TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)
     ticken(100);  // a new unit of 90 s begins
     EXPECT_EQ(gespielt("remind.wav"), 0);
     form->EndeClick();
+}
+
+}  // namespace
+
+namespace {
+
+// The log viewer opens beside the meter, once: while it is open the meter's buttons and
+// keys go on working, so a running call is stopped from the meter; opened again, the one
+// viewer comes to the front.
+TEST_F(Meter, TheLogViewerStaysBesideTheMeterWhichTakesStopMeanwhile)
+{
+    starten();
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(20);
+    c<QToolButton>("protokollview")->click();
+    Tprotokolldialog* viewer = form->protokolldialog();
+    ASSERT_TRUE(viewer->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing waits for the viewer";
+
+    aktivieren();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    // The accelerator presses the button for a moment; it clicks when it comes up again.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !laeuft(); })) << "Alt+O stops the call";
+    EXPECT_TRUE(viewer->isVisible());
+    form->StartClick();
+    ticken(10);
+    c<QToolButton>("Ende")->click();
+    EXPECT_FALSE(laeuft());
+
+    viewer->showMinimized();
+    c<QToolButton>("protokollview")->click();
+    EXPECT_EQ(form->findChildren<Tprotokolldialog*>().size(), 1);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(viewer->isMinimized());
+    // Both calls are in the month the viewer shows once it is opened again.
+    viewer->close();
+    c<QToolButton>("protokollview")->click();
+    EXPECT_EQ(viewer->modell().rowCount(), 2);
+    viewer->close();
 }
 
 }  // namespace

@@ -206,12 +206,15 @@ TEST_F(Fenster, PictureButtonsHaveANameAHintAndTakeTheFocus)
             }
         }
     }
+    // The editor's closing buttons say what they do; mehrdaten is a picture with a name.
     Tnedittarif editor;
-    for (const char* knopf : {"speichern", "verwerfen", "mehrdaten"}) {
+    const std::pair<const char*, const char*> knoepfe[] = {{"speichern", "OK"}, {"verwerfen", "Abbrechen"}, {"mehrdaten", ""}};
+    for (const auto& [knopf, text] : knoepfe) {
         auto* k = editor.findChild<QPushButton*>(knopf);
         ASSERT_NE(k, nullptr) << knopf;
-        EXPECT_TRUE(k->text().isEmpty()) << knopf;
+        EXPECT_EQ(k->text(), QString::fromLatin1(text)) << knopf;
         EXPECT_FALSE(k->accessibleName().isEmpty()) << knopf;
+        EXPECT_GE(k->width(), k->fontMetrics().horizontalAdvance(k->text()) + 8) << knopf << ": the text fits";
     }
     EXPECT_TRUE(editor.findChild<QPushButton*>("speichern")->isDefault());
 }

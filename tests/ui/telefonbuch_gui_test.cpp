@@ -91,37 +91,44 @@ TEST_F(Telefonbuch, ABookBeyondTheCapacityKeepsEveryEntryAndIsToldOnce)
     EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 199u * 372u);
 }
 
-TEST_F(Telefonbuch, AddWhileAnEntryIsChosenStartsFromACopyOfIt)
+// "+" opens an empty "Neuer Eintrag" whatever is chosen, so Enter makes no copy; editing
+// keeps the editor's own title.
+TEST_F(Telefonbuch, AddWhileAnEntryIsChosenOpensAnEmptyNewEntry)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     starten();
     waehlen("Oma");
-    QString nummer, bemerkung, beginn4, dauer4;
+    QString titel, nummer, bemerkung, beginn4, dauer4;
     editorbeantworten(
         [&](Tnedittarif* d) {
+            titel = d->windowTitle();
             nummer = editorfeld(d, "etelefonnummer")->text();
             bemerkung = editorfeld(d, "ebemerkung")->text();
             beginn4 = editorfeld(d, "beginn4")->text();
             dauer4 = editorfeld(d, "takt4")->text();
+            editorfeld(d, "etelefonnummer")->setText("0305678");
             editorfeld(d, "ebemerkung")->setText("Opa");
         },
         true);
     knopf("addnummer")->click();
 
-    EXPECT_EQ(nummer, "0301234");
-    EXPECT_EQ(bemerkung, "Oma");
-    EXPECT_EQ(beginn4, "09:00");
-    EXPECT_EQ(dauer4, "26.00");
+    EXPECT_EQ(titel, "Neuer Eintrag");
+    EXPECT_EQ(nummer, "");
+    EXPECT_EQ(bemerkung, "");
+    EXPECT_EQ(beginn4, "");
+    EXPECT_EQ(dauer4, "");
     ASSERT_EQ(form->telefonbuch().anzahl(), 2);
     const Tbucheintrag neu = form->telefonbuch().eintrag(2);
-    EXPECT_EQ(neu.nummer(), "0301234");
+    EXPECT_EQ(neu.nummer(), "0305678");
     EXPECT_EQ(neu.bemerkung(), "Opa");
-    EXPECT_EQ(neu.tarif(), vorgabe(r50));
-    EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Oma");
+    EXPECT_EQ(form->telefonbuch().eintrag(1).tarif(), vorgabe(r50)) << "the chosen entry is left as it was";
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "Oma", "Opa"}));
     EXPECT_EQ(liste()->currentText(), "Opa") << "the new entry is the chosen one";
-    EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));
     eintragsknoepfeerwarten(true);
+
+    editorbeantworten([&](Tnedittarif* d) { titel = d->windowTitle(); }, false);
+    knopf("editnummer")->click();
+    EXPECT_EQ(titel, "Telefonnummer einstellen");
 }
 
 TEST_F(Telefonbuch, ANewRecordsStandardRowsSpanTheWholeDaySoTheirRatesShowAgain)
@@ -226,9 +233,11 @@ TEST_F(Telefonbuch, DeleteAsksAndOnYesDropsTheEntryAndTheChoice)
     boxbeantworten(QMessageBox::No, &box);
     knopf("loeschnummer")->click();
     EXPECT_EQ(box.titel, QString::fromUtf8("Eintrag löschen"));
-    EXPECT_EQ(box.text, QString::fromUtf8("Soll diese Telefonnummer tatsächlich aus dem Telefonbuch gelöscht werden?"));
+    EXPECT_EQ(box.text, QString::fromUtf8("Soll der Eintrag „Erste (111)“ tatsächlich aus dem Telefonbuch gelöscht werden?"));
     EXPECT_EQ(box.symbol, QMessageBox::Question);
     EXPECT_EQ(box.knoepfe, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.knopftexte, (QStringList{"&Abbrechen", QString::fromUtf8("&Löschen")}));
+    EXPECT_EQ(box.vorgabe, "&Abbrechen") << "Enter keeps the entry";
     EXPECT_EQ(form->telefonbuch().anzahl(), 2);
     EXPECT_EQ(liste()->currentText(), "Erste");
     EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));

@@ -306,6 +306,7 @@ TEST_F(Zugang, FocusInTheGridIsOnTheSelectedCellAndItsNewAmountIsTold)
 
 TEST_F(Zugang, TheCostIsAReadOnlyTextLabelledAndAnnouncedOncePerUnit)
 {
+    uhr.setzen({1996, 3, 4, 19, 0, 0, 0});  // Freizeit in force: the call goes by its units
     starten();
     zellewaehlen(city, freizeit);  // 150 s a unit
     auto* feld = c<QLabel>("kostenfeld");
