@@ -390,7 +390,15 @@ void Tanwendung::stopp()
 
 void Tanwendung::ticken()
 {
-    const bool traeger = einstellungen_.ueberwachung && waechter_ && waechter_->verbindung(quellenwahl());
+    bool traeger = false;
+    if (einstellungen_.ueberwachung && waechter_) {
+        Teigenerport eigen;
+        if (waehler_)
+            eigen = [this](const std::string& geraet) { return waehler_->eigenerdcd(geraet); };
+        traeger = waechter_->verbindung(quellenwahl(), eigen);
+        for (std::string& h : waechter_->hinweiseabholen())
+            melden(Tmeldung::Art::modem, std::move(h));
+    }
     std::optional<Tgespraechsende> ende;
     const Tmoment moment = jetzt();
     // The log is decided before the stop, as at the user's Stop.
@@ -659,6 +667,9 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         break;
     }
     case Tfernart::stopp: {
+        // As the window's Stop: a dial-out that runs ends too, hung up and unlocked.
+        if (waehler_)
+            waehler_->auflegen();
         const bool protokollieren = einstellungen_.protokoll;
         std::optional<Tgespraechsende> ende;
         if (gespraech_.fernstoppen(moment, ende) == Tfernwirkung::gestoppt && ende)
