@@ -396,10 +396,17 @@ void Tanwendung::stopp()
 
 void Tanwendung::ticken()
 {
-    const Tmoment moment = jetzt();
-    linie_ = einstellungen_.ueberwachung && einstellungen_.modem.anrufquellen.traeger && waechter_ &&
-             waechter_->verbindung(quellenwahl());
-    traegerschritt(moment, 0);
+    bool traeger = false;
+    if (einstellungen_.ueberwachung && einstellungen_.modem.anrufquellen.traeger && waechter_) {
+        Teigenerport eigen;
+        if (waehler_)
+            eigen = [this](const std::string& geraet) { return waehler_->eigenerdcd(geraet); };
+        traeger = waechter_->verbindung(quellenwahl(), eigen);
+        for (std::string& h : waechter_->hinweiseabholen())
+            melden(Tmeldung::Art::modem, std::move(h));
+    }
+    linie_ = traeger;
+    traegerschritt(jetzt(), 0);
 }
 
 void Tanwendung::traegerschritt(const Tmoment& moment, int64_t vorher)
@@ -780,6 +787,9 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         break;
     }
     case Tfernart::stopp: {
+        // As the window's Stop: a dial-out that runs ends too, hung up and unlocked.
+        if (waehler_)
+            waehler_->auflegen();
         const bool protokollieren = einstellungen_.protokoll;
         std::optional<Tgespraechsende> ende;
         if (gespraech_.fernstoppen(moment, ende) == Tfernwirkung::gestoppt && ende)

@@ -51,6 +51,7 @@ struct Tmeldung {
         grenze,          // the month's limit passed, at the stop or during the call; text: UTF-8
         schreibfehler,   // a file could not be written; text: UTF-8 with the reason
         quelle,          // a softphone or modem service cannot be reached; told once an outage; UTF-8
+        modem,           // the watch cannot read a port (no right, held exclusively); text: UTF-8
     };
     Art art;
     std::string text;
@@ -68,6 +69,13 @@ public:
     virtual void auflegen() = 0;
     // While it dials: "Wählt 0301234…", "Besetzt – neuer Versuch in 30 s"; UTF-8.
     virtual std::string zustandstext() const = 0;
+    // DCD of geraet while the dial-out holds it open: the watch asks here, since the
+    // dial-out has the device to itself.
+    virtual std::optional<bool> eigenerdcd(const std::string& geraet) const
+    {
+        (void)geraet;
+        return std::nullopt;
+    }
 };
 
 // The device the modem dialog's choice dials on; empty when none is set.
@@ -157,6 +165,8 @@ public:
     // Whether Anwählen can be pressed: while it dials, or with an entry, a port and no call.
     bool waehlbar() const;
     bool waehltgerade() const { return waehler_ && waehler_->aktiv(); }
+    // The watch's direct way was refused the kernel's list (it needs root) at its last poll.
+    bool kernellisteverweigert() const { return waechter_ && waechter_->kernellisteverweigert(); }
     // The dial-out's state changed: the status line, the title and the tray anew.
     void zustandaktualisieren();
 

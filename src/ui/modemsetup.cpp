@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -175,6 +177,13 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
         connect(kurz, &QShortcut::activated, liste, [liste] { liste->setFocus(Qt::ShortcutFocusReason); });
     }
 
+    modemhinweis = anlegen<QLabel>(this, "modemhinweis", 12, 281, 301, 0);
+    modemhinweis->setWordWrap(true);
+    modemhinweis->setTextFormat(Qt::PlainText);
+    modemhinweis->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    modemhinweis->hide();
+    connect(checkonlywinports, &QCheckBox::toggled, this, &Tmodemsetup::hinweisezeigen);
+
     OKBtn = anlegen<QPushButton>(this, "OKBtn", 152, 279, 80, 25);
     OKBtn->setText(QStringLiteral("&OK"));
     OKBtn->setDefault(true);
@@ -187,14 +196,13 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     setTabOrder(wahlwiederholung, wahldelay);
     setTabOrder(wahldelay, OKBtn);
 
-    // How calls are recognised, below the modem's settings; the buttons move under it.
+    // How calls are recognised, below the modem's settings and their notes; the buttons
+    // go under it (hinweisezeigen lays them out).
     erkennung = new Tgespraechserkennung(this);
-    erkennung->setGeometry(8, OKBtn->y(), 309, Tgespraechserkennung::hoehe);
-    for (QPushButton* knopf : {OKBtn, CancelBtn})
-        knopf->move(knopf->x(), knopf->y() + Tgespraechserkennung::hoehe + 4);
-    setFixedHeight(height() + Tgespraechserkennung::hoehe + 4);
+    erkennung->setGeometry(8, 279, 309, Tgespraechserkennung::hoehe);
     setTabOrder(wahldelay, erkennung->traeger);
     setTabOrder(erkennung->ofono, OKBtn);
+    hinweisezeigen();
 
     beimoeffnen = stand();
 }
@@ -315,6 +323,43 @@ void Tmodemsetup::setzquellen(const std::vector<Tseriellgeraet>& geraete, const 
     for (const std::string& name : schnittstellen)
         netzwahl->addItem(QString::fromStdString(name));
     netzwahl->setEditText(netz);
+}
+
+void Tmodemsetup::setzhinweise(bool modemmanager, bool kernellisteverweigert)
+{
+    modemmanager_ = modemmanager;
+    kernellisteverweigert_ = kernellisteverweigert;
+    hinweisezeigen();
+}
+
+QString Tmodemsetup::hinweistext() const
+{
+    QStringList teile;
+    if (modemmanager_)
+        teile << QString::fromUtf8(
+            "ModemManager läuft: er öffnet USB-Modems nach dem Einstecken selbst und sendet eigene "
+            "AT-Befehle. Eine udev-Regel mit ID_MM_DEVICE_IGNORE=1 hält ihn vom Anschluss fern "
+            "(Beispiel: /usr/share/doc/kostometer/examples/udev/).");
+    if (kernellisteverweigert_ && !checkonlywinports->isChecked())
+        teile << QString::fromUtf8(
+            "Die Leitungsliste des Kernels darf nur root lesen: ohne root wird der Leitungszustand "
+            "deshalb beim Treiber abgefragt.");
+    return teile.join(QStringLiteral("\n\n"));
+}
+
+void Tmodemsetup::hinweisezeigen()
+{
+    const QString text = hinweistext();
+    modemhinweis->setText(text);
+    modemhinweis->setVisible(!text.isEmpty());
+    // The dialog grows by the notes' height; the buttons stay below them.
+    const int hoehe = text.isEmpty() ? 0 : modemhinweis->heightForWidth(modemhinweis->width()) + 6;
+    modemhinweis->setGeometry(12, 281, 301, std::max(0, hoehe - 6));
+    erkennung->move(8, 279 + hoehe);
+    const int unten = hoehe + Tgespraechserkennung::hoehe + 4;
+    OKBtn->move(152, 279 + unten);
+    CancelBtn->move(237, 279 + unten);
+    setFixedSize(325, 308 + unten);
 }
 
 void Tmodemsetup::showEvent(QShowEvent* event)

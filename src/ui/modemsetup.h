@@ -38,6 +38,11 @@ public:
     // ports ttyS0 to ttyS3 are those four); the choice shown stays, also when its
     // device is not there now.
     void setzquellen(const std::vector<Tseriellgeraet>& geraete, const std::vector<std::string>& schnittstellen);
+    // What the dialog says under its controls: that ModemManager runs on the system bus
+    // (and how to keep it off the port), and, while the kernel's list is chosen, that this
+    // way needs root (the watch then asks the driver).
+    void setzhinweise(bool modemmanager, bool kernellisteverweigert);
+    QString hinweistext() const;
 
 public slots:
     void accept() override;
@@ -65,6 +70,10 @@ private:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
     Tgespraechserkennung* erkennung;  // "Gespräche erkennen über", below the modem's settings
+    QLabel* modemhinweis;  // the notes of setzhinweise; hidden when there are none
+    bool modemmanager_ = false;
+    bool kernellisteverweigert_ = false;
+    void hinweisezeigen();
 
     // What the controls showed when the dialog opened, for "Abbrechen": the texts as they
     // stand, so a prefix longer than the stored 20 characters comes back whole.

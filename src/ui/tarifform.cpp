@@ -28,12 +28,14 @@
 #include <QToolTip>
 #include <QRadioButton>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iostream>
 #include <limits>
 
 #include "platform/anrufquellen.h"
 #include "platform/mitteilung.h"
+#include "platform/modemmanager.h"
 #include "platform/qtext.h"
 #include "platform/waehlsteuerung.h"
 #include "calllog/auswertung.h"
@@ -114,6 +116,7 @@ public:
     }
     void auflegen() override { wahl_.auflegen(); }
     std::string zustandstext() const override { return wahl_.zustandstext().toStdString(); }
+    std::optional<bool> eigenerdcd(const std::string& geraet) const override { return wahl_.eigenerdcd(geraet); }
 
 private:
     Twahlsteuerung& wahl_;
@@ -846,6 +849,9 @@ void Ttarifform::meldungenzeigen()
             if (!imbeenden_)
                 QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
             break;
+        case Tmeldung::Art::modem:
+            wahlmelden(text, "Modem");
+            break;
         case Tmeldung::Art::schreibfehler:
             // Told only once the action has completed, so a call never keeps running.
             QTimer::singleShot(0, this, [this, text] { QMessageBox::critical(this, "Kostometer", text); });
@@ -1176,6 +1182,11 @@ void Ttarifform::modemsetupaufrufClick()
     if (kontext_.quellen)
         dialog->setzquellen(kontext_.quellen->geraete(), kontext_.quellen->schnittstellen());
     dialog->setzwerte(anwendung_.einstellungen().modem);
+    // What keeps the modem from the meter: ModemManager on the port, a kernel list for root.
+    bool kernelliste = anwendung_.kernellisteverweigert();
+    if (!kernelliste && kontext_.seriell && !kontext_.seriell->zeilenstatus())
+        kernelliste = kontext_.seriell->letzterfehler() == EACCES;
+    dialog->setzhinweise(modemmanageraktiv(), kernelliste);
     if (dialog->exec() == QDialog::Accepted) {
         anwendung_.modemwertesetzen(dialog->werte());
         quelleneinstellen();
@@ -1194,13 +1205,23 @@ void Ttarifform::dialupClick()
         wahlmelden(QString::fromStdString(e.grund()));
 }
 
-void Ttarifform::wahlmelden(const QString& meldung)
+void Ttarifform::wahlmelden(const QString& meldung, const QString& titel)
 {
-    // Told without waiting: the window stays usable, the call can start meanwhile.
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8("Anwählen"), meldung, QMessageBox::Ok, this);
-    box->setObjectName("wahlmeldung");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // Told without waiting and without modality: Start and Beenden stay usable, and a
+    // dial-out that ends again and again (remote WAEHLEN to a busy line) shows its last
+    // message in the one box instead of piling up boxes.
+    if (!wahlbox_) {
+        wahlbox_ = new QMessageBox(QMessageBox::Warning, titel, meldung, QMessageBox::Ok, this);
+        wahlbox_->setObjectName("wahlmeldung");
+        wahlbox_->setAttribute(Qt::WA_DeleteOnClose);
+        wahlbox_->setModal(false);
+        wahlbox_->setWindowModality(Qt::NonModal);
+    } else {
+        wahlbox_->setWindowTitle(titel);
+        wahlbox_->setText(meldung);
+    }
+    wahlbox_->show();
+    wahlbox_->raise();
 }
 
 void Ttarifform::dialupzeigen()

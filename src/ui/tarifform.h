@@ -2,6 +2,7 @@
 // grid) and the phone book list, and passes on what the user does: Start, Stop, the
 // choice of a grid cell or an entry, the phone book actions, Beenden.
 #pragma once
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -139,7 +140,9 @@ private:
     void minimiertmelden();
     // The dial-out's button and menu entries as it stands; a dial-out that ended by itself told.
     void dialupzeigen();
-    void wahlmelden(const QString& meldung);
+    // The dial-out's message and the watch's notes: one box at a time, without modality,
+    // replaced by the newest; title "Anwählen" or "Modem".
+    void wahlmelden(const QString& meldung, const QString& titel = QString::fromUtf8("Anw\u00e4hlen"));
     // The sources of calls started and stopped as the settings and the watch now say.
     void quelleneinstellen();
     // Counts and writes to stderr a source's message; the box where neither tray nor
@@ -169,6 +172,7 @@ private:
     Twahlsteuerung* wahl_ = nullptr;
     std::unique_ptr<Twaehler> waehler_;    // the application's view of wahl_
     std::vector<QAction*> wahlaktionen_;  // "A&nwählen" in the context and tray menus
+    QPointer<QMessageBox> wahlbox_;       // the dial-out's message while it shows
     // What was painted last, so only a changed cell is written and measured.
     std::array<std::array<std::string, gitterspalten>, gitterzeilen> gezeigt{};
     bool gittergemessen_ = false;

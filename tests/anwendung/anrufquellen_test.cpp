@@ -29,7 +29,8 @@ protected:
     }
     void bauenmitoma(Tseriellzugang* seriell = nullptr, bool ersteinstanz = true)
     {
-        bauen({testeintrag("040 999", "Tante"), testeintrag("030 1234567", "Oma", omatarif())}, seriell, ersteinstanz);
+        bauen({testeintrag("040 999", "Tante"), testeintrag("030 1234567", "Oma", omatarif())}, seriell, nullptr,
+              ersteinstanz);
     }
     void melden(Art art, const std::string& id, const std::string& nummer = "0301234567",
                 Trichtung richtung = Trichtung::ausgehend, int64_t vorher = 0, Tanrufquelle q = Tanrufquelle::baresip)

@@ -15,6 +15,7 @@
 #include "calllog/auswertung.h"
 #include "phonebook/telefonbuch.h"
 #include "remote/fernbefehl.h"
+#include "seriellattrappe.h"
 #include "stelluhr.h"
 #include "tariff/tariftabellen.h"
 #include "tariff/telekomtarif.h"
@@ -335,16 +336,30 @@ namespace {
 class Twaehlattrappe final : public Twaehler {
 public:
     bool aktiv() const override { return an; }
-    Tergebnis waehlen(const std::string&, const Twahlauftrag& auftrag) override
+    Tergebnis waehlen(const std::string& g, const Twahlauftrag& auftrag) override
     {
         an = true;
+        geraet = g;
         nummer = auftrag.nummer;
         return {};
     }
-    void auflegen() override { an = false; }
+    void auflegen() override
+    {
+        if (an)
+            ++auflegungen;
+        an = false;
+    }
     std::string zustandstext() const override { return an ? zustand : std::string(); }
+    // The line state of the device it dials on, as its own descriptor tells it.
+    std::optional<bool> eigenerdcd(const std::string& g) const override
+    {
+        return an && g == geraet ? std::optional<bool>(dcd) : std::nullopt;
+    }
 
     bool an = false;
+    bool dcd = false;
+    int auflegungen = 0;
+    std::string geraet;
     std::string nummer;
     std::string zustand = "W\xC3\xA4hlt 0301234\xE2\x80\xA6";
 };
@@ -417,4 +432,62 @@ TEST_F(Anwendung, TheLimitShowsTheMonthsTotalAndWhenItIsPassed)
     app->ticken();
     EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM, bisher 0.00 DM");
     EXPECT_FALSE(app->stand().grenzeueberschritten);
+}
+
+// While the dial-out holds the port exclusively, the watch takes the line state from the
+// dial-out's own descriptor; without it, the refused port is said once.
+TEST_F(Anwendung, TheWatchAsksTheDialOutsDescriptorAndSaysARefusedPortOnce)
+{
+    const std::string usb = "/dev/serial/by-id/usb-Modem-if00";
+    Tstellseriell seriell;
+    Tstellquellen quellen;
+    quellen.fehler[usb] = EBUSY;  // TIOCEXCL, or ModemManager's probe
+    bauen({eintrag("0301234", "Oma")}, &seriell, &quellen);
+    Tmodemwerte m;
+    m.geraet = usb;
+    app->modemwertesetzen(m);
+    app->ueberwachungsetzen(true);
+    Twaehlattrappe waehler;
+    app->waehlersetzen(&waehler);
+
+    app->eintragwaehlen(position("Oma"));
+    ASSERT_TRUE(app->anwaehlen());
+    ticken(60);
+    EXPECT_TRUE(quellen.gefragt.empty()) << "the port the dial-out holds is not opened again";
+    EXPECT_TRUE(meldungen(Tmeldung::Art::modem).empty());
+    waehler.dcd = true;
+    ticken(60);
+    EXPECT_TRUE(app->gespraech().laeuft()) << "a carrier on the dial-out's port starts a call";
+    EXPECT_EQ(waehler.auflegungen, 1) << "and the start hangs up";
+
+    for (int i = 0; i < 3; ++i)
+        ticken(60);
+    EXPECT_EQ(quellen.gefragt.size(), 3u);
+    const std::vector<Tmeldung> gesagt = meldungen(Tmeldung::Art::modem);
+    ASSERT_EQ(gesagt.size(), 1u);
+    EXPECT_EQ(gesagt[0].text, "Modem\xC3\xBC" "berwachung: Das Ger\xC3\xA4t " + usb +
+                                  " ist von einem anderen Programm exklusiv ge\xC3\xB6" "ffnet (oft ModemManager)");
+}
+
+// kostometer --stop ends a dial-out that runs as the window's Stop does.
+TEST_F(Anwendung, TheRemoteStopHangsUpADialOut)
+{
+    bauen({eintrag("0301234", "Oma")});
+    Tmodemwerte m;
+    m.geraet = "/dev/ttyUSB0";
+    app->modemwertesetzen(m);
+    Twaehlattrappe waehler;
+    app->waehlersetzen(&waehler);
+    for (const char* weg : {"remote", "window"}) {
+        SCOPED_TRACE(weg);
+        EXPECT_EQ(app->fernbefehl("WAEHLEN Oma").substr(0, 9), "OK WAEHLT");
+        ASSERT_TRUE(waehler.an);
+        if (std::string(weg) == "remote")
+            EXPECT_EQ(app->fernbefehl("STOP").substr(0, 3), "OK ");
+        else
+            app->stopp();
+        EXPECT_FALSE(waehler.an);
+        EXPECT_FALSE(app->gespraech().laeuft());
+    }
+    EXPECT_EQ(waehler.auflegungen, 2);
 }

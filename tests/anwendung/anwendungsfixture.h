@@ -27,7 +27,8 @@ protected:
     // Monday, 4 March 1996, 10:00:00.00: Vormittag.
     Anwendung() : uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}) {}
 
-    void bauen(const std::vector<Tbucheintrag>& buch = {}, Tseriellzugang* seriell = nullptr, bool ersteinstanz = true)
+    void bauen(const std::vector<Tbucheintrag>& buch = {}, Tseriellzugang* seriell = nullptr,
+               Tquellenzugang* quellen = nullptr, bool ersteinstanz = true)
     {
         Ttelefonbuch b;
         for (const Tbucheintrag& e : buch)
@@ -36,6 +37,7 @@ protected:
         Tanwendungsdienste d;
         d.uhr = &uhr;
         d.seriell = seriell;
+        d.quellen = quellen;
         d.ersteinstanz = ersteinstanz;
         d.dateien = {verzeichnis, verzeichnis / "kostometer.CST", verzeichnis / "WIN.INI"};
         app = std::make_unique<Tanwendung>(d);
