@@ -9,6 +9,7 @@
 #include "ui/protokollmodell.h"
 #include "ui/vergleichsdialog.h"
 #include "ui/zusatzfenster.h"
+#include "ui/zugang.h"
 #include "util/cp1252.h"
 #include "util/datei.h"
 #include <QAbstractButton>
@@ -97,7 +98,8 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     protokolle->setObjectName("protokolle");
     protokolle->setGeometry(8, 8, 261, 21);
     protokolle->setEditable(false);
-    protokolle->setAccessibleName("Monat");
+    // Named by its label, so that its current month is what a screen reader reads.
+    sprechbeschriftung(protokolle, "Monat");
 
     // Made before the list so that it lies behind it.
     listenschatten = new QFrame(innenrahmen);

@@ -427,7 +427,6 @@ void Ttarifform::tastaturbedienung()
     telefonbuchtaste->setObjectName("telefonbuchtaste");
     connect(telefonbuchtaste, &QShortcut::activated, this, [this] { Telefonnummer->setFocus(Qt::ShortcutFocusReason); });
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen (Alt+T)"));
-    Telefonnummer->setAccessibleName("Telefonbuch");
     // Every button that shows only a picture has a name for screen readers.
     const std::pair<QToolButton*, const char*> namen[] = {
         {protokollview, "Protokoll anzeigen"},      {modemsetupaufruf, "Modem einstellen"},
@@ -546,6 +545,13 @@ void Ttarifform::systemmenueanlegen()
 void Ttarifform::contextMenuEvent(QContextMenuEvent* event)
 {
     kontextmenue_->popup(event->globalPos());
+    // Opened by a key, the menu stands on its first entry, which a screen reader then reads.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        for (QAction* a : kontextmenue_->actions())
+            if (!a->isSeparator() && a->isEnabled() && a->isVisible()) {
+                kontextmenue_->setActiveAction(a);
+                break;
+            }
 }
 
 bool Ttarifform::systembefehl(int befehl)
@@ -628,7 +634,7 @@ void Ttarifform::malen()
         tarife->viewport()->update();
     }
     if (st.zeiger && verbleibend->value() != *st.zeiger)
-        verbleibend->setValue(*st.zeiger);  // a value outside 0..1000 is not taken
+        zeigersetzen(verbleibend, *st.zeiger);  // a value outside 0..1000 is not taken
     if (st.kostentext != gezeigterkostentext_) {
         gezeigterkostentext_ = st.kostentext;
         kostenfeld->setText(cp1252zuqstring(st.kostentext));
@@ -656,6 +662,7 @@ void Ttarifform::malen()
         const QSignalBlocker sperre(modemueberwachung);
         modemueberwachung->setChecked(st.ueberwachung);
     }
+    gespraechmelden(this, anwendung_.gespraech().laeuft(), dauer->text(), kostenfeld->text());
     if (st.titel != gezeigtertitel_ || st.traytipp != gezeigtertraytipp_) {
         gezeigtertitel_ = st.titel;
         gezeigtertraytipp_ = st.traytipp;
@@ -922,6 +929,7 @@ void Ttarifform::auswahlwegClick()
 {
     anwendung_.eintragwaehlen(0);
     malen();
+    ansagen(this, QString::fromUtf8("Telefonbuchauswahl entfernt, das Kostenraster gilt"));
 }
 
 void Ttarifform::addnummerClick()

@@ -36,6 +36,7 @@
 #include "tariff/tariftabellen.h"
 #include "ui/fensterplatz.h"
 #include "util/datei.h"
+#include "ui/zugang.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ std::pair<QLabel*, Tfeld*> beschriftet(QWidget* fenster, const char* beschriftun
     label->setObjectName(QString::fromLatin1(name) + "label");
     auto* feld = new Tfeld(fenster);
     feld->setObjectName(QString::fromLatin1(name));
-    feld->setAccessibleName(QString::fromUtf8(lesername));
+    // A list is named by its label, its name is its current text; other fields say what they hold.
+    if (!qobject_cast<QComboBox*>(feld))
+        feld->setAccessibleName(QString::fromUtf8(lesername));
     // A date field's text part takes the focus; it says what the field is too.
     if (auto* text = feld->template findChild<QLineEdit*>())
         text->setAccessibleName(QString::fromUtf8(lesername));
@@ -108,6 +111,7 @@ Tkartenfeld::Tkartenfeld(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName("Wochenkarte");
+    zellentabelle(this);
 }
 
 QSize Tkartenfeld::sizeHint() const
@@ -126,7 +130,7 @@ void Tkartenfeld::setzen(const Tkostenkarte& karte, std::optional<Tplatz> jetzt)
     std::sort(betraege_.begin(), betraege_.end());
     betraege_.erase(std::unique(betraege_.begin(), betraege_.end()), betraege_.end());
     jetzt_ = jetzt;
-    waehlen(gewaehlt_);
+    waehlen(!bewegt_ && jetzt_ ? *jetzt_ : gewaehlt_);
     update();
 }
 
@@ -184,14 +188,48 @@ QString Tkartenfeld::zellentext(int tag, int halbstunde) const
     return t;
 }
 
+QString Tkartenfeld::sprechtext(int tag, int halbstunde) const
+{
+    const Tkartenzelle& z = karte_.zellen[size_t(tag)][size_t(halbstunde)];
+    if (z.ortszeit == Tortszeit::fehlt)
+        return QString::fromUtf8("keine Zeit der Uhr, sie springt um eine Stunde vor");
+    QString t = z.kosten ? sprechbetrag(QString::fromStdString(betragtext(*z.kosten))) : QString::fromUtf8("keine Kosten");
+    if (z.ortszeit == Tortszeit::zweimal)
+        t += QString::fromUtf8(", zweimal an diesem Tag");
+    if (karte_.billigst(tag, halbstunde))
+        t += QString::fromUtf8(", am billigsten");
+    if (jetzt_ && *jetzt_ == Tplatz{tag, halbstunde})
+        t += QString::fromUtf8(", jetzt");
+    return t;
+}
+
+QPoint Tkartenfeld::zelleam(QPoint ort) const
+{
+    const auto platz = zelleunter(ort);
+    return platz ? QPoint(platz->first, platz->second) : QPoint(-1, -1);
+}
+
+QString Tkartenfeld::tagname(int tag) const
+{
+    QString t = QString::fromStdString(tagestext(karte_.montag + tag));
+    const std::string& feiertag = karte_.feiertag[size_t(tag)];
+    if (!feiertag.empty())
+        t += ", " + cp1252zuqstring(feiertag);
+    return t;
+}
+
+QString Tkartenfeld::halbstundenname(int halbstunde) const
+{
+    return QString::fromStdString(halbstundentext(halbstunde));
+}
+
 void Tkartenfeld::waehlen(Tplatz platz)
 {
-    gewaehlt_ = {std::clamp(platz.first, 0, kartentage - 1), std::clamp(platz.second, 0, halbstunden - 1)};
-    setAccessibleName("Wochenkarte, " + zellentext(gewaehlt_.first, gewaehlt_.second));
-    if (QAccessible::isActive()) {
-        QAccessibleEvent e(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&e);
-    }
+    const Tplatz neu{std::clamp(platz.first, 0, kartentage - 1), std::clamp(platz.second, 0, halbstunden - 1)};
+    const bool anders = neu != gewaehlt_;
+    gewaehlt_ = neu;
+    if (anders)
+        zellemelden(this);
     update();
 }
 
@@ -329,13 +367,16 @@ void Tkartenfeld::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: halbstunde = halbstunden - 1; break;
     default: QWidget::keyPressEvent(e); return;
     }
+    bewegt_ = true;
     waehlen({tag, halbstunde});
 }
 
 void Tkartenfeld::mousePressEvent(QMouseEvent* e)
 {
-    if (const auto platz = zelleunter(e->position().toPoint()))
+    if (const auto platz = zelleunter(e->position().toPoint())) {
+        bewegt_ = true;
         waehlen(*platz);
+    }
     QWidget::mousePressEvent(e);
 }
 
@@ -344,6 +385,7 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
 {
     setObjectName("wochenkarte");
     setWindowTitle(QString::fromUtf8("Wann ist es billig?"));
+    fensterzugang(this);
 
     QLabel* dauerlabel = nullptr;
     std::tie(dauerlabel, dauer) = beschriftet<QLineEdit>(this, "&Dauer:", "dauer", "Gesprächsdauer");

@@ -18,7 +18,13 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QRegularExpression>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -26,9 +32,12 @@ namespace {
 const char* const zugangsart = "kosto_zugangsart";
 const char* const artfenster = "fenster";
 const char* const artkosten = "kosten";
-const char* const artdauer = "dauer";
 const char* const artzeiger = "zeiger";
 const char* const artdiagramm = "diagramm";
+const char* const artansage = "ansage";
+const char* const arttabelle = "tabelle";
+const char* const stummeigenschaft = "kosto_stumm";  // the gauge's value is set silently
+const char* const ansagetext = "kosto_ansagetext";
 
 const char* const gitterkennung = "-->";  // the grid's marker of a band in force
 
@@ -42,6 +51,24 @@ public:
 class Tfensterzugang : public QAccessibleWidget, public Teigenerzugang {
 public:
     explicit Tfensterzugang(QWidget* w) : QAccessibleWidget(w, QAccessible::Window) {}
+    QString text(QAccessible::Text art) const override
+    {
+        if (art == QAccessible::Name && widget()->accessibleName().isEmpty() && !widget()->isMinimized())
+            return sprechtitel(widget()->windowTitle());
+        return QAccessibleWidget::text(art);
+    }
+};
+
+// A notification: what ansagen() tells, read by a screen reader when it shows.
+class Tansagezugang : public QAccessibleWidget, public Teigenerzugang {
+public:
+    explicit Tansagezugang(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text art) const override
+    {
+        if (art == QAccessible::Name)
+            return widget()->property(ansagetext).toString();
+        return QAccessibleWidget::text(art);
+    }
 };
 
 // Text that assistive tools read character by character, word by word, as they do in an edit.
@@ -150,25 +177,45 @@ protected:
     Qt::Alignment ausrichtung() const override { return feld()->alignment(); }
 };
 
-// The duration: an edit that the user may type into, except while the clock writes it.
-class Tdauerzugang : public Ttextzugang {
+// A line edit: its whole text as one run, as the duration field has always read. Stock
+// line edits report an empty run at every offset, which screen readers merge so that the
+// last character is lost. While the edit is hidden it has no text to tell, so the text
+// events of filling hidden fields go nowhere.
+class Tfeldzugang : public Ttextzugang {
 public:
-    explicit Tdauerzugang(QLineEdit* feld) : Ttextzugang(feld, QAccessible::EditableText) {}
+    explicit Tfeldzugang(QLineEdit* feld) : Ttextzugang(feld, QAccessible::EditableText) {}
 
     QLineEdit* feld() const { return static_cast<QLineEdit*>(widget()); }
-    QString inhalt() const override { return feld()->text(); }
+    QString inhalt() const override
+    {
+        switch (feld()->echoMode()) {
+        case QLineEdit::Normal: return feld()->text();
+        case QLineEdit::NoEcho: return {};
+        default: return feld()->displayText();
+        }
+    }
 
+    void* interface_cast(QAccessible::InterfaceType art) override
+    {
+        if (art == QAccessible::TextInterface && !feld()->isVisible())
+            return nullptr;
+        return Ttextzugang::interface_cast(art);
+    }
     QString text(QAccessible::Text art) const override
     {
         if (art == QAccessible::Value)
             return inhalt();
-        return QAccessibleWidget::text(art);
+        QString t = QAccessibleWidget::text(art);
+        if (art == QAccessible::Description && t.isEmpty())
+            t = feld()->placeholderText();
+        return t;
     }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = feld()->isReadOnly();
         s.editable = !feld()->isReadOnly();
+        s.passwordEdit = feld()->echoMode() != QLineEdit::Normal;
         s.selectableText = true;
         return s;
     }
@@ -191,6 +238,77 @@ protected:
     Qt::Alignment ausrichtung() const override { return feld()->alignment(); }
 };
 
+// A drop-down list without an edit field: named by its label (through the relation), its
+// current text its name, its value and its text, which is what a screen reader reads as
+// the value; the popup list is its child.
+class Tlistenzugang : public QAccessibleWidget, public QAccessibleTextInterface, public Teigenerzugang {
+public:
+    explicit Tlistenzugang(QComboBox* liste) : QAccessibleWidget(liste, QAccessible::ComboBox) {}
+
+    QComboBox* liste() const { return static_cast<QComboBox*>(widget()); }
+    QString inhalt() const { return liste()->currentText(); }
+
+    void* interface_cast(QAccessible::InterfaceType art) override
+    {
+        if (art == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(art);
+    }
+    int childCount() const override { return liste()->view() ? 1 : 0; }
+    QAccessibleInterface* child(int i) const override
+    {
+        return i == 0 && liste()->view() ? QAccessible::queryAccessibleInterface(liste()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* kind) const override { return kind && kind == child(0) ? 0 : -1; }
+    QString text(QAccessible::Text art) const override
+    {
+        if ((art == QAccessible::Name && !inhalt().isEmpty()) || art == QAccessible::Value)
+            return inhalt();
+        return QAccessibleWidget::text(art);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool offen = liste()->view() && liste()->view()->isVisible();
+        s.expandable = true;
+        s.expanded = offen;
+        s.collapsed = !offen;
+        s.hasPopup = true;
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& aktion) override
+    {
+        if (aktion == showMenuAction() || aktion == pressAction())
+            liste()->showPopup();
+        else
+            QAccessibleWidget::doAction(aktion);
+    }
+
+    using QAccessibleWidget::text;
+    QString text(int anfang, int ende) const override { return inhalt().mid(anfang, ende - anfang); }
+    int characterCount() const override { return static_cast<int>(inhalt().size()); }
+    void selection(int, int* anfang, int* ende) const override { *anfang = *ende = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* anfang, int* ende) const override
+    {
+        *anfang = 0;
+        *ende = characterCount();
+        return {};
+    }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+};
+
 // The unit gauge: its value in per cent of the unit gone.
 class Tzeigerzugang : public QAccessibleWidget, public QAccessibleValueInterface, public Teigenerzugang {
 public:
@@ -206,8 +324,9 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType art) override
     {
+        // A value change without a value interface is dropped by the platform's bridge.
         if (art == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
+            return zeiger()->property(stummeigenschaft).toBool() ? nullptr : static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(art);
     }
     QString text(QAccessible::Text art) const override
@@ -232,22 +351,220 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
+// A cell of a widget's own table, or the header of its row or its column. Cells have no
+// object of their own; the table owns them.
+class Ttabellenzelle : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    enum class Art { zelle, spaltenkopf, zeilenkopf };
+    Ttabellenzelle(QWidget* widget, Art art, int zeile, int spalte)
+        : widget_(widget), art_(art), zeile_(zeile), spalte_(spalte)
+    {
+    }
+
+    const Tzellenquelle* quelle() const { return dynamic_cast<const Tzellenquelle*>(widget_.data()); }
+    bool isValid() const override { return quelle(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override
+    {
+        switch (art_) {
+        case Art::spaltenkopf: return QAccessible::ColumnHeader;
+        case Art::zeilenkopf: return QAccessible::RowHeader;
+        default: return QAccessible::Cell;
+        }
+    }
+    QString text(QAccessible::Text art) const override
+    {
+        const Tzellenquelle* q = quelle();
+        if (!q || art != QAccessible::Name)
+            return {};
+        switch (art_) {
+        case Art::spaltenkopf: return q->spaltenkopf(spalte_);
+        case Art::zeilenkopf: return q->zeilenkopf(zeile_);
+        default: return q->zellenname(zeile_, spalte_);
+        }
+    }
+    QRect rect() const override
+    {
+        const Tzellenquelle* q = quelle();
+        if (!q)
+            return {};
+        QRect r = q->zellenort(std::max(zeile_, 0), std::max(spalte_, 0));
+        if (art_ == Art::spaltenkopf)
+            r = QRect(r.left(), 0, r.width(), q->zellenort(0, 0).top());
+        else if (art_ == Art::zeilenkopf)
+            r = QRect(0, r.top(), q->zellenort(0, 0).left(), r.height());
+        return QRect(widget_->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const Tzellenquelle* q = quelle();
+        if (!q)
+            return s;
+        s.invisible = !widget_->isVisible();
+        if (art_ == Art::zelle) {
+            const bool aktuell = q->aktuellezelle() == QPoint(spalte_, zeile_);
+            s.focusable = true;
+            s.selectable = true;
+            s.selected = aktuell;
+            s.focused = aktuell && widget_->hasFocus();
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType art) override
+    {
+        if (art == QAccessible::TableCellInterface && art_ == Art::zelle)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
+    }
+
+    bool isSelected() const override { return state().selected; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    int columnIndex() const override { return spalte_; }
+    int rowIndex() const override { return zeile_; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override;
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<QWidget> widget_;
+    Art art_;
+    int zeile_;
+    int spalte_;
+};
+
+// A widget's own table: its cells as children, row by row, with headers of their own.
+class Tzellentabelle : public QAccessibleWidget, public QAccessibleTableInterface, public Teigenerzugang {
+public:
+    Tzellentabelle(QWidget* widget, const Tzellenquelle* quelle)
+        : QAccessibleWidget(widget, QAccessible::Table), quelle_(quelle)
+    {
+    }
+    ~Tzellentabelle() override
+    {
+        for (const auto& [platz, id] : zellen_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QAccessibleInterface* zelle(Ttabellenzelle::Art art, int zeile, int spalte) const
+    {
+        const auto schluessel = std::make_tuple(static_cast<int>(art), zeile, spalte);
+        if (const auto i = zellen_.find(schluessel); i != zellen_.end())
+            return QAccessible::accessibleInterface(i->second);
+        auto* neu = new Ttabellenzelle(widget(), art, zeile, spalte);
+        zellen_[schluessel] = QAccessible::registerAccessibleInterface(neu);
+        return neu;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType art) override
+    {
+        if (art == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(art);
+    }
+    int childCount() const override { return rowCount() * columnCount(); }
+    QAccessibleInterface* child(int i) const override
+    {
+        if (i < 0 || i >= childCount())
+            return nullptr;
+        return cellAt(i / columnCount(), i % columnCount());
+    }
+    int indexOfChild(const QAccessibleInterface* kind) const override
+    {
+        if (!kind || kind->role() != QAccessible::Cell)
+            return -1;
+        auto* zelle = const_cast<QAccessibleInterface*>(kind)->tableCellInterface();
+        return zelle ? zelle->rowIndex() * columnCount() + zelle->columnIndex() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint platz = quelle_->zelleam(widget()->mapFromGlobal(QPoint(x, y)));
+        return cellAt(platz.y(), platz.x());
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        if (!widget()->hasFocus())
+            return nullptr;
+        return cellAt(quelle_->aktuellezelle().y(), quelle_->aktuellezelle().x());
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int zeile, int spalte) const override
+    {
+        if (zeile < 0 || zeile >= rowCount() || spalte < 0 || spalte >= columnCount())
+            return nullptr;
+        return zelle(Ttabellenzelle::Art::zelle, zeile, spalte);
+    }
+    int columnCount() const override { return quelle_->spaltenzahl(); }
+    int rowCount() const override { return quelle_->zeilenzahl(); }
+    QString columnDescription(int spalte) const override { return quelle_->spaltenkopf(spalte); }
+    QString rowDescription(int zeile) const override { return quelle_->zeilenkopf(zeile); }
+    int selectedCellCount() const override { return 1; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        return {cellAt(quelle_->aktuellezelle().y(), quelle_->aktuellezelle().x())};
+    }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    const Tzellenquelle* quelle_;
+    mutable std::map<std::tuple<int, int, int>, QAccessible::Id> zellen_;
+};
+
+QList<QAccessibleInterface*> Ttabellenzelle::columnHeaderCells() const
+{
+    auto* tabelle = dynamic_cast<Tzellentabelle*>(parent());
+    return tabelle ? QList<QAccessibleInterface*>{tabelle->zelle(Art::spaltenkopf, -1, spalte_)} : QList<QAccessibleInterface*>{};
+}
+
+QList<QAccessibleInterface*> Ttabellenzelle::rowHeaderCells() const
+{
+    auto* tabelle = dynamic_cast<Tzellentabelle*>(parent());
+    return tabelle ? QList<QAccessibleInterface*>{tabelle->zelle(Art::zeilenkopf, zeile_, -1)} : QList<QAccessibleInterface*>{};
+}
+
 QAccessibleInterface* fabrik(const QString&, QObject* objekt)
 {
     if (!objekt || !objekt->isWidgetType())
         return nullptr;
     const QByteArray art = objekt->property(zugangsart).toByteArray();
-    if (art.isEmpty())
-        return nullptr;
     auto* w = static_cast<QWidget*>(objekt);
+    if (art.isEmpty()) {
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return new Tfeldzugang(e);
+        if (auto* l = qobject_cast<QComboBox*>(w); l && !l->isEditable())
+            return new Tlistenzugang(l);
+        return nullptr;
+    }
     if (art == artfenster)
         return new Tfensterzugang(w);
     if (art == artkosten)
         if (auto* l = qobject_cast<QLabel*>(w))
             return new Tkostenzugang(l);
-    if (art == artdauer)
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            return new Tdauerzugang(e);
+    if (art == artansage)
+        return new Tansagezugang(w);
+    if (art == arttabelle)
+        if (auto* q = dynamic_cast<const Tzellenquelle*>(w))
+            return new Tzellentabelle(w, q);
     if (art == artzeiger)
         if (auto* p = qobject_cast<QProgressBar*>(w))
             return new Tzeigerzugang(p);
@@ -256,11 +573,12 @@ QAccessibleInterface* fabrik(const QString&, QObject* objekt)
     return nullptr;
 }
 
-// Installed once the application exists, so it is asked before Qt's own widget factory.
+// Installed once the application has installed Qt's own widget factory: the factory
+// installed last is asked first, also for the line edits and lists of Qt's own dialogs.
 void fabrikeinrichten()
 {
     static bool eingerichtet = false;
-    if (!eingerichtet) {
+    if (!eingerichtet && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         eingerichtet = true;
         QAccessible::installFactory(&fabrik);
     }
@@ -314,10 +632,12 @@ private:
     QString gemeldet_;
 };
 
-// The lamps are one lamp for the ear: the red one lies over the green one when lit.
+// The lamps are one lamp for the ear: the red one lies over the green one when lit. The
+// check box that switches the watch says the lamp's state as its description.
 class Tlampenbeobachter : public QObject {
 public:
-    Tlampenbeobachter(QLabel* gruen, QLabel* rot) : QObject(rot), gruen_(gruen), rot_(rot)
+    Tlampenbeobachter(QLabel* gruen, QLabel* rot, QWidget* schalter)
+        : QObject(rot), gruen_(gruen), rot_(rot), schalter_(schalter)
     {
         rot_->installEventFilter(this);
         benennen();
@@ -340,10 +660,14 @@ private:
         for (QLabel* l : {gruen_.data(), rot_})
             if (l && l->accessibleName() != name)
                 l->setAccessibleName(name);
+        const QString zustand = an ? QStringLiteral("Verbindung besteht") : QStringLiteral("keine Verbindung");
+        if (schalter_ && schalter_->accessibleDescription() != zustand)
+            schalter_->setAccessibleDescription(zustand);
     }
 
     QPointer<QLabel> gruen_;
     QLabel* rot_;
+    QPointer<QWidget> schalter_;
 };
 
 // Names the grid's cells and headers after its texts and keeps them current.
@@ -407,10 +731,11 @@ private:
         if (spalte == 0)
             return band(zeile);
         if (spalte == 1)
-            return text(zeile, 0) + (giltjetzt(zeile) ? QStringLiteral(": gilt jetzt") : QStringLiteral(": gilt nicht"));
+            return giltjetzt(zeile) ? QStringLiteral("gilt jetzt") : QStringLiteral("gilt nicht");
+        // The band and the zone come from the headers; the cell says what is its own.
         const QString betrag = sprechbetrag(text(zeile, spalte).trimmed());
-        return band(zeile) + QStringLiteral(", ") + zone(spalte) + QStringLiteral(": ") +
-               (betrag.isEmpty() ? QStringLiteral("kein Tarif") : betrag);
+        return (betrag.isEmpty() ? QStringLiteral("kein Tarif") : betrag) +
+               (giltjetzt(zeile) ? QStringLiteral(", gilt jetzt") : QString());
     }
     QString namejetzt() const
     {
@@ -495,6 +820,164 @@ QString sprechbetrag(const QString& betrag)
     return text + QStringLiteral(" DM");
 }
 
+QString sprechdauer(const QString& dauer)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+):(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = form.match(dauer);
+    if (!m.hasMatch())
+        return dauer;
+    const int minuten = m.captured(1).toInt(), sekunden = m.captured(2).toInt();
+    QStringList teile;
+    if (minuten > 0)
+        teile << QStringLiteral("%1 %2").arg(minuten).arg(minuten == 1 ? QStringLiteral("Minute") : QStringLiteral("Minuten"));
+    if (sekunden > 0 || minuten == 0)
+        teile << QStringLiteral("%1 %2").arg(sekunden).arg(sekunden == 1 ? QStringLiteral("Sekunde") : QStringLiteral("Sekunden"));
+    return teile.join(u' ');
+}
+
+QString sprechtitel(const QString& titel)
+{
+    // "1:18 · 0.48 DM – Kostometer  V2.1": the call's state before the program's name.
+    static const QRegularExpression lauf(QStringLiteral("^(\\d+:\\d\\d)(?: \u00b7 (\\S+) DM)? \u2013 (.*)$"));
+    static const QRegularExpression betrag(QStringLiteral("(\\d)\\.(\\d\\d) DM"));
+    QString text = titel;
+    if (const QRegularExpressionMatch m = lauf.match(titel); m.hasMatch()) {
+        text = sprechdauer(m.captured(1));
+        if (!m.captured(2).isEmpty())
+            text += QStringLiteral(", ") + sprechbetrag(m.captured(2));
+        text += QStringLiteral(" \u2013 ") + m.captured(3);
+    }
+    return text.replace(betrag, QStringLiteral("\\1,\\2 DM"));
+}
+
+QString sprechhinweis(const QString& hinweis, QChar trenner)
+{
+    // A word broken with a hyphen at the mark is one word again.
+    const QRegularExpression getrennt(QStringLiteral("-%1(?=\\p{Ll})").arg(QRegularExpression::escape(trenner)));
+    QString text = hinweis;
+    text.replace(getrennt, QString());
+    text.replace(trenner, u' ');
+    return text.simplified();
+}
+
+void ansagen(QWidget* fenster, const QString& text)
+{
+    if (!fenster || text.isEmpty() || !QAccessible::isActive())
+        return;
+    fenster = fenster->window();
+    auto* ansage = fenster->findChild<QWidget*>(QStringLiteral("ansage"), Qt::FindDirectChildrenOnly);
+    if (!ansage) {
+        // Nothing to see: one transparent pixel behind the window's controls.
+        ansage = new QWidget(fenster);
+        ansage->setObjectName("ansage");
+        ansage->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ansage->setFocusPolicy(Qt::NoFocus);
+        ansage->setGeometry(0, 0, 1, 1);
+        zugangsetzen(ansage, artansage);
+    }
+    ansage->lower();
+    ansage->setProperty(ansagetext, text);
+    // A screen reader reads a notification when it comes into view.
+    ansage->hide();
+    ansage->show();
+}
+
+namespace {
+
+// What gespraechmelden() told last.
+class Tgespraechsmelder : public QObject {
+public:
+    using QObject::QObject;
+    bool laeuft = false;
+    QString kosten;
+};
+
+}  // namespace
+
+void gespraechmelden(QWidget* form, bool laeuft, const QString& dauer, const QString& kosten)
+{
+    const QString name = QStringLiteral("gespraechsmelder");
+    auto* melder = static_cast<Tgespraechsmelder*>(form->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    if (!melder) {
+        melder = new Tgespraechsmelder(form);
+        melder->setObjectName(name);
+    }
+    const bool beginn = laeuft && !melder->laeuft;
+    const bool ende = !laeuft && melder->laeuft;
+    const bool neuekosten = laeuft && kosten != melder->kosten && !kosten.isEmpty();
+    melder->laeuft = laeuft;
+    melder->kosten = kosten;
+    const QString betrag = kosten.isEmpty() ? QString() : QStringLiteral(", ") + sprechbetrag(kosten);
+    // A call's first unit is told as its first cost, unless it stands already at the start.
+    static const QRegularExpression nichts(QStringLiteral("^[0.,]*$"));
+    if (beginn)
+        ansagen(form, QString::fromUtf8("Gespräch gestartet") + (nichts.match(kosten).hasMatch() ? QString() : betrag));
+    else if (ende)
+        ansagen(form, QString::fromUtf8("Gespräch beendet, ") + sprechdauer(dauer) + betrag);
+    else if (neuekosten)
+        ansagen(form, sprechbetrag(kosten));
+}
+
+void zeigersetzen(QProgressBar* zeiger, int wert)
+{
+    zeiger->setProperty(stummeigenschaft, true);
+    zeiger->setValue(wert);
+    zeiger->setProperty(stummeigenschaft, false);
+}
+
+void fensterzugang(QWidget* fenster)
+{
+    zugangsetzen(fenster, artfenster);
+}
+
+namespace {
+
+// Qt names a widget last when it gets the focus; its current cell is told after it.
+class Tzellenbeobachter : public QObject {
+public:
+    explicit Tzellenbeobachter(QWidget* widget) : QObject(widget), widget_(widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (objekt == widget_ && ereignis->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            QPointer<QWidget> widget = widget_;
+            QTimer::singleShot(0, this, [widget] {
+                if (widget)
+                    zellemelden(widget);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+}  // namespace
+
+void zellentabelle(QWidget* widget)
+{
+    fabrikeinrichten();
+    zugangsetzen(widget, arttabelle);
+    new Tzellenbeobachter(widget);
+}
+
+void zellemelden(QWidget* widget)
+{
+    auto* quelle = dynamic_cast<const Tzellenquelle*>(widget);
+    if (!quelle || !widget->hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* tabelle = QAccessible::queryAccessibleInterface(widget);
+    if (!tabelle || !tabelle->tableInterface())
+        return;
+    QAccessibleInterface* zelle = tabelle->tableInterface()->cellAt(quelle->aktuellezelle().y(), quelle->aktuellezelle().x());
+    if (!zelle)
+        return;
+    QAccessibleEvent ereignis(zelle, QAccessible::Focus);
+    QAccessible::updateAccessibility(&ereignis);
+}
+
 void gitterzugang(QTableWidget* gitter)
 {
     const char* const beschriftet = "kosto_gitterbeschriftet";
@@ -512,8 +995,14 @@ void diagrammzugang(QWidget* diagramm)
         ansicht->viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
+void zugangeinrichten()
+{
+    fabrikeinrichten();
+}
+
 void sprechbeschriftung(QWidget* feld, const QString& text)
 {
+    fabrikeinrichten();
     if (!feld || !feld->parentWidget())
         return;
     auto* beschriftung = new QLabel(text, feld->parentWidget());
@@ -525,6 +1014,7 @@ void sprechbeschriftung(QWidget* feld, const QString& text)
 
 void kontextmenuetaste(QWidget* fenster)
 {
+    fabrikeinrichten();
     auto* taste = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), fenster);
     taste->setContext(Qt::WindowShortcut);
     QObject::connect(taste, &QShortcut::activated, fenster, [fenster] {
@@ -535,16 +1025,32 @@ void kontextmenuetaste(QWidget* fenster)
         const QPoint ort(std::min(ziel->width() / 2, 10), std::min(ziel->height() / 2, 10));
         QContextMenuEvent ereignis(QContextMenuEvent::Keyboard, ort, ziel->mapToGlobal(ort));
         QApplication::sendEvent(ziel, &ereignis);
+        // A control that takes the request and opens nothing (a drop-down list without an
+        // edit field) leaves it to the window, as an ignored request would.
+        if (ziel != fenster && !QApplication::activePopupWidget()) {
+            const QPoint global = ziel->mapToGlobal(ort);
+            QContextMenuEvent weiter(QContextMenuEvent::Keyboard, fenster->mapFromGlobal(global), global);
+            QApplication::sendEvent(fenster, &weiter);
+        }
     });
 }
 
 void tarifformzugang(QWidget* form)
 {
+    fabrikeinrichten();
     zugangsetzen(form, artfenster);
 
     if (auto* kosten = kind<QLabel>(form, "kostenfeld")) {
         kosten->setAccessibleName(QStringLiteral("Kosten"));
+        // A stop of the Tab order, so the keyboard reaches the cost; its focus is framed.
+        kosten->setFocusPolicy(Qt::StrongFocus);
+        kosten->setStyleSheet(kosten->styleSheet() + QStringLiteral(" QLabel:focus { border: 1px dotted black; }"));
         zugangsetzen(kosten, artkosten);
+        if (auto* dauer = kind<QWidget>(form, "dauer"))
+            if (auto* start = kind<QWidget>(form, "Start")) {
+                QWidget::setTabOrder(dauer, kosten);
+                QWidget::setTabOrder(kosten, start);
+            }
         if (auto* beschriftung = kind<QLabel>(form, "kostenlabel"))
             beschriftung->setBuddy(kosten);
         auto* melder = new Tkostenmelder(kosten);
@@ -568,12 +1074,8 @@ void tarifformzugang(QWidget* form)
         zeiger->setAccessibleName(QStringLiteral("Anteil der laufenden Einheit"));
         zugangsetzen(zeiger, artzeiger);
     }
-    if (auto* dauer = kind<QLineEdit>(form, "dauer"))
-        zugangsetzen(dauer, artdauer);
     if (auto* rot = kind<QLabel>(form, "modemred"))
-        new Tlampenbeobachter(kind<QLabel>(form, "modemgreen"), rot);
-    if (auto* verbindung = kind<QLabel>(form, "modemonlinelabel"))
-        verbindung->setBuddy(kind<QWidget>(form, "modemueberwachung"));
+        new Tlampenbeobachter(kind<QLabel>(form, "modemgreen"), rot, kind<QWidget>(form, "modemueberwachung"));
     if (auto* gitter = kind<QTableWidget>(form, "tarife"))
         gitterzugang(gitter);
     sprechbeschriftung(kind<QWidget>(form, "Telefonnummer"), QStringLiteral("Telefonbuch"));

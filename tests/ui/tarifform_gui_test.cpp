@@ -335,11 +335,12 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
         besucht << fokus->objectName();
         QTest::keyClick(fokus, Qt::Key_Tab);
     }
-    // Disabled buttons (no entry chosen) are passed over; the grid is one stop, and Tab
+    // The cost is read where it stands, below the duration. Disabled buttons (no entry
+    // chosen) are passed over; the grid is one stop, and Tab
     // goes on from it to the first control again.
-    EXPECT_EQ(besucht, (QStringList{"dauer", "Start", "Ende", "protokoll", "protokollview", "Beenden",
+    EXPECT_EQ(besucht, (QStringList{"dauer", "kostenfeld", "Start", "Ende", "protokoll", "protokollview", "Beenden",
                                     "modemueberwachung", "Telefonnummer", "addnummer", "tarife", "dauer",
-                                    "Start", "Ende", "protokoll"}));
+                                    "kostenfeld", "Start"}));
 }
 
 TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QChartView>
 #include <QTableView>
+#include <QMenu>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ struct Tereignis {
     QAccessible::Event art;
     QAccessibleInterface* ziel;  // interfaces live as long as their objects
     QString eingefuegt;           // a text update's new text
+    QString name;                 // the target's name when the event came
+    bool zugestellt = true;       // the platform's bridge finds what it needs to send it
 };
 
 std::vector<Tereignis>& ereignisse()
@@ -37,10 +40,37 @@ std::vector<Tereignis>& ereignisse()
 
 void aufzeichnen(QAccessibleEvent* e)
 {
-    Tereignis r{e->type(), e->accessibleInterface(), {}};
+    QAccessibleInterface* ziel = e->accessibleInterface();
+    Tereignis r{e->type(), ziel, {}, ziel ? ziel->text(QAccessible::Name) : QString()};
     if (e->type() == QAccessible::TextUpdated)
         r.eingefuegt = static_cast<QAccessibleTextUpdateEvent*>(e)->textInserted();
+    // The AT-SPI bridge drops a text event of an object without text, and a value change
+    // of an object without a value (other than a list).
+    switch (e->type()) {
+    case QAccessible::TextUpdated:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextCaretMoved:
+        r.zugestellt = ziel && ziel->textInterface();
+        break;
+    case QAccessible::ValueChanged:
+        r.zugestellt = ziel && (ziel->valueInterface() || ziel->role() == QAccessible::ComboBox);
+        break;
+    default:
+        break;
+    }
     ereignisse().push_back(r);
+}
+
+// What a screen reader is told to read wherever the focus is: the names of the
+// notifications that came into view, in order.
+std::vector<QString> ansagen()
+{
+    std::vector<QString> texte;
+    for (const Tereignis& e : ereignisse())
+        if (e.art == QAccessible::ObjectShow && e.ziel && e.ziel->role() == QAccessible::Notification)
+            texte.push_back(e.name);
+    return texte;
 }
 
 QString name(QAccessibleInterface* i)
@@ -166,12 +196,18 @@ TEST_F(Zugang, EveryControlTheKeyboardReachesHasANameWithoutHintMarks)
     }
 }
 
-TEST_F(Zugang, WindowsAreFramesOrDialogs)
+TEST_F(Zugang, WindowsAreFramesOrDialogsNamedByTheirTitles)
 {
     starten();
     EXPECT_EQ(zugang(form.get())->role(), QAccessible::Window);
     EXPECT_EQ(name(zugang(form.get())), form->windowTitle());
     EXPECT_EQ(zugang(nedittarif)->role(), QAccessible::Dialog);
+    // During a call the title's duration is said in words, its amount with a comma.
+    zellewaehlen(city, freizeit);
+    form->StartClick();
+    ticken(78);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("1:18 · 0.12 DM – Kostometer  V2.1"));
+    EXPECT_EQ(name(zugang(form.get())), QString::fromUtf8("1 Minute 18 Sekunden, 0,12 DM – Kostometer  V2.1"));
 }
 
 TEST_F(Zugang, FieldsAndButtonsOfTheNumberEditorSayWhatTheyAre)
@@ -254,18 +290,21 @@ TEST_F(Zugang, TheGridHasTheZonesAndBandsAsHeadersAndNamesEachAmount)
         ASSERT_EQ(koepfe.liste.size(), 1) << band;
         EXPECT_EQ(name(koepfe.liste[0]), QString::fromUtf8(band));
     }
+    // A cell says its own part; band and zone come from its headers, not again with it.
     const std::tuple<int, int, const char*> zellen[] = {
-        {city, freizeit, "Freizeittarif, City: 0,36 DM"},
-        {fern, vormittag, "Vormittagstarif, gilt jetzt, Fern: 3,48 DM"},
-        {ort, normal95, "Normal (bis 95), gilt jetzt, Ort: 0,23 DM"},
-        {city, normal95, "Normal (bis 95), gilt jetzt, City: kein Tarif"},
-        {fern95, 2, "Billig (bis 95), Fern (bis 95): 1,84 DM"},
+        {city, freizeit, "0,36 DM"},
+        {fern, vormittag, "3,48 DM, gilt jetzt"},
+        {ort, normal95, "0,23 DM, gilt jetzt"},
+        {city, normal95, "kein Tarif, gilt jetzt"},
+        {fern95, 2, "1,84 DM"},
+        {1, vormittag, "gilt jetzt"},
+        {1, freizeit, "gilt nicht"},
     };
     for (const auto& [spalte, zeile, erwartet] : zellen)
         EXPECT_EQ(name(zelle(spalte, zeile)), QString::fromUtf8(erwartet));
     // The names follow the duration.
     dauersetzen("0:00");
-    EXPECT_EQ(name(zelle(city, freizeit)), QStringLiteral("Freizeittarif, City: 0,00 DM"));
+    EXPECT_EQ(name(zelle(city, freizeit)), QStringLiteral("0,00 DM"));
 }
 
 TEST_F(Zugang, FocusInTheGridIsOnTheSelectedCellAndItsNewAmountIsTold)
@@ -285,7 +324,7 @@ TEST_F(Zugang, FocusInTheGridIsOnTheSelectedCellAndItsNewAmountIsTold)
             zuletzt = e.ziel;
     ASSERT_NE(zuletzt, nullptr);
     EXPECT_EQ(zuletzt->role(), QAccessible::Cell);
-    EXPECT_EQ(name(zuletzt), QStringLiteral("Freizeittarif, City: 0,36 DM"));
+    EXPECT_EQ(name(zuletzt), QStringLiteral("0,36 DM"));
 
     ereignisse().clear();
     dauersetzen("6:00");
@@ -299,7 +338,7 @@ TEST_F(Zugang, FocusInTheGridIsOnTheSelectedCellAndItsNewAmountIsTold)
     for (const Tereignis& e : ereignisse())
         if (e.art == QAccessible::NameChanged && e.ziel && e.ziel->role() == QAccessible::Cell)
             namen.push_back(name(e.ziel));
-    EXPECT_EQ(namen, std::vector<QString>{QStringLiteral("Freizeittarif, City: 0,48 DM")});
+    EXPECT_EQ(namen, std::vector<QString>{QStringLiteral("0,48 DM")});
 }
 
 TEST_F(Zugang, TheCostIsAReadOnlyTextLabelledAndAnnouncedOncePerUnit)
@@ -367,11 +406,15 @@ TEST_F(Zugang, GaugeLampAndDurationSayTheirState)
     ASSERT_FALSE(laeuft());
     EXPECT_TRUE(dauerfeld->state().editable);
     EXPECT_EQ(name(gruen), QString::fromUtf8("Modemlampe grün: keine Verbindung"));
-    // "Verbindung" labels the check box that switches the watch.
-    bool beschriftet = false;
-    for (const auto& [wer, wie] : zugang(c<QCheckBox>("modemueberwachung"))->relations(QAccessible::Label))
-        beschriftet = beschriftet || name(wer) == QStringLiteral("Verbindung");
-    EXPECT_TRUE(beschriftet);
+    // The check box that switches the watch is "überwachen", not the lamp's label; it says
+    // the lamp's state.
+    QAccessibleInterface* schalter = zugang(c<QCheckBox>("modemueberwachung"));
+    EXPECT_TRUE(schalter->relations(QAccessible::Label).isEmpty());
+    EXPECT_EQ(name(schalter), QString::fromUtf8("überwachen"));
+    EXPECT_EQ(schalter->text(QAccessible::Description), QStringLiteral("keine Verbindung"));
+    traegersetzen(true);
+    ticken(1);
+    EXPECT_EQ(schalter->text(QAccessible::Description), QStringLiteral("Verbindung besteht"));
 }
 
 TEST_F(Zugang, ShiftF10OpensTheContextMenu)
@@ -445,6 +488,227 @@ TEST_F(Zugang, ListBoxesAreLabelledByTheirRole)
             beschriftungen << name(wer);
         EXPECT_EQ(beschriftungen, QStringList{QString::fromUtf8(erwartet)});
     }
+}
+
+TEST_F(Zugang, TheCallIsToldAtItsStartAtEachNewCostAndAtItsEndWhileTheGaugeIsSilent)
+{
+    starten();
+    zellewaehlen(city, freizeit);  // 150 s a unit
+    ereignisse().clear();
+    QTest::mouseClick(c<QToolButton>("Start"), Qt::LeftButton);
+    for (int s = 0; s < 310; ++s)
+        ticken(1);
+    QTest::mouseClick(c<QToolButton>("Ende"), Qt::LeftButton);
+    EXPECT_EQ(ansagen(), (std::vector<QString>{QString::fromUtf8("Gespräch gestartet"), "0,12 DM", "0,24 DM", "0,36 DM",
+                                              QString::fromUtf8("Gespräch beendet, 5 Minuten 10 Sekunden, 0,36 DM")}));
+    // The gauge moved every second, and the bridge sent none of it; its value stays readable.
+    QAccessibleInterface* zeiger = zugang(c<QProgressBar>("verbleibend"));
+    long gemeldet = 0, bewegt = 0;
+    for (const Tereignis& e : ereignisse())
+        if (e.art == QAccessible::ValueChanged && e.ziel == zeiger) {
+            ++bewegt;
+            gemeldet += e.zugestellt;
+        }
+    EXPECT_GT(bewegt, 100);
+    EXPECT_EQ(gemeldet, 0);
+    ASSERT_NE(zeiger->valueInterface(), nullptr);
+    EXPECT_DOUBLE_EQ(zeiger->valueInterface()->currentValue().toDouble(), 6.7);
+    // Nothing is told when no one listens.
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    ereignisse().clear();
+    form->StartClick();
+    form->EndeClick();
+    EXPECT_TRUE(ansagen().empty());
+}
+
+TEST_F(Zugang, ActionsThatChangeNoFocusAreTold)
+{
+    buchanlegen({bucheintrag("030 1234", "Oma")});
+    starten();
+    aktivieren();
+    waehlen("Oma");
+    ereignisse().clear();
+    c<QToolButton>("auswahlweg")->click();
+    nedittarif->show();
+    QTest::mouseClick(nedittarif->findChild<QPushButton*>("tcity"), Qt::LeftButton);
+    EXPECT_EQ(ansagen(), (std::vector<QString>{QString::fromUtf8("Telefonbuchauswahl entfernt, das Kostenraster gilt"),
+                                              QString::fromUtf8("Voreinstellung City übernommen")}));
+}
+
+TEST_F(Zugang, EveryLineEditReadsItsWholeTextAndHiddenOnesSendNoTextEvents)
+{
+    starten();
+    nedittarif->show();
+    nedittarif->mehrdatenClick();
+    auto* bemerkung = editorfeld(nedittarif, "ebemerkung");
+    auto* beginn = editorfeld(nedittarif, "beginn1");
+    bemerkung->setText("Oma");
+    beginn->setText("05:00");
+    for (auto* feld : {bemerkung, beginn, c<QLineEdit>("dauer")}) {
+        QAccessibleTextInterface* text = zugang(feld)->textInterface();
+        ASSERT_NE(text, nullptr) << feld->objectName().toStdString();
+        int anfang = -1, ende = -1;
+        text->attributes(1, &anfang, &ende);
+        EXPECT_EQ(std::make_pair(anfang, ende), std::make_pair(0, int(feld->text().size())))
+            << "one run over the whole text: " << feld->objectName().toStdString();
+        EXPECT_EQ(text->text(0, text->characterCount()), feld->text());
+    }
+    nedittarif->hide();
+
+    // Filled again while it is hidden: the text events go nowhere.
+    ereignisse().clear();
+    const Tbucheintrag oma = bucheintrag("030 1234", "Oma", vorgabe(1));
+    nedittarif->eintragzeigen(oma);
+    long texte = 0, zugestellt = 0;
+    for (const Tereignis& e : ereignisse())
+        if (e.art == QAccessible::TextUpdated || e.art == QAccessible::TextCaretMoved) {
+            ++texte;
+            zugestellt += e.zugestellt;
+        }
+    EXPECT_GT(texte, 20);
+    EXPECT_EQ(zugestellt, 0);
+    // Shown, it reads what it was given.
+    nedittarif->show();
+    EXPECT_EQ(zugang(bemerkung)->textInterface()->text(0, 3), "Oma");
+    // Passwords and other edits of Qt's own dialogs get the same interface.
+    QLineEdit geheim;
+    geheim.setEchoMode(QLineEdit::Password);
+    geheim.setText("abc");
+    geheim.show();
+    EXPECT_TRUE(zugang(&geheim)->state().passwordEdit);
+    EXPECT_NE(zugang(&geheim)->textInterface()->text(0, 3), "abc");
+}
+
+// Every drop-down list says what it is by its label and its current text as its value.
+TEST_F(Zugang, DropDownListsSayTheirLabelAndTheirCurrentText)
+{
+    buchanlegen({bucheintrag("030 1234", "Oma")});
+    starten();
+    waehlen("Oma");
+    dateischreiben(monatsdatei(), maerz96);
+    protokolldialog->show();
+    Twochenkarte wochenkarte(uhr, form->telefonbuch(), "5:30");
+    Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 0);
+    Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
+    const std::tuple<QComboBox*, const char*, const char*> faelle[] = {
+        {c<QComboBox>("Telefonnummer"), "Telefonbuch", "Oma"},
+        {wochenkarte.findChild<QComboBox*>("ziel"), "Ziel:", "City 96"},
+        {protokolldialog->findChild<QComboBox*>("protokolle"), "Monat", nullptr},
+        {auswertung.findChild<QComboBox*>("jahre"), "Jahr:", "1996"},
+        {vergleich.findChild<QComboBox*>("tarifwahl"), "Tarif:", nullptr},
+        {modemsetup->findChild<QComboBox*>("geraetwahl"), "Weiteres serielles Gerät", "kein weiteres Gerät"},
+    };
+    for (const auto& [liste, beschriftung, wert] : faelle) {
+        ASSERT_NE(liste, nullptr) << beschriftung;
+        QAccessibleInterface* i = zugang(liste);
+        const QString jetzt = wert ? QString::fromUtf8(wert) : liste->currentText();
+        ASSERT_FALSE(jetzt.isEmpty()) << beschriftung;
+        EXPECT_EQ(i->role(), QAccessible::ComboBox);
+        QStringList beschriftungen;
+        for (const auto& [wer, wie] : i->relations(QAccessible::Label))
+            beschriftungen << name(wer).remove(u'&');
+        EXPECT_EQ(beschriftungen, QStringList{QString::fromUtf8(beschriftung).remove(u'&')});
+        EXPECT_EQ(name(i), jetzt) << beschriftung;
+        EXPECT_EQ(i->text(QAccessible::Value), jetzt) << beschriftung;
+        ASSERT_NE(i->textInterface(), nullptr) << beschriftung;
+        EXPECT_EQ(i->textInterface()->text(0, i->textInterface()->characterCount()), jetzt) << beschriftung;
+        EXPECT_EQ(i->childCount(), 1) << "the popup list: " << beschriftung;
+    }
+    // No choice: the list is named by its label alone.
+    waehlen(0);
+    EXPECT_EQ(name(zugang(c<QComboBox>("Telefonnummer"))), "Telefonbuch");
+    protokolldialog->hide();
+}
+
+TEST_F(Zugang, TheWeekMapIsAFrameWithATableOfDaysAndHalfHours)
+{
+    bauen();
+    Twochenkarte wochenkarte(uhr, form->telefonbuch(), "5:30");
+    wochenkarte.show();
+    QApplication::setActiveWindow(&wochenkarte);
+    QAccessibleInterface* fenster = zugang(&wochenkarte);
+    EXPECT_EQ(fenster->role(), QAccessible::Window);
+    EXPECT_EQ(name(fenster), "Wann ist es billig?");
+
+    Tkartenfeld* karte = wochenkarte.kartenfeld();
+    // The cursor starts at the present half hour: Monday 10:00.
+    EXPECT_EQ(karte->gewaehlt(), (Tkartenfeld::Tplatz{0, 20}));
+    QAccessibleInterface* tabelle = zugang(karte);
+    ASSERT_EQ(tabelle->role(), QAccessible::Table);
+    QAccessibleTableInterface* t = tabelle->tableInterface();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rowCount(), 48);
+    EXPECT_EQ(t->columnCount(), 7);
+    EXPECT_EQ(t->columnDescription(0), "Mo 04.03.");
+    EXPECT_EQ(t->rowDescription(21), "10:30");
+    QAccessibleInterface* zelle = t->cellAt(20, 0);
+    ASSERT_NE(zelle, nullptr);
+    EXPECT_EQ(name(zelle), "0,48 DM, jetzt");
+    EXPECT_EQ(tabelle->indexOfChild(zelle), 20 * 7);
+    EXPECT_EQ(tabelle->child(20 * 7), zelle);
+    ASSERT_NE(zelle->tableCellInterface(), nullptr);
+    EXPECT_EQ(name(zelle->tableCellInterface()->columnHeaderCells().value(0)), "Mo 04.03.");
+    EXPECT_EQ(name(zelle->tableCellInterface()->rowHeaderCells().value(0)), "10:00");
+    EXPECT_EQ(zelle->parent(), tabelle);
+
+    // Each move puts the focus on the new cell.
+    karte->setFocus();
+    QCoreApplication::processEvents();
+    ereignisse().clear();
+    QTest::keyClick(karte, Qt::Key_Down);
+    QTest::keyClick(karte, Qt::Key_Right);
+    std::vector<std::pair<int, int>> fokus;
+    for (const Tereignis& e : ereignisse())
+        if (e.art == QAccessible::Focus && e.ziel && e.ziel->tableCellInterface())
+            fokus.emplace_back(e.ziel->tableCellInterface()->rowIndex(), e.ziel->tableCellInterface()->columnIndex());
+    EXPECT_EQ(fokus, (std::vector<std::pair<int, int>>{{21, 0}, {21, 1}}));
+    EXPECT_TRUE(t->cellAt(21, 1)->state().focused);
+    EXPECT_FALSE(t->cellAt(20, 0)->state().focused);
+    EXPECT_EQ(tabelle->focusChild(), t->cellAt(21, 1));
+}
+
+TEST_F(Zugang, ShiftF10FromThePhoneBookListOpensTheMenuOnItsFirstEntry)
+{
+    starten();
+    aktivieren();
+    auto* liste = c<QComboBox>("Telefonnummer");
+    liste->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(liste, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menue = form->kontextmenue();
+    ASSERT_TRUE(menue->isVisible());
+    ASSERT_NE(menue->activeAction(), nullptr);
+    EXPECT_EQ(menue->activeAction()->text(), "&Minimieren");
+    menue->close();
+}
+
+TEST_F(Zugang, TheEditorsCheckBoxesGroupsAndHintsReadAsOneLine)
+{
+    bauen();
+    auto* fw = nedittarif->findChild<QWidget*>("fw3");
+    EXPECT_EQ(zugang(fw)->text(QAccessible::Description), QString::fromUtf8("F/W: Eintrag nur an Feiertagen und Wochenende gültig"));
+    EXPECT_EQ(name(zugang(nedittarif->findChild<QWidget*>("vorgaben"))), QString::fromUtf8("Telekom-Gebührenmodell übernehmen"));
+    EXPECT_EQ(zugang(c<QWidget>("protokoll"))->text(QAccessible::Description),
+              QString::fromUtf8("Sitzungsprotokoll: Eintrag in Protokollliste aufnehmen und zusammenrechnen."));
+    EXPECT_EQ(zugang(nedittarif->findChild<QWidget*>("speichern"))->text(QAccessible::Description),
+              QString::fromUtf8("Mit diesem Schalter schließen Sie den Dialog und speichern alle Einstellungen. "
+                                "(Eingabetaste oder Alt+P)"));
+}
+
+TEST(Sprechtext, DurationsInWordsTitlesAndHintsInOneLine)
+{
+    const std::pair<const char*, const char*> dauern[] = {
+        {"1:18", "1 Minute 18 Sekunden"}, {"0:05", "5 Sekunden"},   {"0:00", "0 Sekunden"},
+        {"2:01", "2 Minuten 1 Sekunde"},  {"75:00", "75 Minuten"}, {"5,5", "5,5"},
+    };
+    for (const auto& [text, worte] : dauern)
+        EXPECT_EQ(sprechdauer(text), QString::fromUtf8(worte)) << text;
+    EXPECT_EQ(sprechtitel(QString::fromUtf8("1:18 · 0.48 DM – Kostometer  V2.1")),
+              QString::fromUtf8("1 Minute 18 Sekunden, 0,48 DM – Kostometer  V2.1"));
+    EXPECT_EQ(sprechtitel(QString::fromUtf8("0:09 – Kostometer  V2.1")), QString::fromUtf8("9 Sekunden – Kostometer  V2.1"));
+    EXPECT_EQ(sprechtitel("Kostometer  V2.1"), "Kostometer  V2.1");
+    EXPECT_EQ(sprechhinweis("Zielteil-@nehmer anwählen.@(Alt+W)", u'@'), "Zielteilnehmer anwählen. (Alt+W)");
+    EXPECT_EQ(sprechhinweis("Tarif-@Zone", u'@'), "Tarif- Zone");
 }
 
 TEST(Sprechbetrag, AmountsWithACommaAndTheirUnit)
