@@ -311,6 +311,14 @@ void unterenteilzeigen(QWidget* dialog, bool zeigen)
         taste->setEnabled(!zeigen);
 }
 
+// A text set only where it differs; an edit is emptied without clear(), which selects the
+// old text to remove it and tells that to assistive tools.
+void textsetzen(QLineEdit* feld, const QString& text)
+{
+    if (feld->text() != text)
+        feld->setText(text);
+}
+
 bool zeilespalte(const QObject* kind, int& zeile, int& spalte)
 {
     const int tag = kind->property("Tag").toInt();
@@ -479,9 +487,10 @@ void Tnedittarif::zeilenfeld(int zeile, int spalte, const QRect& ort)
 
 void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
 {
-    felderleeren();
-    etelefonnummer->setText(cp1252zuqstring(eintrag.nummer()));
-    ebemerkung->setText(cp1252zuqstring(eintrag.bemerkung()));
+    // Every edit gets its text (empty where the entry has none) once, and only when it
+    // differs: the same entry shown again changes nothing a screen reader has to follow.
+    textsetzen(etelefonnummer, cp1252zuqstring(eintrag.nummer()));
+    textsetzen(ebemerkung, cp1252zuqstring(eintrag.bemerkung()));
     const Tnummertarif tarif = eintrag.tarif();
     for (QObject* kind : children()) {
         int zeile = 0;
@@ -494,7 +503,7 @@ void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
             if (auto* kasten = qobject_cast<QCheckBox*>(kind))
                 kasten->setChecked(belegt && s.fw != 0);
         } else if (auto* feld = qobject_cast<QLineEdit*>(kind)) {
-            feld->setText(belegt ? cp1252zuqstring(spaltentext(spalte, s)) : QString());
+            textsetzen(feld, belegt ? cp1252zuqstring(spaltentext(spalte, s)) : QString());
         }
     }
 }
@@ -545,7 +554,7 @@ void Tnedittarif::felderleeren()
 {
     for (QObject* kind : children())
         if (auto* feld = qobject_cast<QLineEdit*>(kind))
-            feld->clear();
+            textsetzen(feld, QString());
 }
 
 int Tnedittarif::neueoberkante(int oben, int abzug) const

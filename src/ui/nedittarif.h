@@ -18,8 +18,8 @@ class Tnedittarif : public QDialog {
 public:
     explicit Tnedittarif(QWidget* parent = nullptr);
 
-    // Empties every edit, then shows the entry; the rows' controls are found by their
-    // "Tag" (10 x row + column) alone.
+    // Gives every edit its text from the entry, empty where it has none; the rows' controls
+    // are found by their "Tag" (10 x row + column) alone.
     void eintragzeigen(const Tbucheintrag& eintrag);
     // The basis with what the dialog shows written into it; its other bytes stay.
     Tbucheintrag eintraglesen(const Tbucheintrag& basis) const;

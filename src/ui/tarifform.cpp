@@ -136,6 +136,7 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext))
 {
     setObjectName("tarifform");
+    zugangeinrichten();  // before the controls, so that they get their interfaces at once
     setWindowTitle(QString::fromStdString(titeltexte(kontext_.ersteinstanz, false, {}, {}).fenster));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -581,6 +581,14 @@ void fabrikeinrichten()
     if (!eingerichtet && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         eingerichtet = true;
         QAccessible::installFactory(&fabrik);
+        // Interfaces that Qt made before for controls that get ours are made anew.
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+                continue;
+            const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(w));
+            if (!dynamic_cast<Teigenerzugang*>(QAccessible::accessibleInterface(id)))
+                QAccessible::deleteAccessibleInterface(id);
+        }
     }
 }
 
