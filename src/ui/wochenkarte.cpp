@@ -206,7 +206,25 @@ QString Tkartenfeld::sprechtext(int tag, int halbstunde) const
 QPoint Tkartenfeld::zelleam(QPoint ort) const
 {
     const auto platz = zelleunter(ort);
-    return platz ? QPoint(platz->first, platz->second) : QPoint(-1, -1);
+    return platz ? QPoint(platz->first + 1, platz->second) : QPoint(-1, -1);
+}
+
+QString Tkartenfeld::zellenname(int zeile, int spalte) const
+{
+    return spalte == 0 ? halbstundenname(zeile) : sprechtext(spalte - 1, zeile);
+}
+
+QString Tkartenfeld::spaltenkopf(int spalte) const
+{
+    return spalte == 0 ? QString::fromUtf8("Uhrzeit") : tagname(spalte - 1);
+}
+
+QRect Tkartenfeld::zellenort(int zeile, int spalte) const
+{
+    if (spalte > 0)
+        return zellenrechteck(spalte - 1, zeile);
+    const QRect erste = zellenrechteck(0, zeile);
+    return {0, erste.top(), erste.left(), erste.height()};
 }
 
 QString Tkartenfeld::tagname(int tag) const

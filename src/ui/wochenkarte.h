@@ -46,15 +46,17 @@ public:
     QString sprechtext(int tag, int halbstunde) const;
     QString tagname(int tag) const;
     QString halbstundenname(int halbstunde) const;
-    // For a screen reader, a row per half hour and a column per day, as drawn.
+    // For a screen reader, a row per half hour and a column per day, as drawn, after a
+    // column of the times at the left edge: a row read whole starts with its time.
     int zeilenzahl() const override { return halbstunden; }
-    int spaltenzahl() const override { return kartentage; }
-    QString zellenname(int zeile, int spalte) const override { return sprechtext(spalte, zeile); }
+    int spaltenzahl() const override { return kartentage + 1; }
+    QString zellenname(int zeile, int spalte) const override;
     QString zeilenkopf(int zeile) const override { return halbstundenname(zeile); }
-    QString spaltenkopf(int spalte) const override { return tagname(spalte); }
-    QRect zellenort(int zeile, int spalte) const override { return zellenrechteck(spalte, zeile); }
-    QPoint aktuellezelle() const override { return {gewaehlt_.first, gewaehlt_.second}; }
+    QString spaltenkopf(int spalte) const override;
+    QRect zellenort(int zeile, int spalte) const override;
+    QPoint aktuellezelle() const override { return {gewaehlt_.first + 1, gewaehlt_.second}; }
     QPoint zelleam(QPoint ort) const override;
+    bool waehlbar(int, int spalte) const override { return spalte > 0; }
     std::optional<Tplatz> zelleunter(QPoint punkt) const;
     // The cell the keyboard stands on: the present half hour until the user moves.
     Tplatz gewaehlt() const { return gewaehlt_; }

@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
@@ -409,7 +410,7 @@ public:
         if (!q)
             return s;
         s.invisible = !widget_->isVisible();
-        if (art_ == Art::zelle) {
+        if (art_ == Art::zelle && q->waehlbar(zeile_, spalte_)) {
             const bool aktuell = q->aktuellezelle() == QPoint(spalte_, zeile_);
             s.focusable = true;
             s.selectable = true;
@@ -573,6 +574,17 @@ QAccessibleInterface* fabrik(const QString&, QObject* objekt)
     return nullptr;
 }
 
+// The platform's bridge warns of every event it drops, also of those dropped on purpose
+// here (a hidden edit's text, the gauge's value); its warnings are for Qt's developers.
+QLoggingCategory::CategoryFilter vorigerfilter = nullptr;
+void brueckenwarnungen(QLoggingCategory* kategorie)
+{
+    if (vorigerfilter)
+        vorigerfilter(kategorie);
+    if (qstrcmp(kategorie->categoryName(), "qt.accessibility.atspi") == 0)
+        kategorie->setEnabled(QtWarningMsg, false);
+}
+
 // Installed once the application has installed Qt's own widget factory: the factory
 // installed last is asked first, also for the line edits and lists of Qt's own dialogs.
 void fabrikeinrichten()
@@ -581,6 +593,7 @@ void fabrikeinrichten()
     if (!eingerichtet && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         eingerichtet = true;
         QAccessible::installFactory(&fabrik);
+        vorigerfilter = QLoggingCategory::installFilter(&brueckenwarnungen);
         // Interfaces that Qt made before for controls that get ours are made anew.
         for (QWidget* w : QApplication::allWidgets()) {
             if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
@@ -1052,7 +1065,7 @@ void tarifformzugang(QWidget* form)
         kosten->setAccessibleName(QStringLiteral("Kosten"));
         // A stop of the Tab order, so the keyboard reaches the cost; its focus is framed.
         kosten->setFocusPolicy(Qt::StrongFocus);
-        kosten->setStyleSheet(kosten->styleSheet() + QStringLiteral(" QLabel:focus { border: 1px dotted black; }"));
+        kosten->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:focus { border: 1px dotted black; }").arg(kosten->styleSheet()));
         zugangsetzen(kosten, artkosten);
         if (auto* dauer = kind<QWidget>(form, "dauer"))
             if (auto* start = kind<QWidget>(form, "Start")) {

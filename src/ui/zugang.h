@@ -77,6 +77,7 @@ public:
     virtual QRect zellenort(int zeile, int spalte) const = 0;  // in the widget
     virtual QPoint aktuellezelle() const = 0;                  // x the column, y the row
     virtual QPoint zelleam(QPoint ort) const = 0;              // (-1, -1) for none
+    virtual bool waehlbar(int zeile, int spalte) const = 0;     // a cell the cursor can stand on
 };
 
 // The widget (a Tzellenquelle) as a table for assistive tools; its focus is on its cell.

@@ -638,18 +638,23 @@ TEST_F(Zugang, TheWeekMapIsAFrameWithATableOfDaysAndHalfHours)
     QAccessibleTableInterface* t = tabelle->tableInterface();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->rowCount(), 48);
-    EXPECT_EQ(t->columnCount(), 7);
-    EXPECT_EQ(t->columnDescription(0), "Mo 04.03.");
+    EXPECT_EQ(t->columnCount(), 8) << "the times, then the seven days";
+    EXPECT_EQ(t->columnDescription(1), "Mo 04.03.");
     EXPECT_EQ(t->rowDescription(21), "10:30");
-    QAccessibleInterface* zelle = t->cellAt(20, 0);
+    // A row read whole starts with its time, which the cursor does not stand on.
+    EXPECT_EQ(name(t->cellAt(21, 0)), "10:30");
+    EXPECT_FALSE(t->cellAt(21, 0)->state().focusable);
+    QAccessibleInterface* zelle = t->cellAt(20, 1);
     ASSERT_NE(zelle, nullptr);
     EXPECT_EQ(name(zelle), "0,48 DM, jetzt");
-    EXPECT_EQ(tabelle->indexOfChild(zelle), 20 * 7);
-    EXPECT_EQ(tabelle->child(20 * 7), zelle);
+    EXPECT_TRUE(zelle->state().selected);
+    EXPECT_EQ(tabelle->indexOfChild(zelle), 20 * 8 + 1);
+    EXPECT_EQ(tabelle->child(20 * 8 + 1), zelle);
     ASSERT_NE(zelle->tableCellInterface(), nullptr);
     EXPECT_EQ(name(zelle->tableCellInterface()->columnHeaderCells().value(0)), "Mo 04.03.");
     EXPECT_EQ(name(zelle->tableCellInterface()->rowHeaderCells().value(0)), "10:00");
     EXPECT_EQ(zelle->parent(), tabelle);
+    EXPECT_EQ(tabelle->childAt(zelle->rect().center().x(), zelle->rect().center().y()), zelle);
 
     // Each move puts the focus on the new cell.
     karte->setFocus();
@@ -661,10 +666,10 @@ TEST_F(Zugang, TheWeekMapIsAFrameWithATableOfDaysAndHalfHours)
     for (const Tereignis& e : ereignisse())
         if (e.art == QAccessible::Focus && e.ziel && e.ziel->tableCellInterface())
             fokus.emplace_back(e.ziel->tableCellInterface()->rowIndex(), e.ziel->tableCellInterface()->columnIndex());
-    EXPECT_EQ(fokus, (std::vector<std::pair<int, int>>{{21, 0}, {21, 1}}));
-    EXPECT_TRUE(t->cellAt(21, 1)->state().focused);
-    EXPECT_FALSE(t->cellAt(20, 0)->state().focused);
-    EXPECT_EQ(tabelle->focusChild(), t->cellAt(21, 1));
+    EXPECT_EQ(fokus, (std::vector<std::pair<int, int>>{{21, 1}, {21, 2}}));
+    EXPECT_TRUE(t->cellAt(21, 2)->state().focused);
+    EXPECT_FALSE(t->cellAt(20, 1)->state().focused);
+    EXPECT_EQ(tabelle->focusChild(), t->cellAt(21, 2));
 }
 
 TEST_F(Zugang, ShiftF10FromThePhoneBookListOpensTheMenuOnItsFirstEntry)
