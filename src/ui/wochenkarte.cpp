@@ -618,6 +618,8 @@ void Twochenkarte::ranglisteaktualisieren()
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c >= 3 && !texte[c].isEmpty())  // amounts for the ear: a comma and the unit
+                item->setData(Qt::AccessibleTextRole, sprechbetrag(texte[c]));
             rangliste->setItem(int(i), c, item);
         }
     }

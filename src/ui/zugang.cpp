@@ -37,6 +37,7 @@ const char* const artzeiger = "zeiger";
 const char* const artdiagramm = "diagramm";
 const char* const artansage = "ansage";
 const char* const arttabelle = "tabelle";
+const char* const artgitter = "gitter";
 const char* const stummeigenschaft = "kosto_stumm";  // the gauge's value is set silently
 const char* const ansagetext = "kosto_ansagetext";
 
@@ -459,7 +460,8 @@ public:
     {
         const auto schluessel = std::make_tuple(static_cast<int>(art), zeile, spalte);
         if (const auto i = zellen_.find(schluessel); i != zellen_.end())
-            return QAccessible::accessibleInterface(i->second);
+            if (QAccessibleInterface* da = QAccessible::accessibleInterface(i->second))
+                return da;  // unless someone who asked for it deleted it
         auto* neu = new Ttabellenzelle(widget(), art, zeile, spalte);
         zellen_[schluessel] = QAccessible::registerAccessibleInterface(neu);
         return neu;
@@ -543,6 +545,200 @@ QList<QAccessibleInterface*> Ttabellenzelle::rowHeaderCells() const
     return tabelle ? QList<QAccessibleInterface*>{tabelle->zelle(Art::zeilenkopf, zeile_, -1)} : QList<QAccessibleInterface*>{};
 }
 
+// The comparison grid for assistive tools. Its items lie in one table of cells as drawn:
+// row 0 the zones, column 0 the bands, column 1 the marker of the bands in force. Its
+// children are those items in the grid's own order (the view's focus events count so),
+// but as a table it has a row per band and a column per zone after the band's own column,
+// so that a row read whole starts with its band; the zones' row is its header.
+class Tgitterzelle : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    Tgitterzelle(QTableWidget* gitter, int zeile, int spalte) : gitter_(gitter), zeile_(zeile), spalte_(spalte) {}
+
+    static constexpr int kopfzeilen = 1;  // the zones
+    static constexpr int kennspalte = 1;  // the marker, a part of the band's header
+    bool daten() const { return zeile_ >= kopfzeilen && spalte_ != kennspalte; }
+
+    QTableWidgetItem* item() const { return gitter_ ? gitter_->item(zeile_, spalte_) : nullptr; }
+    bool isValid() const override { return item(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return gitter_ ? gitter_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(gitter_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessible::Role role() const override
+    {
+        if (zeile_ < kopfzeilen)
+            return QAccessible::ColumnHeader;
+        return spalte_ == kennspalte ? QAccessible::RowHeader : QAccessible::Cell;
+    }
+    QString text(QAccessible::Text art) const override
+    {
+        const QTableWidgetItem* i = item();
+        if (!i || art != QAccessible::Name)
+            return {};
+        const QString name = i->data(Qt::AccessibleTextRole).toString();
+        return name.isEmpty() ? i->text() : name;
+    }
+    QRect rect() const override
+    {
+        if (!item())
+            return {};
+        const QRect r = gitter_->visualItemRect(item());
+        return QRect(gitter_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const QTableWidgetItem* i = item();
+        if (!i)
+            return s;
+        s.invisible = !gitter_->isVisible();
+        if (i->flags() & Qt::ItemIsSelectable) {
+            const bool aktuell = gitter_->currentRow() == zeile_ && gitter_->currentColumn() == spalte_;
+            s.focusable = true;
+            s.selectable = true;
+            s.selected = aktuell;
+            s.focused = aktuell && gitter_->hasFocus();
+        }
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType art) override
+    {
+        if (art == QAccessible::TableCellInterface && daten())
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
+    }
+
+    bool isSelected() const override { return state().selected; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    int columnIndex() const override { return spalte_ == 0 ? 0 : spalte_ - kennspalte; }
+    int rowIndex() const override { return zeile_ - kopfzeilen; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override;
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<QTableWidget> gitter_;
+    int zeile_;
+    int spalte_;
+};
+
+class Tgittertabelle : public QAccessibleWidget, public QAccessibleTableInterface, public Teigenerzugang {
+public:
+    explicit Tgittertabelle(QTableWidget* gitter) : QAccessibleWidget(gitter, QAccessible::Table) {}
+    ~Tgittertabelle() override
+    {
+        for (const auto& [platz, id] : zellen_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QTableWidget* gitter() const { return static_cast<QTableWidget*>(widget()); }
+    // The item of the grid's row and column.
+    QAccessibleInterface* zelle(int zeile, int spalte) const
+    {
+        if (zeile < 0 || zeile >= gitter()->rowCount() || spalte < 0 || spalte >= gitter()->columnCount())
+            return nullptr;
+        const auto schluessel = std::make_pair(zeile, spalte);
+        if (const auto i = zellen_.find(schluessel); i != zellen_.end())
+            if (QAccessibleInterface* da = QAccessible::accessibleInterface(i->second))
+                return da;  // unless someone who asked for it deleted it
+        auto* neu = new Tgitterzelle(gitter(), zeile, spalte);
+        zellen_[schluessel] = QAccessible::registerAccessibleInterface(neu);
+        return neu;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType art) override
+    {
+        if (art == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(art);
+    }
+    int childCount() const override { return gitter()->rowCount() * gitter()->columnCount(); }
+    QAccessibleInterface* child(int i) const override
+    {
+        const int spalten = gitter()->columnCount();
+        return i < 0 || spalten == 0 ? nullptr : zelle(i / spalten, i % spalten);
+    }
+    int indexOfChild(const QAccessibleInterface* kind) const override
+    {
+        for (const auto& [platz, id] : zellen_)
+            if (QAccessible::accessibleInterface(id) == kind)
+                return platz.first * gitter()->columnCount() + platz.second;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint ort = gitter()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex i = gitter()->indexAt(ort);
+        return i.isValid() ? zelle(i.row(), i.column()) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return gitter()->hasFocus() ? zelle(gitter()->currentRow(), gitter()->currentColumn()) : nullptr;
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int zeile, int spalte) const override
+    {
+        if (zeile < 0 || spalte < 0 || spalte >= columnCount())
+            return nullptr;
+        return zelle(zeile + Tgitterzelle::kopfzeilen, spalte == 0 ? 0 : spalte + Tgitterzelle::kennspalte);
+    }
+    int columnCount() const override { return gitter()->columnCount() - Tgitterzelle::kennspalte; }
+    int rowCount() const override { return gitter()->rowCount() - Tgitterzelle::kopfzeilen; }
+    QString columnDescription(int spalte) const override
+    {
+        QAccessibleInterface* kopf = zelle(0, spalte == 0 ? 0 : spalte + Tgitterzelle::kennspalte);
+        return kopf ? kopf->text(QAccessible::Name) : QString();
+    }
+    QString rowDescription(int zeile) const override
+    {
+        QAccessibleInterface* band = zelle(zeile + Tgitterzelle::kopfzeilen, 0);
+        return band ? band->text(QAccessible::Name) : QString();
+    }
+    int selectedCellCount() const override { return selectedCells().size(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> gewaehlt;
+        for (const QTableWidgetItem* i : gitter()->selectedItems())
+            gewaehlt << zelle(i->row(), i->column());
+        return gewaehlt;
+    }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    mutable std::map<std::pair<int, int>, QAccessible::Id> zellen_;
+};
+
+QList<QAccessibleInterface*> Tgitterzelle::columnHeaderCells() const
+{
+    auto* tabelle = dynamic_cast<Tgittertabelle*>(parent());
+    return tabelle ? QList<QAccessibleInterface*>{tabelle->zelle(0, spalte_)} : QList<QAccessibleInterface*>{};
+}
+
+QList<QAccessibleInterface*> Tgitterzelle::rowHeaderCells() const
+{
+    auto* tabelle = dynamic_cast<Tgittertabelle*>(parent());
+    if (!tabelle || spalte_ == 0)
+        return {};
+    return {tabelle->zelle(zeile_, 0)};
+}
+
 QAccessibleInterface* fabrik(const QString&, QObject* objekt)
 {
     if (!objekt || !objekt->isWidgetType())
@@ -566,6 +762,9 @@ QAccessibleInterface* fabrik(const QString&, QObject* objekt)
     if (art == arttabelle)
         if (auto* q = dynamic_cast<const Tzellenquelle*>(w))
             return new Tzellentabelle(w, q);
+    if (art == artgitter)
+        if (auto* g = qobject_cast<QTableWidget*>(w))
+            return new Tgittertabelle(g);
     if (art == artzeiger)
         if (auto* p = qobject_cast<QProgressBar*>(w))
             return new Tzeigerzugang(p);
@@ -746,7 +945,7 @@ private:
     QString zellname(int zeile, int spalte) const
     {
         if (zeile == 0 && spalte == 0)
-            return text(0, 0);
+            return QStringLiteral("Tarifzeit");
         if (zeile == 0)
             return spalte == 1 ? QStringLiteral("gilt jetzt") : zone(spalte);
         if (spalte == 0)
@@ -815,10 +1014,10 @@ private:
     void zellemelden(QAccessible::Event art) const
     {
         QAccessibleInterface* tabelle = QAccessible::queryAccessibleInterface(gitter_);
-        if (!tabelle || !tabelle->tableInterface())
+        if (!tabelle || gitter_->currentRow() < 0 || gitter_->currentColumn() < 0)
             return;
         QAccessibleInterface* zelle =
-            tabelle->tableInterface()->cellAt(gitter_->currentRow(), gitter_->currentColumn());
+            tabelle->child(gitter_->currentRow() * gitter_->columnCount() + gitter_->currentColumn());
         if (!zelle)
             return;
         QAccessibleEvent ereignis(zelle, art);
@@ -1005,6 +1204,7 @@ void gitterzugang(QTableWidget* gitter)
     if (!gitter || gitter->property(beschriftet).toBool())
         return;
     gitter->setProperty(beschriftet, true);
+    zugangsetzen(gitter, artgitter);
     new Tgitterbeschrifter(gitter);
 }
 

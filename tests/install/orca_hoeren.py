@@ -9,6 +9,8 @@ import sys
 import time
 
 GESPROCHEN = os.environ["KOSTO_GESPROCHEN"]
+# All waiting ends here, so a reader that falls silent fails with what it said.
+SCHLUSS = time.monotonic() + 65
 # Each message Orca sends: "Queueing message |<speak>...</speak>| with priority N".
 NACHRICHT = re.compile(r"speechd:\s+Queueing message \|(.*)\| with priority")
 
@@ -39,7 +41,7 @@ class Ohr:
     def warten(self, muster, ab=0, sekunden=10):
         """The index of the first utterance from ab on that matches, waiting for it."""
         muster = re.compile(muster)
-        ende = time.monotonic() + sekunden
+        ende = min(time.monotonic() + sekunden, SCHLUSS)
         while True:
             self.lesen()
             for i in range(ab, len(self.gehoert)):
@@ -78,6 +80,20 @@ def tippen(text):
     subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
 
 
+def ganz(taste, feld, text, anfang):
+    """Into a field with a key: Orca says the field's name, then its line, which must be
+    whole (Qt's own line edits lose the last character here)."""
+    n = ohr.stand()
+    tasten(taste)
+    j = ohr.warten(feld, n)
+    if not pruefen(j is not None, "the field %r was not heard" % feld):
+        return
+    i = ohr.warten(anfang, j + 1)
+    gelesen = ohr.gehoert[i] if i is not None else None
+    pruefen(gelesen is not None and re.search(r"\b%s\b" % re.escape(text), gelesen),
+            "the field read as %r, not %s" % (gelesen, text))
+
+
 def fenster(titel):
     ausgabe = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", titel],
                              capture_output=True, text=True, timeout=15).stdout.split()
@@ -110,26 +126,20 @@ try:
     tippen("030 1234")
     tasten("Tab")
     tippen("Oma")
-    # Out of the field and back in: Orca reads the field it comes to. (The typing has no
-    # utterance of its own to wait for.)
-    time.sleep(0.5)
-    tasten("shift+Tab")
-    time.sleep(0.5)
+    # Out of the field and back in: Orca reads the field it comes to.
     n = ohr.stand()
     tasten("Tab")
-    i = ohr.warten(r"^Om", n)
-    pruefen(i is not None and ohr.gehoert[i].startswith("Oma"), "the remark read as %r, not Oma"
-            % (ohr.gehoert[i] if i is not None else None))
-    tasten("alt+m", "alt+z", "Tab")
+    hoeren(r"Voreinstellung City", n, "the button after the remark")
+    ganz("shift+Tab", r"^Bemerkung:", "Oma", r"^Om")
+    n = ohr.stand()
+    tasten("alt+m", "alt+z")
+    n = hoeren(r"^1\. Zeit:", n, "the first row's box")
+    tasten("Tab")
     tippen("05:00")
-    time.sleep(0.5)
-    tasten("Tab")
-    time.sleep(0.5)
     n = ohr.stand()
-    tasten("shift+Tab")
-    i = ohr.warten(r"^05:", n)
-    pruefen(i is not None and ohr.gehoert[i].startswith("05:00"), "the begin read as %r, not 05:00"
-            % (ohr.gehoert[i] if i is not None else None))
+    tasten("Tab")
+    ohr.warten(r"^1\. Zeit, Ende", n, 3)  # Orca may pass over it on its way back
+    ganz("shift+Tab", r"^1\. Zeit, Beginn", "05:00", r"^05:")
     for reihe, haken in (("alt+s", []), ("alt+a", ["space"])):  # Standard 1 and 2, working day and weekend
         tasten(reihe, *haken, "Tab")
         for wert in ("2", "12", "12"):

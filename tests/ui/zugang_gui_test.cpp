@@ -112,9 +112,10 @@ protected:
         QAccessible::installUpdateHandler(vorher_);
     }
     static QAccessibleInterface* zugang(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+    // A grid item by the grid's own column and row (the table's children in its order).
     QAccessibleInterface* zelle(int spalte, int zeile) const
     {
-        return zugang(tarife())->tableInterface()->cellAt(zeile, spalte);
+        return zugang(tarife())->child(zeile * tarife()->columnCount() + spalte);
     }
     // The texts inserted by the cost field's text updates, in order.
     std::vector<QString> kostenmeldungen() const
@@ -273,22 +274,33 @@ TEST_F(Zugang, TheGridHasTheZonesAndBandsAsHeadersAndNamesEachAmount)
     dauersetzen("5:30");
     QAccessibleTableInterface* tabelle = zugang(tarife())->tableInterface();
     ASSERT_NE(tabelle, nullptr);
+    // The zones' row is the header; a row per band begins with the band, then the zones.
+    EXPECT_EQ(tabelle->rowCount(), 7);
+    EXPECT_EQ(tabelle->columnCount(), 8);
+    EXPECT_EQ(tabelle->cellAt(0, 0), zelle(0, normal95));
+    EXPECT_EQ(tabelle->cellAt(2, 4), zelle(city, freizeit));
+    EXPECT_EQ(zugang(tarife())->indexOfChild(zelle(city, freizeit)), freizeit * 9 + city);
+    EXPECT_EQ(zelle(city, 0)->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(zelle(city, freizeit)->tableCellInterface()->rowIndex(), 2);
+    EXPECT_EQ(zelle(city, freizeit)->tableCellInterface()->columnIndex(), 4);
+    EXPECT_EQ(tabelle->columnDescription(0), "Tarifzeit");
     const std::pair<int, const char*> zonen[] = {{ort, "Ort"}, {3, "Nah"}, {fern95, "Fern (bis 95)"},
                                                  {city, "City"}, {6, "R50"}, {7, "R200"}, {fern, "Fern"}};
     for (const auto& [spalte, zone] : zonen) {
-        const Tkoepfe koepfe{zelle(spalte, 2)->tableCellInterface()->columnHeaderCells()};
-        ASSERT_EQ(koepfe.liste.size(), 1) << zone;
-        EXPECT_EQ(name(koepfe.liste[0]), QString::fromUtf8(zone));
-        EXPECT_EQ(tabelle->columnDescription(spalte), QString::fromUtf8(zone));
+        const QList<QAccessibleInterface*> koepfe = zelle(spalte, 2)->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(koepfe.size(), 1) << zone;
+        EXPECT_EQ(name(koepfe[0]), QString::fromUtf8(zone));
+        EXPECT_EQ(tabelle->columnDescription(spalte - 1), QString::fromUtf8(zone));
     }
     // Monday 10:00: the bands in force are Normal (bis 95) and Vormittagstarif.
     const std::pair<int, const char*> baender[] = {{normal95, "Normal (bis 95), gilt jetzt"},
                                                    {freizeit, "Freizeittarif"},
                                                    {vormittag, "Vormittagstarif, gilt jetzt"}};
     for (const auto& [zeile, band] : baender) {
-        const Tkoepfe koepfe{zelle(city, zeile)->tableCellInterface()->rowHeaderCells()};
-        ASSERT_EQ(koepfe.liste.size(), 1) << band;
-        EXPECT_EQ(name(koepfe.liste[0]), QString::fromUtf8(band));
+        const QList<QAccessibleInterface*> koepfe = zelle(city, zeile)->tableCellInterface()->rowHeaderCells();
+        ASSERT_EQ(koepfe.size(), 1) << band;
+        EXPECT_EQ(name(koepfe[0]), QString::fromUtf8(band));
+        EXPECT_EQ(tabelle->rowDescription(zeile - 1), QString::fromUtf8(band));
     }
     // A cell says its own part; band and zone come from its headers, not again with it.
     const std::tuple<int, int, const char*> zellen[] = {
@@ -448,7 +460,7 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
     ASSERT_GE(tabelle->rowCount(), 1);
     ASSERT_EQ(tabelle->columnCount(), 7);
     const QStringList koepfe = {"Datum(Ende)", "Beginn", "Ende", "Dauer", "Kosten", "Gesamt", "Eintrag"};
-    const QStringList zellen = {QString::fromUtf8("04.Mär.1996"), "10:00:00", "10:01:01", "00:01:01", "0.46", "0.46",
+    const QStringList zellen = {QString::fromUtf8("04.Mär.1996"), "10:00:00", "10:01:01", "00:01:01", "0,46 DM", "0,46 DM",
                                 "Oma (030 1234)"};
     for (int spalte = 0; spalte < 7; ++spalte) {
         QAccessibleInterface* zelle = tabelle->cellAt(0, spalte);
