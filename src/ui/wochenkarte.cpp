@@ -171,29 +171,26 @@ std::optional<Tkartenfeld::Tplatz> Tkartenfeld::zelleunter(QPoint p) const
 
 QString Tkartenfeld::zellentext(int tag, int halbstunde) const
 {
-    const Tkartenzelle& z = karte_.zellen[size_t(tag)][size_t(halbstunde)];
     QString t = QString::fromStdString(tagestext(karte_.montag + tag) + " " + halbstundentext(halbstunde));
     const std::string& feiertag = karte_.feiertag[size_t(tag)];
     if (!feiertag.empty())
         t += " (" + cp1252zuqstring(feiertag) + ")";
-    if (z.ortszeit == Tortszeit::fehlt)
-        return t + QString::fromUtf8(": keine Zeit der Uhr, sie springt um eine Stunde vor");
-    t += ": " + (z.kosten ? dmtext(*z.kosten) : QString::fromUtf8("keine Kosten"));
-    if (z.ortszeit == Tortszeit::zweimal)
-        t += QString::fromUtf8(", zweimal an diesem Tag");
-    if (karte_.billigst(tag, halbstunde))
-        t += QString::fromUtf8(", am billigsten");
-    if (jetzt_ && *jetzt_ == Tplatz{tag, halbstunde})
-        t += QString::fromUtf8(", jetzt");
-    return t;
+    return t + ": " + inhalt(tag, halbstunde, false);
 }
 
 QString Tkartenfeld::sprechtext(int tag, int halbstunde) const
 {
+    return inhalt(tag, halbstunde, true);
+}
+
+QString Tkartenfeld::inhalt(int tag, int halbstunde, bool fuersohr) const
+{
     const Tkartenzelle& z = karte_.zellen[size_t(tag)][size_t(halbstunde)];
     if (z.ortszeit == Tortszeit::fehlt)
         return QString::fromUtf8("keine Zeit der Uhr, sie springt um eine Stunde vor");
-    QString t = z.kosten ? sprechbetrag(QString::fromStdString(betragtext(*z.kosten))) : QString::fromUtf8("keine Kosten");
+    QString t = QString::fromUtf8("keine Kosten");
+    if (z.kosten)
+        t = fuersohr ? sprechbetrag(QString::fromStdString(betragtext(*z.kosten))) : dmtext(*z.kosten);
     if (z.ortszeit == Tortszeit::zweimal)
         t += QString::fromUtf8(", zweimal an diesem Tag");
     if (karte_.billigst(tag, halbstunde))

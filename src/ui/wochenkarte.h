@@ -72,6 +72,8 @@ protected:
 
 private:
     std::vector<Tbetrag> legendenbetraege() const;
+    // What a cell holds, with its amount for the eye (a point) or for the ear (a comma).
+    QString inhalt(int tag, int halbstunde, bool fuersohr) const;
     static QColor skalafarbe(double t);  // 0 the cheapest, 1 the dearest
     Tkostenkarte karte_;
     std::vector<Tbetrag> betraege_;  // the map's distinct amounts, ascending

@@ -243,19 +243,13 @@ protected:
 // A drop-down list without an edit field: named by its label (through the relation), its
 // current text its name, its value and its text, which is what a screen reader reads as
 // the value; the popup list is its child.
-class Tlistenzugang : public QAccessibleWidget, public QAccessibleTextInterface, public Teigenerzugang {
+class Tlistenzugang : public Ttextzugang {
 public:
-    explicit Tlistenzugang(QComboBox* liste) : QAccessibleWidget(liste, QAccessible::ComboBox) {}
+    explicit Tlistenzugang(QComboBox* liste) : Ttextzugang(liste, QAccessible::ComboBox) {}
 
     QComboBox* liste() const { return static_cast<QComboBox*>(widget()); }
-    QString inhalt() const { return liste()->currentText(); }
+    QString inhalt() const override { return liste()->currentText(); }
 
-    void* interface_cast(QAccessible::InterfaceType art) override
-    {
-        if (art == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(art);
-    }
     int childCount() const override { return liste()->view() ? 1 : 0; }
     QAccessibleInterface* child(int i) const override
     {
@@ -289,26 +283,6 @@ public:
         else
             QAccessibleWidget::doAction(aktion);
     }
-
-    using QAccessibleWidget::text;
-    QString text(int anfang, int ende) const override { return inhalt().mid(anfang, ende - anfang); }
-    int characterCount() const override { return static_cast<int>(inhalt().size()); }
-    void selection(int, int* anfang, int* ende) const override { *anfang = *ende = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* anfang, int* ende) const override
-    {
-        *anfang = 0;
-        *ende = characterCount();
-        return {};
-    }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
 };
 
 // The unit gauge: its value in per cent of the unit gone.
@@ -353,26 +327,93 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 };
 
+// The cells of a table, made when first asked for and kept until the table goes.
+template <class Schluessel>
+class Tzellenlager {
+public:
+    Tzellenlager() = default;
+    Tzellenlager(const Tzellenlager&) = delete;
+    Tzellenlager& operator=(const Tzellenlager&) = delete;
+    ~Tzellenlager()
+    {
+        for (const auto& [schluessel, id] : ids_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    template <class Machen>
+    QAccessibleInterface* holen(const Schluessel& schluessel, Machen machen) const
+    {
+        if (const auto i = ids_.find(schluessel); i != ids_.end())
+            if (QAccessibleInterface* da = QAccessible::accessibleInterface(i->second))
+                return da;  // unless someone who asked for it deleted it
+        QAccessibleInterface* neu = machen();
+        ids_[schluessel] = QAccessible::registerAccessibleInterface(neu);
+        return neu;
+    }
+    const Schluessel* finden(const QAccessibleInterface* zelle) const
+    {
+        for (const auto& [schluessel, id] : ids_)
+            if (QAccessible::accessibleInterface(id) == zelle)
+                return &schluessel;
+        return nullptr;
+    }
+
+private:
+    mutable std::map<Schluessel, QAccessible::Id> ids_;
+};
+
+// A table whose cursor stands on one cell: no row or column is chosen as a whole, and its
+// cells follow its widget without being told of a change of the model.
+class Tzellenlesetabelle : public QAccessibleTableInterface {
+public:
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+};
+
+// A cell of a table that the table's widget owns: no object of its own, no children, one
+// row and one column.
+class Tzellenzugang : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    explicit Tzellenzugang(QWidget* tabelle) : tabelle_(tabelle) {}
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return tabelle_ ? tabelle_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(tabelle_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+protected:
+    QPointer<QWidget> tabelle_;
+};
+
 // A cell of a widget's own table, or the header of its row or its column. Cells have no
 // object of their own; the table owns them.
-class Ttabellenzelle : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class Ttabellenzelle : public Tzellenzugang {
 public:
     enum class Art { zelle, spaltenkopf, zeilenkopf };
     Ttabellenzelle(QWidget* widget, Art art, int zeile, int spalte)
-        : widget_(widget), art_(art), zeile_(zeile), spalte_(spalte)
+        : Tzellenzugang(widget), widget_(widget), art_(art), zeile_(zeile), spalte_(spalte)
     {
     }
 
     const Tzellenquelle* quelle() const { return dynamic_cast<const Tzellenquelle*>(widget_.data()); }
     bool isValid() const override { return quelle(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return widget_ ? widget_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(widget_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
     QAccessible::Role role() const override
     {
         switch (art_) {
@@ -428,13 +469,10 @@ public:
     }
 
     bool isSelected() const override { return state().selected; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
     int columnIndex() const override { return spalte_; }
     int rowIndex() const override { return zeile_; }
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;
-    QAccessibleInterface* table() const override { return parent(); }
 
 private:
     QPointer<QWidget> widget_;
@@ -444,27 +482,17 @@ private:
 };
 
 // A widget's own table: its cells as children, row by row, with headers of their own.
-class Tzellentabelle : public QAccessibleWidget, public QAccessibleTableInterface, public Teigenerzugang {
+class Tzellentabelle : public QAccessibleWidget, public Tzellenlesetabelle, public Teigenerzugang {
 public:
     Tzellentabelle(QWidget* widget, const Tzellenquelle* quelle)
         : QAccessibleWidget(widget, QAccessible::Table), quelle_(quelle)
     {
     }
-    ~Tzellentabelle() override
-    {
-        for (const auto& [platz, id] : zellen_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     QAccessibleInterface* zelle(Ttabellenzelle::Art art, int zeile, int spalte) const
     {
-        const auto schluessel = std::make_tuple(static_cast<int>(art), zeile, spalte);
-        if (const auto i = zellen_.find(schluessel); i != zellen_.end())
-            if (QAccessibleInterface* da = QAccessible::accessibleInterface(i->second))
-                return da;  // unless someone who asked for it deleted it
-        auto* neu = new Ttabellenzelle(widget(), art, zeile, spalte);
-        zellen_[schluessel] = QAccessible::registerAccessibleInterface(neu);
-        return neu;
+        return zellen_.holen(std::make_tuple(static_cast<int>(art), zeile, spalte),
+                             [&] { return new Ttabellenzelle(widget(), art, zeile, spalte); });
     }
 
     void* interface_cast(QAccessible::InterfaceType art) override
@@ -499,8 +527,6 @@ public:
         return cellAt(quelle_->aktuellezelle().y(), quelle_->aktuellezelle().x());
     }
 
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int zeile, int spalte) const override
     {
         if (zeile < 0 || zeile >= rowCount() || spalte < 0 || spalte >= columnCount())
@@ -512,25 +538,14 @@ public:
     QString columnDescription(int spalte) const override { return quelle_->spaltenkopf(spalte); }
     QString rowDescription(int zeile) const override { return quelle_->zeilenkopf(zeile); }
     int selectedCellCount() const override { return 1; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override
     {
         return {cellAt(quelle_->aktuellezelle().y(), quelle_->aktuellezelle().x())};
     }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
     const Tzellenquelle* quelle_;
-    mutable std::map<std::tuple<int, int, int>, QAccessible::Id> zellen_;
+    Tzellenlager<std::tuple<int, int, int>> zellen_;
 };
 
 QList<QAccessibleInterface*> Ttabellenzelle::columnHeaderCells() const
@@ -550,9 +565,12 @@ QList<QAccessibleInterface*> Ttabellenzelle::rowHeaderCells() const
 // children are those items in the grid's own order (the view's focus events count so),
 // but as a table it has a row per band and a column per zone after the band's own column,
 // so that a row read whole starts with its band; the zones' row is its header.
-class Tgitterzelle : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class Tgitterzelle : public Tzellenzugang {
 public:
-    Tgitterzelle(QTableWidget* gitter, int zeile, int spalte) : gitter_(gitter), zeile_(zeile), spalte_(spalte) {}
+    Tgitterzelle(QTableWidget* gitter, int zeile, int spalte)
+        : Tzellenzugang(gitter), gitter_(gitter), zeile_(zeile), spalte_(spalte)
+    {
+    }
 
     static constexpr int kopfzeilen = 1;  // the zones
     static constexpr int kennspalte = 1;  // the marker, a part of the band's header
@@ -560,14 +578,6 @@ public:
 
     QTableWidgetItem* item() const { return gitter_ ? gitter_->item(zeile_, spalte_) : nullptr; }
     bool isValid() const override { return item(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return gitter_ ? gitter_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(gitter_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
     QAccessible::Role role() const override
     {
         if (zeile_ < kopfzeilen)
@@ -613,13 +623,10 @@ public:
     }
 
     bool isSelected() const override { return state().selected; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
     int columnIndex() const override { return spalte_ == 0 ? 0 : spalte_ - kennspalte; }
     int rowIndex() const override { return zeile_ - kopfzeilen; }
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;
-    QAccessibleInterface* table() const override { return parent(); }
 
 private:
     QPointer<QTableWidget> gitter_;
@@ -627,14 +634,9 @@ private:
     int spalte_;
 };
 
-class Tgittertabelle : public QAccessibleWidget, public QAccessibleTableInterface, public Teigenerzugang {
+class Tgittertabelle : public QAccessibleWidget, public Tzellenlesetabelle, public Teigenerzugang {
 public:
     explicit Tgittertabelle(QTableWidget* gitter) : QAccessibleWidget(gitter, QAccessible::Table) {}
-    ~Tgittertabelle() override
-    {
-        for (const auto& [platz, id] : zellen_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
 
     QTableWidget* gitter() const { return static_cast<QTableWidget*>(widget()); }
     // The item of the grid's row and column.
@@ -642,13 +644,7 @@ public:
     {
         if (zeile < 0 || zeile >= gitter()->rowCount() || spalte < 0 || spalte >= gitter()->columnCount())
             return nullptr;
-        const auto schluessel = std::make_pair(zeile, spalte);
-        if (const auto i = zellen_.find(schluessel); i != zellen_.end())
-            if (QAccessibleInterface* da = QAccessible::accessibleInterface(i->second))
-                return da;  // unless someone who asked for it deleted it
-        auto* neu = new Tgitterzelle(gitter(), zeile, spalte);
-        zellen_[schluessel] = QAccessible::registerAccessibleInterface(neu);
-        return neu;
+        return zellen_.holen(std::make_pair(zeile, spalte), [&] { return new Tgitterzelle(gitter(), zeile, spalte); });
     }
 
     void* interface_cast(QAccessible::InterfaceType art) override
@@ -665,10 +661,8 @@ public:
     }
     int indexOfChild(const QAccessibleInterface* kind) const override
     {
-        for (const auto& [platz, id] : zellen_)
-            if (QAccessible::accessibleInterface(id) == kind)
-                return platz.first * gitter()->columnCount() + platz.second;
-        return -1;
+        const std::pair<int, int>* platz = zellen_.finden(kind);
+        return platz ? platz->first * gitter()->columnCount() + platz->second : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -681,8 +675,6 @@ public:
         return gitter()->hasFocus() ? zelle(gitter()->currentRow(), gitter()->currentColumn()) : nullptr;
     }
 
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int zeile, int spalte) const override
     {
         if (zeile < 0 || spalte < 0 || spalte >= columnCount())
@@ -702,8 +694,6 @@ public:
         return band ? band->text(QAccessible::Name) : QString();
     }
     int selectedCellCount() const override { return selectedCells().size(); }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
     QList<QAccessibleInterface*> selectedCells() const override
     {
         QList<QAccessibleInterface*> gewaehlt;
@@ -711,18 +701,9 @@ public:
             gewaehlt << zelle(i->row(), i->column());
         return gewaehlt;
     }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
 private:
-    mutable std::map<std::pair<int, int>, QAccessible::Id> zellen_;
+    Tzellenlager<std::pair<int, int>> zellen_;
 };
 
 QList<QAccessibleInterface*> Tgitterzelle::columnHeaderCells() const
