@@ -805,6 +805,31 @@ T* kind(QWidget* form, const char* name)
     return form->findChild<T*>(QLatin1String(name));
 }
 
+// Frames a field's background in the colour of the focus while the field has the focus.
+class Tfokusrahmen : public QObject {
+public:
+    Tfokusrahmen(QWidget* feld, QWidget* grund) : QObject(feld), grund_(grund), ohne_(grund->styleSheet())
+    {
+        feld->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ereignis) override
+    {
+        if (ereignis->type() == QEvent::FocusIn || ereignis->type() == QEvent::FocusOut) {
+            const QString farbe = grund_->palette().color(QPalette::Highlight).name();
+            grund_->setStyleSheet(ereignis->type() == QEvent::FocusIn
+                                      ? QStringLiteral("background: white; border: 2px solid %1;").arg(farbe)
+                                      : ohne_);
+        }
+        return false;
+    }
+
+private:
+    QWidget* grund_;
+    QString ohne_;
+};
+
 // Tells assistive tools the cost when its text changes, and only then: once per unit.
 class Tkostenmelder : public QObject {
 public:
@@ -1244,9 +1269,10 @@ void tarifformzugang(QWidget* form)
 
     if (auto* kosten = kind<QLabel>(form, "kostenfeld")) {
         kosten->setAccessibleName(QStringLiteral("Kosten"));
-        // A stop of the Tab order, so the keyboard reaches the cost; its focus is framed.
+        // A stop of the Tab order, so the keyboard reaches the cost; its white field shows the focus.
         kosten->setFocusPolicy(Qt::StrongFocus);
-        kosten->setStyleSheet(QStringLiteral("QLabel { %1 } QLabel:focus { border: 1px dotted black; }").arg(kosten->styleSheet()));
+        if (auto* grund = kind<QWidget>(form, "kostengrund"))
+            new Tfokusrahmen(kosten, grund);
         zugangsetzen(kosten, artkosten);
         if (auto* dauer = kind<QWidget>(form, "dauer"))
             if (auto* start = kind<QWidget>(form, "Start")) {
