@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QRegularExpression>
@@ -765,6 +767,40 @@ void brueckenwarnungen(QLoggingCategory* kategorie)
         kategorie->setEnabled(QtWarningMsg, false);
 }
 
+// A line edit reached by Tab selects its text in its focus handler, before Qt tells
+// assistive tools of the focus; Orca takes the selection's caret event for a silent move
+// of the focus, and the field is not read. While a screen reader listens, the field's
+// focus handler runs just after: the focus is told first, then the selection.
+class Tfokusvorlauf : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override
+    {
+        if (ereignis->type() != QEvent::FocusIn || weiter_ || !QAccessible::isActive())
+            return false;
+        auto* feld = qobject_cast<QLineEdit*>(objekt);
+        // The edit of a spin box or a list is reached through its owner, which tells the focus.
+        if (!feld || qobject_cast<QAbstractSpinBox*>(feld->parent()) || qobject_cast<QComboBox*>(feld->parent()))
+            return false;
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(ereignis)->reason();
+        QPointer<QLineEdit> ziel = feld;
+        QTimer::singleShot(0, this, [this, ziel, grund] {
+            if (!ziel || !ziel->hasFocus())
+                return;  // the focus has moved on meanwhile
+            QFocusEvent nachher(QEvent::FocusIn, grund);
+            weiter_ = true;
+            QCoreApplication::sendEvent(ziel, &nachher);
+            weiter_ = false;
+        });
+        return true;
+    }
+
+private:
+    bool weiter_ = false;
+};
+
 // Installed once the application has installed Qt's own widget factory: the factory
 // installed last is asked first, also for the line edits and lists of Qt's own dialogs.
 void fabrikeinrichten()
@@ -774,6 +810,7 @@ void fabrikeinrichten()
         eingerichtet = true;
         QAccessible::installFactory(&fabrik);
         vorigerfilter = QLoggingCategory::installFilter(&brueckenwarnungen);
+        QCoreApplication::instance()->installEventFilter(new Tfokusvorlauf(QCoreApplication::instance()));
         // Interfaces that Qt made before for controls that get ours are made anew.
         for (QWidget* w : QApplication::allWidgets()) {
             if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))

@@ -591,6 +591,39 @@ TEST_F(Zugang, EveryLineEditReadsItsWholeTextAndHiddenOnesSendNoTextEvents)
     EXPECT_NE(zugang(&geheim)->textInterface()->text(0, 3), "abc");
 }
 
+// Orca takes a caret event before the focus for a silent move of the focus: a field reached
+// by Tab is told first, then its text is selected.
+TEST_F(Zugang, AFieldReachedByTabIsToldBeforeItsTextIsSelected)
+{
+    bauen();
+    nedittarif->show();
+    QApplication::setActiveWindow(nedittarif);
+    auto* nummer = editorfeld(nedittarif, "etelefonnummer");
+    auto* bemerkung = editorfeld(nedittarif, "ebemerkung");
+    bemerkung->setText("Oma");
+    nummer->setFocus();
+    QCoreApplication::processEvents();
+    ereignisse().clear();
+    QTest::keyClick(nummer, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), bemerkung);
+    EXPECT_EQ(bemerkung->selectedText(), "Oma") << "Tab still selects the text";
+    QAccessibleInterface* feld = zugang(bemerkung);
+    long fokus = -1, auswahl = -1;
+    for (size_t i = 0; i < ereignisse().size(); ++i) {
+        const Tereignis& e = ereignisse()[i];
+        if (e.ziel != feld)
+            continue;
+        if (e.art == QAccessible::Focus && fokus < 0)
+            fokus = long(i);
+        if ((e.art == QAccessible::TextSelectionChanged || e.art == QAccessible::TextCaretMoved) && auswahl < 0)
+            auswahl = long(i);
+    }
+    ASSERT_GE(fokus, 0);
+    ASSERT_GE(auswahl, 0);
+    EXPECT_LT(fokus, auswahl);
+}
+
 // Every drop-down list says what it is by its label and its current text as its value.
 TEST_F(Zugang, DropDownListsSayTheirLabelAndTheirCurrentText)
 {
