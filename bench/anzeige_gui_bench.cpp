@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 
 #include "stelluhr.h"
 #include "testpfade.h"
@@ -21,57 +22,68 @@
 
 namespace {
 
-void BM_anzeigeaktualisieren_24h(benchmark::State& state)
-{
+// The main window on a stepped clock at Monday 4 March 1996, 10:00, its timer stopped.
+struct Tmeter {
     QTemporaryDir verzeichnis;
-    Tstelluhr uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+    Tstelluhr uhr{Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}};
     Ttonaufnahme ton;
     Tkontext kontext;
-    kontext.uhr = &uhr;
-    kontext.ton = &ton;
-    kontext.pfade = testpfade(verzeichnis.path().toStdString());
-    Ttarifform form(kontext);
-    form.zeitgeberuhr()->stop();
-    form.show();
+    std::unique_ptr<Ttarifform> form;
 
+    Tmeter()
+    {
+        kontext.uhr = &uhr;
+        kontext.ton = &ton;
+        kontext.pfade = testpfade(verzeichnis.path().toStdString());
+        form = std::make_unique<Ttarifform>(kontext);
+        form->zeitgeberuhr()->stop();
+        form->show();
+    }
+    void messen(benchmark::State& state)
+    {
+        for (auto _ : state)
+            form->anzeigeaktualisieren();
+        state.SetLabel("cost " + form->gespraech().kostentext() + " DM");
+    }
+};
+
+void BM_anzeigeaktualisieren_24h(benchmark::State& state)
+{
+    Tmeter m;
     Tbucheintrag eintrag;
     eintrag.setznummer("0190 8");
     Tnummertarif tarif;
     telekomtarif(tarif, 11);
     eintrag.setztarif(tarif);
-    form.telefonbuch().eintraganhaengen(eintrag);
-    form.listefuellen();
-    auto* liste = form.findChild<QComboBox*>("Telefonnummer");
-    liste->setCurrentIndex(form.listenindex("0190 8"));
-    form.TelefonnummerChange();
-    form.StartClick();
-    uhr.vorstellensekunden(24 * 3600 - 1);
-
-    for (auto _ : state)
-        form.anzeigeaktualisieren();
-    state.SetLabel("cost " + form.gespraech().kostentext() + " DM");
+    m.form->telefonbuch().eintraganhaengen(eintrag);
+    m.form->listefuellen();
+    auto* liste = m.form->findChild<QComboBox*>("Telefonnummer");
+    liste->setCurrentIndex(m.form->listenindex("0190 8"));
+    m.form->TelefonnummerChange();
+    m.form->StartClick();
+    m.uhr.vorstellensekunden(24 * 3600 - 1);
+    m.messen(state);
 }
 BENCHMARK(BM_anzeigeaktualisieren_24h)->Unit(benchmark::kMicrosecond);
+
+// The same day-long call charged by the grid: the zone's band walk over every band of the day.
+void BM_anzeigeaktualisieren_zone24h(benchmark::State& state)
+{
+    Tmeter m;
+    m.form->findChild<QTableWidget*>("tarife")->setCurrentCell(4, 7);  // R200, Vormittag
+    m.form->StartClick();
+    m.uhr.vorstellensekunden(24 * 3600 - 1);
+    m.messen(state);
+}
+BENCHMARK(BM_anzeigeaktualisieren_zone24h)->Unit(benchmark::kMicrosecond);
 
 // A refresh whose texts did not change: a typed duration, a grid cell chosen, no call.
 void BM_anzeigeaktualisieren_unveraendert(benchmark::State& state)
 {
-    QTemporaryDir verzeichnis;
-    Tstelluhr uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
-    Ttonaufnahme ton;
-    Tkontext kontext;
-    kontext.uhr = &uhr;
-    kontext.ton = &ton;
-    kontext.pfade = testpfade(verzeichnis.path().toStdString());
-    Ttarifform form(kontext);
-    form.zeitgeberuhr()->stop();
-    form.show();
-    auto* gitter = form.findChild<QTableWidget*>("tarife");
-    gitter->setCurrentCell(3, 5);
-    form.findChild<QLineEdit*>("dauer")->setText("5:30");
-    for (auto _ : state)
-        form.anzeigeaktualisieren();
-    state.SetLabel("cost " + form.gespraech().kostentext() + " DM");
+    Tmeter m;
+    m.form->findChild<QTableWidget*>("tarife")->setCurrentCell(3, 5);
+    m.form->findChild<QLineEdit*>("dauer")->setText("5:30");
+    m.messen(state);
 }
 BENCHMARK(BM_anzeigeaktualisieren_unveraendert)->Unit(benchmark::kMicrosecond);
 

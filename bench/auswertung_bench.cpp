@@ -44,7 +44,8 @@ void jahrausinhalten(benchmark::State& state)
 }
 BENCHMARK(jahrausinhalten)->Unit(benchmark::kMillisecond);
 
-// As the analysis window does it: list the folder, read each file, parse, sum.
+// As the analysis window does it on its thread: list the folder, then read, parse and
+// sum each file in pieces, telling how far it is.
 void jahrausdateien(benchmark::State& state)
 {
     std::string muster = (std::filesystem::temp_directory_path() / "auswertungXXXXXX").string();
@@ -56,13 +57,15 @@ void jahrausdateien(benchmark::State& state)
     for (int m = 1; m <= 12; ++m)
         std::ofstream(verzeichnis / monatsdatei({1996, m, 1, 0, 0, 0, 0}), std::ios::binary) << monatsinhalt(m);
     for (auto _ : state) {
-        std::vector<Tmonatsinhalt> monate;
-        for (const Tmonat& m : monatelisten(verzeichnis, 1996))
-            if (m.jahr == 1996)
-                monate.push_back({m.monat, monatsdatenlesen(monatsdateilesen(m.datei).inhalt)});
-        Tjahresauswertung w = jahrauswerten(1996, monate, {1996, 12, 10, 12, 0, 0, 0});
+        std::vector<std::filesystem::path> nichtgelesen;
+        int zuletzt = 0;
+        const auto w = jahrauswerten(1996, monatelisten(verzeichnis, 1996), {1996, 12, 10, 12, 0, 0, 0}, nichtgelesen,
+                                     [&zuletzt](int promille) {
+                                         zuletzt = promille;
+                                         return true;
+                                     });
         benchmark::DoNotOptimize(w);
-        if (w.gesamt.anrufe != 120000)
+        if (!w || w->gesamt.anrufe != 120000 || zuletzt != 1000)
             state.SkipWithError("not every line was read");
     }
     std::filesystem::remove_all(verzeichnis);

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tariff/nummertarif.h"
+#include "tariff/tarif.h"
 #include "tariff/telekomtarif.h"
 #include "util/kalender.h"
 
@@ -36,5 +37,16 @@ void NummerkostenHundertstelWechselpreis(benchmark::State& state) {
     state.counters["einheiten"] = double(dauer);
 }
 BENCHMARK(NummerkostenHundertstelWechselpreis)->Arg(48 * 3600)->Unit(benchmark::kMicrosecond);
+
+// A call charged by a zone walks the bands in force, row by row of the schedule.
+void KostenZone(benchmark::State& state) {
+    const Ttarif tarif = Tzonentarif{Ttarifzone::r200};
+    const Tdauer dauer = Tdauer::sekunden(state.range(0));
+    for (auto _ : state) {
+        Tkosten k = kosten(tarif, {montag, 10 * 3600}, dauer);
+        benchmark::DoNotOptimize(k);
+    }
+}
+BENCHMARK(KostenZone)->Arg(300)->Arg(3600)->Arg(86400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // walks every entry of the phone book.
 #include <benchmark/benchmark.h>
 
-#include "tariff/tariftabellen.h"
+#include "tariff/tarif.h"
 #include "tariff/telekomtarif.h"
 #include "woche/wochenkarte.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr Tagnummer montag = 144699;  // Monday, 4 March 1996
 
-Tziel eintrag(int vorgabe)
+Twahltarif eintrag(int vorgabe)
 {
     Tbucheintrag e;
     Tnummertarif t;
@@ -19,11 +19,16 @@ Tziel eintrag(int vorgabe)
     return eintragsziel(e);
 }
 
+Tdauer minuten(int64_t m)
+{
+    return Tdauer::sekunden(m * 60);
+}
+
 void KarteZone(benchmark::State& state)
 {
-    const Tziel ziel = zonenziel(zonefern);
+    const Ttarif ziel = Tzonentarif{Ttarifzone::fern};
     for (auto _ : state) {
-        Tkostenkarte k = kartenberechnen(ziel, double(state.range(0)), montag);
+        Tkostenkarte k = kartenberechnen(ziel, minuten(state.range(0)), montag);
         benchmark::DoNotOptimize(k);
     }
 }
@@ -31,9 +36,9 @@ BENCHMARK(KarteZone)->Arg(5)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 void KarteEintrag(benchmark::State& state)
 {
-    const Tziel ziel = eintrag(4);  // Fern: units of 11.5 s by day
+    const Ttarif ziel = eintrag(4).tarif;  // Fern: units of 11.5 s by day
     for (auto _ : state) {
-        Tkostenkarte k = kartenberechnen(ziel, double(state.range(0)), montag);
+        Tkostenkarte k = kartenberechnen(ziel, minuten(state.range(0)), montag);
         benchmark::DoNotOptimize(k);
     }
 }
@@ -41,14 +46,14 @@ BENCHMARK(KarteEintrag)->Arg(5)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 void Rangliste500(benchmark::State& state)
 {
-    std::vector<Tziel> ziele;
+    std::vector<Twahltarif> ziele;
     for (int i = 0; i < 500; ++i)
         ziele.push_back(eintrag(1 + i % 15));
-    for (int zone = 1; zone <= zonenzahl; ++zone)
-        ziele.push_back(zonenziel(zone));
+    for (Twahltarif& z : zonentarife())
+        ziele.push_back(z);
     const Tzeitpunkt moment{1996, 3, 4, 10, 0, 0, 0};
     for (auto _ : state) {
-        std::vector<Trang> r = rangliste(ziele, double(state.range(0)), moment);
+        Trangliste r = rangliste(ziele, minuten(state.range(0)), moment);
         benchmark::DoNotOptimize(r);
     }
 }

@@ -8,7 +8,7 @@
 #include "calllog/export.h"
 #include "calllog/monatsdaten.h"
 #include "calllog/vergleich.h"
-#include "tariff/tariftabellen.h"
+#include "tariff/tarif.h"
 #include "tariff/telekomtarif.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
@@ -43,11 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, size_t groesse)
     const Tjahresauswertung w = jahrauswerten(1996, {{3, d}}, {1996, 3, 15, 12, 0, 0, 0});
     if (w.gesamt.anrufe != static_cast<int>(d.anrufe.size()))
         __builtin_trap();
-    Tvergleichstarif nah;
-    nah.zone = zonenah;
-    Tvergleichstarif r50;
-    r50.eingebaut = false;
-    telekomtarif(r50.tarif, 2);
+    const Ttarif nah = Tzonentarif{Ttarifzone::nah};
+    Tnummertarif r50;
+    telekomtarif(r50, 2);
     if (vergleichen(d, nah).neu.size() != d.anrufe.size() || vergleichen(d, r50).neu.size() != d.anrufe.size())
         __builtin_trap();
     if (csvexport(d.anrufe).rfind("\xEF\xBB\xBF", 0) != 0)

@@ -17,10 +17,12 @@ pakete=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 qt6-translations-l10n
   xvfb xdotool imagemagick x11-utils
-  qt6-base-private-dev dbus at-spi2-core python3-pyatspi orca speech-dispatcher locales
+  qt6-base-private-dev dbus at-spi2-core python3-pyatspi python3-dbusmock
+  pulseaudio pulseaudio-utils orca speech-dispatcher locales
   clang libclang-rt-14-dev
   desktop-file-utils librsvg2-bin
   dpkg-dev lintian appstream gzip
+  faketime
 )
 
 fehlend=()

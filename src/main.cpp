@@ -29,6 +29,7 @@
 #include "modem/traegerwaechter.h"
 #include "platform/instanzsperre.h"
 #include "platform/kontext.h"
+#include "platform/mitteilung.h"
 #include "platform/pfade.h"
 #include "platform/modulton.h"
 
@@ -72,34 +73,37 @@ int ausgeben(const Tauftragsergebnis& e)
 // The jobs without a window: no QApplication, so no display is needed.
 int auftragausfuehren(const Tbefehl& befehl)
 {
-    switch (befehl.auftrag) {
-    case Tauftrag::hilfe:
+    if (befehl.auftrag == Tauftrag::hilfe)
         return ausgeben(hilfeauftrag());
-    case Tauftrag::version:
+    if (befehl.auftrag == Tauftrag::version)
         return ausgeben(versionsauftrag(KOSTO_VERSION));
+    const auto gefunden = auftragspfade(befehl);
+    if (const auto* fehler = std::get_if<Tauftragsergebnis>(&gefunden))
+        return ausgeben(*fehler);
+    const Tprogrammpfade& pfade = std::get<Tprogrammpfade>(gefunden);
+    switch (befehl.auftrag) {
     case Tauftrag::kosten: {
         Tsystemuhr uhr;
-        return ausgeben(kostenauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt()));
+        return ausgeben(kostenauftrag(befehl, pfade, uhr.jetzt()));
     }
     case Tauftrag::woche:
     case Tauftrag::billigste: {
         Tsystemuhr uhr;
-        const Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner);
         return ausgeben(befehl.auftrag == Tauftrag::woche ? wochenauftrag(befehl, pfade, uhr.jetzt())
                                                           : billigsteauftrag(befehl, pfade, uhr.jetzt()));
     }
     case Tauftrag::exportieren: {
         Tsystemuhr uhr;
-        return ausgeben(exportauftrag(befehl, programmpfadeermitteln(befehl.datenordner), uhr.jetzt(),
+        return ausgeben(exportauftrag(befehl, pfade, uhr.jetzt(),
                                       [](std::string_view teil) { std::cout.write(teil.data(), static_cast<std::streamsize>(teil.size())); }));
     }
     case Tauftrag::start:
     case Tauftrag::stopp:
     case Tauftrag::status:
-    case Tauftrag::waehlen: {
-        const Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner);
+    case Tauftrag::waehlen:
         return ausgeben(fernauftrag(befehl, [&] { return meterstarten(pfade.programmdatei, befehl.datenordner); }));
-    }
+    case Tauftrag::hilfe:
+    case Tauftrag::version:
     case Tauftrag::fenster:
         break;
     }
@@ -180,6 +184,9 @@ int main(int argc, char** argv)
     kontext.drucker = [ordner = kontext.pfade.programmverzeichnis] { return zusatzfenster().druckflaeche(ordner); };
     kontext.ersteinstanz = sperre.ersteinstanz();
     kontext.instanzstufe = sperre.stufe();
+    // The desktop's notifications stand in for the tray's messages where no tray is.
+    Tmitteilung mitteilung;
+    kontext.mitteilung = &mitteilung;
 
     // The log viewer, the number editor and the modem dialog are made when first opened.
     Ttarifform tarifform(kontext);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calllog/auswertung.h"
+#include "calllog/monatsdaten.h"
 #include "calllog/protokoll.h"
 #include "remote/fernbefehl.h"
 #include "session/titel.h"
@@ -14,6 +15,9 @@
 namespace {
 
 const char* const keinordner = "Kein Ordner f\xC3\xBCr die Daten (weder HOME noch ein Heimatordner)";
+
+// How long the title says that a Start began the running call anew.
+constexpr int64_t neustarthinweis = 500;  // hundredths of a second
 
 // A cell that names a band and a zone that exist: the only cells that have a cost.
 bool zellemitpreis(Tzelle z)
@@ -44,14 +48,6 @@ std::string satzanfang(std::string text)
 
 }  // namespace
 
-std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund)
-{
-    std::string text = "Kann nicht nach " + datei.string() + " schreiben";
-    if (!grund.empty())
-        text += ": " + grund;
-    return text;
-}
-
 std::string waehlgeraet(const Tmodemwerte& werte)
 {
     return waehlgeraet(werte.modeman, werte.geraet);
@@ -75,7 +71,7 @@ Tanwendung::Tanwendung(Tanwendungsdienste dienste) : dienste_(std::move(dienste)
 {
     if (dienste_.seriell)
         waechter_ = std::make_unique<Tverbindungswaechter>(*dienste_.seriell, dienste_.quellen);
-    stand_.dauertext = einstellungen_.letztezeit;
+    dauersetzen(einstellungen_.letztezeit);
     stand_.lampesichtbar = dienste_.ersteinstanz;
     titelsetzen();
     listefuellen();
@@ -97,14 +93,14 @@ void Tanwendung::starten()
     stand_.ueberwachung = einstellungen_.ueberwachung;
     stand_.ton = einstellungen_.ton;
     stand_.traymeldung = einstellungen_.traymeldung;
-    stand_.dauertext = einstellungen_.letztezeit;
+    dauersetzen(einstellungen_.letztezeit);
 
     // The cell chosen last, or on a first run the City cell of the band in force now.
     Tzelle zelle = zellevonschluessel(einstellungen_.letztezelle);
     if (!zellemitpreis(zelle)) {
-        const Tzeitpunkt wand = jetzt().wand;
-        const Ttarifbaender b = tarifplan(wochenendtag(tagvon(wand)), static_cast<int16_t>(sekundevon(wand) / 60));
-        zelle = zellevon({b.neu96 ? static_cast<Ttarifzeit>(b.neu96) : zeitfreizeit, zonecity});
+        const Tbeginn jetztbeginn = beginnvon(jetzt().wand);
+        const auto band = bandinkraft(Ttarifzone::city, jetztbeginn.tag, jetztbeginn.sekunde);
+        zelle = zellevon({band.value_or(Ttarifzeit::freizeit), Ttarifzone::city});
     }
     stand_.zelle = zelle;
     // The entry chosen last, found again by the text the list showed for it.
@@ -114,11 +110,24 @@ void Tanwendung::starten()
 
 // ---------------------------------------------------------------- the choice
 
-std::optional<Tnummertarif> Tanwendung::gewaehltertarif() const
+std::optional<Ttarif> Tanwendung::gespraechstarif() const
 {
-    if (stand_.eintrag <= 0)
-        return std::nullopt;
-    return telefonbuch_.eintrag(stand_.eintrag).tarif();
+    if (stand_.eintrag > 0)
+        return telefonbuch_.eintrag(stand_.eintrag).tarif();
+    // A call charged by the grid follows the clock through the bands of the cell's zone.
+    if (const auto bz = bandzone(stand_.zelle))
+        return Tzonentarif{bz->zone};
+    return std::nullopt;
+}
+
+std::optional<Ttarif> Tanwendung::vorschautarif() const
+{
+    if (stand_.eintrag > 0)
+        return telefonbuch_.eintrag(stand_.eintrag).tarif();
+    // A typed duration costs what its cell shows: one band, fixed.
+    if (const auto bz = bandzone(stand_.zelle))
+        return *bz;
+    return std::nullopt;
 }
 
 void Tanwendung::zellewaehlen(Tzelle zelle)
@@ -131,10 +140,8 @@ void Tanwendung::zellewaehlen(Tzelle zelle)
         return;
     stand_.zelle = zelle;
     // A cell chosen is what counts: the entry gives way to it.
-    if (eintragweg) {
-        stand_.eintrag = 0;
-        gespraech_.eintragsetzen(std::nullopt);
-    }
+    stand_.eintrag = 0;
+    gespraech_.tarifsetzen(gespraechstarif());
     stand_.zelleaktiv = true;
     anzeigeaktualisieren();
 }
@@ -145,7 +152,7 @@ void Tanwendung::eintragwaehlen(int position)
         position = 0;
     stand_.eintrag = position;
     stand_.zelleaktiv = position == 0;
-    gespraech_.eintragsetzen(gewaehltertarif());
+    gespraech_.tarifsetzen(gespraechstarif());
     anzeigeaktualisieren();
 }
 
@@ -153,7 +160,7 @@ void Tanwendung::dauertippen(const std::string& text)
 {
     if (text == stand_.dauertext)
         return;
-    stand_.dauertext = text;
+    dauersetzen(text);
     anzeigeaktualisieren();
 }
 
@@ -168,14 +175,57 @@ void Tanwendung::minimiertsetzen(bool minimiert)
     minimiert_ = minimiert;
 }
 
-void Tanwendung::grenzesetzen(double dm)
+void Tanwendung::grenzesetzen(const std::string& text)
 {
-    einstellungen_.monatsgrenze = betragtext(Tbetrag::ausdm(std::max(dm, 0.0)));
+    einstellungen_.monatsgrenze = betragtext(std::max(Tbetrag::ausdm(textzubetrag(text)), Tbetrag{}));
+    titelsetzen();
 }
 
-double Tanwendung::grenze() const
+std::string Tanwendung::speicherordner(const std::string& art) const
 {
-    return textzubetrag(einstellungen_.monatsgrenze);
+    const Teinstellungen& e = einstellungen_;
+    return art == "csv" ? e.ordnercsv : art == "html" ? e.ordnerhtml : art == "pdf" ? e.ordnerpdf
+                                     : art == "png" ? e.ordnerpng : std::string();
+}
+
+void Tanwendung::speicherordnersetzen(const std::string& art, const std::string& ordner)
+{
+    Teinstellungen& e = einstellungen_;
+    std::string* feld = art == "csv" ? &e.ordnercsv : art == "html" ? &e.ordnerhtml : art == "pdf" ? &e.ordnerpdf
+                                     : art == "png" ? &e.ordnerpng : nullptr;
+    if (feld)
+        *feld = ordner;
+}
+
+Tbetrag Tanwendung::grenze() const
+{
+    // A hand-edited WIN.INI may hold the comma.
+    return Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze));
+}
+
+std::string Tanwendung::grenzmeldung(Tbetrag gesamt) const
+{
+    return "Die Kosten dieses Monats (" + betragtext(gesamt) + " DM) haben die Grenze von " + betragtext(grenze()) +
+           " DM \xC3\xBC" "berschritten.";
+}
+
+void Tanwendung::grenzepruefen(const Tmoment& moment)
+{
+    // Only a call that the log will take adds to the month.
+    if (!gespraech_.laeuft() || grenzegemeldet_ || !einstellungen_.protokoll || grenze() <= Tbetrag{} ||
+        dienste_.dateien.datenordner.empty())
+        return;
+    // The month's total is read at the start of the call, and again when the month changes
+    // during it.
+    if (summenmonat_ != std::pair(moment.wand.jahr, moment.wand.monat))
+        monatssummelesen();
+    // The cost as the log will take it, whether or not the window is refreshed meanwhile.
+    const std::optional<Tkosten> kosten = gespraech_.kosten(moment);
+    const Tbetrag gesamt = monatssumme_ + (kosten && kosten->betrag ? *kosten->betrag : Tbetrag{});
+    if (grenzeueberschritten(monatssumme_, gesamt, grenze())) {
+        grenzegemeldet_ = true;
+        melden(Tmeldung::Art::grenze, grenzmeldung(gesamt));
+    }
 }
 
 // ---------------------------------------------------------------- the display
@@ -185,12 +235,15 @@ void Tanwendung::anzeigeaktualisieren()
     if (minimiert_)
         return;
     const Tmoment moment = jetzt();
-    // A typed or stored text counts only as a duration; the clock's text during a call always is one.
-    const double minuten = stand_.dauerschreibgeschuetzt ? dauerlesen(stand_.dauertext)
-                                                         : dauerwert(stand_.dauertext).value_or(0);
-    const bool eintrag = stand_.eintrag > 0;
-    const Tanzeige& a = rechner_.berechnen(minuten, stand_.zelle, eintrag,
-                                           gespraech_.eintragskosten(moment, minuten), moment.wand);
+    // A running call under its tariff; else what the typed length would cost from now.
+    std::optional<Tkosten> k;
+    if (gespraech_.laeuft()) {
+        k = gespraech_.kosten(moment);
+        zellefolgen(k);
+    } else if (const auto t = vorschautarif()) {
+        k = kosten(*t, beginnvon(moment.wand), dauer_);
+    }
+    const Tanzeige& a = rechner_.berechnen(dauer_, k, moment.wand);
     stand_.anzeige = &a;
     if (a.zeiger)
         stand_.zeiger = a.zeiger;
@@ -204,22 +257,89 @@ void Tanwendung::anzeigeaktualisieren()
 
 void Tanwendung::titelsetzen()
 {
+    stand_.laeuft = gespraech_.laeuft();
+    stand_.stoppbar = stand_.laeuft || waehltgerade();
+    // A Start that began the call anew first, for a moment; then the dial-out's state; else
+    // the month's limit, told in the title once passed.
+    const Tbetrag grenze = this->grenze();
+    if (grenze > Tbetrag{}) {
+        const Tzeitpunkt wand = jetzt().wand;
+        if (summenmonat_ != std::pair(wand.jahr, wand.monat))
+            monatssummelesen();
+    }
+    stand_.grenzeueberschritten = grenze > Tbetrag{} && monatssumme_ > grenze;
+    if (neustartbis_ && (!gespraech_.laeuft() || dienste_.uhr->laufzeit() >= *neustartbis_))
+        neustartbis_.reset();
+    std::string zustand = neustartbis_ ? "neu gestartet" : "";
+    if (waehltgerade()) {
+        stand_.statuszeile = wahlstand();
+        if (zustand.empty())
+            zustand = stand_.statuszeile;
+    } else if (grenze > Tbetrag{}) {
+        stand_.statuszeile = "Monatsgrenze " + betragtext(grenze) + " DM" +
+                             (stand_.grenzeueberschritten ? " \xC3\xBC" "berschritten: " : ", ") + "bisher " +
+                             betragtext(monatssumme_) + " DM";
+        if (stand_.grenzeueberschritten && zustand.empty())
+            zustand = "Monatsgrenze \xC3\xBC" "berschritten";
+    } else {
+        stand_.statuszeile.clear();
+    }
     // While a call runs its time and cost stand in the title and the tray's tooltip.
     Ttiteltexte texte = titeltexte(dienste_.ersteinstanz, gespraech_.laeuft(), cp1252zuutf8(stand_.dauertext),
-                                   cp1252zuutf8(stand_.kostentext));
+                                   cp1252zuutf8(stand_.kostentext), zustand);
     stand_.titel = std::move(texte.fenster);
     stand_.traytipp = std::move(texte.tray);
+}
+
+void Tanwendung::zustandaktualisieren()
+{
+    titelsetzen();
+}
+
+std::string Tanwendung::wahlstand() const
+{
+    const std::string eintrag = stand_.eintrag > 0 ? cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).anzeigetext()) : "";
+    return wahlstandtext(eintrag, waehler_ ? waehler_->zustandstext() : std::string());
+}
+
+void Tanwendung::monatssummelesen()
+{
+    const Tzeitpunkt wand = jetzt().wand;
+    summenmonat_ = {wand.jahr, wand.monat};
+    monatssumme_ = {};
+    if (dienste_.dateien.datenordner.empty())
+        return;
+    const Tmonatslesung lesung = monatsdateilesen(dienste_.dateien.datenordner / monatsdatei(wand));
+    if (lesung.gelesen)
+        monatssumme_ = vorsummeausinhalt(lesung.inhalt);
 }
 
 void Tanwendung::dauerzeigen(const Tmoment& moment)
 {
     if (!gespraech_.laeuft())
         return;
-    std::string text = gespraech_.dauertext(moment);
+    const int32_t sekunden = gespraech_.dauersekunden(moment);
+    std::string text = ::dauertext(sekunden);
     if (text == stand_.dauertext)
         return;
     stand_.dauertext = std::move(text);
+    dauer_ = Tdauer::sekunden(sekunden);
     anzeigeaktualisieren();
+}
+
+void Tanwendung::dauersetzen(const std::string& text)
+{
+    // A typed or stored text counts only as a duration; the clock's text always is one.
+    stand_.dauertext = text;
+    dauer_ = dauerwert(text).value_or(Tdauer{});
+}
+
+void Tanwendung::zellefolgen(const std::optional<Tkosten>& k)
+{
+    // The cell of a call charged by a zone stands in the row of the band that charges it now.
+    const auto* zone = gespraech_.tarif() ? std::get_if<Tzonentarif>(&*gespraech_.tarif()) : nullptr;
+    if (zone && k && k->band)
+        stand_.zelle = zellevon({*k->band, zone->zone});
 }
 
 void Tanwendung::melden(Tmeldung::Art art, std::string text)
@@ -244,8 +364,18 @@ Tquellenwahl Tanwendung::quellenwahl() const
 
 void Tanwendung::start()
 {
-    gespraech_.starten(jetzt(), gewaehltertarif());
+    // A Start during a call begins it anew, and what ran before is not logged: said so.
+    const bool neu = gespraech_.laeuft();
+    const std::string davor = cp1252zuutf8(stand_.dauertext);
+    const std::string kosten = cp1252zuutf8(stand_.kostentext);
+    const Tmoment moment = jetzt();
+    gespraech_.starten(moment, gespraechstarif());
     anfangzeigen();
+    if (neu) {
+        neustartbis_ = moment.lauf + neustarthinweis;
+        melden(Tmeldung::Art::neustart, neustartmeldung(davor, kosten));
+        titelsetzen();
+    }
 }
 
 void Tanwendung::stopp()
@@ -255,6 +385,7 @@ void Tanwendung::stopp()
     const bool protokollieren = einstellungen_.protokoll;
     if (auto ende = gespraech_.stoppen(jetzt()))
         gespraechbeendet(std::move(*ende), protokollieren);
+    titelsetzen();
 }
 
 void Tanwendung::ticken()
@@ -264,7 +395,7 @@ void Tanwendung::ticken()
     const Tmoment moment = jetzt();
     // The log is decided before the stop, as at the user's Stop.
     const bool protokollieren = einstellungen_.protokoll;
-    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gewaehltertarif(), ende)) {
+    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gespraechstarif(), ende)) {
     case Tticken::gestartet:
         lampesetzen();
         anfangzeigen();
@@ -277,6 +408,8 @@ void Tanwendung::ticken()
         break;
     }
     dauerzeigen(moment);
+    grenzepruefen(moment);
+    titelsetzen();
 }
 
 void Tanwendung::lampesetzen()
@@ -293,19 +426,28 @@ void Tanwendung::anfangzeigen()
         waehler_->auflegen();
     melden(Tmeldung::Art::ton, "vfunk.wav");
     stand_.dauerschreibgeschuetzt = true;
+    neustartbis_.reset();
+    grenzegemeldet_ = false;
+    // Another meter may have logged a call since the total was read.
+    if (grenze() > Tbetrag{})
+        monatssummelesen();
+    // At Start the cell moves to the band in force in its zone.
+    zellefolgen(gespraech_.kosten(jetzt()));
     titelsetzen();
 }
 
 void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
 {
     stand_.dauerschreibgeschuetzt = false;
-    // The cost of the whole call, also one shorter than the next refresh, and its length
-    // by the one rounding that the log, the title, the tray and the status share.
-    ende.kostentext = gespraechskosten(ende.laenge, ende.start, stand_.zelle,
-                                       stand_.eintrag > 0 ? gespraech_.eintragstarif() : std::nullopt);
-    gespraech_.kostenmelden(ende.kostentext);
+    // The record holds the cost of the whole call, also of one shorter than the next
+    // refresh; its length goes by the one rounding that the log, the title, the tray and
+    // the status share.
+    const std::string kostentext = ende.kosten ? betragtext(*ende.kosten) : std::string();
+    gespraech_.kostenmelden(kostentext);
     stand_.kostentext = gespraech_.kostentext();
-    stand_.dauertext = ::dauertext(angezeigtesekunden(ende.laenge));
+    const int32_t sekunden = angezeigtesekunden(ende.laenge);
+    stand_.dauertext = ::dauertext(sekunden);
+    dauer_ = Tdauer::sekunden(sekunden);
     letztes_ = std::make_pair(stand_.dauertext, stand_.kostentext);
     titelsetzen();
     lampesetzen();
@@ -315,27 +457,35 @@ void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
     }
     if (einstellungen_.traymeldung)
         melden(Tmeldung::Art::gespraechsende, gespraechsendemeldung(cp1252zuutf8(stand_.dauertext),
-                                                                    cp1252zuutf8(ende.kostentext), protokollieren));
+                                                                    cp1252zuutf8(kostentext), protokollieren));
 }
 
 void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
 {
     Tprotokolleintrag e;
     e.start = ende.start;
-    e.laenge = Tdauer{ende.laenge};
-    e.kostentext = ende.kostentext;
+    e.laenge = ende.laenge;
+    e.kosten = ende.kosten;
     e.modem = ende.modem;
+    // The entry, or the zone that charged a call without one.
     if (stand_.eintrag > 0)
         e.eintrag = telefonbuch_.eintrag(stand_.eintrag).protokolltext();
+    else if (ende.tarif)
+        e.eintrag = tarifname(*ende.tarif);
     Tprotokollergebnis ergebnis;
     if (dienste_.dateien.datenordner.empty())
         ergebnis.grund = keinordner;
     else
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
-    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, Tbetrag::ausdm(grenze())))
-        melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragtext(ergebnis.nachher) +
-                                          " DM) haben die Grenze von " + cp1252zuutf8(einstellungen_.monatsgrenze) +
-                                          " DM \xC3\xBC" "berschritten.");
+    if (ergebnis.geschrieben) {
+        const Tzeitpunkt ende = protokollende(e);
+        monatssumme_ = ergebnis.nachher;
+        summenmonat_ = {ende.jahr, ende.monat};
+        titelsetzen();
+    }
+    // Told once: not again at the stop of a call that passed the limit while it ran.
+    if (ergebnis.geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
+        melden(Tmeldung::Art::grenze, grenzmeldung(ergebnis.nachher));
     if (!ergebnis.geschrieben) {
         // The entry is shown, so the user can note what the log could not take.
         std::string text = schreibfehlertext(ergebnis.datei, ergebnis.grund) + "\nNicht eingetragen: " +
@@ -363,16 +513,20 @@ Tergebnis Tanwendung::anwaehlen()
     if (gespraech_.laeuft())
         return Tergebnis::fehler("W\xC3\xA4hrend eines Gespr\xC3\xA4" "chs wird nicht gew\xC3\xA4hlt");
     const Tmodemwerte& m = einstellungen_.modem;
-    return waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    const Tergebnis e = waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    titelsetzen();
+    return e;
 }
 
 Tergebnis Tanwendung::anwaehlenumschalten()
 {
-    if (waehltgerade()) {
+    Tergebnis e;
+    if (waehltgerade())
         waehler_->auflegen();
-        return {};
-    }
-    return anwaehlen();
+    else
+        e = anwaehlen();
+    titelsetzen();
+    return e;
 }
 
 // ---------------------------------------------------------------- the phone book
@@ -384,7 +538,7 @@ void Tanwendung::listefuellen()
     l.reserve(static_cast<std::size_t>(telefonbuch_.anzahl()) + 1);
     l.push_back({});
     for (int p = 1; p <= telefonbuch_.anzahl(); ++p)
-        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p});
+        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p, tarifkostenlos(telefonbuch_.eintrag(p).tarif())});
     std::stable_sort(l.begin() + 1, l.end(), [](const Tlisteneintrag& a, const Tlisteneintrag& b) {
         return vorohnefall(a.text, b.text);
     });
@@ -401,10 +555,9 @@ bool Tanwendung::buchvoll() const
 
 Tbucheintrag Tanwendung::neuereintrag() const
 {
-    if (stand_.eintrag > 0)
-        return telefonbuch_.eintrag(stand_.eintrag);
-    // A new record without a chosen entry: its standard rows span the whole day, so
-    // rates typed into them are shown and kept at the next edit.
+    // Empty whatever is chosen, so saving it unchanged never makes a copy of an entry.
+    // Its standard rows span the whole day, so rates typed into them are shown and kept
+    // at the next edit.
     Tbucheintrag neu;
     Tnummertarif t;
     for (int k = 9; k <= 10; ++k) {
@@ -487,14 +640,18 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
     const Tmoment moment = jetzt();
     switch (anfrage.art) {
     case Tfernart::start: {
-        if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
+        // An entry asked for while a call runs would charge nothing by it: refused, not ignored.
+        if (!anfrage.eintrag.empty() && gespraech_.laeuft())
+            return fernfehlertext("Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch" + laufendesgespraech(moment) +
+                                  "; es l\xC3\xA4uft weiter wie bisher");
+        if (!anfrage.eintrag.empty()) {
             // The entry is chosen as the user would choose it, so display and log follow it.
             const Twert<int> position = telefonbuch_.eintragfinden(anfrage.eintrag);
             if (!position)
                 return fernfehlertext(satzanfang(position.grund()));
             eintragwaehlen(*position);
         }
-        if (gespraech_.fernstarten(moment, gewaehltertarif()) == Tfernwirkung::gestartet) {
+        if (gespraech_.fernstarten(moment, gespraechstarif()) == Tfernwirkung::gestartet) {
             lampesetzen();
             anfangzeigen();
             dauerzeigen(moment);
@@ -520,9 +677,12 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         if (!waehltgerade())
             if (const Tergebnis e = anwaehlen(); !e)
                 return fernfehlertext(e.grund());
-        return fernwahltext(waehler_->zustandstext());
+        return fernwahltext(wahlstand());
     }
     }
+    // While the modem dials, that is the state; no call runs meanwhile.
+    if (waehltgerade())
+        return fernwahltext(wahlstand());
     // What the window shows: the running call, or the call that ran last.
     Tfernstatus status;
     status.laeuft = gespraech_.laeuft();
@@ -537,6 +697,17 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         status.dauer = keingespraech;
     }
     return fernantworttext(status);
+}
+
+std::string Tanwendung::laufendesgespraech(const Tmoment& moment) const
+{
+    // " mit Oma (0301234) seit 1:05", or by what else charges it, as its log line names it.
+    std::string text;
+    if (stand_.eintrag > 0)
+        text = " mit " + cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).protokolltext());
+    else if (gespraech_.tarif())
+        text = " (" + cp1252zuutf8(tarifname(*gespraech_.tarif())) + ")";
+    return text + " seit " + gespraech_.dauertext(moment);
 }
 
 // ---------------------------------------------------------------- the end

@@ -19,6 +19,7 @@
 #include "session/anzeige.h"
 #include "session/gespraech.h"
 #include "settings/einstellungen.h"
+#include "util/datei.h"
 #include "util/ergebnis.h"
 #include "util/groessen.h"
 #include "util/uhr.h"
@@ -44,7 +45,8 @@ struct Tmeldung {
     enum class Art : uint8_t {
         ton,             // text: the sound's bare file name
         gespraechsende,  // the end-of-call message for the tray; text: UTF-8
-        grenze,          // the month's limit passed; text: UTF-8
+        neustart,        // a Start during a call began it anew; for the tray; text: UTF-8
+        grenze,          // the month's limit passed, at the stop or during the call; text: UTF-8
         schreibfehler,   // a file could not be written; text: UTF-8 with the reason
     };
     Art art;
@@ -74,6 +76,7 @@ Twahlauftrag wahlauftrag(const Tmodemwerte& werte, const std::string& nummer);
 struct Tlisteneintrag {
     std::string text;
     int position = 0;  // 0: the empty item
+    bool kostenlos = false;  // every call with the entry costs 0.00 DM
     bool operator==(const Tlisteneintrag&) const = default;
 };
 
@@ -92,6 +95,12 @@ struct Tanzeigestand {
     bool lampesichtbar = true;    // only the first instance shows the modem lamps
     std::string titel;            // the window's title, UTF-8
     std::string traytipp;         // the tray icon's tooltip, UTF-8
+    // The line under the grid: the dial-out's state, else the month's limit; UTF-8, empty
+    // for nothing to tell.
+    std::string statuszeile;
+    bool grenzeueberschritten = false;  // this month's calls cost more than the limit
+    bool laeuft = false;          // a call runs
+    bool stoppbar = false;        // a call runs or the modem dials: Stop ends it
     bool protokoll = false;
     bool ueberwachung = false;
     bool ton = true;
@@ -121,9 +130,16 @@ public:
     void traymeldungsetzen(bool an);
     void minimiertsetzen(bool minimiert);  // a minimized window is not refreshed
     void modemwertesetzen(const Tmodemwerte& werte);
-    // The month's limit in DM; 0 for none.
-    void grenzesetzen(double dm);
-    double grenze() const;
+    // The month's limit as typed: "0,30" and "0.30" alike, as every amount is read; 0 or
+    // a text that is no amount for none.
+    void grenzesetzen(const std::string& text);
+    Tbetrag grenze() const;
+    // The week map's own duration, as typed (Windows-1252).
+    void wochendauersetzen(const std::string& text) { einstellungen_.wochendauer = text; }
+    // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
+    // "png"), Windows-1252; empty for none yet or another kind.
+    std::string speicherordner(const std::string& art) const;
+    void speicherordnersetzen(const std::string& art, const std::string& ordner);
 
     // ---- the dial-out
     void waehlersetzen(Twaehler* waehler) { waehler_ = waehler; }
@@ -135,11 +151,13 @@ public:
     // Whether Anwählen can be pressed: while it dials, or with an entry, a port and no call.
     bool waehlbar() const;
     bool waehltgerade() const { return waehler_ && waehler_->aktiv(); }
+    // The dial-out's state changed: the status line, the title and the tray anew.
+    void zustandaktualisieren();
 
     // ---- the phone book
     bool buchvoll() const;
-    // The record the editor opens for a new entry: a copy of the chosen one, or one whose
-    // standard rows span the whole day.
+    // The record the editor opens for a new entry, empty whatever is chosen: its standard
+    // rows span the whole day.
     Tbucheintrag neuereintrag() const;
     // Each saved at once; the result says why the file could not be written. The entry
     // added or edited becomes the chosen one; after a deletion none is chosen.
@@ -178,21 +196,35 @@ public:
 
 private:
     Tmoment jetzt() const { return moment(*dienste_.uhr); }
-    std::optional<Tnummertarif> gewaehltertarif() const;
+    // What a call started now is charged by: the chosen entry's tariff, or the zone of
+    // the chosen cell with its band walk; and what a typed duration is priced by: the
+    // entry's tariff, or the cell itself.
+    std::optional<Ttarif> gespraechstarif() const;
+    std::optional<Ttarif> vorschautarif() const;
+    void dauersetzen(const std::string& text);
+    void zellefolgen(const std::optional<Tkosten>& kosten);
     Tquellenwahl quellenwahl() const;
     void melden(Tmeldung::Art art, std::string text);
     void dauerzeigen(const Tmoment& moment);
     void anfangzeigen();
     void gespraechbeendet(Tgespraechsende ende, bool protokollieren);
+    // The month's limit during a call: told once, at the unit that takes the month past it.
+    void grenzepruefen(const Tmoment& moment);
+    std::string grenzmeldung(Tbetrag gesamt) const;
+    std::string laufendesgespraech(const Tmoment& moment) const;
     void protokollschreiben(const Tgespraechsende& ende);
     Tergebnis buchsichern();
     Tergebnis buchgeaendert();
     void titelsetzen();
     void lampesetzen();
+    // The month's total so far, from its file; again when the month has changed.
+    void monatssummelesen();
+    std::string wahlstand() const;
 
     Tanwendungsdienste dienste_;
     Tgespraech gespraech_;
     Tanzeigerechner rechner_;
+    Tdauer dauer_;  // the length the grid shows: the field's text as a duration
     Teinstellungen einstellungen_;
     Ttelefonbuch telefonbuch_;
     std::vector<Ttelefonbuch::Teintragsbytes> basis_;  // the book as last read or written
@@ -204,11 +236,12 @@ private:
     Tanzeigestand stand_;
     std::vector<Tmeldung> meldungen_;
     std::optional<std::pair<std::string, std::string>> letztes_;
+    std::optional<int64_t> neustartbis_;  // monotonic hundredths: the title says "neu gestartet" till then
+    bool grenzegemeldet_ = false;         // the running call took the month past its limit
+    Tbetrag monatssumme_;
+    std::pair<int, int> summenmonat_{0, 0};  // year and month of monatssumme_; 0 before it is read
     bool minimiert_ = false;
     bool imbeenden_ = false;
     bool beendet_ = false;
     std::vector<std::string> beendenfehler_;
 };
-
-// The text of a file that could not be written, with its reason; UTF-8.
-std::string schreibfehlertext(const std::filesystem::path& datei, const std::string& grund);

@@ -98,17 +98,64 @@ Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& mona
 Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonat>& monate, const Tzeitpunkt& jetzt,
                                 std::vector<std::filesystem::path>& nichtgelesen)
 {
-    Tjahressammler sammler(jahr);
-    // The list is newest first; one month is read and let go before the next.
+    return *jahrauswerten(jahr, monate, jetzt, nichtgelesen, {});
+}
+
+namespace {
+
+// A month is summed in pieces of whole lines of about this size, so that a reading can
+// tell how far it is and be stopped within a large month.
+constexpr std::size_t lesestueck = 1u << 20;
+
+}  // namespace
+
+std::optional<Tjahresauswertung> jahrauswerten(int jahr, const std::vector<Tmonat>& monate,
+                                               const Tzeitpunkt& jetzt,
+                                               std::vector<std::filesystem::path>& nichtgelesen,
+                                               const Tfortschritt& fortschritt)
+{
+    // The list is newest first; the year's files oldest first, with their sizes for the
+    // measure of the way.
+    std::vector<const Tmonat*> dateien;
+    std::uintmax_t gesamt = 0;
     for (auto m = monate.rbegin(); m != monate.rend(); ++m) {
         if (m->jahr != jahr)
             continue;
+        dateien.push_back(&*m);
+        std::error_code fehler;
+        const std::uintmax_t groesse = std::filesystem::file_size(m->datei, fehler);
+        if (!fehler)
+            gesamt += std::min<std::uintmax_t>(groesse, monatsdateigrenze);
+    }
+    std::uintmax_t fertig = 0;
+    const auto weiter = [&](std::uintmax_t dazu) {
+        fertig += dazu;
+        if (!fortschritt)
+            return true;
+        const auto promille = gesamt > 0 ? static_cast<int>(std::min<std::uintmax_t>(fertig, gesamt) * 1000 / gesamt) : 0;
+        return fortschritt(promille);
+    };
+    if (!weiter(0))
+        return std::nullopt;
+
+    Tjahressammler sammler(jahr);
+    // One month is read and let go before the next.
+    for (const Tmonat* m : dateien) {
         const Tmonatslesung l = monatsdateilesen(m->datei);
         if (!l.gelesen) {
             nichtgelesen.push_back(m->datei);
             continue;
         }
-        sammler.hinzu(m->monat, monatsdatenlesen(l.inhalt));
+        const std::string_view inhalt = l.inhalt;
+        std::size_t anfang = 0;
+        while (anfang < inhalt.size()) {
+            std::size_t ende = inhalt.find('\n', std::min(anfang + lesestueck, inhalt.size() - 1));
+            ende = ende == std::string_view::npos ? inhalt.size() : ende + 1;
+            sammler.hinzu(m->monat, monatsdatenlesen(inhalt.substr(anfang, ende - anfang)));
+            if (!weiter(ende - anfang))
+                return std::nullopt;
+            anfang = ende;
+        }
     }
     return sammler.ergebnis(jetzt);
 }

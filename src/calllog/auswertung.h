@@ -3,6 +3,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include "calllog/monatsdaten.h"
@@ -27,6 +29,7 @@ struct Tnummersumme {
     Tsumme summe;         // all its calls
     Tsumme modem;         // those of them that the carrier-detect watch started
     double anteil = 0;    // share of the year's cost, 0 to 1
+    bool operator==(const Tnummersumme&) const = default;
 };
 
 struct Tmonatsinhalt {
@@ -55,6 +58,7 @@ struct Tjahresauswertung {
     int laufendermonat = 0;
     Tbetrag bisher;
     Tbetrag hochrechnung;
+    bool operator==(const Tjahresauswertung&) const = default;
 };
 
 // A year of month files (one month may come from several files).
@@ -64,6 +68,14 @@ Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonatsinhalt>& mona
 // large months is never held at once; the files that could not be read are named.
 Tjahresauswertung jahrauswerten(int jahr, const std::vector<Tmonat>& monate, const Tzeitpunkt& jetzt,
                                 std::vector<std::filesystem::path>& nichtgelesen);
+// How far a long reading has come, from 0 to 1000 in its bytes; false stops it.
+using Tfortschritt = std::function<bool(int promille)>;
+// The same told to fortschritt as the months are read, a large month in pieces; nothing
+// when fortschritt stopped it. Runs on any thread: it touches nothing but the files.
+std::optional<Tjahresauswertung> jahrauswerten(int jahr, const std::vector<Tmonat>& monate,
+                                               const Tzeitpunkt& jetzt,
+                                               std::vector<std::filesystem::path>& nichtgelesen,
+                                               const Tfortschritt& fortschritt);
 
 // The month's cost at its end if the calls go on at the pace of the month so far:
 // the cost so far scaled by the month's length over the time gone by.

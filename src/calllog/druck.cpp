@@ -44,24 +44,44 @@ public:
 
     void textdrucken(const std::string& text)
     {
-        drucker_.textzeichnen(druckrand, alsint(zeilenpos_), text);
+        drucker_.textzeichnen(druckrand, alsint(zeilenpos_), druckgekuerzt(drucker_, text, rechts() - druckrand));
         weiter(drucker_.texthoehe(text));
     }
 
     void zeiledrucken(const std::vector<std::string>& zellen)
     {
+        // The last column's text wraps; its further lines follow the row, in its column.
+        std::vector<std::string> rest;
         const int y = alsint(zeilenpos_);
         int hoehe = 0;
         for (size_t k = 0; k < zellen.size() && k < kanten_.size(); ++k) {
             if (zellen[k].empty())
                 continue;
-            drucker_.textzeichnen(kanten_[k], y, zellen[k]);
+            const bool letzte = k + 1 == kanten_.size();
+            // A column ends where the next begins, the last at the right margin.
+            const int breite = (letzte ? rechts() : std::min(rechts(), kanten_[k + 1])) - kanten_[k];
+            std::string text;
+            if (letzte) {
+                rest = druckumbrochen(drucker_, zellen[k], breite);
+                text = std::move(rest.front());
+                rest.erase(rest.begin());
+            } else {
+                text = druckgekuerzt(drucker_, zellen[k], breite);
+            }
+            if (!text.empty())
+                drucker_.textzeichnen(kanten_[k], y, text);
             hoehe = std::max(hoehe, drucker_.texthoehe(zellen[k]));
         }
         weiter(hoehe > 0 ? hoehe : drucker_.texthoehe(""));
+        for (const std::string& weiterer : rest) {
+            drucker_.textzeichnen(kanten_.back(), alsint(zeilenpos_), weiterer);
+            weiter(drucker_.texthoehe(weiterer));
+        }
     }
 
 private:
+    int rechts() const { return drucker_.seitenbreite() - druckrand; }
+
     void weiter(int64_t hoehe)
     {
         // The height of the line just printed stands for the next line as well.
@@ -84,6 +104,57 @@ private:
 };
 
 }  // namespace
+
+std::string druckgekuerzt(Tdruckflaeche& drucker, const std::string& text, int breite)
+{
+    if (drucker.textbreite(text) <= breite)
+        return text;
+    // The longest start that leaves room for the auslassung, found by halving.
+    size_t passt = 0, zuviel = text.size();
+    while (zuviel - passt > 1) {
+        const size_t mitte = passt + (zuviel - passt) / 2;
+        if (drucker.textbreite(text.substr(0, mitte) + auslassung) <= breite)
+            passt = mitte;
+        else
+            zuviel = mitte;
+    }
+    if (passt == 0 && drucker.textbreite(std::string(1, auslassung)) > breite)
+        return {};
+    return text.substr(0, passt) + auslassung;
+}
+
+std::vector<std::string> druckumbrochen(Tdruckflaeche& drucker, const std::string& text, int breite)
+{
+    auto rechtsohneblanks = [](std::string t) {
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
+        return t;
+    };
+    std::vector<std::string> zeilen;
+    std::string rest = text;
+    while (rest.size() > 1 && drucker.textbreite(rest) > breite) {
+        // The most characters that fit, at least one.
+        size_t passt = 1, zuviel = rest.size();
+        while (zuviel - passt > 1) {
+            const size_t mitte = passt + (zuviel - passt) / 2;
+            (drucker.textbreite(rest.substr(0, mitte)) <= breite ? passt : zuviel) = mitte;
+        }
+        // Broken at the last blank before the first character that does not fit, else
+        // inside the word.
+        size_t ende = passt;
+        if (rest[passt] != ' ')
+            if (const size_t blank = rest.rfind(' ', passt); blank != std::string::npos &&
+                                                             !rechtsohneblanks(rest.substr(0, blank)).empty())
+                ende = blank;
+        if (std::string zeile = rechtsohneblanks(rest.substr(0, ende)); !zeile.empty())
+            zeilen.push_back(std::move(zeile));
+        const size_t weiter = rest.find_first_not_of(' ', ende);
+        rest.erase(0, weiter == std::string::npos ? rest.size() : weiter);
+    }
+    if (!rest.empty() || zeilen.empty())
+        zeilen.push_back(std::move(rest));
+    return zeilen;
+}
 
 std::vector<int> druckspaltenkanten(Tdruckflaeche& drucker, const Tdrucktabelle& tabelle)
 {

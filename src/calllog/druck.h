@@ -18,6 +18,8 @@ public:
     // The advance of a text in the current font, in device units.
     virtual int textbreite(const std::string& text) = 0;
     virtual int seitenhoehe() = 0;
+    // The width of the printable area in device units; nothing is drawn beyond it.
+    virtual int seitenbreite() = 0;
     virtual void neueseite() = 0;
     virtual void schriftfest() = 0;  // fixed pitch, in the size of the printout
     // Ends the job and sends it, or says why it failed. Its value names where the
@@ -38,15 +40,26 @@ struct Tdrucktabelle {
     std::vector<std::string> schluss;    // after the rows, below an empty line
 };
 
-// Left margin of the printout in device units.
+// Left margin of the printout in device units; the right one is as wide.
 constexpr int druckrand = 20;
+// What stands for the rest of a text cut at the right margin: "…" in Windows-1252.
+constexpr char auslassung = '\x85';
 
 // The columns' left edges: each column as wide as its widest text (heading or cell)
 // in the surface's current font, then the room of two blanks.
 std::vector<int> druckspaltenkanten(Tdruckflaeche& drucker, const Tdrucktabelle& tabelle);
 
+// A text cut to fit a width, ending in the auslassung when cut; the text itself when it
+// fits, empty when not even the auslassung does.
+std::string druckgekuerzt(Tdruckflaeche& drucker, const std::string& text, int breite);
+// A text broken into lines that each fit a width: at blanks where it can, inside a
+// word longer than the width. At least one character stands on each line.
+std::vector<std::string> druckumbrochen(Tdruckflaeche& drucker, const std::string& text, int breite);
+
 // Prints a month: on every page the heading "Protokoll für <monat><zusatz> Seite n",
 // an empty line and the columns' headings, then the rows; the closing lines at the end.
+// Everything keeps inside the right margin: the last column's texts wrap onto further
+// lines below themselves, any other text too long for the page ends cut with "…".
 // Where the printout went (as Tdruckflaeche::beenden), or why it could not be started or
 // failed.
 Twert<std::string> monatdrucken(Tdruckflaeche& drucker, const std::string& monat, const Tdrucktabelle& tabelle);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -16,7 +15,6 @@
 #include "util/cp1252.h"
 #include "util/datei.h"
 #include "util/kalender.h"
-#include "util/zeittext.h"
 
 namespace {
 
@@ -101,8 +99,9 @@ Tanruf protokollsatz(const Tprotokolleintrag& e, Tbetrag vorsumme)
     a.ende = static_cast<int32_t>((a.beginn + dauer) % sekundenprotag);
     // Whole days are dropped, as on a clock.
     a.dauer = static_cast<int32_t>(dauer % sekundenprotag);
-    a.kostenbekannt = !e.kostentext.empty();
-    a.kosten = a.kostenbekannt ? Tbetrag::ausdm(textzubetrag(e.kostentext)) : Tbetrag{};
+    a.kostenbekannt = e.kosten.has_value();
+    // The cost as the line shows it, to the Pfennig, so the total adds what is written.
+    a.kosten = e.kosten ? Tbetrag::pfennig(e.kosten->ganzepfennig()) : Tbetrag{};
     a.gesamt = vorsumme + a.kosten;
     a.modem = e.modem;
     a.eintrag = e.eintrag;

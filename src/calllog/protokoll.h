@@ -1,6 +1,7 @@
 // The call log: one Windows-1252 text file per month with a running monthly total.
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include "calllog/protokollzeile.h"
@@ -21,9 +22,9 @@ Tbetrag vorsummeausinhalt(std::string_view inhalt);
 struct Tprotokolleintrag {
     Tzeitpunkt start;         // the start moment, as recorded at Start
     Tdauer laenge;            // the call's length, by the monotonic clock
-    std::string kostentext;   // the cost shown; empty when unknown
+    std::optional<Tbetrag> kosten;  // the call's cost; none when unknown ("unb.")
     bool modem = false;       // the carrier-detect watch started the call
-    std::string eintrag;      // Windows-1252: "remark (number)", the number, or empty
+    std::string eintrag;      // Windows-1252: "remark (number)", the number, the zone, or empty
 };
 
 // The call's record on a previous total. Begin, end and duration come from one pair

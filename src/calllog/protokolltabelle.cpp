@@ -269,18 +269,29 @@ Tdrucktabelle Tprotokolltabelle::drucktabelle() const
 {
     Tdrucktabelle t;
     const bool gefiltert = this->gefiltert();
+    const bool sortiert = sortspalte_ >= 0 && sortspalte_ < protokollspalten;
     for (int k = 0; k < protokollspalten; ++k)
         if (!gefiltert || k != spaltegesamt)
             t.spalten.emplace_back(protokollspaltentitel[k]);
+    // The lines shown, in the order they are shown in; unsorted, the file's order.
     std::vector<uint32_t> zeilen;
-    if (gefiltert) {
+    if (gefiltert || sortiert) {
         zeilen = gezeigt_;
-        std::sort(zeilen.begin(), zeilen.end());
-        t.kopfzusatz = " (gefiltert, ohne laufende Summe)";
+        if (!sortiert)
+            std::sort(zeilen.begin(), zeilen.end());
     }
-    t.anzahl = gefiltert ? zeilen.size() : zeilen_.size();
-    t.zeile = [this, gefiltert, zeilen = std::move(zeilen)](size_t i, std::vector<std::string>& zellen) {
-        const uint32_t z = gefiltert ? zeilen[i] : static_cast<uint32_t>(i);
+    std::vector<std::string> zusatz;
+    if (gefiltert)
+        zusatz.emplace_back("gefiltert, ohne laufende Summe");
+    if (sortiert)
+        zusatz.push_back(std::string("sortiert nach ") + protokollspaltentitel[sortspalte_] +
+                         (absteigend_ ? ", absteigend" : ""));
+    for (size_t i = 0; i < zusatz.size(); ++i)
+        t.kopfzusatz += (i == 0 ? " (" : "; ") + zusatz[i] + (i + 1 == zusatz.size() ? ")" : "");
+    const bool auswahl = gefiltert || sortiert;
+    t.anzahl = auswahl ? zeilen.size() : zeilen_.size();
+    t.zeile = [this, auswahl, gefiltert, zeilen = std::move(zeilen)](size_t i, std::vector<std::string>& zellen) {
+        const uint32_t z = auswahl ? zeilen[i] : static_cast<uint32_t>(i);
         for (int k = 0; k < protokollspalten; ++k)
             if (!gefiltert || k != spaltegesamt)
                 zellen.push_back(zelle(z, k));

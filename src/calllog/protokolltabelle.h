@@ -64,9 +64,10 @@ public:
     Tsumme gezeigtsumme() const;
     Tsumme monatssumme() const { return summieren(daten_.anrufe); }
 
-    // What the printout shows: the month in the file's order with its running total;
-    // when filtered, the lines shown, in the file's order, without the running total,
-    // which the heading says. Both end with the month's count, duration and cost.
+    // What the printout shows: the lines as the list shows them, in its sorted order, or
+    // in the file's order when it is not sorted; the whole month with its running total,
+    // or when filtered the lines shown without the running total. The heading says how
+    // they are chosen and sorted; both end with the month's count, duration and cost.
     Tdrucktabelle drucktabelle() const;
 
 private:

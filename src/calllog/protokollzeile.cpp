@@ -238,12 +238,11 @@ bool anruflesen(std::string_view zeile, Tanruf& anruf)
         a.modem = true;
         rest.remove_prefix(blanks + 5);
     }
-    const size_t links = rest.find_first_not_of(' ');
-    if (links != std::string_view::npos) {
-        rest.remove_prefix(links);
-        rest.remove_suffix(rest.size() - 1 - rest.find_last_not_of(' '));
-        a.eintrag = std::string(rest);
-    }
+    // The entry as the log writes it: a control character of a hand-edited line (a NUL,
+    // a tab) reads as a blank, so it never reaches an export.
+    std::string eintrag = einzeilig(std::string(rest));
+    eintrag.erase(eintrag.find_last_not_of(' ') + 1);
+    a.eintrag = std::move(eintrag);
     anruf = std::move(a);
     return true;
 }

@@ -1,24 +1,17 @@
 // What the calls of a month would have cost under another tariff.
 #pragma once
+#include <optional>
 #include <vector>
 #include "calllog/monatsdaten.h"
-#include "tariff/nummertarif.h"
+#include "tariff/tarif.h"
 
-struct Tvergleichstarif {
-    bool eingebaut = true;  // a zone of the built-in tariffs, else a number tariff
-    int zone = 0;           // Ttarifzone, 1 to 7
-    Tnummertarif tarif{};   // the phone book entry's tariff
-};
-
-// The cost of a call under a zone of the built-in tariffs: the band in force at its
-// start moment, the units begun over its duration times the unit's price; a negative
-// value when the zone has no band at that moment.
-double eingebautkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, int zone);
-// The same under a number tariff, walked from the start over the duration.
-double tarifkosten(Tagnummer starttag, int32_t beginn, int32_t dauer, const Tnummertarif& tarif);
+// The cost of a logged call under a tariff: from the day and second at which it began,
+// over its logged duration; none when its start is not a day of the calendar or the
+// tariff has no price for it.
+std::optional<Tbetrag> anrufkosten(const Tanruf& anruf, const Ttarif& tarif);
 
 struct Tvergleich {
-    std::vector<Tbetrag> neu;  // per call of the month; negative when not computable
+    std::vector<std::optional<Tbetrag>> neu;  // per call of the month; none when not computable
     Tbetrag altsumme;          // the logged costs that are known
     Tbetrag neusumme;          // the recomputed costs of all calls
     Tbetrag neubekannt;        // the recomputed costs of the calls whose logged cost is known
@@ -30,4 +23,4 @@ struct Tvergleich {
     // New against logged over the same calls: those whose both costs are known.
     Tbetrag differenz() const { return neubekannt - altbekannt; }
 };
-Tvergleich vergleichen(const Tmonatsdaten& monat, const Tvergleichstarif& tarif);
+Tvergleich vergleichen(const Tmonatsdaten& monat, const Ttarif& tarif);

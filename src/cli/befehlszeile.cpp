@@ -15,7 +15,6 @@
 #include "cli/wochenauftrag.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
-#include "session/gespraech.h"
 #include "remote/fernbefehl.h"
 #include "tariff/tariftabellen.h"
 #include "util/cp1252.h"
@@ -71,6 +70,10 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
             name = arg.substr(0, gleich);
             wert = arg.substr(gleich + 1);
         }
+        // Before the option's own rules, so every option given twice is told as such.
+        if (enthaelt(gesehen, name))
+            return Tbefehlsfehler{name + " ist doppelt angegeben"};
+        gesehen.push_back(name);
         if (name == "--export") {
             // The month is optional: "--export --jahr 1996 --csv".
             if (!wert && i + 1 < argumente.size() && argumente[i + 1].rfind("--", 0) != 0)
@@ -138,9 +141,6 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         } else {
             return Tbefehlsfehler{"unbekannte Option " + name};
         }
-        if (enthaelt(gesehen, name))
-            return Tbefehlsfehler{name + " ist doppelt angegeben"};
-        gesehen.push_back(name);
     }
     if (hilfe) {
         b.auftrag = Tauftrag::hilfe;
@@ -195,7 +195,8 @@ std::string gebrauchstext()
            "\n"
            "  --kosten DAUER       Kosten eines Gespr\xC3\xA4" "chs dieser Dauer (5:30 oder 5,5 Minuten);\n"
            "                       ohne --zone/--tarif/--eintrag der ganze Kostenvergleich\n"
-           "  --zone ZONE          Ort, Nah, Fern (bis 95), City, R50, R200, Fern oder 1 bis 7\n"
+           "  --zone ZONE          Ort (bis 95), Nah (bis 95), Fern (bis 95), City, R50, R200,\n"
+           "                       Fern oder 1 bis 7\n"
            "  --tarif TARIF        Normal, Billig (bis 95), Freizeit, Vormittag, Nachmittag,\n"
            "                       Mondschein, Nacht oder 1 bis 7\n"
            "  --eintrag TEXT       ein Eintrag des Telefonbuchs, mit seinem eigenen Tarif\n"
@@ -204,11 +205,13 @@ std::string gebrauchstext()
            "                       kostet, und der billigste Beginn in 24 Stunden und 7 Tagen\n"
            "  --ab JJJJ-MM-TT      die Woche dieses Tages; ohne Angabe diese Woche\n"
            "  --halbstunden        jede halbe Stunde eine Spalte\n"
-           "  --billigste DAUER    alle Eintr\xC3\xA4ge und Zonen nach den Kosten, billigste zuerst\n"
+           "  --billigste DAUER    alle Eintr\xC3\xA4ge und Zonen nach den Kosten, billigste zuerst;\n"
+           "                       die Zonen des anderen Tarifs darunter ohne Rang\n"
            "  --export MONAT       das Protokoll eines Monats (M\xC3\xA4rz.96 oder 1996-03)\n"
            "  --jahr JJJJ          das Protokoll eines ganzen Jahres\n"
            "  --start, --stop      startet oder stoppt im laufenden Kostometer ein Gespr\xC3\xA4" "ch\n"
            "  --status             zeigt, ob im laufenden Kostometer ein Gespr\xC3\xA4" "ch l\xC3\xA4uft\n"
+           "                       oder das Modem einen Eintrag w\xC3\xA4hlt\n"
            "  --waehlen TEXT       das laufende Kostometer w\xC3\xA4hlt den Eintrag (Bemerkung oder\n"
            "                       Nummer) mit dem Modem\n"
            "  --datenordner ORDNER Ordner des Telefonbuchs und der Monatsdateien\n";
@@ -269,33 +272,42 @@ bool nameerkannt(const std::string& eingabe, std::string name)
 
 }  // namespace
 
-std::optional<int> bandlesen(const std::string& text)
+std::optional<Ttarifzeit> bandlesen(const std::string& text)
 {
     if (ziffern(text) && text.size() <= 2) {
         const int n = std::stoi(text);
-        return n >= 1 && n <= zeitenzahl ? std::optional<int>(n) : std::nullopt;
+        return n >= 1 && n <= zeitenzahl ? std::optional(allebaender[size_t(n - 1)]) : std::nullopt;
     }
-    for (int b = 1; b <= zeitenzahl; ++b)
+    for (Ttarifzeit b : allebaender)
         if (nameerkannt(text, cp1252zuutf8(zeittext(b))))
             return b;
     return std::nullopt;
 }
 
-// Zones of a name; "Fern" names zone 3 before 1996 and zone 7 in 1996, so the band
-// decides between them.
-std::vector<int> zonenlesen(const std::string& text)
+// Zones of a name, the one it names first: "Fern" is the zone of 1996, and before 1996
+// the Fern of the grid's heading, so with a band of the tariff until 1995 that one.
+std::vector<Ttarifzone> zonenlesen(const std::string& text)
 {
     if (ziffern(text) && text.size() <= 2) {
         const int n = std::stoi(text);
         if (n >= 1 && n <= zonenzahl)
-            return {n};
+            return {allezonen[size_t(n - 1)]};
         return {};
     }
-    std::vector<int> zonen;
-    for (int z = 1; z <= zonenzahl; ++z) {
-        const std::string name = cp1252zuutf8(zonentext(z));
-        if (nameerkannt(text, name) || klein(text) == klein(name) + (z <= zonefern95 ? " (bis 95)" : " 96"))
+    std::vector<Ttarifzone> zonen;
+    auto hinzu = [&zonen](Ttarifzone z) {
+        if (std::find(zonen.begin(), zonen.end(), z) == zonen.end())
             zonen.push_back(z);
+    };
+    for (Ttarifzone z : allezonen)
+        if (klein(text) == klein(cp1252zuutf8(zonenname(z))))
+            hinzu(z);
+    // The short and the old spellings: "Ort", the grid's headings, "City 96".
+    for (Ttarifzone z : allezonen) {
+        const std::string kopf = klein(cp1252zuutf8(zonentext(z)));
+        if (nameerkannt(text, cp1252zuutf8(zonenname(z))) || klein(text) == kopf ||
+            klein(text) == kopf + (bis1995(z) ? " (bis 95)" : " 96"))
+            hinzu(z);
     }
     return zonen;
 }
@@ -311,9 +323,9 @@ Tauftragsergebnis fehlerergebnis(const std::string& text)
     return {"", "kostometer: " + text + "\n", endefehler};
 }
 
-std::string gittertext(double minuten, const Tzeitpunkt& moment)
+std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment)
 {
-    const Tanzeige a = anzeigeberechnen(minuten, Tzelle{}, false, std::nullopt, moment);
+    const Tanzeige a = anzeigeberechnen(dauer, std::nullopt, moment);
     std::array<size_t, gitterspalten> breiten{};
     for (const auto& zeile : a.zellen)
         for (int c = 0; c < gitterspalten; ++c)
@@ -338,8 +350,8 @@ std::string gittertext(double minuten, const Tzeitpunkt& moment)
 
 std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
 {
-    const auto minuten = dauerwert(befehl.dauer);
-    if (!minuten)
+    const auto dauer = dauerwert(befehl.dauer);
+    if (!dauer)
         return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
     Tzeitpunkt moment = jetzt;
     if (befehl.zeitpunkt) {
@@ -349,7 +361,7 @@ std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefeh
                                    std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) + ")");
         moment = *z;
     }
-    return Tgespraechsangabe{*minuten, moment};
+    return Tgespraechsangabe{*dauer, moment};
 }
 
 Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
@@ -357,7 +369,7 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     const auto angabe = gespraechsangabe(befehl, jetzt);
     if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
         return *f;
-    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
     const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
 
     if (!befehl.zone.empty()) {
@@ -367,10 +379,10 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         const auto zonen = zonenlesen(befehl.zone);
         if (zonen.empty())
             return gebrauchsfehler("unbekannte Zone " + befehl.zone);
-        const auto zellen = gitterbetraege(minuten);
-        for (int zone : zonen)
-            if (tarifpreis(*band, zone) > 0)
-                return {zellen[*band][zone + 1] + "\n", "", endeok};
+        // The grid's cell of that band and zone, as the window shows it.
+        for (Ttarifzone zone : zonen)
+            if (const auto betrag = kosten(Tbandzone{*band, zone}, beginnvon(moment), dauer).betrag)
+                return {betragtext(*betrag) + "\n", "", endeok};
         return gebrauchsfehler("die Zone " + befehl.zone + " gibt es im Tarif " + cp1252zuutf8(zeittext(*band)) +
                                " nicht");
     }
@@ -387,11 +399,11 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         const Twert<int> position = buch.eintragfinden(*befehl.eintrag);
         if (!position)
             return fehlerergebnis(position.grund() + " (" + datei.string() + ")");
-        const Tnummerkosten k = vorschaukosten(moment, minuten, buch.eintrag(*position).tarif());
-        return {betragzutext(k.kosten / 10000.0, 0, 2, '.', 0) + "\n", "", endeok};
+        const Tkosten k = kosten(buch.eintrag(*position).tarif(), beginnvon(moment), dauer);
+        return {(k.betrag ? betragtext(*k.betrag) : std::string()) + "\n", "", endeok};
     }
 
-    return {gittertext(minuten, moment), "", endeok};
+    return {gittertext(dauer, moment), "", endeok};
 }
 
 Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt,
@@ -488,6 +500,25 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
                         std::getenv("WAYLAND_DISPLAY"));
 }
 
+std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl)
+{
+    Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner, false);
+    const bool liest = befehl.auftrag == Tauftrag::kosten || befehl.auftrag == Tauftrag::woche ||
+                       befehl.auftrag == Tauftrag::billigste || befehl.auftrag == Tauftrag::exportieren ||
+                       befehl.auftrag == Tauftrag::status;
+    if (!liest || befehl.datenordner.empty())
+        return pfade;
+    std::error_code fehler;
+    const fs::file_status art = fs::status(pfade.programmverzeichnis, fehler);
+    if (art.type() == fs::file_type::not_found)
+        return fehlerergebnis("der Datenordner " + pfade.programmverzeichnis.string() + " fehlt");
+    if (fehler)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(fehler.value()));
+    if (art.type() != fs::file_type::directory)
+        return fehlerergebnis(pfade.programmverzeichnis.string() + " ist kein Ordner");
+    return pfade;
+}
+
 bool meterstarten(const fs::path& programm, const fs::path& datenordner)
 {
     // Without a screen the window could not open; the caller says so at once.
@@ -543,7 +574,8 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
     auto antwort = fernanfragen(pfad, std::get<std::string>(zeile));
     const auto* fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
     if (fehler && fehler->art == Tfernfehlerart::keinmeter) {
-        if (anfrage.art != Tfernart::start && anfrage.art != Tfernart::waehlen)
+        // Only a start opens the meter: a dial-out begun in a window nobody asked for is not.
+        if (anfrage.art != Tfernart::start)
             return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
         if (!starten())
             return fehlerergebnis("Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten "

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/pfade.h"
+#include "tariff/tariftabellen.h"
+#include "util/groessen.h"
 #include "util/uhr.h"
 
 enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste, waehlen };
@@ -71,8 +73,8 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
                                 const std::function<void(std::string_view)>& ausgabe = {});
 
 // --start, --stop, --status, --waehlen against the running meter's socket. When --start
-// or --waehlen finds no meter, meterstarten() starts one and the request is retried for
-// wartezeit ms.
+// finds no meter, meterstarten() starts one and the request is retried for wartezeit ms;
+// the others need a meter that runs.
 Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& meterstarten,
                               int wartezeit = 10000);
 
@@ -85,22 +87,28 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
 // The same for the window of this process's environment.
 std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente);
 
+// The places of a job without a window. Nothing is made: the jobs that only read
+// (--kosten, --woche, --billigste, --export, --status) read, and a data folder named
+// with --datenordner that is not there is said (code 1); the others pass it on to the
+// meter, which makes it.
+std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl);
+
 // Starts the program file (without options but the data folder) in a session of its
 // own, detached from this process; false when it cannot be started, also when there is
 // no screen for its window (anzeigefehlt).
 bool meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
 
 std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t);
-std::optional<int> bandlesen(const std::string& text);
-std::vector<int> zonenlesen(const std::string& text);
+std::optional<Ttarifzeit> bandlesen(const std::string& text);
+std::vector<Ttarifzone> zonenlesen(const std::string& text);
 size_t breite(const std::string& t);
 Tauftragsergebnis fehlerergebnis(const std::string& text);
 // A job's duration and start (jetzt without --zeitpunkt), or the usage error about them.
 struct Tgespraechsangabe {
-    double minuten = 0;
+    Tdauer dauer;
     Tzeitpunkt beginn;
 };
 std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt);
 
 // The grid as a text table, one line per band; UTF-8. The cells of the display value.
-std::string gittertext(double minuten, const Tzeitpunkt& moment);
+std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment);

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "phonebook/telefonbuch.h"
-#include "tariff/tariftabellen.h"
+#include "tariff/tarif.h"
 #include "util/cp1252.h"
 #include "util/datei.h"
 #include "woche/wochenkarte.h"
@@ -78,7 +78,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     const auto angabe = gespraechsangabe(befehl, jetzt);
     if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
         return *f;
-    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
     Tagnummer tag = tagvon(jetzt);
     if (befehl.ab) {
         const auto z = zeitpunktlesen(*befehl.ab + " 00:00");
@@ -90,18 +90,13 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     if (montag < 0 || montag + kartentage - 1 > letztertag)
         return gebrauchsfehler("die Woche von " + befehl.ab.value_or("heute") + " liegt au\xC3\x9F" "erhalb des Kalenders");
 
-    Tziel ziel;
+    Twahltarif ziel;
     if (!befehl.zone.empty()) {
+        // The zone a name names first: "Fern" is the zone of 1996.
         const auto zonen = zonenlesen(befehl.zone);
         if (zonen.empty())
             return gebrauchsfehler("unbekannte Zone " + befehl.zone);
-        if (zonen.size() > 1) {
-            std::string namen;
-            for (int z : zonen)
-                namen += (namen.empty() ? "" : " oder ") + cp1252zuutf8(zielname(zonenziel(z)));
-            return gebrauchsfehler("die Zone " + befehl.zone + " ist nicht eindeutig: " + namen);
-        }
-        ziel = zonenziel(zonen.front());
+        ziel = {zonenname(zonen.front()), Tzonentarif{zonen.front()}};
     } else {
         auto gelesen = buchlesen(pfade, false);
         if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
@@ -113,7 +108,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         ziel = eintragsziel(buch.eintrag(*position));
     }
 
-    const Tkostenkarte karte = kartenberechnen(ziel, minuten, montag);
+    const Tkostenkarte karte = kartenberechnen(ziel.tarif, dauer, montag);
     const int schritt = befehl.halbstunden ? 1 : 2;
     std::vector<std::string> kopf;
     std::array<std::vector<std::string>, kartentage> zeilen;
@@ -129,7 +124,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     for (const auto& k : kopf)
         w = std::max(w, k.size());
 
-    std::string text = "Wann ist es billig? " + cp1252zuutf8(zielname(ziel)) + ", " + befehl.dauer +
+    std::string text = "Wann ist es billig? " + cp1252zuutf8(ziel.name) + ", " + befehl.dauer +
                        " Minuten, Woche ab " + tagdatumtext(montag) + "; DM bei Beginn zur " +
                        (befehl.halbstunden ? "halben" : "vollen") + " Stunde\n";
     const size_t tagbreite = breite(tagestext(montag));
@@ -145,7 +140,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             z += "  " + cp1252zuutf8(karte.feiertag[size_t(d)]);
         text += z + "\n";
     }
-    const Tstartvorschlag v = billigsterstart(ziel, minuten, jetzt);
+    const Tstartvorschlag v = billigsterstart(ziel.tarif, dauer, jetzt);
     text += "\n";
     text += "Billigster Beginn in 24 Stunden: " + starttext(v.tag, jetzt) + "\n";
     text += "Billigster Beginn in 7 Tagen: " + starttext(v.woche, jetzt) + "\n";
@@ -157,31 +152,46 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
     const auto angabe = gespraechsangabe(befehl, jetzt);
     if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
         return *f;
-    const double minuten = std::get<Tgespraechsangabe>(angabe).minuten;
+    const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
     const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
+    // The clock's moment is ranked only where the calendar holds it.
+    if (tagvon(moment) < 0) {
+        char datum[48];
+        std::snprintf(datum, sizeof datum, "%02d.%02d.%04d", moment.tag, moment.monat, moment.jahr);
+        return fehlerergebnis("die Uhr zeigt den " + std::string(datum) + ", au\xC3\x9F" "erhalb des Kalenders (" +
+                              std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) +
+                              "); --zeitpunkt nennt einen Zeitpunkt darin");
+    }
     auto gelesen = buchlesen(pfade, true);
     if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
         return *f;
-    const std::vector<Tziel> ziele = alleziele(std::get<Ttelefonbuch>(gelesen));
-    const std::vector<Trang> rang = rangliste(ziele, minuten, moment);
+    const std::vector<Twahltarif> ziele = alleziele(std::get<Ttelefonbuch>(gelesen));
+    const Trangliste liste = rangliste(ziele, dauer, moment);
 
-    const Tagnummer tag = tagvon(moment);
-    const int32_t sekunde = sekundevon(moment);
+    const Tbeginn beginn = beginnvon(moment);
+    // The ranked lines, then those of the tariff not in force, without a rank.
     std::vector<std::array<std::string, 5>> zeilen;
     std::array<size_t, 5> w{};
-    for (const Trang& r : rang) {
-        const Tziel& ziel = ziele[r.ziel];
-        const int band = zielband(ziel, tag, sekunde);
-        const std::array<std::string, 5> z{std::to_string(zeilen.size() + 1) + ".", cp1252zuutf8(zielname(ziel)),
-                                           band ? cp1252zuutf8(zeittext(band)) : "eigener Tarif",
+    auto zeile = [&](const Trang& r, std::string rang) {
+        const Twahltarif& ziel = ziele[r.ziel];
+        const auto band = tarifband(ziel.tarif, beginn);
+        const std::array<std::string, 5> z{std::move(rang), cp1252zuutf8(ziel.name),
+                                           band ? cp1252zuutf8(zeittext(*band)) : "eigener Tarif",
                                            betragtext(r.kosten), r.abstand > Tbetrag{} ? "+" + betragtext(r.abstand) : ""};
         for (size_t i = 0; i < z.size(); ++i)
             w[i] = std::max(w[i], breite(z[i]));
         zeilen.push_back(z);
-    }
-    std::string text = "Kosten eines Gespr\xC3\xA4" "chs von " + befehl.dauer + " Minuten ab " + tagdatumtext(tag) + " " +
-                       uhrzeit(sekunde) + ", billigste zuerst (DM):\n";
-    for (const auto& z : zeilen) {
+    };
+    for (const Trang& r : liste.rang)
+        zeile(r, std::to_string(zeilen.size() + 1) + ".");
+    for (const Trang& r : liste.abseits)
+        zeile(r, "");
+    std::string text = "Kosten eines Gespr\xC3\xA4" "chs von " + befehl.dauer + " Minuten ab " + tagdatumtext(beginn.tag) +
+                       " " + uhrzeit(beginn.sekunde) + ", billigste zuerst (DM):\n";
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        const auto& z = zeilen[i];
+        if (i == liste.rang.size())
+            text += std::string(abseitstext(moment)) + ":\n";
         std::string zeile = rechts(z[0], w[0]) + " " + links(z[1], w[1]) + "  " + links(z[2], w[2]) + "  " +
                             rechts(z[3], w[3]) + "  " + rechts(z[4], w[4]);
         while (!zeile.empty() && zeile.back() == ' ')

@@ -15,7 +15,7 @@ std::optional<std::string> wochenoptionenpruefen(const Tbefehl& befehl);
 // in the next 24 hours and 7 days from jetzt. UTF-8.
 Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);
 
-// --billigste: every phone book entry and every built-in zone in the band in force, by
+// --billigste: every phone book entry and every built-in zone of the tariff in force, by
 // cost at the moment (jetzt when none is given), cheapest first, with the difference to
-// the cheapest.
+// the cheapest; then the zones of the other tariff without a rank.
 Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt);

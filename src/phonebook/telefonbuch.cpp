@@ -72,8 +72,23 @@ void platzhaltersetzen(Tbucheintrag& eintrag)
         eintrag.setzbemerkung(platzhalterbemerkung);
 }
 
-std::string kapazitaetshinweis(int anzahl)
+bool tarifkostenlos(const Tnummertarif& tarif)
 {
+    for (const Tzeitabschnitt& s : tarif.slot)
+        if (s.preiserste != 0)
+            return false;
+    return true;
+}
+
+std::string kapazitaetshinweis(const Ttelefonbuch& buch)
+{
+    const int anzahl = buch.anzahl();
+    if (buch.uebervoll())
+        return "Das Telefonbuch enth\u00e4lt mehr als " + std::to_string(dateieintraege) +
+               " Eintr\u00e4ge. Die Datei kann nur " + std::to_string(dateieintraege) +
+               " behalten: Die ersten " + std::to_string(dateieintraege) +
+               " lassen sich w\u00e4hlen, bearbeiten und l\u00f6schen, die \u00fcbrigen fehlen beim n\u00e4chsten "
+               "Speichern.";
     if (anzahl <= maxeintraege)
         return {};
     return "Das Telefonbuch enth\u00e4lt " + std::to_string(anzahl) +
@@ -86,20 +101,18 @@ Ttelefonbuch::Ttelefonbuch() = default;
 
 void Ttelefonbuch::buchladen(const fs::path& datei)
 {
-    const Tgelesen gelesen = dateilesen(datei, dateigroesse);
+    // One entry more than the count can name tells a file that holds too many.
+    const Tgelesen gelesen = dateilesen(datei, dateigroesse + bucheintraggroesse);
     if (!gelesen.ergebnis)
         return;
     const std::string& inhalt = gelesen.inhalt;
 
-    // kennung (bytes 0 to 3) is not checked.
-    uint16_t versprochen = 0;
-    if (inhalt.size() >= kopfgroesse)
-        versprochen = static_cast<uint16_t>(static_cast<uint8_t>(inhalt[4]) |
-                                            (static_cast<uint8_t>(inhalt[5]) << 8));
+    // kennung (bytes 0 to 3) is not checked, and neither is the count: the whole entries
+    // the file holds are what it keeps, a count that says more or fewer notwithstanding.
     const std::size_t vorhanden =
         inhalt.size() >= kopfgroesse ? (inhalt.size() - kopfgroesse) / bucheintraggroesse : 0;
-    // Only whole entries that the file really holds, up to its count.
-    const std::size_t behalten = std::min(static_cast<std::size_t>(versprochen), vorhanden);
+    const std::size_t behalten = std::min(vorhanden, static_cast<std::size_t>(dateieintraege));
+    uebervoll_ = vorhanden > behalten;
     eintraege_.assign(inhalt.begin() + static_cast<std::ptrdiff_t>(std::min(inhalt.size(), kopfgroesse)),
                       inhalt.begin() + static_cast<std::ptrdiff_t>(std::min(inhalt.size(), kopfgroesse + behalten * bucheintraggroesse)));
     anzahl_ = static_cast<int>(behalten);

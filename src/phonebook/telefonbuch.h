@@ -34,17 +34,28 @@ public:
 
 void platzhaltersetzen(Tbucheintrag& eintrag);
 
+// Whether every call charged by the tariff costs 0.00 DM: no row has a price of its first
+// unit. (A call's first unit is charged that price, and each further one the following
+// price only once the sum is above 0, so following prices alone never charge anything.)
+bool tarifkostenlos(const Tnummertarif& tarif);
+
+class Ttelefonbuch;
 // What the window says once at start about a book that holds more entries than the number
-// editor adds up to (UTF-8); empty for a book within that capacity.
-std::string kapazitaetshinweis(int anzahl);
+// editor adds up to, or more than its file can keep (UTF-8); empty for a book within the
+// editor's capacity.
+std::string kapazitaetshinweis(const Ttelefonbuch& buch);
 
 class Ttelefonbuch {
 public:
     Ttelefonbuch();
     int anzahl() const { return anzahl_; }
-    // Reads the file, every whole entry it holds up to its count; a missing or unreadable
-    // file leaves the store as it is.
+    // Reads the file, every whole entry it holds, up to the dateieintraege its count can
+    // name, whatever the count says (a count that says fewer would drop the others at the
+    // next save); a missing or unreadable file leaves the store as it is.
     void buchladen(const std::filesystem::path& datei);
+    // The file read last held more whole entries than its count can name; those beyond
+    // dateieintraege were not read and go at the next save.
+    bool uebervoll() const { return uebervoll_; }
     // Writes a new file and puts it in place of the old one only when complete; on
     // failure the old file stays and the result says why.
     Tergebnis buchspeichern(const std::filesystem::path& datei) const;
@@ -76,5 +87,6 @@ public:
 private:
     std::vector<uint8_t> eintraege_;  // anzahl_ x 372 bytes
     int anzahl_ = 0;
+    bool uebervoll_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "platform/ton.h"
 #include "util/uhr.h"
 
+class Tmitteilung;
+
 struct Tkontext {
     Tuhr* uhr = nullptr;
     Ttonausgabe* ton = nullptr;
@@ -19,6 +21,7 @@ struct Tkontext {
     bool ersteinstanz = true;
     int instanzstufe = 0;  // 0 the first meter, 1 the second that runs beside it, and so on
     std::function<bool()> trayverfuegbar;  // whether the desktop has a tray; empty for the platform's answer
+    Tmitteilung* mitteilung = nullptr;     // the desktop's notifications where no tray is; nullptr for none
 
     void tonspielen(const std::string& name) const { if (ton) ton->spielen(name); }
 };

@@ -72,7 +72,7 @@ std::vector<fs::path> datendateien(const fs::path& ordner, const std::string& bu
 
 }  // namespace
 
-Tprogrammpfade programmpfadeermitteln(const fs::path& datenordner)
+Tprogrammpfade programmpfadeermitteln(const fs::path& datenordner, bool anlegen)
 {
     Tprogrammpfade p;
     std::error_code fehler;
@@ -88,10 +88,10 @@ Tprogrammpfade programmpfadeermitteln(const fs::path& datenordner)
     } else if (const fs::path daten = xdgverzeichnis("XDG_DATA_HOME", ".local/share"); !daten.empty()) {
         p.programmverzeichnis = daten / "kostometer";
     }
-    if (!p.programmverzeichnis.empty())
+    if (anlegen && !p.programmverzeichnis.empty())
         fs::create_directories(p.programmverzeichnis, fehler);
     p.windowsverzeichnis = xdgverzeichnis("XDG_CONFIG_HOME", ".config");
-    if (!p.windowsverzeichnis.empty())
+    if (anlegen && !p.windowsverzeichnis.empty())
         fs::create_directories(p.windowsverzeichnis, fehler);
     return p;
 }

@@ -20,8 +20,9 @@ struct Tprogrammpfade {
 // The real places: /proc/self/exe, $XDG_DATA_HOME/kostometer, $XDG_CONFIG_HOME, with
 // the passwd entry's home when HOME is unset. A data folder named (--datenordner) holds
 // the phone book and the month files instead. A place that cannot be found is empty:
-// then nothing is read from it or written to it.
-Tprogrammpfade programmpfadeermitteln(const std::filesystem::path& datenordner = {});
+// then nothing is read from it or written to it. The folders are made only with
+// anlegen, for the window, which writes; a job that only reads makes nothing.
+Tprogrammpfade programmpfadeermitteln(const std::filesystem::path& datenordner = {}, bool anlegen = true);
 
 // Old files beside the program (the phone book buchname and the month files) brought
 // into the data folder: copied, checked, then removed where they were. A file the data

@@ -1,14 +1,12 @@
 #include "platform/qtdrucker.h"
 #include "platform/qtext.h"
 #include "util/cp1252.h"
+#include <QFile>
 #include <QFontDatabase>
+#include <QPaintEngine>
 #include <QPageSize>
 #include <QPrinterInfo>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -22,15 +20,6 @@ fs::path pdfdateiname(const fs::path& verzeichnis, const std::string& monat)
     }
     return verzeichnis / fs::path(cp1252zuutf8("Protokoll " + name + ".pdf"));
 }
-
-namespace {
-
-QString pfadtext(const fs::path& pfad)
-{
-    return QString::fromStdString(pfad.string());
-}
-
-}  // namespace
 
 Tqtdrucker::Tqtdrucker(fs::path pdfverzeichnis, Ausgabe ausgabe)
     : pdfverzeichnis_(std::move(pdfverzeichnis)), ausgabe_(ausgabe)
@@ -48,17 +37,6 @@ void druckseiteeinrichten(QPrinter& drucker)
                            QPageLayout::Millimeter);
 }
 
-bool privatedatei(const fs::path& datei)
-{
-    const int fd = ::open(datei.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return false;
-    // An older file of that name had rights of its own.
-    const bool gut = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    return gut;
-}
-
 bool druckervorhanden()
 {
     return !QPrinterInfo::availablePrinters().isEmpty();
@@ -70,29 +48,54 @@ Tqtdrucker::~Tqtdrucker()
         abbrechen();
 }
 
+namespace {
+
+// A printer that writes a PDF file: the print dialog's "print to file"; not the preview,
+// which draws pictures of the pages.
+bool drucktindatei(QPrinter& drucker)
+{
+    const QPaintEngine* maschine = drucker.paintEngine();
+    return drucker.outputFormat() == QPrinter::PdfFormat && !drucker.outputFileName().isEmpty() &&
+           !(maschine && maschine->type() == QPaintEngine::Picture);
+}
+
+}  // namespace
+
 Tergebnis Tqtdrucker::beginnen()
 {
     pdfdatei_.clear();
+    ersetzung_.reset();
     seitenfehler_ = false;
     const bool fremd = drucker_ && !eigener_;
-    bool pdf = false;
-    if (!fremd) {
-        pdf = ausgabe_ == Ausgabe::pdf || !druckervorhanden();
+    if (fremd) {
+        if (drucktindatei(*drucker_))
+            pdfdatei_ = fs::path(QFile::encodeName(drucker_->outputFileName()).toStdString());
+    } else {
         eigener_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         drucker_ = eigener_.get();
         drucker_->setDocName(cp1252zuqstring("Protokoll " + monat_));
         druckseiteeinrichten(*drucker_);
-        if (pdf) {
+        if (ausgabe_ == Ausgabe::pdf || !druckervorhanden()) {
             pdfdatei_ = gewaehlt_.empty() ? pdfdateiname(pdfverzeichnis_, monat_) : gewaehlt_;
             drucker_->setOutputFormat(QPrinter::PdfFormat);
-            drucker_->setOutputFileName(pfadtext(pdfdatei_));
         }
     }
-    if ((pdf && !privatedatei(pdfdatei_)) || !maler_.begin(drucker_)) {
-        std::string grund = pdf ? QString("Die Datei %1 kann nicht geschrieben werden.")
-                                      .arg(pfadtext(pdfdatei_)).toStdString()
-                                : std::string("Der Druckauftrag kann nicht gestartet werden.");
-        pdfdatei_.clear();
+    if (!pdfdatei_.empty()) {
+        // The printer writes a temporary file beside the chosen one, which takes its place
+        // only when the printout is complete.
+        ersetzung_ = std::make_unique<Tersetzung>(pdfdatei_, Trechte::privat);
+        if (!ersetzung_->ergebnis()) {
+            const std::string grund = schreibfehlertext(pdfdatei_, ersetzung_->ergebnis().grund());
+            ersetzung_.reset();
+            pdfdatei_.clear();
+            return Tergebnis::fehler(grund);
+        }
+        drucker_->setOutputFileName(QFile::decodeName(ersetzung_->temp().c_str()));
+    }
+    if (!maler_.begin(drucker_)) {
+        std::string grund = !pdfdatei_.empty() ? schreibfehlertext(pdfdatei_, "")
+                                               : std::string("Der Druckauftrag kann nicht gestartet werden.");
+        dateiloslassen();
         return Tergebnis::fehler(std::move(grund));
     }
     // The job's own font, in which the first heading is printed.
@@ -101,6 +104,15 @@ Tergebnis Tqtdrucker::beginnen()
     schrift.setPointSize(druckpunkte);
     maler_.setFont(schrift);
     return {};
+}
+
+void Tqtdrucker::dateiloslassen()
+{
+    // A printer of the caller's gets its own file name back.
+    if (!pdfdatei_.empty() && drucker_ && !eigener_)
+        drucker_->setOutputFileName(QFile::decodeName(pdfdatei_.c_str()));
+    ersetzung_.reset();
+    pdfdatei_.clear();
 }
 
 void Tqtdrucker::textzeichnen(int x, int y, const std::string& text)
@@ -130,6 +142,11 @@ int Tqtdrucker::seitenhoehe()
     return drucker_ ? drucker_->height() : 0;
 }
 
+int Tqtdrucker::seitenbreite()
+{
+    return drucker_ ? drucker_->width() : 0;
+}
+
 void Tqtdrucker::neueseite()
 {
     if (maler_.isActive() && !drucker_->newPage())
@@ -148,35 +165,38 @@ Twert<std::string> Tqtdrucker::beenden()
     if (!maler_.isActive())
         return Twert<std::string>::fehler("Der Druckauftrag wurde nicht gestartet.");
     const bool beendet = maler_.end();
-    std::error_code fc;
-    const bool fehlt = !pdfdatei_.empty() && fs::file_size(pdfdatei_, fc) == 0;
-    if (!beendet || seitenfehler_ || drucker_->printerState() == QPrinter::Error || fehlt || fc) {
-        if (pdfdatei_.empty())
+    const bool fehlerhaft = !beendet || seitenfehler_ || drucker_->printerState() == QPrinter::Error;
+    if (pdfdatei_.empty()) {
+        if (fehlerhaft)
             return Twert<std::string>::fehler("Der Druckauftrag ist fehlgeschlagen.");
-        const std::string grund =
-            QString("Die Datei %1 kann nicht geschrieben werden.").arg(pfadtext(pdfdatei_)).toStdString();
-        fs::remove(pdfdatei_, fc);
-        return Twert<std::string>::fehler(grund);
+        return std::string();
     }
-    if (pdfdatei_.empty())
+    const fs::path datei = pdfdatei_;
+    struct stat st {};
+    Tergebnis geschrieben;
+    if (fehlerhaft || ::fstat(ersetzung_->fd(), &st) != 0 || st.st_size == 0)
+        geschrieben = Tergebnis::fehler("");
+    else
+        geschrieben = ersetzung_->abschliessen();
+    const bool eigenedatei = eigener_ != nullptr;
+    dateiloslassen();
+    if (!geschrieben)
+        return Twert<std::string>::fehler(schreibfehlertext(datei, geschrieben.grund()));
+    if (!eigenedatei)
         return std::string();
     return QString("Es ist kein Drucker eingerichtet. Das Protokoll steht in der Datei %1.")
-        .arg(pfadtext(pdfdatei_)).toStdString();
+        .arg(QFile::decodeName(datei.c_str())).toStdString();
 }
 
 void Tqtdrucker::abbrechen()
 {
     if (maler_.isActive()) {
         drucker_->abort();
-        // A PDF job cannot be aborted; its half-written file goes below.
+        // A PDF job cannot be aborted; what it wrote goes with its temporary file.
         if (maler_.isActive())
             maler_.end();
     }
-    if (!pdfdatei_.empty()) {
-        std::error_code fc;
-        fs::remove(pdfdatei_, fc);
-        pdfdatei_.clear();
-    }
+    dateiloslassen();
 }
 
 Tdruckerfabrik qtdruckerfabrik(fs::path pdfverzeichnis)

@@ -1,6 +1,7 @@
 // The monthly printout on Qt's default printer, or into a PDF file when there is none.
 #pragma once
 #include "calllog/druck.h"
+#include "util/datei.h"
 #include <QPainter>
 #include <QPrinter>
 #include <filesystem>
@@ -26,7 +27,8 @@ public:
     explicit Tqtdrucker(std::filesystem::path pdfverzeichnis,
                        Ausgabe ausgabe = Ausgabe::automatisch);
     // Draws on a printer set up elsewhere (a print preview or the print dialog's choice),
-    // which stays the caller's.
+    // which stays the caller's. When it prints into a PDF file, the file is written like
+    // every file the user saves.
     explicit Tqtdrucker(QPrinter* drucker);
     ~Tqtdrucker() override;
 
@@ -42,12 +44,16 @@ public:
     int texthoehe(const std::string& text) override;
     int textbreite(const std::string& text) override;
     int seitenhoehe() override;
+    int seitenbreite() override;
     void neueseite() override;
     void schriftfest() override;
     Twert<std::string> beenden() override;
     void abbrechen() override;
 
 private:
+    // Lets the PDF file's replacement go, the temporary file with it.
+    void dateiloslassen();
+
     std::filesystem::path pdfverzeichnis_;
     Ausgabe ausgabe_;
     std::string monat_;
@@ -56,14 +62,13 @@ private:
     QPrinter* drucker_ = nullptr;
     QPainter maler_;
     std::filesystem::path pdfdatei_;  // empty when printing on a printer
+    // The PDF file's replacement: the printer writes into its temporary file.
+    std::unique_ptr<Tersetzung> ersetzung_;
     bool seitenfehler_ = false;
 };
 
 // A printer's page set up for the printout: A4, margins of druckrandmm.
 void druckseiteeinrichten(QPrinter& drucker);
-// Creates or empties a file for the printout with the rights of the user's data
-// (0600), so that what the printer writes into it is the user's alone.
-bool privatedatei(const std::filesystem::path& datei);
 // True when the system knows at least one printer.
 bool druckervorhanden();
 

@@ -1,7 +1,8 @@
 // The remote control's messages: one line of request, one line of reply, each at
 // most fernzeilengrenze bytes with its line end. Requests "START [entry text]", "STOP",
 // "STATUS", "WAEHLEN <entry remark or number>"; replies "OK <state> <duration> [<cost>]",
-// to WAEHLEN "OK WAEHLT <dial-out state>", or "FEHLER <reason>". Texts on the
+// to WAEHLEN and while the modem dials "OK WAEHLT <entry> · <dial-out state>", or
+// "FEHLER <reason>". Texts on the
 // wire are UTF-8; the entry text is one that Windows-1252 can hold, as the phone book.
 #pragma once
 #include <cstddef>
@@ -46,8 +47,8 @@ struct Tfernstatus {
 // "OK LAEUFT MODEM 1:05 0.36\n", "OK FREI NUTZER 0:00\n"; characters of the duration or
 // cost other than printable ASCII without blanks become '?'.
 std::string fernantworttext(const Tfernstatus& status);
-// "OK WAEHLT Wählt 0301234…\n": the dial-out begun, with its state; cut and blanked as
-// a reason is.
+// "OK WAEHLT Oma · Wählt 0301234…\n": the dial-out, its entry and its state; cut and
+// blanked as a reason is.
 std::string fernwahltext(const std::string& zustand);
 // "FEHLER <grund>\n", cut to the line limit at a character boundary, line breaks blanked.
 std::string fernfehlertext(const std::string& grund);

@@ -1,9 +1,7 @@
 #include "session/anzeige.h"
-#include "session/gespraech.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "util/kalender.h"
 #include "util/zeittext.h"
@@ -24,53 +22,25 @@ int32_t gerundet(double x)
     return static_cast<int32_t>(std::clamp(std::round(x), -2147483648.0, 2147483647.0));
 }
 
-std::string betrag(double dm)
-{
-    return betragzutext(dm, 0, 2, '.', 0);
-}
-
 }  // namespace
 
-std::optional<Tbandzone> bandzone(Tzelle zelle)
-{
-    if (zelle.spalte < 2 || zelle.spalte > zonenzahl + 1 || zelle.zeile < 1 ||
-        zelle.zeile > zeitenzahl)
-        return std::nullopt;
-    const auto band = static_cast<Ttarifzeit>(zelle.zeile);
-    const auto zone = static_cast<Ttarifzone>(zelle.spalte - 1);
-    if (tarifpreis(band, zone) <= 0)
-        return std::nullopt;
-    return Tbandzone{band, zone};
-}
-
-Tzelle zellevon(Tbandzone bz)
-{
-    return {bz.zone + 1, bz.band};
-}
-
-int zellenschluessel(Tzelle zelle)
-{
-    return zelle.spalte * 10 + zelle.zeile;
-}
-
-Tzelle zellevonschluessel(int schluessel)
-{
-    return {schluessel / 10, schluessel % 10};
-}
-
-double dauerlesen(const std::string& text)
+Tdauer dauerlesen(const std::string& text)
 {
     std::string t = text;
     const auto doppelpunkt = t.find(':');
+    if (doppelpunkt != std::string::npos)
+        t[doppelpunkt] = '.';
+    // Minutes beyond any call are held where 64 bits of hundredths still count them.
+    const double v = std::clamp(textzubetrag(t), -1e9, 1e9);
+    if (std::isnan(v))
+        return {};
     if (doppelpunkt == std::string::npos)
-        return textzubetrag(t);
-    // The digits after the colon are seconds: "5:30" is 5.5 minutes.
-    t[doppelpunkt] = '.';
-    const double v = textzubetrag(t);
-    return std::trunc(v) + bruchteil(v) * 100 / 60;
+        return {std::llround(v * 6000)};
+    // The digits after the colon are seconds: "5:30" is 5 minutes and 30 seconds.
+    return {std::llround(std::trunc(v) * 6000 + bruchteil(v) * 10000)};
 }
 
-std::optional<double> dauerwert(std::string_view text)
+std::optional<Tdauer> dauerwert(std::string_view text)
 {
     const auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
     size_t i = 0;
@@ -90,50 +60,36 @@ std::optional<double> dauerwert(std::string_view text)
     return dauerlesen(std::string(text));
 }
 
-
-// The amount of a band and zone for a duration: the units begun times the price.
-std::string zellenbetrag(double minuten, int zeit, int zone)
+Tgittertexte gitterbetraege(Tdauer dauer)
 {
-    return betrag(einheitenzahl(minuten, tariftakt(zeit, zone)) * tarifpreis(zeit, zone));
-}
-
-std::array<std::array<std::string, gitterspalten>, gitterzeilen> gitterbetraege(double minuten)
-{
-    std::array<std::array<std::string, gitterspalten>, gitterzeilen> z;
+    Tgittertexte z;
     z[0][0] = kostenvergleichtext;
-    for (int b = 1; b <= zeitenzahl; ++b)
-        z[b][0] = zeittext(b);
-    for (int zone = 1; zone <= zonenzahl; ++zone)
-        z[0][zone + 1] = zonentext(zone);
-    for (int b = 1; b <= zeitenzahl; ++b)
-        for (int zone = 1; zone <= zonenzahl; ++zone)
-            if (tarifpreis(b, zone) > 0)
-                z[b][zone + 1] = zellenbetrag(minuten, b, zone);
+    for (Ttarifzeit band : allebaender)
+        z[static_cast<size_t>(band)][0] = zeittext(band);
+    for (Ttarifzone zone : allezonen)
+        z[0][static_cast<size_t>(zone) + 1] = zonentext(zone);
+    // Each amount is what its cell charges; the moment plays no part in a fixed band.
+    for (int zeile = 1; zeile < gitterzeilen; ++zeile)
+        for (int spalte = 2; spalte < gitterspalten; ++spalte)
+            if (const auto bz = bandzone({spalte, zeile}))
+                if (const auto betrag = kosten(*bz, {}, dauer).betrag)
+                    z[static_cast<size_t>(zeile)][static_cast<size_t>(spalte)] = betragtext(*betrag);
     return z;
 }
 
 namespace {
 
 // Marker, cost and gauge over amounts already in a.
-void bandundkosten(Tanzeige& a, double minuten, Tzelle zelle, bool eintraggewaehlt,
-                   const std::optional<Tnummerkosten>& eintragskosten, const Tzeitpunkt& jetzt)
+void bandundkosten(Tanzeige& a, const std::optional<Tkosten>& kosten, const Tzeitpunkt& jetzt)
 {
     const auto minute = static_cast<int16_t>(sekundevon(jetzt) / 60);
     a.baender = tarifplan(wochenendtag(tagvon(jetzt)), minute);
-    for (int r = 1; r <= zeitenzahl; ++r)
-        a.zellen[r][1] = r == a.baender.bis95 || r == a.baender.neu96 ? bandmarke : "";
+    for (Ttarifzeit band : allebaender)
+        a.zellen[static_cast<size_t>(band)][1] = band == a.baender.bis95 || band == a.baender.neu96 ? bandmarke : "";
 
-    const std::optional<Tbandzone> bz = bandzone(zelle);
-    if (!eintraggewaehlt && bz) {
-        const double u = minuten * 60 / tariftakt(bz->band, bz->zone);
-        a.kostentext = a.zellen[zelle.zeile][zelle.spalte];
-        a.zeiger = gerundet(bruchteil(u) * zeigerskala);
-    } else if (eintraggewaehlt && eintragskosten) {
-        a.kostentext = betrag(eintragskosten->kosten / 10000.0);
-        a.zeiger.reset();
-        if (eintragskosten->einheitsdauer != 0)
-            a.zeiger = gerundet(bruchteil(static_cast<double>(eintragskosten->angebrochen) /
-                                          eintragskosten->einheitsdauer) * zeigerskala);
+    if (kosten && kosten->betrag) {
+        a.kostentext = betragtext(*kosten->betrag);
+        a.zeiger = gerundet(kosten->anteil() * zeigerskala);
     } else {
         a.kostentext.clear();
         a.zeiger = 0;
@@ -142,42 +98,20 @@ void bandundkosten(Tanzeige& a, double minuten, Tzelle zelle, bool eintraggewaeh
 
 }  // namespace
 
-Tanzeige anzeigeberechnen(double minuten, Tzelle zelle, bool eintraggewaehlt,
-                          const std::optional<Tnummerkosten>& eintragskosten, const Tzeitpunkt& jetzt)
+Tanzeige anzeigeberechnen(Tdauer dauer, const std::optional<Tkosten>& kosten, const Tzeitpunkt& jetzt)
 {
     Tanzeige a;
-    a.zellen = gitterbetraege(minuten);
-    bandundkosten(a, minuten, zelle, eintraggewaehlt, eintragskosten, jetzt);
+    a.zellen = gitterbetraege(dauer);
+    bandundkosten(a, kosten, jetzt);
     return a;
 }
 
-const Tanzeige& Tanzeigerechner::berechnen(double minuten, Tzelle zelle, bool eintraggewaehlt,
-                                           const std::optional<Tnummerkosten>& eintragskosten,
-                                           const Tzeitpunkt& jetzt)
+const Tanzeige& Tanzeigerechner::berechnen(Tdauer dauer, const std::optional<Tkosten>& kosten, const Tzeitpunkt& jetzt)
 {
-    // NaN never equals itself; a duration that reads as NaN is recomputed each time.
-    if (!minuten_ || *minuten_ != minuten) {
-        anzeige_.zellen = gitterbetraege(minuten);
-        minuten_ = minuten;
+    if (!dauer_ || *dauer_ != dauer) {
+        anzeige_.zellen = gitterbetraege(dauer);
+        dauer_ = dauer;
     }
-    bandundkosten(anzeige_, minuten, zelle, eintraggewaehlt, eintragskosten, jetzt);
+    bandundkosten(anzeige_, kosten, jetzt);
     return anzeige_;
-}
-
-std::string gespraechskosten(int64_t laenge, const Tzeitpunkt& start, Tzelle zelle,
-                             const std::optional<Tnummertarif>& tarif)
-{
-    if (laenge < 0)
-        laenge = 0;
-    if (tarif) {
-        const int32_t dauer = static_cast<int32_t>(std::min<int64_t>(laenge, std::numeric_limits<int32_t>::max()));
-        const Tnummerkosten k = nummerkosten(tagvon(start), sekundevon(start), dauer, *tarif);
-        return betrag(k.kosten / 10000.0);
-    }
-    const std::optional<Tbandzone> bz = bandzone(zelle);
-    if (!bz)
-        return {};
-    // The duration as the field shows it.
-    const int32_t sekunden = angezeigtesekunden(laenge);
-    return zellenbetrag(static_cast<double>(sekunden / 60) + static_cast<double>(sekunden % 60) / 60, bz->band, bz->zone);
 }

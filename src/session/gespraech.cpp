@@ -1,19 +1,10 @@
 #include "session/gespraech.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
-#include "util/groessen.h"
 #include "util/zeittext.h"
 
 namespace {
-
-int32_t saettigen(int64_t v)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 std::string erstezehn(std::string text)
 {
@@ -36,7 +27,7 @@ Tzustand Tgespraech::zustand() const
     return modemgespraech_ ? Tzustand::freinachwaechter : Tzustand::frei;
 }
 
-void Tgespraech::starten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif)
+void Tgespraech::starten(const Tmoment& jetzt, std::optional<Ttarif> tarif)
 {
     tarif_ = std::move(tarif);
     kostentext_.clear();
@@ -52,12 +43,15 @@ std::optional<Tgespraechsende> Tgespraech::stoppen(const Tmoment& jetzt)
         return std::nullopt;
     laeuft_ = false;
     const int64_t s = zeitpunktzuhundertstel(start_);
-    const Tzeitpunkt ende = s < 0 ? jetzt.wand : hundertstelzuzeitpunkt(s + laenge(jetzt));
-    return Tgespraechsende{start_, ende, kostentext_, modemgespraech_, laenge(jetzt)};
+    const Tzeitpunkt ende = s < 0 ? jetzt.wand : hundertstelzuzeitpunkt(s + laenge(jetzt).hundertstel);
+    std::optional<Tbetrag> kosten;
+    if (tarif_)
+        kosten = gespraechskosten(*tarif_, start_, laenge(jetzt)).betrag;
+    return Tgespraechsende{start_, ende, kosten, tarif_, modemgespraech_, laenge(jetzt)};
 }
 
 Tticken Tgespraech::ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz,
-                           std::optional<Tnummertarif> tarif, std::optional<Tgespraechsende>& ende)
+                           std::optional<Ttarif> tarif, std::optional<Tgespraechsende>& ende)
 {
     traeger_ = traeger || ferntraeger_;
     traeger = traeger_;
@@ -77,7 +71,7 @@ Tticken Tgespraech::ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz
     return Tticken::nichts;
 }
 
-Tfernwirkung Tgespraech::fernstarten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif)
+Tfernwirkung Tgespraech::fernstarten(const Tmoment& jetzt, std::optional<Ttarif> tarif)
 {
     if (laeuft_ && !modemgespraech_)
         return Tfernwirkung::laeuftschon;  // the user's call: the remote carrier is not raised
@@ -100,15 +94,15 @@ Tfernwirkung Tgespraech::fernstoppen(const Tmoment& jetzt, std::optional<Tgespra
     return Tfernwirkung::gestoppt;
 }
 
-int64_t Tgespraech::laenge(const Tmoment& jetzt) const
+Tdauer Tgespraech::laenge(const Tmoment& jetzt) const
 {
-    return jetzt.lauf > startlauf_ ? jetzt.lauf - startlauf_ : 0;
+    return {jetzt.lauf > startlauf_ ? jetzt.lauf - startlauf_ : 0};
 }
 
-int32_t angezeigtesekunden(int64_t laenge)
+int32_t angezeigtesekunden(Tdauer laenge)
 {
     // The one rounding of a length, within the day the field shows.
-    return static_cast<int32_t>(Tdauer{std::max<int64_t>(laenge, 0) % hundertstelprotag}.ganzesekunden());
+    return static_cast<int32_t>(Tdauer{std::max<int64_t>(laenge.hundertstel, 0) % hundertstelprotag}.ganzesekunden());
 }
 
 int32_t Tgespraech::dauersekunden(const Tmoment& jetzt) const
@@ -121,34 +115,26 @@ std::string Tgespraech::dauertext(const Tmoment& jetzt) const
     return ::dauertext(dauersekunden(jetzt));
 }
 
-int32_t Tgespraech::laufhundertstel(const Tmoment& jetzt) const
+std::optional<Tnummertarif> Tgespraech::eintragstarif() const
 {
-    return saettigen(laenge(jetzt));
+    if (const auto* t = tarif_ ? std::get_if<Tnummertarif>(&*tarif_) : nullptr)
+        return *t;
+    return std::nullopt;
 }
 
-std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt) const
+std::optional<Tkosten> Tgespraech::kosten(const Tmoment& jetzt) const
 {
     if (!laeuft_ || !tarif_)
         return std::nullopt;
-    return nummerkosten(tagvon(start_), sekundevon(start_), laufhundertstel(jetzt), *tarif_);
+    return gespraechskosten(*tarif_, start_, laenge(jetzt));
 }
 
-std::optional<Tnummerkosten> Tgespraech::eintragskosten(const Tmoment& jetzt, double getippteminuten) const
+Tkosten gespraechskosten(const Ttarif& tarif, const Tzeitpunkt& start, Tdauer laenge)
 {
-    if (laeuft_ || !tarif_)
-        return eintragskosten(jetzt);
-    return vorschaukosten(jetzt.wand, getippteminuten, *tarif_);
-}
-
-int32_t getipptehundertstel(double minuten)
-{
-    // Minutes beyond what 32 bits of hundredths hold are held there; NaN is no time.
-    return std::isnan(minuten) ? 0 : saettigen(std::llround(std::clamp(minuten, 0.0, 1e6) * 6000));
-}
-
-Tnummerkosten vorschaukosten(const Tzeitpunkt& ab, double minuten, const Tnummertarif& tarif)
-{
-    return nummerkosten(tagvon(ab), sekundevon(ab), getipptehundertstel(minuten), tarif);
+    Tdauer dauer{std::max<int64_t>(laenge.hundertstel, 0)};
+    if (!std::holds_alternative<Tnummertarif>(tarif))
+        dauer = Tdauer::sekunden(dauer.ganzesekunden());
+    return ::kosten(tarif, beginnvon(start), dauer);
 }
 
 bool Tgespraech::kostenmelden(const std::string& text)

@@ -1,12 +1,13 @@
 // The call session: one start moment, the call states, Start, Stop and the timer's tick,
-// the elapsed time and the cost under a phone book entry's tariff. No Qt; the windows
+// the elapsed time and the cost under the tariff the call is charged by. No Qt; the windows
 // and the command line drive it and show what it says.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "tariff/nummertarif.h"
+#include "tariff/tarif.h"
+#include "util/groessen.h"
 #include "util/kalender.h"
 #include "util/uhr.h"
 
@@ -36,9 +37,10 @@ enum class Tfernwirkung : uint8_t {
 struct Tgespraechsende {
     Tzeitpunkt start;
     Tzeitpunkt ende;
-    std::string kostentext;  // the cost last shown; empty when unknown
-    bool modem = false;      // the watch started it
-    int64_t laenge = 0;      // hundredths of a second, by the monotonic clock
+    std::optional<Tbetrag> kosten;  // the whole call under its tariff; none when unknown
+    std::optional<Ttarif> tarif;    // what charged it; none when nothing did
+    bool modem = false;             // the watch started it
+    Tdauer laenge;                  // by the monotonic clock
 };
 
 // The longest cost text kept, as shown in the cost field.
@@ -52,16 +54,17 @@ public:
     bool traeger() const { return traeger_; }
 
     // The user's Start (button, menu, remote): a running call begins anew from jetzt and
-    // is not logged. tarif: the chosen entry's tariff, nullopt when none is chosen.
-    void starten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif);
+    // is not logged. tarif: what the call is charged by (the chosen entry's tariff or the
+    // chosen cell's zone), nullopt when nothing is chosen.
+    void starten(const Tmoment& jetzt, std::optional<Ttarif> tarif);
     // Stop; nullopt when no call runs. The call's record, for the log.
     std::optional<Tgespraechsende> stoppen(const Tmoment& jetzt);
 
     // The timer's tick with the carrier state (false when the watch is off). Only the
     // first instance lets the carrier start and stop calls. A start here begins the call
-    // with the entry tariff given; a stop leaves its record in ende.
+    // with the tariff given; a stop leaves its record in ende.
     Tticken ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz,
-                   std::optional<Tnummertarif> tarif, std::optional<Tgespraechsende>& ende);
+                   std::optional<Ttarif> tarif, std::optional<Tgespraechsende>& ende);
 
     // The remote control is one more carrier, held by the commands instead of a line:
     // a remote start raises it and a remote stop lowers it, and every tick takes it
@@ -71,31 +74,28 @@ public:
     // tick does not stop such a call while the remote carrier stands, and a remote stop
     // ends it as the loss of the carrier does (back to Idle). A remote start while the
     // user's own call runs leaves that call alone; a remote stop ends any running call.
-    Tfernwirkung fernstarten(const Tmoment& jetzt, std::optional<Tnummertarif> tarif);
+    Tfernwirkung fernstarten(const Tmoment& jetzt, std::optional<Ttarif> tarif);
     Tfernwirkung fernstoppen(const Tmoment& jetzt, std::optional<Tgespraechsende>& ende);
     bool ferntraeger() const { return ferntraeger_; }
 
-    // The chosen entry changed while no call runs, or at Start.
-    void eintragsetzen(std::optional<Tnummertarif> tarif) { tarif_ = std::move(tarif); }
-    const std::optional<Tnummertarif>& eintragstarif() const { return tarif_; }
+    // The choice changed: a running call is charged by the new tariff from its start.
+    void tarifsetzen(std::optional<Ttarif> tarif) { tarif_ = std::move(tarif); }
+    const std::optional<Ttarif>& tarif() const { return tarif_; }
+    // The entry's tariff when the call goes by one; nullopt otherwise.
+    std::optional<Tnummertarif> eintragstarif() const;
 
     const Tzeitpunkt& startmoment() const { return start_; }
-    // The call's length in hundredths by the monotonic clock: never negative, and untouched
-    // when the wall clock is set back or forward during the call.
-    int64_t laenge(const Tmoment& jetzt) const;
+    // The call's length by the monotonic clock: never negative, and untouched when the
+    // wall clock is set back or forward during the call.
+    Tdauer laenge(const Tmoment& jetzt) const;
     // Seconds of the running call; whole days drop out, as the duration field shows it
     // ("0:00" again after 24 hours).
     int32_t dauersekunden(const Tmoment& jetzt) const;
     // The duration field's text: minutes, then ":" and the seconds, "0:09", "75:03".
     std::string dauertext(const Tmoment& jetzt) const;
-    // The call's length in hundredths, whole days counted, held to 32 bits.
-    int32_t laufhundertstel(const Tmoment& jetzt) const;
-    // The running call's cost under the entry's tariff; nullopt without a running call
-    // or without an entry.
-    std::optional<Tnummerkosten> eintragskosten(const Tmoment& jetzt) const;
-    // What the display shows under the entry's tariff: the running call's cost, or with no
-    // call what a call of the typed minutes would cost from now; nullopt without an entry.
-    std::optional<Tnummerkosten> eintragskosten(const Tmoment& jetzt, double getippteminuten) const;
+    // The running call's cost so far under its tariff; nullopt without a running call or
+    // without a tariff.
+    std::optional<Tkosten> kosten(const Tmoment& jetzt) const;
 
     // The cost now shown, cut to 10 characters; true when it differs from the cost at
     // the last unit sound, which it then becomes (the sound is due).
@@ -109,20 +109,18 @@ private:
     bool ferntraeger_ = false;
     Tzeitpunkt start_{};
     int64_t startlauf_ = 0;
-    std::optional<Tnummertarif> tarif_;
+    std::optional<Ttarif> tarif_;
     std::string kostentext_;
     std::string altkosten_;
 };
 
-// The hundredths of a typed duration in minutes, as the entry's preview charges it:
-// negative as 0, held to 32 bits.
-int32_t getipptehundertstel(double minuten);
-// What a call of a typed number of minutes from a moment costs under a tariff: the one
-// preview of an entry's cost, for the window and the command line alike.
-Tnummerkosten vorschaukosten(const Tzeitpunkt& ab, double minuten, const Tnummertarif& tarif);
+// What a call of a length (by the monotonic clock) from its start costs
+// under its tariff: under an entry's tariff every hundredth counts, as its walk counts
+// them; under any other the whole seconds that the call's log line and the duration
+// field show (whole days counted), so that the line's duration and its cost agree.
+Tkosten gespraechskosten(const Ttarif& tarif, const Tzeitpunkt& start, Tdauer laenge);
 
 // The duration text of a number of seconds: "0:00", "0:09", "12:34", "0:0-9".
 std::string dauertext(int32_t sekunden);
-// The seconds the duration field shows for a length in hundredths: rounded, whole days
-// dropped.
-int32_t angezeigtesekunden(int64_t laenge);
+// The seconds the duration field shows for a length: rounded, whole days dropped.
+int32_t angezeigtesekunden(Tdauer laenge);

@@ -36,7 +36,8 @@ struct Schluessel {
 // The keys in the order they are read and written. "letze Zeit" and "Wederwahlintervall"
 // are misspelt on purpose: they are the names existing profiles hold.
 const Schluessel schluessel[] = {
-    {"Protokoll", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.protokoll; }},
+    // On at a first start; a profile that holds the key keeps what the user chose.
+    {"Protokoll", Art::schalter, "1", [](Teinstellungen& e) -> Feld { return &e.protokoll; }},
     {"\xDC" "berwachung", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.ueberwachung; }},
     {"letze Zeit", Art::text, "00:00", [](Teinstellungen& e) -> Feld { return &e.letztezeit; }},
     {"letzte Nummer", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.letztenummer; }},
@@ -66,6 +67,13 @@ const Schluessel schluessel[] = {
     // The monthly limit in DM as typed, "0" for none.
     {"Monatsgrenze", Art::text, "0", [](Teinstellungen& e) -> Feld { return &e.monatsgrenze; },
      20, 20, 0, 0, true},
+    {"Wochenkarte Dauer", Art::text, "5:00", [](Teinstellungen& e) -> Feld { return &e.wochendauer; },
+     8, 8, 0, 0, true},
+    // The last folder of each kind of saved file, as a path in Windows-1252.
+    {"Ordner CSV", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnercsv; }, 4095, 4095, 0, 0, true},
+    {"Ordner HTML", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerhtml; }, 4095, 4095, 0, 0, true},
+    {"Ordner PDF", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerpdf; }, 4095, 4095, 0, 0, true},
+    {"Ordner PNG", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerpng; }, 4095, 4095, 0, 0, true},
 };
 
 int imbereich(const Schluessel& s, int wert)

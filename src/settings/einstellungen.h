@@ -27,7 +27,7 @@ struct Tmodemwerte {
 };
 
 struct Teinstellungen {
-    bool protokoll = false;
+    bool protokoll = true;             // on at a first start, so the first call is logged
     bool ueberwachung = false;
     std::string letztezeit = "00:00";  // the duration field's text
     std::string letztenummer;          // display text of the chosen entry; empty for none
@@ -36,6 +36,9 @@ struct Teinstellungen {
     int letztezelle = 0;               // the grid cell chosen last: column × 10 + row; 0 none
     bool ton = true;                   // the unit sound
     std::string monatsgrenze = "0";    // DM a month; "0" for no limit
+    std::string wochendauer = "5:00";  // the week map's duration, its own
+    // The folder a save dialog offered last, per kind of file; empty for the documents folder.
+    std::string ordnercsv, ordnerhtml, ordnerpdf, ordnerpng;
     bool operator==(const Teinstellungen&) const = default;
 };
 

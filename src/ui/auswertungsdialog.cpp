@@ -1,4 +1,5 @@
 #include "ui/auswertungsdialog.h"
+#include "ui/meldung.h"
 #include "platform/qtext.h"
 #include "calllog/export.h"
 #include "calllog/protokoll.h"
@@ -10,6 +11,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QAbstractAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,8 +20,10 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -117,6 +121,26 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     oben->addWidget(pngknopf);
     oben->addWidget(schliessen);
 
+    // Shown while a year's months are read.
+    lesezeile = new QWidget(this);
+    lesezeile->setObjectName("lesezeile");
+    auto* lesen = new QHBoxLayout(lesezeile);
+    lesen->setContentsMargins(0, 0, 0, 0);
+    lesetext = new QLabel(lesezeile);
+    lesetext->setObjectName("lesetext");
+    fortschritt = new QProgressBar(lesezeile);
+    fortschritt->setObjectName("fortschritt");
+    fortschritt->setRange(0, 1000);
+    fortschritt->setTextVisible(false);
+    fortschritt->setAccessibleName("Fortschritt beim Lesen");
+    abbrechen = new QPushButton("&Abbrechen", lesezeile);
+    abbrechen->setObjectName("abbrechen");
+    abbrechen->setAutoDefault(false);
+    lesen->addWidget(lesetext);
+    lesen->addWidget(fortschritt, 1);
+    lesen->addWidget(abbrechen);
+    lesezeile->hide();
+
     laufend = new QLabel(this);
     laufend->setObjectName("laufend");
     laufend->setWordWrap(true);
@@ -147,6 +171,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
 
     auto* spalte = new QVBoxLayout(this);
     spalte->addLayout(oben);
+    spalte->addWidget(lesezeile);
     spalte->addWidget(laufend);
     spalte->addLayout(mitte, 3);
     spalte->addWidget(nummerntabelle, 2);
@@ -155,7 +180,20 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     connect(jahre, &QComboBox::currentIndexChanged, this, &Tauswertungsdialog::jahreChange);
     connect(pngknopf, &QPushButton::clicked, this, &Tauswertungsdialog::pngClick);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
+    connect(abbrechen, &QPushButton::clicked, this, &Tauswertungsdialog::abbrechenClick);
     jahreChange();
+}
+
+Tauswertungsdialog::~Tauswertungsdialog()
+{
+    lesenbeenden();
+}
+
+void Tauswertungsdialog::done(int ergebnis)
+{
+    // A window that closes reads no further.
+    lesenbeenden();
+    QDialog::done(ergebnis);
 }
 
 void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
@@ -167,10 +205,95 @@ void Tauswertungsdialog::showEvent(QShowEvent* ereignis)
 
 void Tauswertungsdialog::jahreChange()
 {
-    const int jahr = jahre->currentData().toInt();
-    std::vector<fs::path> nichtgelesen;
-    auswertung_ = jahrauswerten(jahr, monate_, kontext_.uhr->jetzt(), nichtgelesen);
+    lesenbeginnen(jahre->currentData().toInt());
+}
 
+void Tauswertungsdialog::lesenbeginnen(int jahr)
+{
+    lesenbeenden();
+    auto lauf = std::make_shared<Tleselauf>();
+    lauf_ = lauf;
+    // The thread gets copies of all it needs: the clock and the list stay with the window.
+    std::vector<Tmonat> monate;
+    for (const Tmonat& m : monate_)
+        if (m.jahr == jahr)
+            monate.push_back(m);
+    const Tzeitpunkt jetzt = kontext_.uhr->jetzt();
+    lesetext->setText(QString("Die Monate von %1 werden gelesen …").arg(jahr));
+    fortschritt->setValue(0);
+    lesezeile->show();
+    pngknopf->setEnabled(false);
+    leser_ = std::thread([this, lauf, jahr, jetzt, monate = std::move(monate)] {
+        // The window learns of news through its event queue; what the news is lies in the
+        // shared reading, so no data of the thread's travels with the call.
+        const auto melden = [this, &lauf] {
+            if (!lauf->gemeldet.exchange(true))
+                QMetaObject::invokeMethod(this, "lesermeldung", Qt::QueuedConnection);
+        };
+        auto w = jahrauswerten(jahr, monate, jetzt, lauf->nichtgelesen, [&](int promille) {
+            if (promille > lauf->promille.load()) {
+                lauf->promille = promille;
+                melden();
+            }
+            return !lauf->abbrechen.load();
+        });
+        lauf->auswertung = std::move(w);
+        lauf->fertig = true;
+        melden();
+    });
+}
+
+void Tauswertungsdialog::lesenbeenden()
+{
+    if (lauf_)
+        lauf_->abbrechen = true;
+    // The reading stops within a piece of a month; news it sent meanwhile finds none.
+    if (leser_.joinable())
+        leser_.join();
+    lauf_.reset();
+    lesezeile->hide();
+}
+
+void Tauswertungsdialog::lesermeldung()
+{
+    // News of a reading stopped meanwhile is of the one under way, if any.
+    const std::shared_ptr<Tleselauf> lauf = lauf_;
+    if (!lauf)
+        return;
+    lauf->gemeldet = false;
+    fortschritt->setValue(lauf->promille.load());
+    // The bar's news may have stopped the reading (Abbrechen at once).
+    if (lauf != lauf_ || !lauf->fertig.load())
+        return;
+    // The thread has left its result and ends.
+    leser_.join();
+    lauf_.reset();
+    lesezeile->hide();
+    if (!lauf->auswertung)
+        return;
+    auswertung_ = std::move(*lauf->auswertung);
+    nichtgelesen_ = std::move(lauf->nichtgelesen);
+    gezeigt_ = true;
+    pngknopf->setEnabled(true);
+    jahrzeigen();
+}
+
+void Tauswertungsdialog::abbrechenClick()
+{
+    lesenbeenden();
+    if (!gezeigt_) {
+        reject();
+        return;
+    }
+    // Back to the year that is shown.
+    const QSignalBlocker still(jahre);
+    jahre->setCurrentIndex(jahre->findData(auswertung_.jahr));
+    pngknopf->setEnabled(true);
+}
+
+void Tauswertungsdialog::jahrzeigen()
+{
+    const int jahr = auswertung_.jahr;
     if (auswertung_.laufend) {
         laufend->setText(QString("%1 %2 bisher: %3 DM – bei diesem Tempo bis zum Monatsende: %4 DM")
                              .arg(cp1252zuqstring(langermonatsname(auswertung_.laufendermonat)))
@@ -190,9 +313,9 @@ void Tauswertungsdialog::jahreChange()
         hinweise << QString::fromStdString(nichtlesbartext(auswertung_.nichtlesbar));
     if (auswertung_.gesamt.unbekannt > 0)
         hinweise << gespraeche(auswertung_.gesamt.unbekannt) + " ohne bekannte Kosten";
-    if (!nichtgelesen.empty()) {
+    if (!nichtgelesen_.empty()) {
         QStringList namen;
-        for (const auto& f : nichtgelesen)
+        for (const auto& f : nichtgelesen_)
             namen << bytezuqstring(f.filename().string());
         hinweise << QString::fromUtf8("nicht gelesen (zu groß oder nicht lesbar): %1").arg(namen.join(", "));
     }
@@ -297,6 +420,17 @@ void Tauswertungsdialog::diagrammzeichnen()
         chart->legend()->hide();
     }
     reihe->attachAxis(yachse);
+    // The chart in the window's colours, so a dark theme shows no white block.
+    const QPalette farben = palette();
+    const QColor text = farben.color(QPalette::WindowText);
+    chart->setBackgroundBrush(farben.color(QPalette::Base));
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    for (QAbstractAxis* achse : {static_cast<QAbstractAxis*>(xachse), static_cast<QAbstractAxis*>(yachse)}) {
+        achse->setLabelsColor(text);
+        achse->setLinePenColor(farben.color(QPalette::Mid));
+        achse->setGridLineColor(farben.color(QPalette::Midlight));
+    }
     yachse->setRange(0, hoechst > 0 ? hoechst * 1.15 : 1.0);
     yachse->applyNiceNumbers();
     // The bars as text, for those who cannot see them.
@@ -311,6 +445,13 @@ void Tauswertungsdialog::diagrammzeichnen()
     delete alt;
 }
 
+void Tauswertungsdialog::changeEvent(QEvent* ereignis)
+{
+    QDialog::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::PaletteChange && diagramm && diagramm->chart())
+        diagrammzeichnen();
+}
+
 bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
 {
     // Into memory first, then written like the other files of the user's data: whole or
@@ -318,10 +459,12 @@ bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
     QByteArray bild;
     QBuffer puffer(&bild);
     puffer.open(QIODevice::WriteOnly);
-    if (!diagramm->grab().save(&puffer, "PNG") || !dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())))) {
-        QMessageBox::critical(this, "Auswertung",
-                              QString("Die Datei %1 kann nicht geschrieben werden.")
-                                  .arg(bytezuqstring(ziel.string())));
+    const Tergebnis geschrieben =
+        diagramm->grab().save(&puffer, "PNG")
+            ? dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())), Trechte::privat)
+            : Tergebnis::fehler("Das Bild l\u00e4sst sich nicht erzeugen");
+    if (!geschrieben) {
+        QMessageBox::critical(this, "Auswertung", bytezuqstring(schreibfehlertext(ziel, geschrieben.grund())));
         return false;
     }
     return true;
@@ -337,6 +480,6 @@ void Tauswertungsdialog::pngClick()
                          this, "Diagramm speichern",
                          QString::fromStdString((kontext_.pfade.programmverzeichnis / name.toStdString()).string()),
                          filter);
-    if (!datei.isEmpty())
-        diagrammspeichern(fs::path(datei.toStdString()));
+    if (!datei.isEmpty() && diagrammspeichern(fs::path(datei.toStdString())))
+        gespeichertmelden(this, "Auswertung", QString("Das Diagramm steht in der Datei %1.").arg(datei));
 }

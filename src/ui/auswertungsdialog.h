@@ -5,13 +5,18 @@
 #include "calllog/auswertung.h"
 #include "calllog/monatsdaten.h"
 #include <QDialog>
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 class QChartView;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
@@ -20,26 +25,54 @@ class Tauswertungsdialog : public QDialog {
 
 public:
     // monate: the month files as the viewer lists them; jahr: the year shown first (one
-    // of theirs, else the newest); grenze: the monthly limit in DM, 0 for none.
+    // of theirs, else the newest); grenze: the monthly limit in DM, 0 for none. The
+    // months of a year are read on a thread of their own, with a progress bar and a
+    // cancel button, while the window and the meter behind it go on.
     Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
                        QWidget* parent = nullptr);
+    ~Tauswertungsdialog() override;
 
     using Tdateiwahl = std::function<QString(const QString& titel, const QString& name,
                                              const QString& filter)>;
     void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
 
+    // What is shown: the year read last.
     const Tjahresauswertung& auswertung() const { return auswertung_; }
+    // True while a year's months are being read.
+    bool liest() const { return lauf_ != nullptr; }
     // The chart as a PNG file; false after telling the user why not.
     bool diagrammspeichern(const std::filesystem::path& ziel);
 
 public slots:
     void jahreChange();
     void pngClick();
+    // Stops the reading: the year shown before stays, and without one the window closes.
+    void abbrechenClick();
+    void done(int ergebnis) override;
 
 protected:
     void showEvent(QShowEvent* ereignis) override;
+    // A theme changed while the window is open: the chart takes its new colours.
+    void changeEvent(QEvent* ereignis) override;
 
 private:
+    // One reading, shared by the window and its thread: the window asks it to stop; the
+    // thread tells how far it is and leaves its result, then calls lesermeldung (once
+    // for any number of news that came meanwhile).
+    struct Tleselauf {
+        std::atomic<bool> abbrechen = false;
+        std::atomic<int> promille = 0;
+        std::atomic<bool> fertig = false;
+        std::atomic<bool> gemeldet = false;  // a call of lesermeldung is on its way
+        // Written by the thread before fertig, read by the window after the join.
+        std::optional<Tjahresauswertung> auswertung;
+        std::vector<std::filesystem::path> nichtgelesen;
+    };
+    void lesenbeginnen(int jahr);
+    void lesenbeenden();
+    // The thread's news on the window's thread: the progress, or the year read.
+    Q_INVOKABLE void lesermeldung();
+    void jahrzeigen();
     void tabellenfuellen();
     void diagrammzeichnen();
 
@@ -47,12 +80,21 @@ private:
     std::vector<Tmonat> monate_;
     double grenze_;
     Tjahresauswertung auswertung_;
+    std::vector<std::filesystem::path> nichtgelesen_;
+    bool gezeigt_ = false;  // a year has been read and is shown
     Tdateiwahl dateiwahl_;
+    // The reading under way: its thread and what it is asked.
+    std::shared_ptr<Tleselauf> lauf_;
+    std::thread leser_;
 
     QComboBox* jahre;
     QLabel* laufend;
     QLabel* hinweis;
-    QChartView* diagramm;
+    QWidget* lesezeile;
+    QLabel* lesetext;
+    QProgressBar* fortschritt;
+    QPushButton* abbrechen;
+    QChartView* diagramm = nullptr;
     QTableWidget* monatstabelle;
     QTableWidget* nummerntabelle;
     QPushButton* pngknopf;

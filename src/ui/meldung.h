@@ -1,5 +1,6 @@
-// A message for a moment when nobody may be there to answer it: the end of the run by a
-// signal or by the desktop's session. It closes by itself.
+// Messages of their own kind: one for a moment when nobody may be there to answer it (the
+// end of the run by a signal or by the desktop's session), which closes by itself; one
+// that says where a file was saved, which waits for nobody.
 #pragma once
 #include <QString>
 
@@ -11,3 +12,7 @@ constexpr int selbstschliessendms = 3000;
 
 // Shows the error text over eltern and returns when the user closes it or after ms.
 void selbstschliessendmelden(QWidget* eltern, const QString& text, int ms = selbstschliessendms);
+
+// Says where a saved file went, without waiting: the window stays usable meanwhile. The
+// box is named "gespeichert" and goes when closed.
+void gespeichertmelden(QWidget* eltern, const QString& titel, const QString& text);

@@ -175,7 +175,7 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     OKBtn->setText(QStringLiteral("&OK"));
     OKBtn->setDefault(true);
     CancelBtn = anlegen<QPushButton>(this, "CancelBtn", 237, 279, 80, 25);
-    CancelBtn->setText(QStringLiteral("&Abbruch"));
+    CancelBtn->setText(QStringLiteral("&Abbrechen"));
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &Tmodemsetup::reject);
     // From top to bottom: the redial row lies below the device choice.

@@ -20,7 +20,7 @@ class QShowEvent;
 class QSpinBox;
 
 // Its values live in its controls; the settings hand them in and take them out as a record.
-// exec() gives QDialog::Accepted for "&OK" and QDialog::Rejected for "&Abbruch", Escape
+// exec() gives QDialog::Accepted for "&OK" and QDialog::Rejected for "&Abbrechen", Escape
 // and the close box, which bring back what the dialog showed when it opened.
 class Tmodemsetup : public QDialog {
     Q_OBJECT
@@ -63,7 +63,7 @@ private:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
-    // What the controls showed when the dialog opened, for "Abbruch": the texts as they
+    // What the controls showed when the dialog opened, for "Abbrechen": the texts as they
     // stand, so a prefix longer than the stored 20 characters comes back whole.
     struct Stand {
         int modeman = 0;

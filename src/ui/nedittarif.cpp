@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -196,28 +197,6 @@ QPixmap leeresbild(int breite, int hoehe)
     return bild;
 }
 
-QIcon hakenbild()
-{
-    QPixmap bild = leeresbild(18, 18);
-    QPainter p(&bild);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF haken[] = {{3, 9.5}, {7.5, 14}, {15, 4}};
-    p.drawPolyline(haken, 3);
-    return QIcon(bild);
-}
-
-QIcon kreuzbild()
-{
-    QPixmap bild = leeresbild(18, 18);
-    QPainter p(&bild);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(192, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(4, 4), QPointF(14, 14));
-    p.drawLine(QPointF(14, 4), QPointF(4, 14));
-    return QIcon(bild);
-}
-
 QIcon pfeilbild()
 {
     QPixmap bild = leeresbild(24, 32);
@@ -333,7 +312,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
 {
     setObjectName("nedittarif");
     zugangeinrichten();
-    setWindowTitle(QStringLiteral("Telefonnummer einstellen"));
+    setWindowTitle(QString::fromLatin1(titel));
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     QFont schrift(QStringLiteral("Liberation Sans"));
     schrift.setPointSize(8);
@@ -371,29 +350,33 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         s->setToolTip(QString::fromUtf8("%1 \u00fcbernehmen (Alt+%2)").arg(QString::fromUtf8(t.tarif), QLatin1String(t.buchstabe)));
     }
 
-    mehrdaten = bildschalter(this, "mehrdaten", {316, 52, 49, 57}, pfeilbild(), {24, 32},
+    mehrdaten = bildschalter(this, "mehrdaten", {310, 52, 33, 57}, pfeilbild(), {24, 32},
                              QStringLiteral("Mehr Daten"), Qt::Key_M,
                              QStringLiteral("Alle Zeiten und Standardtarife zeigen@(Alt+M)"));
     mehrdaten->setAutoDefault(false);
     connect(mehrdaten, &QPushButton::clicked, this, &Tnedittarif::mehrdatenClick);
+    // The two closing buttons say what they do; Enter and Escape are theirs as well.
     auto* speichern = bildschalter(
-        this, "speichern", {364, 52, 25, 25}, hakenbild(), {18, 18}, QStringLiteral("Speichern"),
-        Qt::Key_P,
+        this, "speichern", {346, 52, 71, 27}, QIcon(), {}, QStringLiteral("OK"), Qt::Key_P,
         QStringLiteral("Mit diesem Schalter schließen Sie den@Dialog und speichern alle Einstellungen."
                        "@(Eingabetaste oder Alt+P)"));
+    speichern->setText(QStringLiteral("OK"));
+    speichern->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));  // after the text, which would set its own
     speichern->setDefault(true);
     connect(speichern, &QPushButton::clicked, this, &Tnedittarif::speichernClick);
     auto* verwerfen = bildschalter(
-        this, "verwerfen", {388, 52, 25, 25}, kreuzbild(), {18, 18}, QStringLiteral("Verwerfen"),
-        Qt::Key_V,
+        this, "verwerfen", {346, 82, 71, 27}, QIcon(), {}, QStringLiteral("Abbrechen"), Qt::Key_V,
         QStringLiteral("Mit diesem Schalter schließen Sie den Dialog@und verwerfen alle Einstellungen."
                        "@(Esc oder Alt+V)"));
+    verwerfen->setText(QStringLiteral("Abbrechen"));
+    verwerfen->setShortcut(QKeySequence(Qt::ALT | Qt::Key_V));
     verwerfen->setAutoDefault(false);
     connect(verwerfen, &QPushButton::clicked, this, &Tnedittarif::verwerfenClick);
 
+    // Below the rows, in one line, where the closing buttons leave it room.
     infolabel = beschriftung(this, "infolabel",
                              QStringLiteral("F/W: Eintrag nur an Feiertagen und Wochenende gültig."),
-                             {312, 84, 107, 42}, Qt::AlignLeft | Qt::AlignTop);
+                             {8, vollhoehe - 24, breite - 16, 18}, Qt::AlignLeft | Qt::AlignVCenter);
     infolabel->setWordWrap(true);
     infolabel->hide();
 
@@ -621,6 +604,18 @@ void Tnedittarif::speichernClick()
         erstes->setFocus(Qt::OtherFocusReason);
         erstes->end(false);
         return;
+    }
+    // A free number may be meant; a preset left out is not: asked, "Nein" the default.
+    if (tarifkostenlos(eintraglesen(Tbucheintrag()).tarif())) {
+        QMessageBox frage(QMessageBox::Warning, windowTitle(),
+                          QString::fromUtf8("Dieser Tarif hat in keiner Zeile einen Preis für die erste Einheit: "
+                                            "jedes Gespräch mit diesem Eintrag kostet 0.00 DM.\n\n"
+                                            "Trotzdem so speichern?"),
+                          QMessageBox::Yes | QMessageBox::No, this);
+        frage.setObjectName("kostenlosfrage");
+        frage.setDefaultButton(QMessageBox::No);
+        if (frage.exec() != QMessageBox::Yes)
+            return;
     }
     accept();
 }

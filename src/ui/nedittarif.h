@@ -17,6 +17,8 @@ class Tnedittarif : public QDialog {
     Q_OBJECT
 public:
     explicit Tnedittarif(QWidget* parent = nullptr);
+    // The caption when an entry is edited; a new one is "Neuer Eintrag".
+    static constexpr const char* titel = "Telefonnummer einstellen";
 
     // Gives every edit its text from the entry, empty where it has none; the rows' controls
     // are found by their "Tag" (10 x row + column) alone.
@@ -29,8 +31,8 @@ public:
     static constexpr int breite = 421;
     // Ends just below the preset group and mehrdaten, above the first bevel.
     static constexpr int kompakthoehe = 112;
-    // Uncovers both bevels with all ten rows.
-    static constexpr int vollhoehe = 409;
+    // Uncovers both bevels with all ten rows and the F/W line below them.
+    static constexpr int vollhoehe = 433;
 
 public slots:
     void mehrdatenClick();

@@ -6,6 +6,7 @@
 #include "calllog/protokollansicht.h"
 #include "platform/qtext.h"
 #include "ui/fensterplatz.h"
+#include "ui/meldung.h"
 #include "ui/protokollmodell.h"
 #include "ui/vergleichsdialog.h"
 #include "ui/zusatzfenster.h"
@@ -25,6 +26,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QToolBar>
 #include <QStringDecoder>
@@ -45,6 +51,8 @@ const char* const titel = "Protokoll";
 const int spaltenbreiten[] = {84, 60, 60, 60, 54, 58};
 // The height of a line of the list.
 constexpr int zeilenhoehe = 13;
+// How far the list's shadow lies below and right of it.
+constexpr int listenversatz = 4;
 
 QString meldungtext(const std::string& text)
 {
@@ -74,8 +82,10 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     setObjectName("protokolldialog");
     setWindowTitle(titel);
     setWindowIcon(symbol("protokoll"));
-    setModal(true);
-    setFixedSize(608, 326);
+    // A window of its own beside the meter, which goes on taking Start, Stop and its keys.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
     QFont schrift("Liberation Sans");
     schrift.setStyleHint(QFont::SansSerif);
     schrift.setPointSize(8);
@@ -84,27 +94,24 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
 
     aussenrahmen = new QFrame(this);
     aussenrahmen->setObjectName("aussenrahmen");
-    aussenrahmen->setGeometry(0, 0, 608, 326);
     aussenrahmen->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     aussenrahmen->setLineWidth(2);
 
     innenrahmen = new QFrame(aussenrahmen);
     innenrahmen->setObjectName("innenrahmen");
-    innenrahmen->setGeometry(4, 4, 600, 318);
     innenrahmen->setFrameStyle(QFrame::Panel | QFrame::Raised);
     innenrahmen->setLineWidth(2);
 
     protokolle = new QComboBox(innenrahmen);
     protokolle->setObjectName("protokolle");
-    protokolle->setGeometry(8, 8, 261, 21);
+    protokolle->setMinimumWidth(261);
     protokolle->setEditable(false);
     // Named by its label, so that its current month is what a screen reader reads.
     sprechbeschriftung(protokolle, "Monat");
 
-    // Made before the list so that it lies behind it.
+    // Made before the list so that it lies behind it; it follows the list (eventFilter).
     listenschatten = new QFrame(innenrahmen);
     listenschatten->setObjectName("listenschatten");
-    listenschatten->setGeometry(12, 36, 581, 225);
     QPalette schatten = listenschatten->palette();
     schatten.setColor(QPalette::Window, Qt::black);
     listenschatten->setPalette(schatten);
@@ -113,7 +120,6 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     modell_ = new Tprotokollmodell(this);
     protokollliste = new QTableView(innenrahmen);
     protokollliste->setObjectName("protokollliste");
-    protokollliste->setGeometry(8, 32, 581, 225);
     protokollliste->setFrameShape(QFrame::NoFrame);
     protokollliste->setModel(modell_);
     protokollliste->setShowGrid(false);
@@ -123,11 +129,23 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     protokollliste->setSelectionMode(QAbstractItemView::ExtendedSelection);
     protokollliste->setAccessibleName("Protokolleinträge");
     protokollliste->setTabKeyNavigation(false);  // Tab leaves the list, the arrows move in it
-    protokollliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    protokollliste->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    protokollliste->setMinimumSize(300, 100);
     protokollliste->verticalHeader()->hide();
     protokollliste->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     protokollliste->verticalHeader()->setMinimumSectionSize(zeilenhoehe);
     protokollliste->verticalHeader()->setDefaultSectionSize(zeilenhoehe);
+    protokollliste->installEventFilter(this);
+    protokollliste->viewport()->installEventFilter(this);
+
+    // The selected rows as tab-separated text, as spreadsheets take them.
+    auto* kopieren = new QAction("&Kopieren", protokollliste);
+    kopieren->setObjectName("kopieren");
+    kopieren->setShortcut(QKeySequence::Copy);
+    kopieren->setShortcutContext(Qt::WidgetShortcut);
+    connect(kopieren, &QAction::triggered, this, &Tprotokolldialog::kopierenClick);
+    protokollliste->addAction(kopieren);
+    protokollliste->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // The header stays above the lines while they scroll.
     kopf = protokollliste->horizontalHeader();
@@ -144,7 +162,6 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
 
     leerhinweis = new QLabel(protokollliste->viewport());
     leerhinweis->setObjectName("leerhinweis");
-    leerhinweis->setGeometry(12, 12, 557, 120);
     leerhinweis->setWordWrap(true);
     leerhinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     leerhinweis->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -152,27 +169,27 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
 
     druckmonat = new QPushButton(symbol("drucken"), "&Monat drucken", innenrahmen);
     druckmonat->setObjectName("druckmonat");
-    druckmonat->setGeometry(352, 4, 129, 25);
+    druckmonat->setMinimumSize(129, 25);
     druckmonat->setAutoDefault(false);
     druckmonat->setToolTip("Den gezeigten Monat drucken (Alt+M)");
 
     OKBtn = new QPushButton(symbol("beenden"), "&Schließen", innenrahmen);
     OKBtn->setObjectName("OKBtn");
-    OKBtn->setGeometry(488, 4, 101, 25);
+    OKBtn->setMinimumSize(101, 25);
     OKBtn->setAutoDefault(false);
     OKBtn->setToolTip("Das Protokoll schließen (Alt+S)");
 
     summe = new QLabel(innenrahmen);
     summe->setObjectName("summe");
-    summe->setGeometry(8, 264, 581, 17);
+    summe->setMinimumHeight(17);
 
     filterbeschriftung = new QLabel("&Filter:", innenrahmen);
     filterbeschriftung->setObjectName("filterbeschriftung");
-    filterbeschriftung->setGeometry(8, 288, 40, 21);
     filter = new QLineEdit(innenrahmen);
     filter->setObjectName("filter");
-    filter->setGeometry(48, 288, 150, 21);
+    filter->setMinimumWidth(150);
     filter->setClearButtonEnabled(true);
+    filter->installEventFilter(this);
     // The clear button is a picture alone; the keyboard clears the field itself.
     for (QAbstractButton* leeren : filter->findChildren<QAbstractButton*>()) {
         leeren->setAccessibleName("Filter leeren");
@@ -183,16 +200,42 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
 
     auswertungknopf = new QPushButton("&Auswertung …", innenrahmen);
     auswertungknopf->setObjectName("auswertung");
-    auswertungknopf->setGeometry(206, 286, 105, 25);
     auswertungknopf->setAutoDefault(false);
     exportknopf = new QPushButton("E&xport …", innenrahmen);
     exportknopf->setObjectName("export");
-    exportknopf->setGeometry(316, 286, 82, 25);
     exportknopf->setAutoDefault(false);
     vergleichknopf = new QPushButton("&Was hätte es gekostet?", innenrahmen);
     vergleichknopf->setObjectName("vergleich");
-    vergleichknopf->setGeometry(403, 286, 186, 25);
     vergleichknopf->setAutoDefault(false);
+
+    // The list takes what the window grows by; the rows of controls keep their height.
+    auto* ganz = new QVBoxLayout(this);
+    ganz->setContentsMargins(0, 0, 0, 0);
+    ganz->addWidget(aussenrahmen);
+    auto* aussen = new QVBoxLayout(aussenrahmen);
+    aussen->setContentsMargins(4, 4, 4, 4);
+    aussen->addWidget(innenrahmen);
+    auto* innen = new QVBoxLayout(innenrahmen);
+    innen->setContentsMargins(8, 4, 8 + listenversatz, 6);
+    innen->setSpacing(3);
+    auto* oben = new QHBoxLayout;
+    oben->addWidget(protokolle);
+    oben->addStretch(1);
+    oben->addWidget(druckmonat);
+    oben->addWidget(OKBtn);
+    innen->addLayout(oben);
+    innen->addWidget(protokollliste, 1);
+    innen->addSpacing(listenversatz);
+    innen->addWidget(summe);
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(filterbeschriftung);
+    unten->addWidget(filter, 1);
+    unten->addWidget(auswertungknopf);
+    unten->addWidget(exportknopf);
+    unten->addWidget(vergleichknopf);
+    innen->addLayout(unten);
+    // Wide enough that the entries show whole in most months.
+    resize(760, 420);
 
     setTabOrder(protokolle, protokollliste);
     setTabOrder(protokollliste, filter);
@@ -213,6 +256,37 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     connect(exportknopf, &QPushButton::clicked, this, &Tprotokolldialog::exportClick);
     connect(vergleichknopf, &QPushButton::clicked, this, &Tprotokolldialog::vergleichClick);
     connect(modell_, &QAbstractItemModel::modelReset, this, &Tprotokolldialog::summezeigen);
+}
+
+bool Tprotokolldialog::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    const auto art = ereignis->type();
+    if (objekt == protokollliste && (art == QEvent::Move || art == QEvent::Resize)) {
+        // The shadow lies below and right of the list wherever the layout puts it.
+        listenschatten->setGeometry(protokollliste->geometry().translated(listenversatz, listenversatz));
+    } else if (objekt == protokollliste->viewport() && art == QEvent::Resize) {
+        leerhinweis->setGeometry(12, 12, std::max(0, protokollliste->viewport()->width() - 24), 120);
+    } else if (objekt == filter && art == QEvent::KeyPress) {
+        // An Alt key that no button takes types nothing into the filter.
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        if ((taste->modifiers() & Qt::AltModifier) && !(taste->modifiers() & Qt::ControlModifier) &&
+            !taste->text().isEmpty() && taste->text().at(0).isPrint())
+            return true;
+    }
+    return QDialog::eventFilter(objekt, ereignis);
+}
+
+void Tprotokolldialog::kopierenClick()
+{
+    // The rows in the order shown, each a line of tab-separated columns.
+    QModelIndexList gewaehlt = protokollliste->selectionModel()->selectedRows();
+    std::sort(gewaehlt.begin(), gewaehlt.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QString text;
+    for (const QModelIndex& index : gewaehlt)
+        text += modell_->zeile(index.row()) + '\n';
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
 }
 
 const Tmonatsdaten& Tprotokolldialog::monatsdaten() const
@@ -338,11 +412,7 @@ void Tprotokolldialog::FormHide()
 QString Tprotokolldialog::dateiwaehlen(const QString& titel, const QString& name,
                                       const QString& filter)
 {
-    // The data folder is offered first.
-    const QString vorschlag = pfadtext(kontext_.pfade.programmverzeichnis / fs::path(name.toStdString()));
-    if (dateiwahl_)
-        return dateiwahl_(titel, vorschlag, filter);
-    return QFileDialog::getSaveFileName(this, titel, vorschlag, filter);
+    return speicherorte_->fragen(this, titel, name, filter, dateiwahl_);
 }
 
 void Tprotokolldialog::druckmonatClick()
@@ -403,13 +473,13 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
                 e.hinzu(a);
         }
         return ergebnis;
-    });
+    }, Trechte::privat);
     if (!nichtlesbar.isEmpty()) {
         fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar));
         return false;
     }
     if (!geschrieben) {
-        fehlermelden(QString("Die Datei %1 kann nicht geschrieben werden.").arg(pfadtext(ziel)));
+        fehlermelden(QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
         return false;
     }
     return true;
@@ -426,24 +496,32 @@ void Tprotokolldialog::exportClick()
     struct Wahl {
         QString text;
         Exportart art;
-        QString name;
-        QString filter;
     };
     const Wahl wahlen[] = {
-        {"&Monat " + m + " als CSV …", Exportart::monatcsv, "Protokoll " + m + ".csv", "CSV-Dateien (*.csv)"},
-        {"Monat " + m + " als &HTML …", Exportart::monathtml, "Protokoll " + m + ".html", "HTML-Dateien (*.html)"},
-        {"&Jahr " + j + " als CSV …", Exportart::jahrcsv, "Protokoll " + j + ".csv", "CSV-Dateien (*.csv)"},
-        {"J&ahr " + j + " als HTML …", Exportart::jahrhtml, "Protokoll " + j + ".html", "HTML-Dateien (*.html)"},
+        {"&Monat " + m + " als CSV …", Exportart::monatcsv},
+        {"Monat " + m + " als &HTML …", Exportart::monathtml},
+        {"&Jahr " + j + " als CSV …", Exportart::jahrcsv},
+        {"J&ahr " + j + " als HTML …", Exportart::jahrhtml},
     };
     for (const Wahl& w : wahlen)
         menue.addAction(w.text)->setData(static_cast<int>(w.art));
     QAction* gewaehlt = menue.exec(exportknopf->mapToGlobal(QPoint(0, exportknopf->height())));
-    if (!gewaehlt)
+    if (gewaehlt)
+        exportwaehlen(wahlen[gewaehlt->data().toInt()].art);
+}
+
+void Tprotokolldialog::exportwaehlen(Exportart art)
+{
+    const Tmonat* monat = aktuellermonat();
+    if (!monat)
         return;
-    const Wahl& w = wahlen[gewaehlt->data().toInt()];
-    const QString datei = dateiwaehlen("Exportieren", w.name, w.filter);
-    if (!datei.isEmpty())
-        exportieren(w.art, fs::path(datei.toStdString()));
+    const bool jahr = art == Exportart::jahrcsv || art == Exportart::jahrhtml;
+    const bool csv = art == Exportart::monatcsv || art == Exportart::jahrcsv;
+    const QString name = "Protokoll " + (jahr ? QString::number(monat->jahr) : cp1252zuqstring(monat->anzeige)) +
+                         (csv ? ".csv" : ".html");
+    const QString datei = dateiwaehlen("Exportieren", name, csv ? "CSV-Dateien (*.csv)" : "HTML-Dateien (*.html)");
+    if (!datei.isEmpty() && exportieren(art, fs::path(datei.toStdString())))
+        gespeichertmelden(this, titel, QString("Das Protokoll steht in der Datei %1.").arg(datei));
 }
 
 void Tprotokolldialog::auswertungClick()

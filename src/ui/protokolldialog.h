@@ -5,6 +5,7 @@
 #include "platform/kontext.h"
 #include "calllog/monatsdaten.h"
 #include "calllog/protokolltabelle.h"
+#include "ui/speicherort.h"
 #include <QDialog>
 #include <QString>
 #include <filesystem>
@@ -39,6 +40,8 @@ public:
     void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
     // The monthly limit in DM drawn in the analysis; 0 for none.
     void setzgrenze(double grenze) { grenze_ = grenze; }
+    // Where the save dialogs start; the viewer keeps its own for the run without one.
+    void setzspeicherorte(Tspeicherorte* orte) { speicherorte_ = orte ? orte : &eigeneorte_; }
 
     // The records of the month shown and the rows that show them.
     const Tmonatsdaten& monatsdaten() const;
@@ -46,6 +49,8 @@ public:
     const Tprotokollmodell& modell() const { return *modell_; }
     // Writes the month or its year to a file; false after telling the user why not.
     bool exportieren(Exportart art, const std::filesystem::path& ziel);
+    // Asks where the export goes, writes it and says where it went.
+    void exportwaehlen(Exportart art);
 
 public slots:
     void FormShow();
@@ -58,8 +63,11 @@ public slots:
     void auswertungClick();
     void exportClick();
     void vergleichClick();
+    // The selected rows to the clipboard, tab-separated (Ctrl+C).
+    void kopierenClick();
 
 protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void showEvent(QShowEvent* ereignis) override;
     void hideEvent(QHideEvent* ereignis) override;
 
@@ -90,4 +98,6 @@ private:
     std::vector<Tmonat> monate_;
     double grenze_ = 0;
     Tdateiwahl dateiwahl_;
+    Tspeicherorte eigeneorte_;
+    Tspeicherorte* speicherorte_ = &eigeneorte_;
 };

@@ -35,13 +35,25 @@ QVariant Tprotokollmodell::data(const QModelIndex& index, int rolle) const
             return sprechbetrag(text);
         return text;
     }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ausrichtung(index.column()));
     default:
         return {};
     }
 }
 
+Qt::Alignment Tprotokollmodell::ausrichtung(int spalte)
+{
+    // The amounts line up at their decimal point.
+    const bool betrag = spalte == spaltekosten || spalte == spaltegesamt;
+    return (betrag ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 QVariant Tprotokollmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const
 {
+    if (richtung == Qt::Horizontal && abschnitt >= 0 && abschnitt < protokollspalten &&
+        rolle == Qt::TextAlignmentRole)
+        return QVariant::fromValue(ausrichtung(abschnitt));
     if (richtung != Qt::Horizontal || abschnitt < 0 || abschnitt >= protokollspalten ||
         (rolle != Qt::DisplayRole && rolle != Qt::AccessibleTextRole))
         return QAbstractTableModel::headerData(abschnitt, richtung, rolle);

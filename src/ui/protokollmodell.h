@@ -25,6 +25,8 @@ public:
     void filtern(const QString& text);
     // A shown row as the list shows it, its columns joined by tabs.
     QString zeile(int reihe) const;
+    // The amounts right, the other columns left.
+    static Qt::Alignment ausrichtung(int spalte);
 
 private:
     Tprotokolltabelle tabelle_;

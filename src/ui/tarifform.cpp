@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/mitteilung.h"
 #include "platform/qtext.h"
 #include "platform/waehlsteuerung.h"
 #include "calllog/auswertung.h"
@@ -133,7 +135,7 @@ static Tanwendungsdienste dienstevon(const Tkontext& k)
 }
 
 Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
-    : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext))
+    : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext)), speicherorte_(&anwendung_)
 {
     setObjectName("tarifform");
     zugangeinrichten();  // before the controls, so that they get their interfaces at once
@@ -159,8 +161,16 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
                                kontext_.sperrordner, this);
     waehler_ = std::make_unique<Twahladapter>(*wahl_);
     anwendung_.waehlersetzen(waehler_.get());
-    connect(wahl_, &Twahlsteuerung::zustandgeaendert, this, &Ttarifform::dialupzeigen);
-    connect(wahl_, &Twahlsteuerung::beendet, this, &Ttarifform::wahlmelden);
+    connect(wahl_, &Twahlsteuerung::zustandgeaendert, this, [this] {
+        dialupzeigen();
+        // The status line, the title, the tray and Stop follow the dial-out's state.
+        anwendung_.zustandaktualisieren();
+        malen();
+    });
+    connect(wahl_, &Twahlsteuerung::beendet, this, [this](const QString& meldung) {
+        mitteilen(QString::fromUtf8("Anwählen fehlgeschlagen"), meldung);
+        wahlmelden(meldung);
+    });
     tarifformzugang(this);  // what a screen reader learns of the window
 }
 
@@ -168,20 +178,29 @@ Ttarifform::~Ttarifform() = default;
 
 Tprotokolldialog* Ttarifform::protokolldialog()
 {
-    if (!protokolldialog_)
+    if (!protokolldialog_) {
         protokolldialog_ = new Tprotokolldialog(kontext_, this);
-    protokolldialog_->setzgrenze(anwendung_.grenze());
+        protokolldialog_->setzspeicherorte(&speicherorte_);
+    }
+    protokolldialog_->setzgrenze(anwendung_.grenze().dm());
     return protokolldialog_;
 }
 
 void Ttarifform::monatsgrenzeClick()
 {
-    bool ok = false;
-    const double grenze = QInputDialog::getDouble(
-        this, "Monatsgrenze", QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"),
-        anwendung_.grenze(), 0, 1e6, 2, &ok);
-    if (ok)
-        anwendung_.grenzesetzen(grenze);
+    // A text read as every amount is: "0,30" and "0.30" alike, whatever the locale says.
+    QInputDialog dialog(this);
+    dialog.setObjectName("monatsgrenze");
+    dialog.setWindowTitle("Monatsgrenze");
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"));
+    dialog.setTextValue(QString::fromStdString(betragtext(anwendung_.grenze())));
+    if (auto* feld = dialog.findChild<QLineEdit*>()) {
+        feld->setValidator(new Tbetragpruefer(feld));
+        feld->setAccessibleName("Monatsgrenze in DM");
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        anwendung_.grenzesetzen(dialog.textValue().toStdString());
 }
 
 Tnedittarif* Ttarifform::nedittarif()
@@ -392,14 +411,24 @@ void Ttarifform::steuerelementeanlegen()
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Only cells with an amount can be chosen: not the headings, not the marker
             // column, not a band and zone that do not exist.
-            if (r == 0 || c <= 1 || tarifpreis(r, c - 1) <= 0)
+            if (!bandzone({c, r}))
                 item->setFlags(Qt::ItemIsEnabled);
             else
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             tarife->setItem(r, c, item);
         }
     tarife->setCurrentCell(1, 1);
+    // A right click opens the context menu and chooses nothing: the view would otherwise
+    // make the cell under it current, a heading too, and drop the chosen entry.
+    tarife->viewport()->installEventFilter(this);
     connect(tarife, &QTableWidget::cellClicked, this, &Ttarifform::tarifeClick);
+
+    // What the meter does besides the call: the dial-out, the month's limit.
+    statuszeile = new QLabel(this);
+    statuszeile->setObjectName("statuszeile");
+    statuszeile->setGeometry(8, 256, 469, 17);
+    statuszeile->setAccessibleName("Status");
+    statuszeile->setTextFormat(Qt::PlainText);
     // Keyboard moves of the selection refresh like a click does.
     connect(tarife, &QTableWidget::currentCellChanged, this, [this] { tarifeClick(); });
 
@@ -473,6 +502,8 @@ void Ttarifform::systemmenueanlegen()
         a->setData(befehlstart);
         QAction* o = m->addAction(QString::fromUtf8("Gespräch st&oppen"));
         o->setData(befehlstopp);
+        o->setEnabled(anwendung_.stand().stoppbar);
+        stoppaktionen_.push_back(o);
         connect(a, &QAction::triggered, this, [this] { systembefehl(befehlstart); });
         connect(o, &QAction::triggered, this, [this] { systembefehl(befehlstopp); });
     };
@@ -493,7 +524,10 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addAction("Monats&grenze...", this, &Ttarifform::monatsgrenzeClick);
     // The week map of what a call costs when, also on Alt+I ("billig").
     QAction* wochenkarte = kontextmenue_->addAction(QString::fromUtf8("&Wann ist es billig?..."), this, [this] {
-        wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(), dauer->text());
+        // The map's duration is its own, kept from the run before.
+        wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(),
+                           cp1252zuqstring(anwendung_.einstellungen().wochendauer), &speicherorte_,
+                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
     });
     wochenkarte->setObjectName("wochenkarte");
     wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
@@ -530,7 +564,8 @@ void Ttarifform::systemmenueanlegen()
     // The icon comes when the desktop's tray does, also one that starts after the meter.
     auto* traywaechter = new Ttraywaechter(this, kontext_.trayverfuegbar);
     connect(traywaechter, &Ttraywaechter::da, this, [this, menue] {
-        tray_ = new QSystemTrayIcon(symbol("kostometer"), this);
+        traylaeuft_ = anwendung_.stand().laeuft;
+        tray_ = new QSystemTrayIcon(symbol(traylaeuft_ ? "kostometer-laeuft" : "kostometer"), this);
         tray_->setObjectName("tray");
         tray_->setContextMenu(menue);
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
@@ -553,6 +588,24 @@ void Ttarifform::contextMenuEvent(QContextMenuEvent* event)
                 kontextmenue_->setActiveAction(a);
                 break;
             }
+}
+
+bool Ttarifform::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == tarife->viewport()) {
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // Only the left button chooses; the others are left to the context menu.
+            if (static_cast<QMouseEvent*>(ereignis)->button() != Qt::LeftButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objekt, ereignis);
 }
 
 bool Ttarifform::systembefehl(int befehl)
@@ -596,7 +649,7 @@ void Ttarifform::FormShow()
     }
     malen();
     // A book beyond the editor's capacity is told once, without stopping the start.
-    if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch().anzahl()); !hinweis.empty()) {
+    if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch()); !hinweis.empty()) {
         auto* box = new QMessageBox(QMessageBox::Information, "Kostometer", QString::fromStdString(hinweis),
                                     QMessageBox::Ok, this);
         box->setObjectName("buchhinweis");
@@ -663,6 +716,17 @@ void Ttarifform::malen()
         const QSignalBlocker sperre(modemueberwachung);
         modemueberwachung->setChecked(st.ueberwachung);
     }
+    if (Ende->isEnabled() != st.stoppbar) {
+        Ende->setEnabled(st.stoppbar);
+        for (QAction* a : stoppaktionen_)
+            a->setEnabled(st.stoppbar);
+    }
+    if (const QString text = QString::fromStdString(st.statuszeile); statuszeile->text() != text)
+        statuszeile->setText(text);
+    if (tray_ && traylaeuft_ != st.laeuft) {
+        traylaeuft_ = st.laeuft;
+        tray_->setIcon(symbol(st.laeuft ? "kostometer-laeuft" : "kostometer"));
+    }
     gespraechmelden(this, anwendung_.gespraech().laeuft(), dauer->text(), kostenfeld->text());
     if (st.titel != gezeigtertitel_ || st.traytipp != gezeigtertraytipp_) {
         gezeigtertitel_ = st.titel;
@@ -681,8 +745,10 @@ void Ttarifform::listezeigen()
         gezeigteliste_ = anwendung_.listenstand();
         const QSignalBlocker sperre(Telefonnummer);
         Telefonnummer->clear();
+        // An entry whose calls all cost 0.00 DM is seen as free where it is chosen.
         for (const Tlisteneintrag& e : anwendung_.liste())
-            Telefonnummer->addItem(cp1252zuqstring(e.text), e.position);
+            Telefonnummer->addItem(cp1252zuqstring(e.text) + (e.kostenlos ? QStringLiteral(" (kostenlos)") : QString()),
+                                   e.position);
         Telefonnummer->setCurrentIndex(-1);
     }
     if (Telefonnummer->currentIndex() < 0 || Telefonnummer->currentData().toInt() != eintrag) {
@@ -693,6 +759,22 @@ void Ttarifform::listezeigen()
 
 void Ttarifform::meldungenzeigen()
 {
+    // Without a tray the end of a call and the limit go to the desktop's notifications, in
+    // one notification when they come together.
+    QString mitteilungstitel;
+    QStringList mitteilung;
+    // The tray's message, else a part of the notification: the end of a call first, under
+    // the title of what else came with it.
+    const auto weitergeben = [&](const QString& text, QSystemTrayIcon::MessageIcon symbol, int ms, const char* titel,
+                                 bool vorn) {
+        if (trayda()) {
+            tray_->showMessage("Kostometer", text, symbol, ms);
+            return;
+        }
+        if (!vorn || mitteilungstitel.isEmpty())
+            mitteilungstitel = QString::fromUtf8(titel);
+        vorn ? mitteilung.prepend(text) : mitteilung.append(text);
+    };
     for (Tmeldung& m : anwendung_.meldungenabholen()) {
         const QString text = QString::fromStdString(m.text);
         switch (m.art) {
@@ -701,13 +783,15 @@ void Ttarifform::meldungenzeigen()
             break;
         case Tmeldung::Art::gespraechsende:
             letztetraymeldung_ = text;
-            if (tray_ && tray_->isVisible())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
+            weitergeben(text, QSystemTrayIcon::Information, 8000, "Gespräch beendet", true);
+            break;
+        case Tmeldung::Art::neustart:
+            letztetraymeldung_ = text;
+            weitergeben(text, QSystemTrayIcon::Warning, 5000, "Gespräch neu gestartet", false);
             break;
         case Tmeldung::Art::grenze:
             letztegrenzmeldung_ = text;
-            if (tray_ && tray_->isVisible())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
+            weitergeben(text, QSystemTrayIcon::Warning, 10000, "Monatsgrenze überschritten", false);
             if (!imbeenden_)
                 QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
             break;
@@ -717,6 +801,19 @@ void Ttarifform::meldungenzeigen()
             break;
         }
     }
+    if (!mitteilung.isEmpty())
+        mitteilen(mitteilungstitel, mitteilung.join('\n'));
+}
+
+bool Ttarifform::trayda() const
+{
+    return tray_ && tray_->isVisible();
+}
+
+void Ttarifform::mitteilen(const QString& titel, const QString& text)
+{
+    if (!trayda() && kontext_.mitteilung)
+        kontext_.mitteilung->zeigen(titel, text);
 }
 
 void Ttarifform::anzeigeaktualisieren()
@@ -751,10 +848,14 @@ void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
     }
     summe -= 1;
 
-    // Window fit, each size written only when it differs.
+    // Window fit, each size written only when it differs; the status line lies below
+    // the grid's shadow.
     if (tarife->height() != summe)
         tarife->resize(tarife->width(), summe);
-    const int hoehe = tarife->y() + summe + 15;
+    const QRect zeile(tarife->x(), tarife->y() + summe + 9, tarife->width(), std::max(1, fm.height()) + 2);
+    if (statuszeile->geometry() != zeile)
+        statuszeile->setGeometry(zeile);
+    const int hoehe = zeile.bottom() + 1 + 10;
     if (height() != hoehe)
         setFixedHeight(hoehe);
     if (frame3d->height() != hoehe - 10)
@@ -763,14 +864,24 @@ void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
     if (blackframe->geometry() != schatten)
         blackframe->setGeometry(schatten);
 
-    // Column fit; the grid keeps its own width.
+    // Column fit; the grid keeps its own width, the room the texts leave goes to the
+    // amount columns, so the grid ends with its last column.
+    std::array<int, spaltenzahl> breiten{};
+    int belegt = 0;
     for (int c = 0; c < spaltenzahl; ++c) {
         int w = 1;
         for (int r = 0; r < zeilenzahl; ++r)
             w = std::max(w, fm.horizontalAdvance(tarife->item(r, c)->text()));
-        if (tarife->columnWidth(c) != w + 7 + gitterlinie)
-            tarife->setColumnWidth(c, w + 7 + gitterlinie);
+        breiten[static_cast<size_t>(c)] = w + 7 + gitterlinie;
+        belegt += breiten[static_cast<size_t>(c)];
     }
+    const int rest = std::max(0, tarife->width() - belegt);
+    constexpr int betragsspalten = spaltenzahl - 2;
+    for (int c = 2; c < spaltenzahl; ++c)
+        breiten[static_cast<size_t>(c)] += rest / betragsspalten + (c - 2 < rest % betragsspalten ? 1 : 0);
+    for (int c = 0; c < spaltenzahl; ++c)
+        if (tarife->columnWidth(c) != breiten[static_cast<size_t>(c)])
+            tarife->setColumnWidth(c, breiten[static_cast<size_t>(c)]);
 }
 
 
@@ -828,7 +939,13 @@ void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::str
 
 void Ttarifform::protokollviewClick()
 {
-    protokolldialog()->exec();
+    // One viewer beside the meter: opened again, it comes to the front as it is.
+    Tprotokolldialog* d = protokolldialog();
+    if (d->isMinimized())
+        d->showNormal();
+    d->show();
+    d->raise();
+    d->activateWindow();
 }
 
 void Ttarifform::BeendenClick()
@@ -903,7 +1020,10 @@ int Ttarifform::listenindex(int position) const
 
 int Ttarifform::listenindex(const std::string& text) const
 {
-    return Telefonnummer->findText(cp1252zuqstring(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    for (const Tlisteneintrag& e : anwendung_.liste())
+        if (e.position > 0 && e.text == text)
+            return Telefonnummer->findData(e.position);
+    return -1;
 }
 
 void Ttarifform::listefuellen()
@@ -943,6 +1063,7 @@ void Ttarifform::addnummerClick()
     }
     const Tbucheintrag neu = anwendung_.neuereintrag();
     Tnedittarif* editor = nedittarif();
+    editor->setWindowTitle("Neuer Eintrag");
     editor->eintragzeigen(neu);
     if (editor->exec() != QDialog::Accepted)
         return;
@@ -958,6 +1079,7 @@ void Ttarifform::editnummerClick()
     if (p <= 0)
         return;
     Tnedittarif* editor = nedittarif();
+    editor->setWindowTitle(Tnedittarif::titel);
     const Tbucheintrag alt = anwendung_.telefonbuch().eintrag(p);
     editor->eintragzeigen(alt);
     if (editor->exec() != QDialog::Accepted)
@@ -973,11 +1095,16 @@ void Ttarifform::loeschnummerClick()
     const int p = gewaehlteposition();
     if (p <= 0)
         return;
-    const auto antwort = QMessageBox::question(
-        this, QString::fromUtf8("Eintrag löschen"),
-        QString::fromUtf8("Soll diese Telefonnummer tatsächlich aus dem Telefonbuch gelöscht werden?"),
-        QMessageBox::Yes | QMessageBox::No);
-    if (antwort != QMessageBox::Yes)
+    // The question names the entry; Enter keeps it.
+    QMessageBox frage(QMessageBox::Question, QString::fromUtf8("Eintrag löschen"),
+                      QString::fromUtf8("Soll der Eintrag „%1“ tatsächlich aus dem Telefonbuch gelöscht werden?")
+                          .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext())),
+                      QMessageBox::Yes | QMessageBox::No, this);
+    frage.button(QMessageBox::Yes)->setText(QString::fromUtf8("&Löschen"));
+    frage.button(QMessageBox::No)->setText("&Abbrechen");
+    frage.setDefaultButton(QMessageBox::No);
+    frage.setEscapeButton(QMessageBox::No);
+    if (frage.exec() != QMessageBox::Yes)
         return;
     const Tergebnis e = anwendung_.eintragloeschen(p);
     malen();

@@ -13,6 +13,7 @@
 
 #include "anwendung/anwendung.h"
 #include "platform/kontext.h"
+#include "ui/speicherort.h"
 
 class QAction;
 class QCheckBox;
@@ -76,6 +77,7 @@ public:
     Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
+    QLabel* statuszeilefeld() const { return statuszeile; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
     Tnedittarif* nedittarif();
@@ -111,6 +113,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -128,9 +131,13 @@ private:
     // The dial-out's button and menu entries as it stands; a dial-out that ended by itself told.
     void dialupzeigen();
     void wahlmelden(const QString& meldung);
+    // Where the desktop shows no tray, a message goes to its notifications instead.
+    bool trayda() const;
+    void mitteilen(const QString& titel, const QString& text);
 
     Tkontext& kontext_;
     Tanwendung anwendung_;
+    Tspeicherorte speicherorte_;  // where the save dialogs start, kept in the settings
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;
     QAction* traymeldungaktion_ = nullptr;
@@ -181,9 +188,12 @@ private:
     QToolButton* loeschnummer = nullptr;
     QFrame* blackframe = nullptr;
     QTableWidget* tarife = nullptr;
+    QLabel* statuszeile = nullptr;
     QTimer* zeitgeber = nullptr;
     THHint* HHint1 = nullptr;
     QMenu* kontextmenue_ = nullptr;
     std::vector<QAction*> tonaktionen_;
+    std::vector<QAction*> stoppaktionen_;  // "Gespräch st&oppen" in the context and tray menus
     QSystemTrayIcon* tray_ = nullptr;
+    bool traylaeuft_ = false;              // the tray shows the icon of a running call
 };

@@ -2,7 +2,7 @@
 #include "platform/qtext.h"
 #include "calllog/export.h"
 #include "phonebook/telefonbuch.h"
-#include "tariff/tariftabellen.h"
+#include "tariff/tarif.h"
 #include "ui/fensterplatz.h"
 #include "ui/zugang.h"
 #include <QComboBox>
@@ -63,7 +63,7 @@ public:
         if (rolle != Qt::DisplayRole)
             return {};
         const Tanruf& a = daten_.anrufe[static_cast<size_t>(index.row())];
-        const Tbetrag neu = vergleich_.neu[static_cast<size_t>(index.row())];
+        const std::optional<Tbetrag>& neu = vergleich_.neu[static_cast<size_t>(index.row())];
         switch (index.column()) {
         case 0: {
             // The day on which the call began: the tariff's band was chosen by it.
@@ -80,8 +80,8 @@ public:
             return eintrag;
         }
         case 4: return a.kostenbekannt ? dm(a.kosten) : QString("unb.");
-        case 5: return neu >= Tbetrag{} ? dm(neu) : QString("–");
-        default: return neu >= Tbetrag{} && a.kostenbekannt ? differenztext(neu - a.kosten) : QString();
+        case 5: return neu ? dm(*neu) : QString("–");
+        default: return neu && a.kostenbekannt ? differenztext(*neu - a.kosten) : QString();
         }
     }
     void neu()
@@ -125,25 +125,19 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
     tarifwahl = new QComboBox(this);
     tarifwahl->setObjectName("tarifwahl");
     beschriftung->setBuddy(tarifwahl);
-    for (int zone = zoneort; zone <= zonefern; ++zone) {
-        Tvergleichstarif t;
-        t.zone = zone;
-        tarife_.push_back(t);
-        tarifwahl->addItem(cp1252zuqstring(std::string(zonentext(zone))) +
-                           (zone <= zonefern95 ? " (bis 1995)" : " (1996)"));
+    // The zones of both tariffs in the grid's order, then the phone book's entries.
+    for (Twahltarif& t : zonentarife()) {
+        tarifwahl->addItem(cp1252zuqstring(t.name));
+        tarife_.push_back(std::move(t.tarif));
     }
     Ttelefonbuch buch;
     buch.buchladen(kontext.pfade.telefonbuchdatei());
     for (int i = 1; i <= buch.anzahl(); ++i) {
         const Tbucheintrag e = buch.eintrag(i);
-        Tvergleichstarif t;
-        t.eingebaut = false;
-        t.tarif = e.tarif();
-        tarife_.push_back(t);
-        const std::string name = e.protokolltext();
-        tarifwahl->addItem("Telefonbuch: " + cp1252zuqstring(name));
+        tarife_.push_back(e.tarif());
+        tarifwahl->addItem("Telefonbuch: " + cp1252zuqstring(e.protokolltext()));
     }
-    tarifwahl->setCurrentIndex(zonecity - 1);
+    tarifwahl->setCurrentIndex(static_cast<int>(Ttarifzone::city) - 1);
     schliessen = new QPushButton(QIcon(":/kostometer/icons/beenden.svg"), "&Schließen", this);
     schliessen->setObjectName("schliessen");
     schliessen->setAutoDefault(false);

@@ -40,7 +40,7 @@ private:
 
     std::shared_ptr<const Tmonatsdaten> daten_;
     QAbstractTableModel* modell_;
-    std::vector<Tvergleichstarif> tarife_;
+    std::vector<Ttarif> tarife_;
     Tvergleich vergleich_;
 
     QComboBox* tarifwahl;

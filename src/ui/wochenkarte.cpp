@@ -22,6 +22,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -35,6 +39,8 @@
 #include "session/anzeige.h"
 #include "tariff/tariftabellen.h"
 #include "ui/fensterplatz.h"
+#include "ui/meldung.h"
+#include "ui/speicherort.h"
 #include "util/datei.h"
 #include "ui/zugang.h"
 
@@ -47,7 +53,7 @@ constexpr int zellenhoehe = 11;
 constexpr int legendenhoehe = 46;
 constexpr int legendenfelder = 8;  // amounts shown in the legend at most
 constexpr int auffrischen = 30000; // ms: the present half hour and the starts move on
-constexpr double vorgabeminuten = 5;
+const char* const vorgabedauer = "5:00";
 
 // A sequential scale from light yellow (cheap) to dark red (dear); its lightness falls
 // from stop to stop.
@@ -105,6 +111,25 @@ std::pair<QLabel*, Tfeld*> beschriftet(QWidget* fenster, const char* beschriftun
 }
 
 }  // namespace
+
+namespace {
+
+bool dunkel(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+}  // namespace
+
+QColor feiertagsfarbe(const QPalette& palette)
+{
+    return dunkel(palette) ? QColor(255, 140, 140) : QColor(170, 0, 0);
+}
+
+QColor legendenrahmenfarbe(const QPalette& palette)
+{
+    return dunkel(palette) ? QColor(120, 170, 255) : jetztrahmenfarbe;
+}
 
 Tkartenfeld::Tkartenfeld(QWidget* parent) : QWidget(parent)
 {
@@ -280,7 +305,7 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
             k.setBold(false);
             k.setPointSizeF(std::max(6.0, k.pointSizeF() * 0.8));
             p.setFont(k);
-            p.setPen(QColor(170, 0, 0));
+            p.setPen(feiertagsfarbe(palette()));
             p.drawText(kopf.adjusted(2, QFontMetrics(f).height() + 1, -2, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                        cp1252zuqstring(karte_.feiertag[size_t(d)]));
         }
@@ -341,13 +366,13 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
     }
     const int y2 = y + 20;
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 30, 30));
+    p.setBrush(palette().color(QPalette::WindowText));
     p.drawEllipse(QPoint(achsenbreite + 6, y2 + 7), 2, 2);
     p.setBrush(Qt::NoBrush);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(QPoint(achsenbreite + 16, y2 + 11), QString::fromUtf8("am billigsten"));
     int x2 = achsenbreite + 16 + fm.horizontalAdvance(QString::fromUtf8("am billigsten")) + 16;
-    p.setPen(QPen(jetztrahmenfarbe, 2));
+    p.setPen(QPen(legendenrahmenfarbe(palette()), 2));
     p.drawRect(QRect(x2, y2 + 2, 22, 10));
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(QPoint(x2 + 28, y2 + 11), QString::fromUtf8("jetzt"));
@@ -470,13 +495,17 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     oben->addWidget(woche);
     oben->addStretch();
 
-    auto* rechts = new QVBoxLayout;
-    auto* startkopf = new QLabel(QString::fromUtf8("<b>Billigster Beginn ab jetzt</b>"), this);
+    // The starts and the ranking beside the map, or below it in a narrow window (umbrechen).
+    rechtsteil = new QWidget;
+    rechtsteil->setObjectName("rechtsteil");
+    auto* rechts = new QVBoxLayout(rechtsteil);
+    rechts->setContentsMargins(0, 0, 0, 0);
+    auto* startkopf = new QLabel(QString::fromUtf8("<b>Billigster Beginn ab jetzt</b>"), rechtsteil);
     rechts->addWidget(startkopf);
     auto* startgitter = new QGridLayout;
-    startgitter->addWidget(new QLabel(QString::fromUtf8("in 24 Stunden:"), this), 0, 0);
+    startgitter->addWidget(new QLabel(QString::fromUtf8("in 24 Stunden:"), rechtsteil), 0, 0);
     startgitter->addWidget(billigstertag, 0, 1);
-    startgitter->addWidget(new QLabel(QString::fromUtf8("in 7 Tagen:"), this), 1, 0);
+    startgitter->addWidget(new QLabel(QString::fromUtf8("in 7 Tagen:"), rechtsteil), 1, 0);
     startgitter->addWidget(billigsterwoche, 1, 1);
     startgitter->setColumnStretch(1, 1);
     rechts->addLayout(startgitter);
@@ -488,10 +517,11 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     zeitzeile->addStretch();
     rechts->addLayout(zeitzeile);
     rechts->addWidget(rangliste, 1);
+    rangliste->setMinimumHeight(160);
 
-    auto* mitte = new QHBoxLayout;
-    mitte->addWidget(karte, 0, Qt::AlignTop);
-    mitte->addLayout(rechts, 1);
+    mitte = new QBoxLayout(QBoxLayout::LeftToRight);
+    mitte->addWidget(karte, 0, Qt::AlignTop | Qt::AlignLeft);
+    mitte->addWidget(rechtsteil, 1);
 
     auto* unten = new QHBoxLayout;
     unten->addWidget(png);
@@ -499,10 +529,33 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     unten->addStretch();
     unten->addWidget(schliessen);
 
+    // Everything but the buttons scrolls, so the window fits a small or scaled screen.
+    auto* inhalt = new QWidget;
+    inhalt->setObjectName("inhalt");
+    auto* innen = new QVBoxLayout(inhalt);
+    innen->setContentsMargins(0, 0, 0, 0);
+    innen->addLayout(oben);
+    innen->addLayout(mitte, 1);
+    rollbereich = new QScrollArea(this);
+    rollbereich->setObjectName("rollbereich");
+    rollbereich->setFrameShape(QFrame::NoFrame);
+    rollbereich->setWidgetResizable(true);
+    rollbereich->setWidget(inhalt);
+    // Tab goes to the fields inside, and the area scrolls to the one that has the focus.
+    rollbereich->setFocusPolicy(Qt::NoFocus);
+
     auto* ganz = new QVBoxLayout(this);
-    ganz->addLayout(oben);
-    ganz->addLayout(mitte, 1);
+    ganz->addWidget(rollbereich, 1);
     ganz->addLayout(unten);
+    // As large as everything wants, beside each other; showing fits it to the screen.
+    resize(inhalt->sizeHint() + QSize(ganz->contentsMargins().left() + ganz->contentsMargins().right(),
+                                       ganz->contentsMargins().top() + ganz->contentsMargins().bottom() +
+                                           ganz->spacing() + unten->sizeHint().height()));
+
+    // Escape closes, as in every other window of the meter.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setObjectName("escape");
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
 
     setTabOrder(dauer, ziel);
     setTabOrder(ziel, woche);
@@ -514,12 +567,14 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     setTabOrder(png, csv);
     setTabOrder(csv, schliessen);
 
-    uebernehmen(buch, dauertext);
+    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > Tdauer{} ? dauertext : QString::fromLatin1(vorgabedauer));
+    uebernehmen(buch);
     const Tagnummer heute = tagvon(uhr_.jetzt());
     woche->setDate(tagzudatum(wochenmontag(heute)));
     zeitpunkt->setDateTime(qzeitpunkt(uhr_.jetzt()));
 
     connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::dauergeaendert);
     connect(ziel, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(woche, &QDateEdit::dateChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(zeitpunkt, &QDateTimeEdit::dateTimeChanged, this, &Twochenkarte::ranglisteaktualisieren);
@@ -540,8 +595,31 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
 void Twochenkarte::showEvent(QShowEvent* ereignis)
 {
     QWidget::showEvent(ereignis);
-    if (!ereignis->spontaneous())
+    if (!ereignis->spontaneous()) {
         fenstereinpassen(this);
+        umbrechen();
+    }
+}
+
+void Twochenkarte::resizeEvent(QResizeEvent* ereignis)
+{
+    QWidget::resizeEvent(ereignis);
+    umbrechen();
+}
+
+void Twochenkarte::umbrechen()
+{
+    if (!mitte)
+        return;
+    const int noetig = karte->sizeHint().width() + mitte->spacing() + rechtsteil->minimumSizeHint().width();
+    const auto richtung = rollbereich->width() >= noetig ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (mitte->direction() != richtung)
+        mitte->setDirection(richtung);
+}
+
+void Twochenkarte::setzspeicherorte(Tspeicherorte* orte)
+{
+    speicherorte_ = orte;
 }
 
 void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
@@ -554,21 +632,19 @@ void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
     ziele_.insert(ziele_.end(), rangziele_.begin(), rangziele_.end() - zonenzahl);
     const QSignalBlocker sperre(ziel);
     ziel->clear();
-    for (const Tziel& z : ziele_)
-        ziel->addItem(cp1252zuqstring(zielname(z)));
+    for (const Twahltarif& z : ziele_)
+        ziel->addItem(cp1252zuqstring(z.name));
     const int wieder = ziel->findText(alttext);
-    ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : zonecity - 1);
+    ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : static_cast<int>(Ttarifzone::city) - 1);
 }
 
-void Twochenkarte::uebernehmen(const Ttelefonbuch& buch, const QString& dauertext)
+void Twochenkarte::uebernehmen(const Ttelefonbuch& buch)
 {
-    const QSignalBlocker sperre(dauer);
-    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > 0 ? dauertext : QString::number(vorgabeminuten));
     zielefuellen(buch);
     anzeigeaktualisieren();
 }
 
-double Twochenkarte::minuten() const
+Tdauer Twochenkarte::laenge() const
 {
     return dauerlesen(qstringzucp1252(dauer->text()));
 }
@@ -577,8 +653,8 @@ void Twochenkarte::anzeigeaktualisieren()
 {
     if (ziel->currentIndex() < 0 || size_t(ziel->currentIndex()) >= ziele_.size() || !karte)
         return;
-    const Tziel& z = ziele_[size_t(ziel->currentIndex())];
-    const double m = minuten();
+    const Ttarif& z = ziele_[size_t(ziel->currentIndex())].tarif;
+    const Tdauer m = laenge();
     Tagnummer montag = wochenmontag(datumzutag(woche->date()));
     if (tagzudatum(montag) != woche->date()) {
         const QSignalBlocker sperre(woche);
@@ -600,25 +676,41 @@ void Twochenkarte::anzeigeaktualisieren()
 void Twochenkarte::ranglisteaktualisieren()
 {
     const Tzeitpunkt moment = zeitpunktvon(zeitpunkt->dateTime());
-    const std::vector<Trang> rang = ::rangliste(rangziele_, minuten(), moment);
-    const Tagnummer tag = tagvon(moment);
-    const int32_t sekunde = sekundevon(moment);
-    rangliste->setRowCount(int(rang.size()));
-    for (size_t i = 0; i < rang.size(); ++i) {
-        const Tziel& z = rangziele_[rang[i].ziel];
-        const int band = zielband(z, tag, sekunde);
-        const QString texte[] = {QString::number(i + 1), cp1252zuqstring(zielname(z)),
-                                 band ? cp1252zuqstring(std::string(zeittext(band))) : QString::fromUtf8("eigener Tarif"),
-                                 QString::fromStdString(betragtext(rang[i].kosten)),
-                                 rang[i].abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang[i].abstand)) : QString()};
+    const Trangliste liste = ::rangliste(rangziele_, laenge(), moment);
+    const Tbeginn beginn = beginnvon(moment);
+    // The ranked destinations; below a heading row ("bis 1995") those of the tariff not in
+    // force then, without a rank.
+    const int abseits = int(liste.rang.size());
+    rangliste->clearSpans();
+    rangliste->setRowCount(abseits + (liste.abseits.empty() ? 0 : 1 + int(liste.abseits.size())));
+    auto zeile = [&](int r, const Trang& rang, const QString& nummer) {
+        const Twahltarif& z = rangziele_[rang.ziel];
+        const auto band = tarifband(z.tarif, beginn);
+        const QString texte[] = {nummer, cp1252zuqstring(z.name),
+                                 band ? cp1252zuqstring(std::string(zeittext(*band))) : QString::fromUtf8("eigener Tarif"),
+                                 QString::fromStdString(betragtext(rang.kosten)),
+                                 rang.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang.abstand)) : QString()};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (c >= 3 && !texte[c].isEmpty())  // amounts for the ear: a comma and the unit
                 item->setData(Qt::AccessibleTextRole, sprechbetrag(texte[c]));
-            rangliste->setItem(int(i), c, item);
+            rangliste->setItem(r, c, item);
         }
+    };
+    for (int i = 0; i < abseits; ++i)
+        zeile(i, liste.rang[size_t(i)], QString::number(i + 1));
+    if (!liste.abseits.empty()) {
+        auto* kopf = new QTableWidgetItem(QString::fromUtf8(abseitstext(moment)));
+        kopf->setFlags(Qt::ItemIsEnabled);
+        QFont fett = kopf->font();
+        fett.setBold(true);
+        kopf->setFont(fett);
+        rangliste->setItem(abseits, 0, kopf);
+        rangliste->setSpan(abseits, 0, 1, 5);
+        for (size_t i = 0; i < liste.abseits.size(); ++i)
+            zeile(abseits + 1 + int(i), liste.abseits[i], QString());
     }
     rangliste->resizeColumnToContents(0);
     rangliste->resizeColumnToContents(2);
@@ -634,18 +726,46 @@ void Twochenkarte::jetztClick()
 
 QString Twochenkarte::dateifragen(const QString& titel, const QString& name, const QString& filter)
 {
-    const QString vorschlag = QDir::home().filePath(name);
-    if (dateiwahl_)
-        return dateiwahl_(titel, vorschlag, filter);
-    return QFileDialog::getSaveFileName(this, titel, vorschlag, filter);
+    if (!speicherorte_) {
+        eigeneorte_ = std::make_unique<Tspeicherorte>();
+        speicherorte_ = eigeneorte_.get();
+    }
+    return speicherorte_->fragen(this, titel, name, filter, dateiwahl_);
+}
+
+QImage Twochenkarte::bild() const
+{
+    // The title says what the map shows, also for a picture seen without the window.
+    const QString titel = QString::fromUtf8("%1, Dauer %2, Woche vom %3 bis %4")
+                              .arg(ziel->currentText(), dauer->text(),
+                                   tagzudatum(karte->karte().montag).toString("dd.MM.yyyy"),
+                                   tagzudatum(karte->karte().montag + kartentage - 1).toString("dd.MM.yyyy"));
+    const QPixmap karteninhalt = karte->grab();
+    QFont schrift = font();
+    schrift.setBold(true);
+    const int titelhoehe = QFontMetrics(schrift).height() + 10;
+    const qreal dichte = karteninhalt.devicePixelRatio();
+    QImage bild((QSizeF(karte->width(), karte->height() + titelhoehe) * dichte).toSize(), QImage::Format_RGB32);
+    bild.setDevicePixelRatio(dichte);
+    bild.fill(palette().color(QPalette::Window));
+    QPainter p(&bild);
+    p.setFont(schrift);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(achsenbreite, 0, karte->width() - achsenbreite, titelhoehe), Qt::AlignLeft | Qt::AlignVCenter, titel);
+    p.drawPixmap(0, titelhoehe, karteninhalt);
+    p.end();
+    bild.setText("Title", titel);
+    return bild;
 }
 
 bool Twochenkarte::speichern(const QString& datei, const std::string& bytes)
 {
     // Written like the user's other files: complete or not at all, readable by the user alone.
-    if (dateiersetzen(std::filesystem::path(datei.toStdString()), bytes))
+    const std::filesystem::path ziel(datei.toStdString());
+    const Tergebnis geschrieben = dateiersetzen(ziel, bytes, Trechte::privat);
+    if (geschrieben)
         return true;
-    QMessageBox::warning(this, windowTitle(), QString("Die Datei %1 kann nicht geschrieben werden.").arg(datei));
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
     return false;
 }
 
@@ -658,8 +778,9 @@ void Twochenkarte::pngClick()
     QByteArray bytes;
     QBuffer puffer(&bytes);
     puffer.open(QIODevice::WriteOnly);
-    karte->grab().toImage().save(&puffer, "PNG");
-    speichern(datei, bytes.toStdString());
+    bild().save(&puffer, "PNG");
+    if (speichern(datei, bytes.toStdString()))
+        gespeichertmelden(this, windowTitle(), QString("Die Wochenkarte steht in der Datei %1.").arg(datei));
 }
 
 void Twochenkarte::csvClick()
@@ -668,17 +789,27 @@ void Twochenkarte::csvClick()
                                       QString::fromUtf8("CSV-Dateien (*.csv)"));
     if (datei.isEmpty())
         return;
-    speichern(datei, kartencsv(karte->karte()));
+    if (speichern(datei, kartencsv(karte->karte())))
+        gespeichertmelden(this, windowTitle(),
+                          QString::fromUtf8("Die Beträge der Wochenkarte stehen in der Datei %1.").arg(datei));
 }
 
-void wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext)
+Twochenkarte* wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext,
+                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken)
 {
     auto* fenster = eltern->findChild<Twochenkarte*>("wochenkarte", Qt::FindDirectChildrenOnly);
-    if (fenster)
-        fenster->uebernehmen(buch, dauertext);
-    else
+    if (fenster) {
+        fenster->uebernehmen(buch);
+    } else {
         fenster = new Twochenkarte(uhr, buch, dauertext, eltern);
+        fenster->setzspeicherorte(orte);
+        if (dauermerken)
+            QObject::connect(fenster, &Twochenkarte::dauergeaendert, fenster, std::move(dauermerken));
+    }
+    if (fenster->isMinimized())
+        fenster->showNormal();
     fenster->show();
     fenster->raise();
     fenster->activateWindow();
+    return fenster;
 }

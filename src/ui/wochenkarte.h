@@ -3,9 +3,12 @@
 // come from the core (woche/wochenkarte.h); this window only paints them.
 #pragma once
 #include <QColor>
+#include <QImage>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,16 +18,23 @@
 #include "woche/wochenkarte.h"
 #include "ui/zugang.h"
 
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
+class QScrollArea;
+class Tspeicherorte;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// The colour of the frame around the present half hour.
+// The colour of the frame around the present half hour on the map's cells.
 inline const QColor jetztrahmenfarbe{0, 70, 200};
+// The colours of what stands on the window's own background, from its palette: the
+// holidays' names, the legend's cheapest mark and present frame stay visible on a dark one.
+QColor feiertagsfarbe(const QPalette& palette);
+QColor legendenrahmenfarbe(const QPalette& palette);
 
 // The map itself: a column per day, a row per half hour, coloured by amount on a
 // sequential scale (light is cheap), with a legend below. A cell is (day, half hour).
@@ -85,16 +95,25 @@ private:
 class Twochenkarte : public QWidget {
     Q_OBJECT
 public:
-    // dauertext: the main window's duration; one that reads as no time gives 5 minutes.
+    // dauertext: the map's own duration, as kept from the last run; one that reads as no
+    // time gives 5:00.
     Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext, QWidget* parent = nullptr);
-    // The phone book and duration as the main window has them now.
-    void uebernehmen(const Ttelefonbuch& buch, const QString& dauertext);
+    // The phone book as the main window has it now.
+    void uebernehmen(const Ttelefonbuch& buch);
+    // Where the save dialogs start; the window keeps its own for the run without one.
+    void setzspeicherorte(Tspeicherorte* orte);
+    // The picture the PNG holds: the map under a title of destination, duration and week.
+    QImage bild() const;
 
     using Tdateiwahl = std::function<QString(const QString& titel, const QString& vorschlag, const QString& filter)>;
     void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
     Tkartenfeld* kartenfeld() const { return karte; }
     // The destinations of the chooser: the zones, then the entries.
-    const std::vector<Tziel>& ziele() const { return ziele_; }
+    const std::vector<Twahltarif>& ziele() const { return ziele_; }
+
+signals:
+    // The user typed another duration; the main window keeps it for the next run.
+    void dauergeaendert(const QString& dauertext);
 
 public slots:
     void anzeigeaktualisieren();
@@ -105,16 +124,19 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* ereignis) override;
+    void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
     QString dateifragen(const QString& titel, const QString& name, const QString& filter);
     bool speichern(const QString& datei, const std::string& bytes);
-    double minuten() const;
+    // Beside the map while the window is wide enough for both, else below it.
+    void umbrechen();
+    Tdauer laenge() const;
     void zielefuellen(const Ttelefonbuch& buch);
 
     const Tuhr& uhr_;
-    std::vector<Tziel> ziele_;
-    std::vector<Tziel> rangziele_;  // as the ranking breaks ties: the entries, then the zones
+    std::vector<Twahltarif> ziele_;
+    std::vector<Twahltarif> rangziele_;  // as the ranking breaks ties: the entries, then the zones
     Tdateiwahl dateiwahl_;
 
     QLineEdit* dauer = nullptr;
@@ -129,8 +151,16 @@ private:
     QPushButton* png = nullptr;
     QPushButton* csv = nullptr;
     QPushButton* schliessen = nullptr;
+    QScrollArea* rollbereich = nullptr;
+    QBoxLayout* mitte = nullptr;
+    QWidget* rechtsteil = nullptr;
+    std::unique_ptr<Tspeicherorte> eigeneorte_;
+    Tspeicherorte* speicherorte_ = nullptr;
 };
 
-// Opens the window, or brings it up again with the main window's data; it lives as long
-// as eltern.
-void wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext);
+// Opens the window, or brings it up again with the main window's phone book; it lives as
+// long as eltern. dauertext: the map's own duration from the settings; orte: where its
+// save dialogs start.
+// dauermerken: told each duration the user types, so the next run opens with it.
+Twochenkarte* wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext,
+                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken);

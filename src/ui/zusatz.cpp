@@ -3,13 +3,11 @@
 #include "platform/qtext.h"
 #include "ui/auswertungsdialog.h"
 #include <QAction>
-#include <QFile>
 #include <QIcon>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -73,18 +71,15 @@ Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckau
             alspdf = true;
             vorschau.done(QDialog::Accepted);
         });
-        // What the print dialog writes to a file is the user's alone as well.
-        const mode_t maske = ::umask(077);
+        // What the print dialog sends into a file is written by the surface like the
+        // PDF button's file.
         const int antwort = vorschau.exec();
-        ::umask(maske);
         if (!alspdf) {
             a.gedruckt = antwort == QDialog::Accepted && a.fehler.empty();
             a.abgebrochen = a.fehler.empty() && !a.gedruckt;
             const QString datei = seite.outputFileName();
-            if (a.gedruckt && seite.outputFormat() == QPrinter::PdfFormat && !datei.isEmpty()) {
-                ::chmod(QFile::encodeName(datei).constData(), 0600);
+            if (a.gedruckt && seite.outputFormat() == QPrinter::PdfFormat && !datei.isEmpty())
                 a.hinweis = QString("Das Protokoll steht in der Datei %1.").arg(datei).toStdString();
-            }
         }
     } else {
         if (qt)

@@ -1,6 +1,7 @@
 #include "util/datei.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t lesestueck = 64 * 1024;
-// A new file is the user's alone; a replaced one keeps the rights the user gave it.
+// A new file is the user's alone.
 constexpr mode_t neuedateirechte = 0600;
 
 int oeffnen(const fs::path& datei, int flags, mode_t modus = 0)
@@ -120,67 +121,137 @@ Tergebnis allessenden(int fd, std::string_view text, int flags)
 
 // A failed write never leaves a damaged or empty file behind.
 
-Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt)
-{
-    return dateiersetzen(datei, [inhalt](int fd) { return allesschreiben(fd, inhalt); });
-}
-
-Tergebnis dateiersetzen(const fs::path& datei, const std::function<Tergebnis(int fd)>& schreiber)
+Tersetzung::Tersetzung(const fs::path& datei, Trechte rechte)
 {
     std::error_code fehler;
-    fs::path ziel = datei;
+    ziel_ = datei;
     // A linked file is replaced where it lies, and the link stays.
     if (fs::is_symlink(datei, fehler)) {
         fs::path echt = fs::canonical(datei, fehler);
         if (!fehler)
-            ziel = echt;
+            ziel_ = echt;
     }
-    fs::path verzeichnis = ziel.parent_path();
-    if (verzeichnis.empty())
-        verzeichnis = ".";
+    verzeichnis_ = ziel_.parent_path();
+    if (verzeichnis_.empty())
+        verzeichnis_ = ".";
 
     struct stat alt {};
-    const bool altvorhanden = ::stat(ziel.c_str(), &alt) == 0;
+    const bool altvorhanden = ::stat(ziel_.c_str(), &alt) == 0;
     // A device, a FIFO or a folder in the file's place is never replaced by a file.
-    if (altvorhanden && !S_ISREG(alt.st_mode))
-        return S_ISDIR(alt.st_mode) ? Tergebnis::systemfehler(EISDIR)
-                                    : Tergebnis::fehler("Keine regul\u00e4re Datei");
-
-    static unsigned zaehler = 0;
-    const std::string stamm = ziel.filename().string().substr(0, 200);
-    fs::path temp;
-    int fd = -1;
-    for (int versuch = 0; versuch < 100 && fd < 0; ++versuch) {
-        temp = verzeichnis / ("." + stamm + "." + std::to_string(::getpid()) + "." +
-                              std::to_string(zaehler++) + ".tmp");
-        fd = oeffnen(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, neuedateirechte);
-        if (fd < 0 && errno != EEXIST)
-            return Tergebnis::systemfehler(errno);
+    if (altvorhanden && !S_ISREG(alt.st_mode)) {
+        ergebnis_ = S_ISDIR(alt.st_mode) ? Tergebnis::systemfehler(EISDIR)
+                                         : Tergebnis::fehler("Keine regul\u00e4re Datei");
+        return;
     }
-    if (fd < 0)
-        return Tergebnis::systemfehler(EEXIST);
+    if (altvorhanden && rechte == Trechte::behalten)
+        rechte_ = alt.st_mode & 0777;
 
-    Tergebnis ergebnis = schreiber(fd);
-    if (ergebnis && altvorhanden && ::fchmod(fd, alt.st_mode & 0777) != 0)
+    static std::atomic<unsigned> zaehler = 0;
+    const std::string stamm = ziel_.filename().string().substr(0, 200);
+    for (int versuch = 0; versuch < 100 && fd_ < 0; ++versuch) {
+        temp_ = verzeichnis_ / ("." + stamm + "." + std::to_string(::getpid()) + "." +
+                                std::to_string(zaehler++) + ".tmp");
+        fd_ = oeffnen(temp_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, neuedateirechte);
+        if (fd_ < 0 && errno != EEXIST) {
+            ergebnis_ = Tergebnis::systemfehler(errno);
+            temp_.clear();
+            return;
+        }
+    }
+    struct stat st {};
+    if (fd_ >= 0 && ::fstat(fd_, &st) != 0) {
+        ergebnis_ = Tergebnis::systemfehler(errno);
+        wegwerfen();
+        return;
+    }
+    if (fd_ < 0) {
+        ergebnis_ = Tergebnis::systemfehler(EEXIST);
+        temp_.clear();
+        return;
+    }
+    geraet_ = st.st_dev;
+    inode_ = st.st_ino;
+}
+
+bool Tersetzung::nochunsere() const
+{
+    struct stat st {};
+    return !temp_.empty() && ::lstat(temp_.c_str(), &st) == 0 && st.st_dev == geraet_ && st.st_ino == inode_;
+}
+
+Tersetzung::~Tersetzung()
+{
+    wegwerfen();
+}
+
+void Tersetzung::wegwerfen()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    // Only our own file goes, not one put in its place.
+    if (nochunsere())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+Tergebnis Tersetzung::abschliessen()
+{
+    if (!ergebnis_)
+        return ergebnis_;
+    if (fd_ < 0)
+        return Tergebnis::systemfehler(EBADF);
+    Tergebnis ergebnis;
+    // A writer that opened the path itself wrote into our file only if it is still there.
+    if (!nochunsere())
+        ergebnis = Tergebnis::fehler("Die tempor\u00e4re Datei wurde ersetzt");
+    if (ergebnis && ::fchmod(fd_, rechte_) != 0)
         ergebnis = Tergebnis::systemfehler(errno);
-    if (ergebnis && ::fsync(fd) != 0)
+    if (ergebnis && ::fsync(fd_) != 0)
         ergebnis = Tergebnis::systemfehler(errno);
     // A delayed write error of the file system shows only at the close.
+    const int fd = fd_;
+    fd_ = -1;
     if (::close(fd) != 0 && ergebnis)
         ergebnis = Tergebnis::systemfehler(errno);
-    if (ergebnis && ::rename(temp.c_str(), ziel.c_str()) != 0)
+    if (ergebnis && ::rename(temp_.c_str(), ziel_.c_str()) != 0)
         ergebnis = Tergebnis::systemfehler(errno);
     if (!ergebnis) {
-        ::unlink(temp.c_str());
+        wegwerfen();
+        ergebnis_ = ergebnis;
         return ergebnis;
     }
+    temp_.clear();
     // The rename itself reaches the disk only with its directory.
-    const int vfd = oeffnen(verzeichnis, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int vfd = oeffnen(verzeichnis_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (vfd >= 0) {
         ::fsync(vfd);
         ::close(vfd);
     }
     return ergebnis;
+}
+
+Tergebnis dateiersetzen(const fs::path& datei, std::string_view inhalt, Trechte rechte)
+{
+    return dateiersetzen(datei, [inhalt](int fd) { return allesschreiben(fd, inhalt); }, rechte);
+}
+
+Tergebnis dateiersetzen(const fs::path& datei, const std::function<Tergebnis(int fd)>& schreiber, Trechte rechte)
+{
+    Tersetzung ersetzung(datei, rechte);
+    if (!ersetzung.ergebnis())
+        return ersetzung.ergebnis();
+    if (Tergebnis geschrieben = schreiber(ersetzung.fd()); !geschrieben)
+        return geschrieben;
+    return ersetzung.abschliessen();
+}
+
+std::string schreibfehlertext(const fs::path& datei, const std::string& grund)
+{
+    std::string text = "Kann nicht nach " + datei.string() + " schreiben";
+    if (!grund.empty())
+        text += ": " + grund;
+    return text;
 }
 
 void tempdateienaufraeumen(const fs::path& datei)

@@ -23,6 +23,8 @@ struct Tbetrag {
     constexpr Tbetrag operator+(Tbetrag b) const { return {hundertstelpfennig + b.hundertstelpfennig}; }
     constexpr Tbetrag operator-(Tbetrag b) const { return {hundertstelpfennig - b.hundertstelpfennig}; }
     constexpr Tbetrag& operator+=(Tbetrag b) { hundertstelpfennig += b.hundertstelpfennig; return *this; }
+    // n units at this price.
+    constexpr Tbetrag operator*(int64_t n) const { return {hundertstelpfennig * n}; }
     constexpr auto operator<=>(const Tbetrag&) const = default;
 };
 
@@ -42,5 +44,7 @@ struct Tdauer {
     // Whole seconds, rounded half up: the one rounding of a call's length for the log,
     // the duration field, the title, the tray and the remote status.
     constexpr int64_t ganzesekunden() const { return hundertstel >= 0 ? (hundertstel + 50) / 100 : -((-hundertstel + 50) / 100); }
+    constexpr Tdauer operator+(Tdauer d) const { return {hundertstel + d.hundertstel}; }
+    constexpr Tdauer operator-(Tdauer d) const { return {hundertstel - d.hundertstel}; }
     constexpr auto operator<=>(const Tdauer&) const = default;
 };

@@ -6,17 +6,10 @@
 #include <ctime>
 
 #include "calllog/export.h"
-#include "session/gespraech.h"
-#include "tariff/tariftabellen.h"
 #include "util/cp1252.h"
 #include "util/zeittext.h"
 
 namespace {
-
-bool altertarif(int zone)
-{
-    return zone >= zoneort && zone <= zonefern95;
-}
 
 // The half hour of the clock after a second of the day, on the day it falls on; the
 // last half second of a day (86400) is still before the next day's 00:00.
@@ -31,59 +24,20 @@ void naechstehalbstunde(Tagnummer& tag, int32_t& sekunde)
 
 }  // namespace
 
-Tziel zonenziel(int zone)
+Twahltarif eintragsziel(const Tbucheintrag& eintrag)
 {
-    Tziel z;
-    z.zone = zone;
-    z.name = zonentext(zone);
-    return z;
+    return {eintrag.anzeigetext(), eintrag.tarif()};
 }
 
-Tziel eintragsziel(const Tbucheintrag& eintrag)
+std::vector<Twahltarif> alleziele(const Ttelefonbuch& buch)
 {
-    Tziel z;
-    z.tarif = eintrag.tarif();
-    z.name = eintrag.anzeigetext();
-    return z;
-}
-
-std::vector<Tziel> alleziele(const Ttelefonbuch& buch)
-{
-    std::vector<Tziel> ziele;
+    std::vector<Twahltarif> ziele;
     ziele.reserve(std::size_t(buch.anzahl()) + zonenzahl);
     for (int p = 1; p <= buch.anzahl(); ++p)
         ziele.push_back(eintragsziel(buch.eintrag(p)));
-    for (int zone = 1; zone <= zonenzahl; ++zone)
-        ziele.push_back(zonenziel(zone));
+    for (Twahltarif& z : zonentarife())
+        ziele.push_back(std::move(z));
     return ziele;
-}
-
-std::string zielname(const Tziel& ziel)
-{
-    if (ziel.zone == 0)
-        return ziel.name;
-    // The forms the command line reads, so "Fern" is never ambiguous.
-    return ziel.name + (altertarif(ziel.zone) ? " (bis 95)" : " 96");
-}
-
-int zielband(const Tziel& ziel, Tagnummer tag, int32_t sekunde)
-{
-    if (ziel.zone == 0)
-        return 0;
-    const Ttarifbaender b = tarifplan(wochenendtag(tag), static_cast<int16_t>(sekunde / 60));
-    return altertarif(ziel.zone) ? b.bis95 : b.neu96;
-}
-
-std::optional<Tbetrag> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde)
-{
-    if (ziel.zone == 0)
-        return Tbetrag{nummerkosten(tag, sekunde, getipptehundertstel(minuten), ziel.tarif).kosten};
-    const int band = zielband(ziel, tag, sekunde);
-    if (band == 0 || tarifpreis(band, ziel.zone) <= 0)
-        return std::nullopt;
-    // The grid's cell of the band in force: units begun times the unit's price.
-    const Tbetrag preis = Tbetrag::ausdm(tarifpreis(band, ziel.zone));
-    return Tbetrag{int64_t{einheitenzahl(minuten, tariftakt(band, ziel.zone))} * preis.hundertstelpfennig};
 }
 
 std::array<Tortszeit, halbstunden> systemumstellung(Tagnummer tag)
@@ -135,7 +89,7 @@ Tagnummer wochenmontag(Tagnummer tag)
     return tag - (wochentag(tag) + 6) % 7;
 }
 
-Tkostenkarte kartenberechnen(const Tziel& ziel, double minuten, Tagnummer montag, const Tuhrumstellung& umstellung)
+Tkostenkarte kartenberechnen(const Ttarif& tarif, Tdauer dauer, Tagnummer montag, const Tuhrumstellung& umstellung)
 {
     Tkostenkarte karte;
     karte.montag = montag;
@@ -150,7 +104,7 @@ Tkostenkarte kartenberechnen(const Tziel& ziel, double minuten, Tagnummer montag
             // times, and one the clock skips is no start at all.
             if (z.ortszeit == Tortszeit::fehlt)
                 continue;
-            z.kosten = startkosten(ziel, minuten, tag, h * halbstundensekunden);
+            z.kosten = kosten(tarif, {tag, h * halbstundensekunden}, dauer).betrag;
             if (!z.kosten)
                 continue;
             if (!karte.billigste || *z.kosten < *karte.billigste)
@@ -162,7 +116,7 @@ Tkostenkarte kartenberechnen(const Tziel& ziel, double minuten, Tagnummer montag
     return karte;
 }
 
-Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpunkt& jetzt,
+Tstartvorschlag billigsterstart(const Ttarif& tarif, Tdauer dauer, const Tzeitpunkt& jetzt,
                                 const Tuhrumstellung& umstellung)
 {
     constexpr int64_t tagspanne = sekundenprotag, wochenspanne = int64_t{7} * sekundenprotag;
@@ -171,7 +125,7 @@ Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpu
     const int32_t jetztsekunde = sekundevon(jetzt);
     if (jetzttag < 0)
         return v;
-    v.jetztkosten = startkosten(ziel, minuten, jetzttag, jetztsekunde);
+    v.jetztkosten = kosten(tarif, {jetzttag, jetztsekunde}, dauer).betrag;
     std::optional<Tstart> bester;
     if (v.jetztkosten)
         bester = Tstart{jetzttag, jetztsekunde, *v.jetztkosten, {}};
@@ -192,7 +146,7 @@ Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpu
         }
         if (ortszeit[std::size_t(sekunde / halbstundensekunden)] == Tortszeit::fehlt)
             continue;
-        const auto k = startkosten(ziel, minuten, tag, sekunde);
+        const auto k = kosten(tarif, {tag, sekunde}, dauer).betrag;
         if (k && (!bester || *k < bester->kosten))
             bester = Tstart{tag, sekunde, *k, {}};
     }
@@ -205,19 +159,23 @@ Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpu
     return v;
 }
 
-std::vector<Trang> rangliste(const std::vector<Tziel>& ziele, double minuten, const Tzeitpunkt& moment)
+Trangliste rangliste(const std::vector<Twahltarif>& ziele, Tdauer dauer, const Tzeitpunkt& moment)
 {
-    const Tagnummer tag = tagvon(moment);
-    const int32_t sekunde = sekundevon(moment);
-    std::vector<Trang> r;
-    r.reserve(ziele.size());
+    const Tbeginn beginn = beginnvon(moment);
+    Trangliste l;
+    l.rang.reserve(ziele.size());
     for (std::size_t i = 0; i < ziele.size(); ++i)
-        if (const auto k = startkosten(ziele[i], minuten, tag, sekunde))
-            r.push_back({i, *k, 0});
-    std::stable_sort(r.begin(), r.end(), [](const Trang& a, const Trang& b) { return a.kosten < b.kosten; });
-    for (Trang& e : r)
-        e.abstand = e.kosten - r.front().kosten;
-    return r;
+        if (const auto k = kosten(ziele[i].tarif, beginn, dauer).betrag)
+            (inkraft(ziele[i].tarif, beginn.tag) ? l.rang : l.abseits).push_back({i, *k, {}});
+    std::stable_sort(l.rang.begin(), l.rang.end(), [](const Trang& a, const Trang& b) { return a.kosten < b.kosten; });
+    for (Trang& e : l.rang)
+        e.abstand = e.kosten - l.rang.front().kosten;
+    return l;
+}
+
+const char* abseitstext(const Tzeitpunkt& moment)
+{
+    return tagvon(moment) < tarif1996beginn() ? "ab 1996" : "bis 1995";
 }
 
 std::string tagestext(Tagnummer tag)

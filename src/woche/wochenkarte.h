@@ -1,6 +1,7 @@
 // When a call is cheapest: the cost of a call of one length at every half hour of a week,
 // the cheapest start from a moment on, and every destination ranked at one moment. Every
-// amount is the one the grid or the entry's preview shows for that start.
+// amount is what a call of that length starting then is charged: a zone through the
+// bands in force while it runs, an entry by its own tariff, as the meter charges a call.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "phonebook/telefonbuch.h"
-#include "tariff/nummertarif.h"
+#include "tariff/tarif.h"
 #include "util/groessen.h"
 #include "util/kalender.h"
 #include "util/uhr.h"
@@ -20,25 +21,10 @@ constexpr int kartentage = 7;
 constexpr int halbstunden = 48;
 constexpr int32_t halbstundensekunden = 1800;
 
-// Where a call goes: a built-in zone, charged at the unit length of the band its tariff
-// is in at the start, or a phone book entry, charged by its own tariff's walk.
-struct Tziel {
-    int zone = 0;           // 1 to 7; 0 for an entry
-    Tnummertarif tarif{};   // the entry's tariff
-    std::string name;       // Windows-1252: the zone's heading or the entry's text
-};
-Tziel zonenziel(int zone);
-Tziel eintragsziel(const Tbucheintrag& eintrag);
-// The phone book's entries in their order, then the zones 1 to 7.
-std::vector<Tziel> alleziele(const Ttelefonbuch& buch);
-// "Fern (bis 95)", "City 96", the entry's text; Windows-1252.
-std::string zielname(const Tziel& ziel);
-
-// The band the zone's tariff is in at a start (0 for an entry, or when it has none).
-int zielband(const Tziel& ziel, Tagnummer tag, int32_t sekunde);
-// The cost in 1/100 Pfennig of a call of minuten that starts at second sekunde of day tag;
-// nullopt for a zone without a band then (the last half second of a day).
-std::optional<Tbetrag> startkosten(const Tziel& ziel, double minuten, Tagnummer tag, int32_t sekunde);
+// The destinations a call can go to: the phone book's entries in their order, each under
+// its text, then the zones under their names.
+Twahltarif eintragsziel(const Tbucheintrag& eintrag);
+std::vector<Twahltarif> alleziele(const Ttelefonbuch& buch);
 
 // How the local clock shows a half hour on the days it is set forward or back.
 enum class Tortszeit : uint8_t { einmal, fehlt, zweimal };
@@ -61,7 +47,7 @@ struct Tkostenkarte {
 
 // The Monday of a day's week.
 Tagnummer wochenmontag(Tagnummer tag);
-Tkostenkarte kartenberechnen(const Tziel& ziel, double minuten, Tagnummer montag,
+Tkostenkarte kartenberechnen(const Ttarif& tarif, Tdauer dauer, Tagnummer montag,
                              const Tuhrumstellung& umstellung = systemumstellung);
 
 struct Tstart {
@@ -77,17 +63,27 @@ struct Tstartvorschlag {
 };
 // Candidates are now itself and every half hour on the clock after it within the span;
 // the earliest of equal amounts wins, so now wins when nothing is cheaper.
-Tstartvorschlag billigsterstart(const Tziel& ziel, double minuten, const Tzeitpunkt& jetzt,
+Tstartvorschlag billigsterstart(const Ttarif& tarif, Tdauer dauer, const Tzeitpunkt& jetzt,
                                 const Tuhrumstellung& umstellung = systemumstellung);
 
 struct Trang {
     std::size_t ziel = 0;  // index into the destinations ranked
     Tbetrag kosten;
-    Tbetrag abstand;   // to the cheapest
+    Tbetrag abstand;   // to the cheapest; 0 for one not ranked
 };
-// The destinations with an amount at the moment, cheapest first; equal amounts keep the
-// order of ziele (so with alleziele: entries in book order, then the zones).
-std::vector<Trang> rangliste(const std::vector<Tziel>& ziele, double minuten, const Tzeitpunkt& moment);
+struct Trangliste {
+    // The destinations in force at the moment with an amount, cheapest first; equal
+    // amounts keep the order of ziele (so with alleziele: entries in book order, then
+    // the zones).
+    std::vector<Trang> rang;
+    // Those of a tariff not in force then (from 1996 on the tariff until 1995, before
+    // 1996 the tariff of 1996), unranked, in the order of ziele.
+    std::vector<Trang> abseits;
+};
+Trangliste rangliste(const std::vector<Twahltarif>& ziele, Tdauer dauer, const Tzeitpunkt& moment);
+// What the destinations not ranked at a moment are listed under: "bis 1995" from 1996 on,
+// "ab 1996" before.
+const char* abseitstext(const Tzeitpunkt& moment);
 
 // "Mo 21.12.", "Mo 21.12.1996", "hh:mm"; ASCII.
 std::string tagestext(Tagnummer tag);

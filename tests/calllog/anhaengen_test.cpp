@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testhilfen.h"
+#include "util/zeittext.h"
 #include "util/cp1252.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ Tprotokolleintrag anruf(int minute, const char* kosten)
     Tprotokolleintrag e;
     e.start = {2026, 12, 22, 16, minute, 0, 0};
     e.laenge = Tdauer::sekunden(60);
-    e.kostentext = kosten;
+    e.kosten = Tbetrag::ausdm(textzubetrag(kosten));
     return e;
 }
 

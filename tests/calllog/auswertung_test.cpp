@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Two months of 1996 with "unb." lines, MODEM lines, an entry with blanks, a call
@@ -132,6 +134,54 @@ TEST_F(Jahrlesen, TheMonthsOfAYearOldestFirstAndTheOnesNotRead)
     EXPECT_EQ(w.gesamt.anrufe, 2);
     ASSERT_EQ(nichtgelesen.size(), 1u);
     EXPECT_EQ(nichtgelesen[0].filename(), "Mai.96");
+}
+
+// A large year read in pieces, told as it goes and stoppable: the result is the one of
+// the months read whole.
+TEST_F(Jahrlesen, ALargeYearInPiecesToldAsItGoesAndStoppable)
+{
+    const std::string kopf = std::string(protokollkopf) + "\r\n";
+    const std::pair<const char*, const char*> dateien[] = {
+        {"Januar.96", "Jan"}, {"Februar.96", "Feb"}, {"M\xC3\xA4rz.96", "M\xE4r"}};
+    for (const auto& [name, monat] : dateien) {
+        std::ofstream datei(verzeichnis / name, std::ios::binary);
+        datei << kopf;
+        // About 2.5 MB: more than two pieces, lines of many entries, damaged lines between.
+        for (int i = 0; i < 40000; ++i) {
+            datei << (10 + i % 18) << "." << monat << ".1996  10:00:00  10:0" << i % 10 << ":00  00:0" << i % 10
+                  << ":00  " << (i % 7 == 0 ? std::string("unb.") : "0." + std::to_string(10 + i % 90)) << "  1.00"
+                  << (i % 3 == 0 ? "   MODEM" : "") << "  Eintrag " << i % 97 << "\r\n";
+            if (i % 5000 == 0)
+                datei << "kaputt\r\n";
+        }
+    }
+    const std::vector<Tmonat> monate = monatelisten(verzeichnis, 1996);
+    const Tzeitpunkt jetzt{1996, 3, 20, 12, 0, 0, 0};
+    const Tjahresauswertung ganz = jahrauswerten(1996, jahrlesen(monate, 1996).monate, jetzt);
+    ASSERT_EQ(ganz.gesamt.anrufe, 120000);
+
+    std::vector<int> schritte;
+    std::vector<std::filesystem::path> nichtgelesen;
+    const auto stueckweise = jahrauswerten(1996, monate, jetzt, nichtgelesen, [&](int promille) {
+        schritte.push_back(promille);
+        return true;
+    });
+    ASSERT_TRUE(stueckweise);
+    EXPECT_TRUE(*stueckweise == ganz);
+    EXPECT_TRUE(nichtgelesen.empty());
+    ASSERT_GT(schritte.size(), 6u) << "three months of more than two pieces each";
+    EXPECT_EQ(schritte.front(), 0);
+    EXPECT_EQ(schritte.back(), 1000);
+    EXPECT_TRUE(std::is_sorted(schritte.begin(), schritte.end()));
+
+    // Stopped at the first piece: nothing, and nothing more is read.
+    int gefragt = 0;
+    const auto gestoppt = jahrauswerten(1996, monate, jetzt, nichtgelesen, [&](int promille) {
+        ++gefragt;
+        return promille == 0;
+    });
+    EXPECT_FALSE(gestoppt);
+    EXPECT_EQ(gefragt, 2);
 }
 
 }  // namespace

@@ -165,6 +165,52 @@ TEST(Monatdrucken, ColumnsKeepTwoBlanksAtAnyFont)
     }
 }
 
+// On a page too narrow for the entry column its text wraps below itself, word by word,
+// and a word longer than the column breaks inside; a heading too long for the page ends
+// cut with "\x85". Nothing reaches into the right margin.
+TEST(Monatdrucken, LongTextsKeepInsideTheRightMargin)
+{
+    const std::string buero = "B\xFCro M\xFCnchen Zentrale (089 98765-0)";
+    const std::string wort = "Donaudampfschifffahrtsgesellschaft";
+    Tdrucktabelle t;
+    t.spalten = {"Datum(Ende)", "Kosten", "Eintrag"};
+    const std::vector<std::vector<std::string>> reihen = {
+        {"05.M\xE4r.1996", "6.96", buero},
+        {"06.M\xE4r.1996", "0.12", wort},
+        {"07.M\xE4r.1996", "0.24", "Oma"},
+    };
+    t.anzahl = reihen.size();
+    t.zeile = [&](size_t i, std::vector<std::string>& zellen) { zellen = reihen[i]; };
+    // Fixed characters 7 wide: the entry column starts at 20 + 13 * 7 + 8 * 7 = 167 and
+    // has 160 - 20 = 140, 20 characters, before the right margin.
+    Tdruckattrappe d = flaeche(100000);
+    d.breite = 327;
+    ASSERT_TRUE(monatdrucken(d, "Dezember 96 (gefiltert, ohne laufende Summe)", t));
+    const auto z = zeilen(d, 0);
+    for (const auto& [y, zellen] : d.aufnahme->seiten[0])
+        for (const auto& zelle : zellen)
+            EXPECT_LE(zelle.x + d.textbreite(zelle.text), d.breite - druckrand) << zelle.text;
+    // The heading is in the job's font, 9 wide: 30 characters and the mark fit in 287.
+    EXPECT_EQ(z[0].text, "Protokoll f\xFCr Dezember 96 (gef\x85");
+    std::vector<std::string> texte;
+    for (const Zeile& zeile : z)
+        if (zeile.y >= 30)
+            texte.push_back(zeile.text);
+    EXPECT_EQ(texte, (std::vector<std::string>{"Datum(Ende)|Kosten|Eintrag",
+                                               "05.M\xE4r.1996|6.96|B\xFCro M\xFCnchen",
+                                               "Zentrale (089",
+                                               "98765-0)",
+                                               "06.M\xE4r.1996|0.12|Donaudampfschifffahr",
+                                               "tsgesellschaft",
+                                               "07.M\xE4r.1996|0.24|Oma"}));
+    // The further lines stand in the entry column.
+    for (const auto& [y, zellen] : d.aufnahme->seiten[0]) {
+        if (zellen.size() == 1 && zellen[0].text == "Zentrale (089") {
+            EXPECT_EQ(zellen[0].x, 167);
+        }
+    }
+}
+
 TEST(Monatdrucken, Failures)
 {
     {

@@ -32,7 +32,10 @@ TEST(Export, CsvBytes)
     // An entry a spreadsheet would run as a formula stands as text.
     for (const auto& [eintrag, feld] : {std::pair{"=HYPERLINK(1)", "'=HYPERLINK(1)\r\n"},
                                         std::pair{"+49 30 1234", "'+49 30 1234\r\n"},
-                                        std::pair{"@x;y", "\"'@x;y\"\r\n"}}) {
+                                        std::pair{"@x;y", "\"'@x;y\"\r\n"},
+                                        std::pair{"-2+3", "'-2+3\r\n"},
+                                        std::pair{"\t=1", "'\t=1\r\n"},
+                                        std::pair{"\r=1", "\"'\r=1\"\r\n"}}) {
         Tanruf formel;
         formel.eintrag = eintrag;
         const std::string csv = csvexport({formel});
@@ -65,4 +68,23 @@ TEST(Export, TextForms)
     EXPECT_EQ(betragtext(Tbetrag::ausdm(12.565), Tbetragsart::komma), "12,57");
     EXPECT_EQ(betragtext(Tbetrag::ausdm(-0.001), Tbetragsart::komma), "0,00");
     EXPECT_EQ(betragtext(Tbetrag::ausdm(1234.5), Tbetragsart::komma), "1234,50");
+}
+
+// A NUL or another control character typed into a month file by hand stays out of the
+// export: it reads as a blank, as the log writes one.
+TEST(Export, ControlCharactersOfAHandEditedLineStayOut)
+{
+    const std::string zeile =
+        std::string("05.M\xE4r.1996  09:58:00  10:03:00  00:05:00  0.46  0.46  Oma") + '\0' + "Erna\x01(0221\x7F" +
+        "12)" + '\0' + "\r\n";
+    const std::vector<Tanruf> anrufe = monatsdatenlesen(zeile).anrufe;
+    ASSERT_EQ(anrufe.size(), 1u);
+    EXPECT_EQ(anrufe[0].eintrag, "Oma Erna (0221 12)");
+    const std::string csv = csvexport(anrufe), html = htmlexport("Protokoll", anrufe);
+    for (const std::string* bytes : {&csv, &html}) {
+        EXPECT_EQ(bytes->find('\0'), std::string::npos);
+        EXPECT_EQ(bytes->find('\x01'), std::string::npos);
+        EXPECT_EQ(bytes->find('\x7F'), std::string::npos);
+        EXPECT_NE(bytes->find("Oma Erna (0221 12)"), std::string::npos);
+    }
 }

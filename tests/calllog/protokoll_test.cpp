@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "testhilfen.h"
+#include "util/zeittext.h"
 
 namespace fs = std::filesystem;
 
@@ -26,15 +27,21 @@ Tzeitpunkt zp(int tag, int monat, int jahr, int stunde, int minute, int sekunde,
     return Tzeitpunkt{jahr, monat, tag, stunde, minute, sekunde, hundertstel};
 }
 
+// An amount as the cost field shows it; none for the empty text.
+std::optional<Tbetrag> betrag(const std::string& text)
+{
+    return text.empty() ? std::nullopt : std::optional(Tbetrag::ausdm(textzubetrag(text)));
+}
+
 // A call from start whose length the monotonic clock measured as from start to ende.
-Tprotokolleintrag anruf(const Tzeitpunkt& start, const Tzeitpunkt& ende, std::string kosten,
+Tprotokolleintrag anruf(const Tzeitpunkt& start, const Tzeitpunkt& ende, const std::string& kosten,
                        bool modem = false, std::string eintrag = "")
 {
     Tprotokolleintrag e;
     e.start = start;
     e.laenge = {static_cast<int64_t>(std::llround((zeitpunktzutage(ende) - zeitpunktzutage(start)) *
                                                   static_cast<double>(hundertstelprotag)))};
-    e.kostentext = std::move(kosten);
+    e.kosten = betrag(kosten);
     e.modem = modem;
     e.eintrag = std::move(eintrag);
     return e;
@@ -104,7 +111,7 @@ TEST_F(Protokoll, RunningTotalAndUnknownCost)
     ASSERT_EQ(z.size(), 4u);
     EXPECT_EQ(z[1].substr(43), "0.46  0.46");
     EXPECT_EQ(z[2].substr(43), "unb.  0.46");
-    // The shop notation the amount reader takes is written as the amount it stands for.
+    // An amount is written with its two decimals.
     EXPECT_EQ(z[3].substr(43), "12.00  12.46");
 }
 
@@ -180,7 +187,7 @@ TEST(Eintragszeile, DurationIsEndLessBegin)
         Tprotokolleintrag e;
         e.start = f.start;
         e.laenge = {f.laenge};
-        e.kostentext = "0.12";
+        e.kosten = Tbetrag{1200};
         const std::string zeile = anrufzeile(protokollsatz(e, {}));
         EXPECT_EQ(zeile.substr(13, 28), f.spalten) << f.laenge;
         Tanruf a;

@@ -60,34 +60,50 @@ TEST(Protokolltabelle, CellsSortFilterAndSums)
     EXPECT_EQ(t.sortspalte(), spaltebeginn);
 }
 
-TEST(Protokolltabelle, PrintoutInTheFilesOrder)
+TEST(Protokolltabelle, PrintoutInTheListsOrder)
 {
     Tprotokolltabelle t;
     t.laden(maerz);
-    t.sortieren(spaltekosten, true);
-    std::vector<std::string> zellen;
+    // The first cell of every row printed.
+    auto daten = [](const Tdrucktabelle& d) {
+        std::vector<std::string> erste;
+        std::vector<std::string> zellen;
+        for (size_t i = 0; i < d.anzahl; ++i) {
+            zellen.clear();
+            d.zeile(i, zellen);
+            const std::string& kosten = zellen.at(spaltekosten);
+            erste.push_back(zellen.at(0) + (kosten.empty() ? "" : " " + kosten));
+        }
+        return erste;
+    };
+    // Unsorted: the file's order with the running total.
     Tdrucktabelle d = t.drucktabelle();
     EXPECT_EQ(d.kopfzusatz, "");
     EXPECT_EQ(d.spalten.back(), "Eintrag");
-    ASSERT_EQ(d.anzahl, 5u);
+    EXPECT_EQ(daten(d), (std::vector<std::string>{"04.M\xE4r.1996 0.46", "05.M\xE4r.1996 0.12", "06.M\xE4r.1996",
+                                                  "06.M\xE4r.1996 unb.", "07.M\xE4r.1996 1.20"}));
+    std::vector<std::string> zellen;
     d.zeile(0, zellen);
-    EXPECT_EQ(zellen[0], "04.M\xE4r.1996");
     EXPECT_EQ(zellen[spaltegesamt], "0.46");
 
+    // Sorted: as the list shows it, and the heading says by what.
+    t.sortieren(spaltekosten, true);
+    d = t.drucktabelle();
+    EXPECT_EQ(d.kopfzusatz, " (sortiert nach Kosten, absteigend)");
+    EXPECT_EQ(d.spalten.size(), 7u);
+    EXPECT_EQ(daten(d), (std::vector<std::string>{"07.M\xE4r.1996 1.20", "04.M\xE4r.1996 0.46", "05.M\xE4r.1996 0.12",
+                                                  "06.M\xE4r.1996 unb.", "06.M\xE4r.1996"}));
+
+    // Filtered: the lines shown, without the running total; sorted or in the file's order.
     t.filtern("MODEM");
     d = t.drucktabelle();
-    EXPECT_EQ(d.kopfzusatz, " (gefiltert, ohne laufende Summe)");
+    EXPECT_EQ(d.kopfzusatz, " (gefiltert, ohne laufende Summe; sortiert nach Kosten, absteigend)");
     EXPECT_EQ(d.spalten, (std::vector<std::string>{"Datum(Ende)", "Beginn", "Ende", "Dauer", "Kosten", "Eintrag"}));
-    ASSERT_EQ(d.anzahl, 2u);
-    std::vector<std::string> datum;
-    for (size_t i = 0; i < d.anzahl; ++i) {
-        zellen.clear();
-        d.zeile(i, zellen);
-        ASSERT_EQ(zellen.size(), 6u);
-        datum.push_back(zellen[0]);
-    }
-    // Sorted by cost the 7th came first; printed, the file's order holds.
-    EXPECT_EQ(datum, (std::vector<std::string>{"05.M\xE4r.1996", "07.M\xE4r.1996"}));
+    EXPECT_EQ(daten(d), (std::vector<std::string>{"07.M\xE4r.1996 1.20", "05.M\xE4r.1996 0.12"}));
+    t.sortieren(-1, false);
+    d = t.drucktabelle();
+    EXPECT_EQ(d.kopfzusatz, " (gefiltert, ohne laufende Summe)");
+    EXPECT_EQ(daten(d), (std::vector<std::string>{"05.M\xE4r.1996 0.12", "07.M\xE4r.1996 1.20"}));
     EXPECT_EQ(d.schluss.front(), "Gefiltert: 2 Gespr\xE4" "che, Dauer 00:03:00, Kosten 1.32 DM");
     EXPECT_EQ(d.schluss.size(), 2u);
 }

@@ -31,14 +31,12 @@ TEST(Vergleich, BuiltInNahUntil1995)
     //   D  Sunday 23:59 Billig: 120 s / 120 s = 1 unit                   = 0.23
     //   together 1.15; logged 0.46 + 0.24 + 0.36 = 1.06 with B unknown, against which
     //   stand A + C + D = 0.46 + 0.23 + 0.23 = 0.92: a difference of -0.14
-    Tvergleichstarif nah;
-    nah.zone = zonenah;
-    const Tvergleich v = vergleichen(monatsdatenlesen(maerz), nah);
+    const Tvergleich v = vergleichen(monatsdatenlesen(maerz), Tzonentarif{Ttarifzone::nah});
     ASSERT_EQ(v.neu.size(), 4u);
-    EXPECT_NEAR(v.neu[0].dm(), 0.46, 1e-9);
-    EXPECT_NEAR(v.neu[1].dm(), 0.23, 1e-9);
-    EXPECT_NEAR(v.neu[2].dm(), 0.23, 1e-9);
-    EXPECT_NEAR(v.neu[3].dm(), 0.23, 1e-9);
+    EXPECT_NEAR(v.neu[0]->dm(), 0.46, 1e-9);
+    EXPECT_NEAR(v.neu[1]->dm(), 0.23, 1e-9);
+    EXPECT_NEAR(v.neu[2]->dm(), 0.23, 1e-9);
+    EXPECT_NEAR(v.neu[3]->dm(), 0.23, 1e-9);
     EXPECT_NEAR(v.neusumme.dm(), 1.15, 1e-9);
     EXPECT_NEAR(v.altsumme.dm(), 1.06, 1e-9);
     EXPECT_NEAR(v.neubekannt.dm(), 0.92, 1e-9);
@@ -63,15 +61,14 @@ TEST(Vergleich, R50PresetEntry)
     //      00:00:45, then window 1 (working days 00:00-01:59, 60 s): 3 units = 0.36
     //   together 0.36 + 0.24 + 0.36 + 0.36 = 1.32; without B 0.96 against the
     //   logged 1.06: a difference of -0.10
-    Tvergleichstarif r50;
-    r50.eingebaut = false;
-    telekomtarif(r50.tarif, 2);
+    Tnummertarif r50;
+    telekomtarif(r50, 2);
     const Tvergleich v = vergleichen(monatsdatenlesen(maerz), r50);
     ASSERT_EQ(v.neu.size(), 4u);
-    EXPECT_NEAR(v.neu[0].dm(), 0.36, 1e-9);
-    EXPECT_NEAR(v.neu[1].dm(), 0.24, 1e-9);
-    EXPECT_NEAR(v.neu[2].dm(), 0.36, 1e-9);
-    EXPECT_NEAR(v.neu[3].dm(), 0.36, 1e-9);
+    EXPECT_NEAR(v.neu[0]->dm(), 0.36, 1e-9);
+    EXPECT_NEAR(v.neu[1]->dm(), 0.24, 1e-9);
+    EXPECT_NEAR(v.neu[2]->dm(), 0.36, 1e-9);
+    EXPECT_NEAR(v.neu[3]->dm(), 0.36, 1e-9);
     EXPECT_NEAR(v.neusumme.dm(), 1.32, 1e-9);
     EXPECT_NEAR(v.differenz().dm(), -0.10, 1e-9);
 }
@@ -79,23 +76,30 @@ TEST(Vergleich, R50PresetEntry)
 TEST(Vergleich, BuiltInBandsAndZones)
 {
     const Tagnummer montag = datumzutagnummer(4, 3, 1996);
+    using enum Ttarifzone;
     struct Fall {
         Tagnummer tag;
         int32_t beginn, dauer;
-        int zone;
+        Ttarifzone zone;
         double kosten;
     } faelle[] = {
-        {montag, 10 * 3600, 0, zonenah, 0},                    // 0 s costs nothing
-        {montag, 10 * 3600, 1, zoneort, 0.23},                 // Ort Normal, 360 s
-        {montag, 10 * 3600, 361, zoneort, 0.46},
-        {montag, 10 * 3600, 90, zonecity, 0.12},               // City Vormittag, 90 s
-        {montag, 10 * 3600, 91, zonecity, 0.24},
-        {montag, 3 * 3600, 240, zoner200, 0.24},               // R200 Nacht, 120 s
-        {montag + 5, 10 * 3600, 43, zonefern, 0.36},           // Saturday: Fern Freizeit, 20 s
-        {montag, 10 * 3600, 60, 0, -1},                        // no such zone
-        {-1, 10 * 3600, 60, zonenah, -1},
+        {montag, 10 * 3600, 0, nah, 0},                    // 0 s costs nothing
+        {montag, 10 * 3600, 1, ort, 0.23},                 // Ort Normal, 360 s
+        {montag, 10 * 3600, 361, ort, 0.46},
+        {montag, 10 * 3600, 90, city, 0.12},               // City Vormittag, 90 s
+        {montag, 10 * 3600, 91, city, 0.24},
+        {montag, 3 * 3600, 240, r200, 0.24},               // R200 Nacht, 120 s
+        {montag + 5, 10 * 3600, 43, fern, 0.36},           // Saturday: Fern Freizeit, 20 s
+        {montag, 10 * 3600, 60, Ttarifzone(0), -1},        // no such zone
+        {-1, 10 * 3600, 60, nah, -1},
     };
-    for (const Fall& f : faelle)
-        EXPECT_NEAR(eingebautkosten(f.tag, f.beginn, f.dauer, f.zone), f.kosten, 1e-9)
-            << f.zone << " " << f.beginn << " " << f.dauer;
+    for (const Fall& f : faelle) {
+        Tanruf a;
+        tagnummerzudatum(f.tag, a.tag, a.monat, a.jahr);
+        a.beginn = f.beginn;
+        a.ende = (f.beginn + f.dauer) % 86400;
+        a.dauer = f.dauer;
+        const auto k = anrufkosten(a, Tzonentarif{f.zone});
+        EXPECT_NEAR(k ? k->dm() : -1, f.kosten, 1e-9) << int(f.zone) << " " << f.beginn << " " << f.dauer;
+    }
 }

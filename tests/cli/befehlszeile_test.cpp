@@ -104,6 +104,21 @@ TEST(Befehlszeile, UsageErrors)
             text += a + " ";
         EXPECT_TRUE(std::holds_alternative<Tbefehlsfehler>(befehlszeilelesen(argumente))) << text;
     }
+    // Any option given twice, with a value or without, the same or another.
+    const A doppelte[] = {
+        {"--kosten", "1"},      {"--zone", "City"},       {"--tarif", "3"},        {"--eintrag", "Oma"},
+        {"--zeitpunkt", "1996-03-04 10:00"}, {"--jahr", "1996"}, {"--datenordner", "d"}, {"--woche", "5"},
+        {"--billigste", "5"},  {"--ab", "1996-03-04"},   {"--waehlen", "Oma"},    {"--export", "1996-03"},
+        {"--csv"},             {"--html"},               {"--start"},             {"--stop"},
+        {"--status"},          {"--help"},               {"--version"},           {"--halbstunden"},
+    };
+    for (const A& option : doppelte) {
+        A zweimal = option;
+        zweimal.push_back(option[0] + (option.size() > 1 ? "=" + option[1] + "0" : ""));
+        const auto gelesen = befehlszeilelesen(zweimal);
+        ASSERT_TRUE(std::holds_alternative<Tbefehlsfehler>(gelesen)) << option[0];
+        EXPECT_EQ(std::get<Tbefehlsfehler>(gelesen).grund, option[0] + " ist doppelt angegeben");
+    }
     const Tauftragsergebnis e = gebrauchsfehler("unbekannte Option --bla");
     EXPECT_EQ(e.code, endegebrauch);
     EXPECT_TRUE(e.ausgabe.empty());
@@ -205,6 +220,11 @@ TEST(Kostenauftrag, ZoneAndBandByNameOrNumber)
         EXPECT_TRUE(e.ausgabe.empty());
         EXPECT_NE(e.fehler.find("Aufruf:"), std::string::npos);
     }
+    // A length on a unit's end costs the units it fills, not one more: 1:12 is six units
+    // of 12 s, 2:05 five units of 25 s.
+    EXPECT_EQ(kosten({"--kosten", "1:12", "--zone", "R200", "--tarif", "Vormittag"}).ausgabe, "0.72\n");
+    EXPECT_EQ(kosten({"--kosten", "2:05", "--zone", "Fern", "--tarif", "Mondschein"}).ausgabe, "0.60\n");
+    EXPECT_EQ(kosten({"--kosten", "1,2", "--zone", "R200", "--tarif", "Vormittag"}).ausgabe, "0.72\n");
     const Tauftragsergebnis jahr = kosten({"--kosten", "1", "--zeitpunkt", "0000-01-01 10:00"});
     EXPECT_NE(jahr.fehler.find("Jahre 1600 bis 3999"), std::string::npos) << jahr.fehler;
     EXPECT_EQ(kosten({"--kosten", "99999:59", "--zone", "City", "--tarif", "Nacht"}).code, endeok) << "the longest";
@@ -308,7 +328,7 @@ TEST_F(Exportauftrag, AMonthAndAYearAsCsvAndHtml)
 
     EXPECT_EQ(exportieren({"--export", "1996-04", "--csv"}).code, endefehler) << "no such month";
     EXPECT_EQ(exportieren({"--export", "--jahr", "1997", "--csv"}).code, endefehler);
-    for (const char* falsch : {"1996-13", "96-03", "../M\xC3\xA4rz.96", "WIN.INI", "..", "M\xC3\xA4rz"})
+    for (const char* falsch : {"1996-13", "1996-00", "96-03", "../M\xC3\xA4rz.96", "WIN.INI", "..", "M\xC3\xA4rz"})
         EXPECT_EQ(exportieren({"--export", falsch, "--csv"}).code, endegebrauch) << falsch;
     EXPECT_EQ(exportieren({"--export", "--jahr", "96", "--csv"}).code, endegebrauch);
 }
@@ -333,6 +353,39 @@ TEST_F(Exportauftrag, AFolderThatCannotBeReadIsToldSo)
     fs::permissions(verzeichnis / "gesperrt", fs::perms::owner_all);
     EXPECT_EQ(gesperrt.code, endefehler);
     EXPECT_NE(gesperrt.fehler.find("Keine Berechtigung"), std::string::npos) << gesperrt.fehler;
+}
+
+}  // namespace
+
+namespace {
+
+using Fernauftrag = Verzeichnistest;
+
+// Without a running meter only a start opens one; the others end with status 1.
+TEST_F(Fernauftrag, OnlyAStartOpensAMeter)
+{
+    fs::permissions(verzeichnis, fs::perms::owner_all, fs::perm_options::replace);
+    Tumgebung laufzeit("XDG_RUNTIME_DIR", verzeichnis.c_str());
+    const struct { Tauftrag auftrag; const char* eintrag; bool oeffnet; } faelle[] = {
+        {Tauftrag::start, "", true},
+        {Tauftrag::start, "Oma", true},
+        {Tauftrag::waehlen, "Oma", false},
+        {Tauftrag::status, "", false},
+        {Tauftrag::stopp, "", false},
+    };
+    for (const auto& f : faelle) {
+        Tbefehl b;
+        b.auftrag = f.auftrag;
+        if (*f.eintrag)
+            b.eintrag = f.eintrag;
+        int versucht = 0;
+        const Tauftragsergebnis e = fernauftrag(b, [&versucht] { ++versucht; return false; }, 0);
+        EXPECT_EQ(versucht, f.oeffnet ? 1 : 0) << static_cast<int>(f.auftrag);
+        EXPECT_EQ(e.code, endefehler);
+        if (!f.oeffnet) {
+            EXPECT_EQ(e.ausgabe, "Kein Kostometer l\xC3\xA4uft.\n");
+        }
+    }
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ struct Lauf {
 // Runs the program with a fresh environment: its own XDG folders, no display.
 class Programmaufruf : public Verzeichnistest {
 protected:
-    Lauf laufen(const std::vector<std::string>& argumente)
+    // vorspann: a program that runs the meter (faketime with its clock).
+    Lauf laufen(const std::vector<std::string>& argumente, const std::vector<std::string>& vorspann = {})
     {
         int aus[2], fehler[2];
         if (pipe2(aus, O_CLOEXEC) != 0 || pipe2(fehler, O_CLOEXEC) != 0) {
@@ -38,12 +39,17 @@ protected:
             "XDG_RUNTIME_DIR=" + laufzeit.string(),
             "PATH=/usr/bin:/bin",
             "LANG=C.UTF-8",
+            // libfaketime goes before the sanitizers' runtime in a sanitized build.
+            "ASAN_OPTIONS=verify_asan_link_order=0",
         };
         const pid_t kind = fork();
         if (kind == 0) {
             dup2(aus[1], 1);
             dup2(fehler[1], 2);
-            std::vector<char*> argv{const_cast<char*>(KOSTO_PROGRAMM)};
+            std::vector<char*> argv;
+            for (const auto& v : vorspann)
+                argv.push_back(const_cast<char*>(v.c_str()));
+            argv.push_back(const_cast<char*>(KOSTO_PROGRAMM));
             for (const auto& a : argumente)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -51,7 +57,7 @@ protected:
             for (auto& u : umgebung)
                 envp.push_back(u.data());
             envp.push_back(nullptr);
-            execve(KOSTO_PROGRAMM, argv.data(), envp.data());
+            execve(argv[0], argv.data(), envp.data());
             _exit(126);
         }
         close(aus[1]);
@@ -132,14 +138,15 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
         {{"--export", "--jahr", "1996"}, "", "kostometer: --export braucht --csv oder --html\n", 2},
         {{"--billigste", "5:30", "--zeitpunkt", "1996-03-09 12:00"},
          "Kosten eines Gespr\xC3\xA4" "chs von 5:30 Minuten ab Sa 09.03.1996 12:00, billigste zuerst (DM):\n"
-         "1. Ort (bis 95)   Billig (bis 95)  0.23\n"
-         "2. City 96        Freizeittarif    0.36  +0.13\n"
-         "3. Nah (bis 95)   Billig (bis 95)  0.69  +0.46\n"
-         "4. R50 96         Freizeittarif    0.96  +0.73\n"
-         "5. Fern (bis 95)  Billig (bis 95)  1.84  +1.61\n"
-         "6. R200 96        Freizeittarif    1.92  +1.69\n"
-         "7. Fern 96        Freizeittarif    2.04  +1.81\n", "", 0},
-        {{"--woche", "5", "--zone", "Fern"}, "", "kostometer: die Zone Fern ist nicht eindeutig", 2},
+         "1. City           Freizeittarif    0.36\n"
+         "2. R50            Freizeittarif    0.96  +0.60\n"
+         "3. R200           Freizeittarif    1.92  +1.56\n"
+         "4. Fern           Freizeittarif    2.04  +1.68\n"
+         "bis 1995:\n"
+         "   Ort (bis 95)   Billig (bis 95)  0.23\n"
+         "   Nah (bis 95)   Billig (bis 95)  0.69\n"
+         "   Fern (bis 95)  Billig (bis 95)  1.84\n", "", 0},
+        {{"--woche", "5", "--zone", "Mond"}, "", "kostometer: unbekannte Zone Mond", 2},
         {{"--woche", "5", "--eintrag", "Oma"}, "", "kostometer: ", 1},
         // The window itself says in German why it cannot open, instead of Qt's abort.
         {{}, "", "kostometer: Das Fenster des Kostometers braucht eine Anzeige", 1},
@@ -160,16 +167,85 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
     const Lauf hilfe = laufen({"--help"});
     EXPECT_EQ(hilfe.code, 0);
     EXPECT_EQ(hilfe.aus.rfind("Aufruf: kostometer", 0), 0u);
-    // No job touched the data folder beyond making it.
-    EXPECT_FALSE(fs::exists(verzeichnis / "data" / "kostometer" / "kostometer.CST"));
+    // No job made a folder: they only read.
+    EXPECT_FALSE(fs::exists(verzeichnis / "data"));
+    EXPECT_FALSE(fs::exists(verzeichnis / "config"));
 }
 
 TEST_F(Programmaufruf, ADataFolderOfItsOwn)
 {
     const fs::path daten = verzeichnis / "anderswo";
+    fs::create_directory(daten);
     const Lauf lauf = laufen({"--kosten", "1", "--eintrag", "Oma", "--datenordner", daten.string()});
     EXPECT_EQ(lauf.code, 1);
     EXPECT_NE(lauf.fehler.find((daten / "kostometer.CST").string()), std::string::npos) << lauf.fehler;
+}
+
+// A job that only reads makes no folder: one named that is not there is said.
+TEST_F(Programmaufruf, AMissingDataFolderIsSaidByTheJobsThatRead)
+{
+    const fs::path daten = verzeichnis / "fehlt";
+    std::ofstream(verzeichnis / "datei") << "x";
+    const std::vector<std::vector<std::string>> auftraege = {
+        {"--kosten", "5:30"},
+        {"--kosten", "5", "--eintrag", "Oma"},
+        {"--woche", "5", "--zone", "City"},
+        {"--billigste", "5", "--zeitpunkt", "1996-03-09 12:00"},
+        {"--export", "1996-03", "--csv"},
+        {"--status"},
+    };
+    for (const auto& auftrag : auftraege) {
+        SCOPED_TRACE(auftrag.front());
+        for (const auto& [ordner, grund] : {std::pair{daten, daten.string() + " fehlt"},
+                                            std::pair{verzeichnis / "datei", (verzeichnis / "datei").string() + " ist kein Ordner"}}) {
+            std::vector<std::string> argumente = auftrag;
+            argumente.insert(argumente.end(), {"--datenordner", ordner.string()});
+            const Lauf lauf = laufen(argumente);
+            EXPECT_EQ(lauf.code, 1);
+            EXPECT_EQ(lauf.aus, "");
+            EXPECT_EQ(lauf.fehler, "kostometer: " + std::string(ordner == daten ? "der Datenordner " : "") + grund + "\n");
+        }
+        EXPECT_FALSE(fs::exists(daten));
+    }
+    EXPECT_FALSE(fs::exists(verzeichnis / "data"));
+    EXPECT_FALSE(fs::exists(verzeichnis / "config"));
+}
+
+// The ranking of "now" needs a clock the calendar holds; the machine's clock is left
+// alone, the meter's process alone is given another (libfaketime).
+TEST_F(Programmaufruf, BilligsteWithAClockOutsideTheCalendarSaysSo)
+{
+    if (::access("/usr/bin/faketime", X_OK) != 0)
+        GTEST_SKIP() << "faketime is not installed (package faketime)";
+    const struct {
+        const char* uhr;
+        int code;
+        std::string fehler;
+    } faelle[] = {
+        {"1599-12-31 10:00:00", 1,
+         "kostometer: die Uhr zeigt den 31.12.1599, au\xC3\x9F" "erhalb des Kalenders (1600 bis 3999); --zeitpunkt "
+         "nennt einen Zeitpunkt darin\n"},
+        {"4000-01-03 10:00:00", 1,
+         "kostometer: die Uhr zeigt den 03.01.4000, au\xC3\x9F" "erhalb des Kalenders (1600 bis 3999); --zeitpunkt "
+         "nennt einen Zeitpunkt darin\n"},
+        {"3999-12-31 10:00:00", 0, ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.uhr);
+        const Lauf lauf = laufen({"--billigste", "5"}, {"/usr/bin/faketime", f.uhr});
+        EXPECT_EQ(lauf.code, f.code);
+        EXPECT_EQ(lauf.fehler, f.fehler);
+        if (f.code == 0) {
+            EXPECT_EQ(lauf.aus.rfind("Kosten eines Gespr\xC3\xA4" "chs von 5 Minuten ab Fr 31.12.3999 10:00", 0), 0u)
+                << lauf.aus;
+        } else {
+            EXPECT_EQ(lauf.aus, "");
+        }
+    }
+    // A moment given is ranked whatever the clock says.
+    const Lauf gegeben = laufen({"--billigste", "5", "--zeitpunkt", "1996-03-09 12:00"},
+                                {"/usr/bin/faketime", "4000-01-03 10:00:00"});
+    EXPECT_EQ(gegeben.code, 0) << gegeben.fehler;
 }
 
 }  // namespace

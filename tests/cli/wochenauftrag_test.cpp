@@ -88,7 +88,7 @@ TEST_F(Wochenauftrag, TheWeekByHourWithItsHolidaysAndTheCheapestStarts)
 {
     const Tauftragsergebnis e = laufen({"--woche", "5:30", "--zone", "City", "--ab", "1996-11-21"});
     ASSERT_EQ(e.code, endeok) << e.fehler;
-    const std::string kopf = "Wann ist es billig? City 96, 5:30 Minuten, Woche ab Mo 18.11.1996; DM bei Beginn zur vollen Stunde\n"
+    const std::string kopf = "Wann ist es billig? City, 5:30 Minuten, Woche ab Mo 18.11.1996; DM bei Beginn zur vollen Stunde\n"
                              "            00   01   02   03   04   05   06   07   08   09   10   11   12   13   14   15   16   17   18   19   20   21   22   23\n";
     EXPECT_EQ(e.ausgabe.rfind(kopf, 0), 0u) << e.ausgabe;
     // City, 5:30 minutes: Mondschein and Nacht 2 units, Freizeit 3, Vormittag and Nachmittag 4.
@@ -134,8 +134,6 @@ TEST_F(Wochenauftrag, AnEntryByRemarkOrNumberAndTheErrors)
          "kostometer: \xE2\x80\x9EOma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (0221 123456), Oma (",
          endefehler},
         {{"--woche", "5", "--eintrag", "Opa"}, "kostometer: kein Eintrag \xE2\x80\x9EOpa\xE2\x80\x9C", endefehler},
-        {{"--woche", "5", "--zone", "Fern"},
-         "kostometer: die Zone Fern ist nicht eindeutig: Fern (bis 95) oder Fern 96\nAufruf:", endegebrauch},
         {{"--woche", "5", "--zone", "Mond"}, "kostometer: unbekannte Zone Mond\n", endegebrauch},
         {{"--woche", "5", "--zone", "City", "--ab", "1996-02-30"}, "kostometer: ung\xC3\xBCltiger Tag 1996-02-30", endegebrauch},
         {{"--woche", "5", "--zone", "City", "--ab", "3999-12-30"}, "kostometer: die Woche von 3999-12-30", endegebrauch},
@@ -154,28 +152,52 @@ TEST_F(Wochenauftrag, TheRankingCheapestFirstWithTheDifference)
 {
     const Tauftragsergebnis zonen = laufen({"--billigste", "5:30"});
     ASSERT_EQ(zonen.code, endeok) << "no phone book: the zones alone";
+    // In 1996 the tariff until 1995 is ranked no more: its zones stand below, without a rank.
     EXPECT_EQ(zonen.ausgabe,
               "Kosten eines Gespr\xC3\xA4" "chs von 5:30 Minuten ab Mo 04.03.1996 10:00, billigste zuerst (DM):\n"
-              "1. Ort (bis 95)   Normal (bis 95)  0.23\n"
-              "2. City 96        Vormittagstarif  0.48  +0.25\n"
-              "3. Nah (bis 95)   Normal (bis 95)  1.38  +1.15\n"
-              "4. R50 96         Vormittagstarif  1.56  +1.33\n"
-              "5. R200 96        Vormittagstarif  3.36  +3.13\n"
-              "6. Fern 96        Vormittagstarif  3.48  +3.25\n"
-              "7. Fern (bis 95)  Normal (bis 95)  3.68  +3.45\n");
+              "1. City           Vormittagstarif  0.48\n"
+              "2. R50            Vormittagstarif  1.56  +1.08\n"
+              "3. R200           Vormittagstarif  3.36  +2.88\n"
+              "4. Fern           Vormittagstarif  3.48  +3.00\n"
+              "bis 1995:\n"
+              "   Ort (bis 95)   Normal (bis 95)  0.23\n"
+              "   Nah (bis 95)   Normal (bis 95)  1.38\n"
+              "   Fern (bis 95)  Normal (bis 95)  3.68\n");
     buchanlegen();
     const Tauftragsergebnis alle = laufen({"--billigste", "5:30", "--zeitpunkt", "1996-03-09 12:00"});
     ASSERT_EQ(alle.code, endeok);
-    // Saturday noon: Billig and Freizeit; the R50 entry ties with the R50 zone and comes first.
-    EXPECT_NE(alle.ausgabe.find(" 1. Ort (bis 95)   Billig (bis 95)  0.23\n"), std::string::npos) << alle.ausgabe;
-    EXPECT_NE(alle.ausgabe.find(" 4. Oma            eigener Tarif    0.96  +0.73\n"
-                                " 5. R50 96         Freizeittarif    0.96  +0.73\n"),
+    // Saturday noon: Freizeit; the R50 entry ties with the R50 zone and comes first.
+    EXPECT_NE(alle.ausgabe.find("\n1. City           Freizeittarif    0.36\n"), std::string::npos) << alle.ausgabe;
+    EXPECT_NE(alle.ausgabe.find("\n2. Oma            eigener Tarif    0.96  +0.60\n"
+                                "3. R50            Freizeittarif    0.96  +0.60\n"),
               std::string::npos) << alle.ausgabe;
     // Three at 2.04: the entries in the book's order, then the zone.
-    EXPECT_NE(alle.ausgabe.find(" 8. Oma            eigener Tarif    2.04  +1.81\n"
-                                " 9. M\xC3\xBCller         eigener Tarif    2.04  +1.81\n"
-                                "10. Fern 96        Freizeittarif    2.04  +1.81\n"),
+    EXPECT_NE(alle.ausgabe.find("\n5. Oma            eigener Tarif    2.04  +1.68\n"
+                                "6. M\xC3\xBCller         eigener Tarif    2.04  +1.68\n"
+                                "7. Fern           Freizeittarif    2.04  +1.68\n"
+                                "bis 1995:\n"
+                                "   Ort (bis 95)   Billig (bis 95)  0.23\n"),
               std::string::npos) << alle.ausgabe;
+    // Before 1996 the other way round: the zones of 1996 below, "ab 1996".
+    const Tauftragsergebnis alt = laufen({"--billigste", "5:30", "--zeitpunkt", "1995-12-18 10:00"});
+    ASSERT_EQ(alt.code, endeok);
+    EXPECT_NE(alt.ausgabe.find("\n1. Ort (bis 95)   Normal (bis 95)  0.23\n"), std::string::npos) << alt.ausgabe;
+    EXPECT_NE(alt.ausgabe.find("\nab 1996:\n   City           Vormittagstarif  0.48\n"), std::string::npos) << alt.ausgabe;
+}
+
+TEST_F(Wochenauftrag, AZoneByItsOneNameOrAnOldSpelling)
+{
+    // "Fern" is the zone of 1996 now that each zone has one name; "Fern 96" still names it,
+    // and "Fern (bis 95)" the other.
+    const Tauftragsergebnis fern = laufen({"--woche", "1", "--zone", "Fern", "--ab", "1996-03-04"});
+    ASSERT_EQ(fern.code, endeok) << fern.fehler;
+    EXPECT_EQ(fern.ausgabe.rfind("Wann ist es billig? Fern, 1 Minuten", 0), 0u) << fern.ausgabe;
+    EXPECT_EQ(laufen({"--woche", "1", "--zone", "Fern 96", "--ab", "1996-03-04"}).ausgabe, fern.ausgabe);
+    const Tauftragsergebnis alt = laufen({"--woche", "1", "--zone", "fern (bis 95)", "--ab", "1996-03-04"});
+    ASSERT_EQ(alt.code, endeok) << alt.fehler;
+    EXPECT_EQ(alt.ausgabe.rfind("Wann ist es billig? Fern (bis 95), 1 Minuten", 0), 0u) << alt.ausgabe;
+    const Tauftragsergebnis ort = laufen({"--woche", "1", "--zone", "Ort", "--ab", "1996-03-04"});
+    EXPECT_EQ(ort.ausgabe.rfind("Wann ist es billig? Ort (bis 95), 1 Minuten", 0), 0u) << ort.ausgabe;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ public:
     std::string werfenbei = "\x01";  // drawing this text throws, as a failing driver may
     int hoehe = 12, festhoehe = 10;  // line heights of the job's first font and the fixed one
     int zeichenbreite = 9, festzeichenbreite = 7;
+    int breite = 1 << 20;            // the printable width: wide enough for any line unless set
     bool fest = false;
 
     Tergebnis beginnen() override
@@ -74,6 +75,7 @@ public:
         return static_cast<int>(text.size()) * (fest ? festzeichenbreite : zeichenbreite);
     }
     int seitenhoehe() override { return seitenhoehe_; }
+    int seitenbreite() override { return breite; }
     void neueseite() override
     {
         ++aufnahme->neueseiten;

@@ -22,7 +22,10 @@ if [ "${1:-}" != "--innen" ]; then
 fi
 programm="$2"
 arbeit=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$arbeit"' EXIT
+meter=""
+# The meter saves its settings and phone book into the folder when it is told to end, so
+# the folder goes only after it has ended; removed beside it, it would not be empty yet.
+trap 'kill $(jobs -p) 2>/dev/null || true; [ -z "$meter" ] || wait "$meter" 2>/dev/null || true; rm -rf "$arbeit"' EXIT
 
 . "$hier/sitzung.sh"
 sitzungstarten "$arbeit" "$busstarter"
@@ -32,6 +35,7 @@ export XDG_CONFIG_HOME="$arbeit/config" XDG_DATA_HOME="$arbeit/data" XDG_RUNTIME
        KOSTO_PROGRAMM="$programm"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$programm" >"$arbeit/log" 2>&1 &
+meter=$!
 if ! timeout 60 "$python" "$hier/bildschirmleser.py"; then
   cat "$arbeit/log"
   exit 1

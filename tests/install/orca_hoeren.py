@@ -122,7 +122,7 @@ try:
 
     # A new entry: its remark and a begin time read whole, its own tariff of 2-second units.
     tasten("alt+n")
-    n = hoeren(r"^Telefonnummer einstellen", n, "the number editor")
+    n = hoeren(r"^(Neuer Eintrag|Telefonnummer einstellen)", n, "the number editor")
     tippen("030 1234")
     tasten("Tab")
     tippen("Oma")

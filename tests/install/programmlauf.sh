@@ -20,10 +20,10 @@ programmlauf() {
   done
   [ -n "$nummer" ] || { echo "Xvfb did not start"; return 1; }
 
-  # Qt Multimedia's sample cache names every sound file it loads.
+  # The sound output names every sound file it reads.
   (
     export DISPLAY=":$nummer" XDG_CONFIG_HOME="$arbeit/config" XDG_DATA_HOME="$arbeit/data" \
-           XDG_RUNTIME_DIR="$arbeit/run" QT_LOGGING_RULES="qt.multimedia.samplecache.debug=true"
+           XDG_RUNTIME_DIR="$arbeit/run" QT_LOGGING_RULES="kostometer.ton.debug=true"
     unset QT_QPA_PLATFORM
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     exec "$programm" >"$log" 2>&1
@@ -44,7 +44,7 @@ programmlauf() {
   [ -n "$fenster" ] || { echo "the program shows no window"; cat "$log"; return 1; }
   eval "$(xdotool getwindowgeometry --shell "$fenster")"
   klick() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.4; }
-  klick 260 89    # Protokoll
+  # Protokoll is ticked at the first start, so the call below is logged.
   klick 182 44    # Start
   sleep 1.5
   klick 286 44    # Stop
@@ -59,7 +59,10 @@ programmlauf() {
   [ -n "$ansicht" ] || { echo "the viewer did not open"; cat "$log"; return 1; }
   (
     eval "$(xdotool getwindowgeometry --shell "$ansicht")"
-    xdotool mousemove $((X + 260)) $((Y + 302)) click 1   # Auswertung …
+    # Into the list, then the button's key: the buttons' places follow the window's size.
+    xdotool mousemove $((X + 200)) $((Y + 120)) click 1
+    sleep 0.3
+    xdotool key alt+a   # Auswertung …
   )
   auswertung=$(fenstersuchen "^Auswertung$")
   [ -n "$auswertung" ] || { echo "the analysis did not open"; cat "$log"; return 1; }
@@ -91,7 +94,7 @@ programmlauf() {
 
   # Start plays the sound of the first charge unit; it must come from the installed
   # folder and decode.
-  if ! grep -qF "request sample [ QUrl(\"file://$tonordner/" "$log" || ! grep -q "QSample: load ready" "$log"; then
+  if ! grep -qF "kostometer.ton: gelesen: $tonordner/" "$log"; then
     echo "no sound loaded from $tonordner"; cat "$log"; return 1
   fi
   # A machine without a sound server says so when the first sound is played; that is the

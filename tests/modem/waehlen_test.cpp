@@ -289,6 +289,7 @@ TEST_F(Wahl, EachAnswerThatEndsTheDialOutGivesItsReason)
 {
     const struct { const char* name; std::string init, waehl; const char* meldung; } faelle[] = {
         {"no dial tone", "OK", "NO DIALTONE", "Kein Freizeichen"},
+        {"no dial tone, written with a blank", "OK", "NO DIAL TONE", "Kein Freizeichen"},
         {"no carrier", "OK", "NO CARRIER", "Keine Verbindung"},
         {"dial refused", "OK", "ERROR", "Das Modem lehnt den W\xC3\xA4hlbefehl \xE2\x80\x9E" "ATDT0301234567;\xE2\x80\x9C ab"},
         {"init refused", "ERROR", "OK", "Das Modem lehnt die Initialisierung \xE2\x80\x9E" "ATZ\xE2\x80\x9C ab"},
@@ -306,15 +307,22 @@ TEST_F(Wahl, EachAnswerThatEndsTheDialOutGivesItsReason)
 
 TEST_F(Wahl, ASilentModemEndsTheDialOutAfterFiveSeconds)
 {
-    for (const char* init : {"ATZ", ""}) {
-        SCOPED_TRACE(init);
+    // The dial command has the time of what it dials on top, 2 s a character: the number's
+    // 10 digits and what follows it, pauses too.
+    const struct { const char* init; const char* nach; int sekunden; } faelle[] = {
+        {"ATZ", "", 5},
+        {"", "", 5 + 10 * 2},
+        {"", ",,#", 5 + 13 * 2},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.init) + "|" + f.nach);
         modem.stumm = true;
-        auftrag.modeminit = init;
+        auftrag.modeminit = f.init;
+        auftrag.nachdernummer = f.nach;
         ASSERT_TRUE(beginnen());
-        sekunden(4);
+        sekunden(f.sekunden - 1);
         EXPECT_TRUE(v->aktiv());
-        // The dial command has its digits' time on top: 10 characters of 2 s.
-        sekunden(1 + (*init ? 0 : 20));
+        sekunden(1);
         beendeterwarten("Modem antwortet nicht");
     }
 }

@@ -143,6 +143,10 @@ TEST_F(TelefonbuchTest, KeepsOnlyTheWholeEntriesTheFileHolds)
         zweihundert.insert(zweihundert.end(), e.bytes.begin(), e.bytes.end());
     }
     bytesnach(verzeichnis / "zweihundert.CST", zweihundert);
+    // A count that says fewer than the file holds: the others are the user's entries too.
+    std::vector<uint8_t> zaehltzuwenig = zweihundert;
+    zaehltzuwenig[4] = 5;
+    bytesnach(verzeichnis / "zaehltzuwenig.CST", zaehltzuwenig);
     const std::vector<uint8_t> beispiel = bytesvon(fixtures / "beispiel.CST");
     bytesnach(verzeichnis / "kopf3.CST", {beispiel.begin(), beispiel.begin() + 3});
     bytesnach(verzeichnis / "ohneeintrag.CST", {beispiel.begin(), beispiel.begin() + 6 + 371});
@@ -158,6 +162,7 @@ TEST_F(TelefonbuchTest, KeepsOnlyTheWholeEntriesTheFileHolds)
         {verzeichnis / "kopf3.CST", 0, &beispiel},
         {verzeichnis / "ohneeintrag.CST", 0, &beispiel},
         {verzeichnis / "zweihundert.CST", 200, &zweihundert},
+        {verzeichnis / "zaehltzuwenig.CST", 200, &zweihundert},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei.filename().string());
@@ -165,6 +170,7 @@ TEST_F(TelefonbuchTest, KeepsOnlyTheWholeEntriesTheFileHolds)
         buch.buchladen(fixtures / "beispiel.CST");  // replaced entirely, not merged
         buch.buchladen(f.datei);
         ASSERT_EQ(buch.anzahl(), f.behalten);
+        EXPECT_FALSE(buch.uebervoll());
         for (int p = 1; p <= f.behalten; ++p)
             EXPECT_EQ(bytesvon(buch.eintrag(p)), eintragsbytes(*f.quelle, p)) << p;
 
@@ -267,6 +273,53 @@ TEST_F(TelefonbuchTest, ABookBeyondTheEditorsCapacityKeepsEveryEntry)
     buch.eintraganhaengen(neuereintrag("2", ""));
     EXPECT_EQ(buch.anzahl(), dateieintraege);
     EXPECT_EQ(buch.eintragsuchen("2"), -1);
+}
+
+// A file of more entries than its count can name (made by another program): the first
+// 65,535 are kept and the user is told that the others cannot be; at the next end (a
+// save merged with the file) the kept ones are written with their count.
+TEST_F(TelefonbuchTest, MoreEntriesThanTheCountCanNameKeepThoseItCanAndSaySo)
+{
+    constexpr int mehr = dateieintraege + 2;
+    std::vector<uint8_t> datei = {0xD0, 0x07, 0, 0, mehr & 0xFF, (mehr >> 8) & 0xFF};  // the count wrapped: 1
+    for (int p = 1; p <= mehr; ++p) {
+        const Tbucheintrag e = neuereintrag("0" + std::to_string(p), "");
+        datei.insert(datei.end(), e.bytes.begin(), e.bytes.end());
+    }
+    bytesnach(verzeichnis / "voll.CST", datei);
+    Ttelefonbuch buch;
+    buch.buchladen(verzeichnis / "voll.CST");
+    ASSERT_EQ(buch.anzahl(), dateieintraege);
+    EXPECT_TRUE(buch.uebervoll());
+    EXPECT_EQ(buch.eintragsuchen("0" + std::to_string(dateieintraege)), dateieintraege);
+    EXPECT_EQ(kapazitaetshinweis(buch),
+              "Das Telefonbuch enth\u00e4lt mehr als 65535 Eintr\u00e4ge. Die Datei kann nur 65535 behalten: Die "
+              "ersten 65535 lassen sich w\u00e4hlen, bearbeiten und l\u00f6schen, die \u00fcbrigen fehlen beim "
+              "n\u00e4chsten Speichern.");
+
+    ASSERT_TRUE(buch.buchzusammenfuehrenundspeichern(verzeichnis / "voll.CST", buch.eintraege()));
+    const std::vector<uint8_t> neu = bytesvon(verzeichnis / "voll.CST");
+    ASSERT_EQ(neu.size(), 6 + std::size_t{dateieintraege} * bucheintraggroesse);
+    EXPECT_EQ(neu[4] | neu[5] << 8, dateieintraege);
+    EXPECT_TRUE(std::equal(neu.begin() + 6, neu.end(), datei.begin() + 6));
+    Ttelefonbuch gelesen;
+    gelesen.buchladen(verzeichnis / "voll.CST");
+    EXPECT_FALSE(gelesen.uebervoll());
+    EXPECT_EQ(kapazitaetshinweis(gelesen).rfind("Das Telefonbuch enth\u00e4lt 65535 Eintr\u00e4ge.", 0), 0u);
+
+    // A count that says fewer at the next end: every entry stays, under the right count.
+    std::vector<uint8_t> wenige = {0xD0, 0x07, 0, 0, 1, 0};
+    for (const char* n : {"030 1", "030 2", "030 3"}) {
+        const Tbucheintrag e = neuereintrag(n, "");
+        wenige.insert(wenige.end(), e.bytes.begin(), e.bytes.end());
+    }
+    bytesnach(verzeichnis / "wenige.CST", wenige);
+    Ttelefonbuch drei;
+    drei.buchladen(verzeichnis / "wenige.CST");
+    EXPECT_EQ(kapazitaetshinweis(drei), "");
+    ASSERT_TRUE(drei.buchzusammenfuehrenundspeichern(verzeichnis / "wenige.CST", drei.eintraege()));
+    wenige[4] = 3;
+    EXPECT_EQ(bytesvon(verzeichnis / "wenige.CST"), wenige);
 }
 
 TEST_F(TelefonbuchTest, EmptyStoreIsWrittenAsSixBytes)
@@ -477,6 +530,7 @@ TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
     const struct { const char* text; int position; const char* grund; } faelle[] = {
         {"M\xC3\xBCLLER", 2, ""},
         {"030 1234567", 1, ""},
+        {"030.1234567", 1, ""},
         {"0221 9", 4, ""},
         {"oma", 0, "\xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030/123 45-67), OMA (089 2)"},
         {"030", 0, "kein Eintrag \xE2\x80\x9E" "030\xE2\x80\x9C im Telefonbuch"},

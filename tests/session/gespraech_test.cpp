@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "stelluhr.h"
@@ -12,6 +13,12 @@
 namespace {
 
 constexpr int r50preset = 2;
+using enum Ttarifzone;
+using enum Ttarifzeit;
+// The grid's columns and rows by zone and band, as the tests write them.
+constexpr int zonecity = int(city), zoneort = int(ort), zonefern95 = int(fern95), zonefern = int(fern);
+constexpr int zeitfreizeit = int(freizeit), zeitnormal = int(normal), zeitbillig = int(billig),
+              zeitvormittag = int(vormittag);
 
 Tnummertarif vorgabe(int nummer)
 {
@@ -99,7 +106,7 @@ TEST(Gespraech, ASecondInstanceLetsTheCarrierStartNothing)
     EXPECT_TRUE(g.traeger()) << "the watch is still asked";
 }
 
-TEST(Gespraech, StopGivesTheOneStartMomentTheEndAndTheLastCost)
+TEST(Gespraech, StopGivesTheOneStartMomentTheEndAndTheCallsCost)
 {
     Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
     Tgespraech g;
@@ -114,10 +121,18 @@ TEST(Gespraech, StopGivesTheOneStartMomentTheEndAndTheLastCost)
     ASSERT_TRUE(ende);
     EXPECT_EQ(ende->start, (Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}));
     EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 3, 4, 10, 1, 5, 0}));
-    EXPECT_EQ(ende->kostentext, "1234567890");
+    EXPECT_EQ(ende->kosten, std::nullopt) << "nothing charged the call: its cost is unknown";
     EXPECT_FALSE(ende->modem);
     g.starten(moment(uhr), std::nullopt);
     EXPECT_TRUE(g.kostenmelden("1234567890")) << "Start forgets the cost of the last unit sound";
+
+    // With a zone: the record holds the cost of the whole call and what charged it.
+    g.starten(moment(uhr), Tzonentarif{Ttarifzone::city});
+    uhr.vorstellensekunden(91);
+    const auto city = g.stoppen(moment(uhr));
+    ASSERT_TRUE(city);
+    EXPECT_EQ(city->kosten, Tbetrag{2 * 1200}) << "91 s of Vormittag: two units of 90 s";
+    EXPECT_EQ(city->tarif, Ttarif{Tzonentarif{Ttarifzone::city}});
 }
 
 TEST(Gespraech, TheDurationTextDropsWholeDays)
@@ -147,14 +162,13 @@ TEST(Gespraech, CostAndGaugeOfARunningR50Call)
     for (const auto& s : schritte) {
         uhr.vorstellensekunden(s.schritt);
         const Tmoment jetzt = moment(uhr);
-        const Tanzeige a = anzeigeberechnen(dauerlesen(g.dauertext(jetzt)), {}, true,
-                                            g.eintragskosten(jetzt), jetzt.wand);
+        const Tanzeige a = anzeigeberechnen(dauerlesen(g.dauertext(jetzt)), g.kosten(jetzt), jetzt.wand);
         EXPECT_EQ(a.kostentext, s.kosten) << g.dauertext(jetzt);
         EXPECT_EQ(a.zeiger, s.zeiger) << g.dauertext(jetzt);
     }
-    EXPECT_FALSE(g.eintragskosten(moment(uhr)) == std::nullopt);
+    EXPECT_FALSE(g.kosten(moment(uhr)) == std::nullopt);
     g.stoppen(moment(uhr));
-    EXPECT_EQ(g.eintragskosten(moment(uhr)), std::nullopt) << "no call, no entry cost";
+    EXPECT_EQ(g.kosten(moment(uhr)), std::nullopt) << "no call, no cost";
 }
 
 // The wall clock set back or forward during a call: the length comes from the monotonic
@@ -168,16 +182,16 @@ TEST(Gespraech, AClockThatJumpsChangesNeitherTheLengthNorTheCostNorTheMonth)
         Tgespraech g;
         g.starten(moment(uhr), vorgabe(r50preset));
         uhr.vorstellensekunden(4);
-        const Tnummerkosten vorher = *g.eintragskosten(moment(uhr));
+        const Tkosten vorher = *g.kosten(moment(uhr));
         uhr.vorstellensekunden(-3600);
         uhr.vorstellensekunden(6);
         EXPECT_EQ(g.dauertext(moment(uhr)), "0:10");
-        EXPECT_GE(g.eintragskosten(moment(uhr))->kosten, vorher.kosten);
+        EXPECT_GE(*g.kosten(moment(uhr))->betrag, *vorher.betrag);
         const auto ende = g.stoppen(moment(uhr));
         ASSERT_TRUE(ende);
         EXPECT_EQ(ende->start, (Tzeitpunkt{1996, 3, 4, 23, 30, 0, 0}));
         EXPECT_EQ(ende->ende, (Tzeitpunkt{1996, 3, 4, 23, 30, 10, 0}));
-        EXPECT_EQ(ende->laenge, 1000);
+        EXPECT_EQ(ende->laenge, Tdauer{1000});
     }
     // Set back across a month start: logged into the month the call began in.
     {
@@ -196,17 +210,24 @@ TEST(Gespraech, AClockThatJumpsChangesNeitherTheLengthNorTheCostNorTheMonth)
         g.starten(moment(uhr), vorgabe(r50preset));
         uhr.setzen({1996, 3, 7, 10, 0, 0, 0});
         uhr.vorstellensekunden(5);
-        EXPECT_EQ(g.eintragskosten(moment(uhr))->kosten, 1200);
+        EXPECT_EQ(g.kosten(moment(uhr))->betrag, Tbetrag{1200});
         EXPECT_EQ(g.dauertext(moment(uhr)), "0:05");
-        EXPECT_EQ(g.stoppen(moment(uhr))->laenge, 500);
+        EXPECT_EQ(g.stoppen(moment(uhr))->laenge, Tdauer{500});
     }
+}
+
+// The cost the display shows for a typed duration under a cell: what its cell's kosten() says.
+std::optional<Tkosten> zellenkosten(Tzelle zelle, Tdauer dauer)
+{
+    const auto bz = bandzone(zelle);
+    return bz ? std::optional(kosten(*bz, {}, dauer)) : std::nullopt;
 }
 
 TEST(Anzeige, GridCellsCostAndGaugeForATypedDuration)
 {
     const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
-    const Tanzeige a = anzeigeberechnen(dauerlesen("5:30"), {zonecity + 1, zeitfreizeit}, false,
-                                        std::nullopt, montag);
+    const Tanzeige a = anzeigeberechnen(dauerlesen("5:30"), zellenkosten({zonecity + 1, zeitfreizeit}, dauerlesen("5:30")),
+                                        montag);
     EXPECT_EQ(a.zellen[zeitfreizeit][zonecity + 1], "0.36");
     EXPECT_EQ(a.zellen[zeitnormal][zoneort + 1], "0.23");
     EXPECT_EQ(a.zellen[zeitbillig][zonefern95 + 1], "1.84");
@@ -219,11 +240,12 @@ TEST(Anzeige, GridCellsCostAndGaugeForATypedDuration)
     EXPECT_EQ(a.zellen[zeitvormittag][1], "-->");
     EXPECT_EQ(a.zellen[zeitfreizeit][1], "");
 
-    const Tanzeige spalte1 = anzeigeberechnen(5.5, {1, 1}, false, std::nullopt, montag);
+    const Tanzeige spalte1 = anzeigeberechnen(dauerlesen("5:30"), zellenkosten({1, 1}, dauerlesen("5:30")), montag);
     EXPECT_EQ(spalte1.kostentext, "");
     EXPECT_EQ(spalte1.zeiger, 0);
-    const Tanzeige eintrag = anzeigeberechnen(5.5, {zonecity + 1, zeitfreizeit}, true, std::nullopt, montag);
-    EXPECT_EQ(eintrag.kostentext, "") << "an entry chosen and no call: no cost";
+    const Tanzeige eintrag = anzeigeberechnen(dauerlesen("5:30"), std::nullopt, montag);
+    EXPECT_EQ(eintrag.kostentext, "") << "nothing charged: no cost";
+    EXPECT_EQ(eintrag.zeiger, 0);
     EXPECT_EQ(eintrag.zellen[zeitfreizeit][zonecity + 1], "0.36") << "the grid still follows";
 }
 
@@ -232,14 +254,19 @@ TEST(Anzeige, GridCellsCostAndGaugeForATypedDuration)
 TEST(Anzeige, TheCostOfAFinishedCallComesFromItsLength)
 {
     const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
-    const Tzelle citymorgen{zonecity + 1, zeitvormittag};
-    EXPECT_EQ(gespraechskosten(130, montag, citymorgen, std::nullopt), "0.12");
-    EXPECT_EQ(gespraechskosten(0, montag, citymorgen, std::nullopt), "0.00");
-    EXPECT_EQ(gespraechskosten(9100, montag, citymorgen, std::nullopt), "0.24") << "91 s: two units of 90 s";
-    EXPECT_EQ(gespraechskosten(130, montag, {1, 1}, std::nullopt), "") << "no cell with a band";
-    EXPECT_EQ(gespraechskosten(130, montag, {zonecity + 1, zeitnormal}, std::nullopt), "") << "no such combination";
-    EXPECT_EQ(gespraechskosten(130, montag, citymorgen, vorgabe(r50preset)), "0.12") << "the entry's tariff";
-    EXPECT_EQ(gespraechskosten(2700, montag, {1, 1}, vorgabe(r50preset)), "0.24");
+    const Ttarif stadt = Tzonentarif{Ttarifzone::city};
+    auto text = [&](int64_t laenge, const Ttarif& tarif) {
+        return betragtext(*gespraechskosten(tarif, montag, {laenge}).betrag);
+    };
+    EXPECT_EQ(text(130, stadt), "0.12");
+    EXPECT_EQ(text(0, stadt), "0.00");
+    EXPECT_EQ(text(9100, stadt), "0.24") << "91 s: two units of 90 s";
+    EXPECT_EQ(text(9049, stadt), "0.12") << "the 90 s the line shows, however the hundredths fall";
+    EXPECT_EQ(gespraechskosten(Tbandzone{normal, city}, montag, {130}).betrag, std::nullopt)
+        << "no such combination";
+    EXPECT_EQ(text(130, vorgabe(r50preset)), "0.12") << "the entry's tariff";
+    EXPECT_EQ(text(2700, vorgabe(r50preset)), "0.24");
+    EXPECT_EQ(text(2601, vorgabe(r50preset)), "0.24") << "the entry's walk counts every hundredth";
 }
 
 TEST(Anzeige, TheDurationIsReadOnce)
@@ -249,7 +276,7 @@ TEST(Anzeige, TheDurationIsReadOnce)
         {"1:2:3", 0}, {"abc", 0}, {"", 0}, {"0:0-9", 0},
     };
     for (const auto& f : faelle)
-        EXPECT_NEAR(dauerlesen(f.text), f.minuten, 1e-12) << f.text;
+        EXPECT_EQ(dauerlesen(f.text), Tdauer{std::llround(f.minuten * 6000)}) << f.text;
 }
 
 TEST(Anzeige, OneRuleSaysWhatADurationIs)
@@ -263,14 +290,14 @@ TEST(Anzeige, OneRuleSaysWhatADurationIs)
         {"abc", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt}, {"5;30", std::nullopt},
     };
     for (const auto& f : faelle) {
-        const std::optional<double> m = dauerwert(f.text);
-        ASSERT_EQ(m.has_value(), f.minuten.has_value()) << f.text;
-        if (m) {
-            EXPECT_NEAR(*m, *f.minuten, 1e-9) << f.text;
+        const std::optional<Tdauer> d = dauerwert(f.text);
+        ASSERT_EQ(d.has_value(), f.minuten.has_value()) << f.text;
+        if (d) {
+            EXPECT_EQ(*d, Tdauer{std::llround(*f.minuten * 6000)}) << f.text;
         }
     }
     // The longest duration stays within 32 bits of hundredths, as the entry's cost needs.
-    EXPECT_LT(*dauerwert("99999:59") * 6000, 2147483647.0);
+    EXPECT_LT(dauerwert("99999:59")->hundertstel, 2147483647);
 }
 
 TEST(Anzeige, TheCachedComputationEqualsTheWholeOne)
@@ -278,8 +305,9 @@ TEST(Anzeige, TheCachedComputationEqualsTheWholeOne)
     Tanzeigerechner rechner;
     const Tzeitpunkt jetzt{1996, 3, 9, 7, 30, 0, 0};  // a Saturday
     for (const char* text : {"5:30", "5:30", "0:00", "17:45"}) {
-        const Tanzeige ganz = anzeigeberechnen(dauerlesen(text), {3, 3}, false, std::nullopt, jetzt);
-        const Tanzeige& zwischen = rechner.berechnen(dauerlesen(text), {3, 3}, false, std::nullopt, jetzt);
+        const auto k = zellenkosten({3, 3}, dauerlesen(text));
+        const Tanzeige ganz = anzeigeberechnen(dauerlesen(text), k, jetzt);
+        const Tanzeige& zwischen = rechner.berechnen(dauerlesen(text), k, jetzt);
         EXPECT_EQ(zwischen.zellen, ganz.zellen) << text;
         EXPECT_EQ(zwischen.kostentext, ganz.kostentext) << text;
         EXPECT_EQ(zwischen.zeiger, ganz.zeiger) << text;
@@ -300,11 +328,11 @@ TEST(Gespraech, ACallIntoNewYearIsChargedTheWeekendRateFromMidnight)
     Tgespraech g;
     g.starten(moment(uhr), tarif);
     uhr.vorstellensekunden(4 * 60);  // 1 January 1997, 00:02, a Wednesday
-    const auto kosten = g.eintragskosten(moment(uhr));
-    ASSERT_TRUE(kosten);
+    const auto k = g.kosten(moment(uhr));
+    ASSERT_TRUE(k);
     // Silvester and New Year's Day are both holidays: 24 units at 10, where a list kept
     // for 1996 would have charged the 12 units after midnight at 100 (1320 in all).
-    EXPECT_EQ(kosten->kosten, 24 * 10);
+    EXPECT_EQ(k->betrag, Tbetrag{24 * 10});
     // The same call between two working days, for contrast.
     EXPECT_EQ(nummerkosten(datumzutagnummer(2, 1, 1997), 23 * 3600 + 58 * 60, 4 * 60 * 100, tarif).kosten,
               24 * 100);
@@ -317,12 +345,79 @@ TEST(Gespraech, ACallIntoNewYearIsChargedTheWeekendRateFromMidnight)
 
     // The built-in tariff: the marker shows Freizeit on New Year's Day in a meter started
     // on 31 December, and Billig until 1995.
-    const Tanzeige a = anzeigeberechnen(4, {zonecity + 1, zeitfreizeit}, false, std::nullopt,
-                                        Tzeitpunkt{1997, 1, 1, 10, 0, 0, 0});
-    EXPECT_EQ(a.baender.neu96, zeitfreizeit);
-    EXPECT_EQ(a.baender.bis95, zeitbillig);
+    const Tanzeige a = anzeigeberechnen(Tdauer::sekunden(240), std::nullopt, Tzeitpunkt{1997, 1, 1, 10, 0, 0, 0});
+    EXPECT_EQ(a.baender.neu96, freizeit);
+    EXPECT_EQ(a.baender.bis95, billig);
     EXPECT_EQ(a.zellen[zeitfreizeit][1], "-->");
     EXPECT_EQ(a.zellen[zeitvormittag][1], "");
 }
 
 }  // namespace
+
+namespace {
+
+std::string mss(int64_t sekunden)
+{
+    const std::string s = std::to_string(sekunden % 60);
+    return std::to_string(sekunden / 60) + (s.size() < 2 ? ":0" : ":") + s;
+}
+
+}  // namespace
+
+// At every unit length of the grid, a length that ends on a unit's end costs exactly the
+// units it fills, a second less the same, a second more one unit more: typed into the
+// field (as minutes and seconds, and as minutes with decimals where that is exact) and as
+// the length of a call, up to an hour.
+TEST(Einheiten, ALengthOnAUnitsEndCostsTheUnitsItFillsAtEveryUnitLength)
+{
+    // A moment at which each band is in force for the next hour, on Monday 4 March 1996.
+    const std::pair<Ttarifzeit, Tzeitpunkt> baender[] = {
+        {normal, {1996, 3, 4, 9, 0, 0, 0}},      {billig, {1996, 3, 4, 18, 0, 0, 0}},
+        {freizeit, {1996, 3, 4, 18, 0, 0, 0}},   {vormittag, {1996, 3, 4, 9, 0, 0, 0}},
+        {nachmittag, {1996, 3, 4, 12, 0, 0, 0}}, {mondschein, {1996, 3, 4, 21, 0, 0, 0}},
+        {nacht, {1996, 3, 4, 2, 0, 0, 0}},
+    };
+    int zellen = 0;
+    for (const auto& [band, beginn] : baender)
+        for (Ttarifzone zone : allezonen) {
+            const auto takt = tariftakt(band, zone);
+            if (!takt)
+                continue;
+            const Tbetrag preis = *tarifpreis(band, zone);
+            const Tzelle c = zellevon({band, zone});
+            ++zellen;
+            const std::string wo = std::string(zeittext(band)) + " " + zonenname(zone);
+            auto getippt = [&](const std::string& text) {
+                const auto d = dauerwert(text);
+                return d ? gitterbetraege(*d)[size_t(c.zeile)][size_t(c.spalte)] : "no duration";
+            };
+            auto gespraech = [&](int64_t sekunden) {
+                Tstelluhr uhr(beginn);
+                Tgespraech g;
+                g.starten(moment(uhr), Tzonentarif{zone});
+                uhr.vorstellensekunden(sekunden);
+                const auto ende = g.stoppen(moment(uhr));
+                return ende && ende->kosten ? betragtext(*ende->kosten) : "no cost";
+            };
+            for (int64_t k = 1; k * takt->hundertstel <= 360000; ++k) {
+                const int64_t h = k * takt->hundertstel;
+                if (h % 100 != 0)
+                    continue;  // a typed text and a logged call have whole seconds
+                const int64_t s = h / 100;
+                const std::string voll = betragtext(preis * k), mehr = betragtext(preis * (k + 1));
+                EXPECT_EQ(getippt(mss(s)), voll) << wo << " " << mss(s);
+                EXPECT_EQ(getippt(mss(s - 1)), voll) << wo << " " << mss(s - 1);
+                EXPECT_EQ(getippt(mss(s + 1)), mehr) << wo << " " << mss(s + 1);
+                if (h % 60 == 0) {
+                    const int64_t hm = h / 60;  // hundredths of a minute
+                    const std::string rest = std::to_string(hm % 100);
+                    const std::string dezimal = std::to_string(hm / 100) + (rest.size() < 2 ? ",0" : ",") + rest;
+                    EXPECT_EQ(getippt(dezimal), voll) << wo << " " << dezimal;
+                }
+                EXPECT_EQ(gespraech(s), voll) << wo << " call of " << s << " s";
+                EXPECT_EQ(gespraech(s - 1), voll) << wo << " call of " << s - 1 << " s";
+                EXPECT_EQ(gespraech(s + 1), mehr) << wo << " call of " << s + 1 << " s";
+            }
+        }
+    EXPECT_EQ(zellen, 6 + 20) << "every cell of the grid, so every unit length";
+}

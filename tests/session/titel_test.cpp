@@ -23,6 +23,17 @@ TEST(Titel, AFurtherMeterSaysSoInTitleAndTooltip)
     }
 }
 
+TEST(Titel, WhatTheMeterDoesBesidesStandsBeforeTheName)
+{
+    const std::string besetzt = wahlstandtext("Oma", "Besetzt \u2013 neuer Versuch in 28 s");
+    EXPECT_EQ(besetzt, "Oma \u00b7 Besetzt \u2013 neuer Versuch in 28 s");
+    EXPECT_EQ(titeltexte(true, false, "0:00", "", besetzt).fenster,
+              "Oma \u00b7 Besetzt \u2013 neuer Versuch in 28 s \u2013 Kostometer  V2.1");
+    const Ttiteltexte grenze = titeltexte(false, true, "1:00", "0.12", "Monatsgrenze \u00fcberschritten");
+    EXPECT_EQ(grenze.tray, "1:00 \u00b7 0.12 DM \u2013 Monatsgrenze \u00fcberschritten \u2013 Kostometer "
+                           "(weiteres Kostometer, ohne Modem\u00fcberwachung)");
+}
+
 TEST(Titel, TheEndOfACallSaysWhetherItWasLogged)
 {
     EXPECT_EQ(gespraechsendemeldung("1:20", "0.12", true), "Gespr\u00e4ch beendet: 1:20, Kosten 0.12 DM");

@@ -43,7 +43,7 @@ std::vector<std::string> namen(const fs::path& verzeichnis)
 Teinstellungen voll()
 {
     Teinstellungen e;
-    e.protokoll = true;
+    e.protokoll = false;
     e.ueberwachung = true;
     e.letztezeit = "1:02:03";
     e.letztenummer = "B\xFCro";
@@ -68,7 +68,9 @@ TEST_F(Einstellungen, FehlendeDateiGibtDieVorgaben)
 {
     const Teinstellungen e = einstellungenlesen(profil());
     EXPECT_EQ(e, Teinstellungen{});
+    EXPECT_TRUE(e.protokoll) << "the first call is logged";
     EXPECT_EQ(e.letztezeit, "00:00");
+    EXPECT_EQ(e.wochendauer, "5:00");
     EXPECT_TRUE(e.modem.nurwindowsports);
     EXPECT_EQ(e.modem.wahlverfahren, "ATDT");
     EXPECT_EQ(e.modem.wahlintervall, 30);
@@ -94,7 +96,7 @@ TEST_F(Einstellungen, GanzerDatensatzHinUndZurueckMitDenAltenSchluesseln)
               "[windows]\r\nload=\r\nrun=\r\n\r\n"
               "[FENWO KOSTOMETER]\r\n"
               "\xDC" "berwachung=1\r\n"
-              "Protokoll=1\r\n"
+              "Protokoll=0\r\n"
               "; letzte Nummer=Mutti\r\n"
               "kein Schl\xFCssel in dieser Zeile\r\n"
               "letze Zeit=1:02:03\r\n"
@@ -114,7 +116,7 @@ TEST_F(Einstellungen, GanzerDatensatzHinUndZurueckMitDenAltenSchluesseln)
     const fs::path neu = verzeichnis / "neu.ini";
     ASSERT_TRUE(einstellungenschreiben(neu, Teinstellungen{}));
     EXPECT_EQ(inhaltvon(neu),
-              "[Fenwo Kostometer]\r\nProtokoll=0\r\n\xDC" "berwachung=0\r\nletze Zeit=00:00\r\n"
+              "[Fenwo Kostometer]\r\nProtokoll=1\r\n\xDC" "berwachung=0\r\nletze Zeit=00:00\r\n"
               "letzte Nummer=\r\nModem an=0\r\nnur Windows-Ports=1\r\nWahlverfahren=ATDT\r\n"
               "vor der Nummer=\r\nnach der Nummer=\r\nWahlwiederholung=0\r\n"
               "Wederwahlintervall=30\r\nModemInit=\r\nModemHangup=ath0^m\r\n");
@@ -134,8 +136,9 @@ TEST_F(Einstellungen, GespeicherteFormenBeimLesen)
     };
     const std::string lang(50, 'x');
     const Fall faelle[] = {
-        {"Protokoll=5", mit([](Teinstellungen& e) { e.protokoll = true; })},
-        {"Protokoll=0x1", mit([](Teinstellungen& e) { e.protokoll = true; })},
+        {"Protokoll=0", mit([](Teinstellungen& e) { e.protokoll = false; })},  // unticked stays unticked
+        {"Protokoll=0x0", mit([](Teinstellungen& e) { e.protokoll = false; })},
+        {"Protokoll=5", Teinstellungen{}},                  // on, as at a first start
         {"Protokoll=ja", Teinstellungen{}},                 // no number: the default
         {"nur Windows-Ports=ja", Teinstellungen{}},         // whose default is on
         {"nur Windows-Ports=0", mit([](Teinstellungen& e) { e.modem.nurwindowsports = false; })},
@@ -159,7 +162,7 @@ TEST_F(Einstellungen, GespeicherteFormenBeimLesen)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.zeile);
-        inhaltnach(profil(), "[Andere]\r\nProtokoll=1\r\n[fenwo kostometer]\r\n" + f.zeile + "\r\n");
+        inhaltnach(profil(), "[Andere]\r\nProtokoll=0\r\n[fenwo kostometer]\r\n" + f.zeile + "\r\n");
         EXPECT_EQ(einstellungenlesen(profil()), f.erwartet);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -11,86 +12,96 @@
 
 namespace {
 
+using enum Ttarifzone;
+using enum Ttarifzeit;
+
 // The holiday list is built for the year of the clock; pin it to 1996.
 using Tarifplantest = ::testing::Test;
 
-TEST(Tariftabellen, ExistingCombinationsHaveUnitAndPriceMissingOnesMinusOne) {
-    for (int zeit = 1; zeit <= zeitenzahl; ++zeit) {
-        for (int zone = 1; zone <= zonenzahl; ++zone) {
-            const bool alt = zeit <= zeitbillig;
-            const bool altzone = zone <= zonefern95;
-            SCOPED_TRACE(::testing::Message() << "band " << zeit << " zone " << zone);
+TEST(Tariftabellen, ExistingCombinationsHaveUnitAndPriceMissingOnesNone) {
+    for (Ttarifzeit zeit : allebaender) {
+        for (Ttarifzone zone : allezonen) {
+            const bool alt = zeit <= billig;
+            const bool altzone = zone <= fern95;
+            SCOPED_TRACE(::testing::Message() << "band " << int(zeit) << " zone " << int(zone));
             if (alt == altzone) {
-                EXPECT_GT(tariftakt(zeit, zone), 0);
-                EXPECT_DOUBLE_EQ(tarifpreis(zeit, zone), alt ? 0.23 : 0.12);
+                ASSERT_TRUE(tariftakt(zeit, zone));
+                EXPECT_GT(*tariftakt(zeit, zone), Tdauer{});
+                EXPECT_EQ(tarifpreis(zeit, zone), Tbetrag{alt ? 2300 : 1200});
             } else {
-                EXPECT_EQ(tariftakt(zeit, zone), -1);
-                EXPECT_EQ(tarifpreis(zeit, zone), -1);
+                EXPECT_EQ(tariftakt(zeit, zone), std::nullopt);
+                EXPECT_EQ(tarifpreis(zeit, zone), std::nullopt);
             }
         }
     }
 }
 
 TEST(Tariftabellen, UnitLengths) {
-    struct Fall { int zeit, zone; double takt; };
+    struct Fall { Ttarifzeit zeit; Ttarifzone zone; double takt; };
     const Fall faelle[] = {
-        {zeitnormal, zoneort, 360},      {zeitnormal, zonenah, 60},       {zeitnormal, zonefern95, 21},
-        {zeitbillig, zoneort, 720},      {zeitbillig, zonenah, 120},      {zeitbillig, zonefern95, 42},
-        {zeitfreizeit, zonecity, 150},   {zeitfreizeit, zoner50, 45},     {zeitfreizeit, zoner200, 21.5},
-        {zeitfreizeit, zonefern, 20},    {zeitvormittag, zonecity, 90},   {zeitvormittag, zoner50, 26},
-        {zeitvormittag, zoner200, 12},   {zeitvormittag, zonefern, 11.5}, {zeitnachmittag, zonecity, 90},
-        {zeitnachmittag, zoner50, 30},   {zeitnachmittag, zoner200, 13.5},{zeitnachmittag, zonefern, 12.5},
-        {zeitmondschein, zonecity, 240}, {zeitmondschein, zoner50, 60},   {zeitmondschein, zoner200, 30},
-        {zeitmondschein, zonefern, 25},  {zeitnacht, zonecity, 240},      {zeitnacht, zoner50, 120},
-        {zeitnacht, zoner200, 120},      {zeitnacht, zonefern, 120},
+        {normal, ort, 360},      {normal, nah, 60},       {normal, fern95, 21},
+        {billig, ort, 720},      {billig, nah, 120},      {billig, fern95, 42},
+        {freizeit, city, 150},   {freizeit, r50, 45},     {freizeit, r200, 21.5},
+        {freizeit, fern, 20},    {vormittag, city, 90},   {vormittag, r50, 26},
+        {vormittag, r200, 12},   {vormittag, fern, 11.5}, {nachmittag, city, 90},
+        {nachmittag, r50, 30},   {nachmittag, r200, 13.5},{nachmittag, fern, 12.5},
+        {mondschein, city, 240}, {mondschein, r50, 60},   {mondschein, r200, 30},
+        {mondschein, fern, 25},  {nacht, city, 240},      {nacht, r50, 120},
+        {nacht, r200, 120},      {nacht, fern, 120},
     };
-    for (const Fall& f : faelle) EXPECT_EQ(tariftakt(f.zeit, f.zone), f.takt) << f.zeit << "/" << f.zone;
+    for (const Fall& f : faelle)
+        EXPECT_EQ(tariftakt(f.zeit, f.zone), Tdauer{std::llround(f.takt * 100)}) << int(f.zeit) << "/" << int(f.zone);
 }
 
-TEST(Tariftabellen, ArgumentsOutsideTheTablesGiveMinusOne) {
-    const int falsch[] = {0, 8, -1, 255, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
-    for (int w : falsch) {
-        EXPECT_EQ(tariftakt(w, zonecity), -1);
-        EXPECT_EQ(tarifpreis(w, zonecity), -1);
-        EXPECT_EQ(tariftakt(zeitfreizeit, w), -1);
-        EXPECT_EQ(tarifpreis(zeitfreizeit, w), -1);
+TEST(Tariftabellen, ValuesOutsideTheTablesGiveNone) {
+    // A value cast from a number read elsewhere (a stored cell) may lie outside the enums.
+    for (int w : {0, 8, 255}) {
+        EXPECT_EQ(tariftakt(Ttarifzeit(w), city), std::nullopt);
+        EXPECT_EQ(tarifpreis(Ttarifzeit(w), city), std::nullopt);
+        EXPECT_EQ(tariftakt(freizeit, Ttarifzone(w)), std::nullopt);
+        EXPECT_EQ(tarifpreis(freizeit, Ttarifzone(w)), std::nullopt);
+        EXPECT_EQ(std::string(zonentext(Ttarifzone(w))), "");
+        EXPECT_EQ(std::string(zonenname(Ttarifzone(w))), "");
     }
 }
 
-TEST(Tariftabellen, GridTexts) {
+TEST(Tariftabellen, GridTextsAndTheOneNameOfEachZone) {
     const char* zonen[] = {"Ort", "Nah", "Fern", "City", "R50", "R200", "Fern"};
+    const char* namen[] = {"Ort (bis 95)", "Nah (bis 95)", "Fern (bis 95)", "City", "R50", "R200", "Fern"};
     const char* zeiten[] = {"Normal (bis 95)", "Billig (bis 95)", "Freizeittarif", "Vormittagstarif",
                             "Nachmittagstarif", "Mondscheintarif", "Nachttarif"};
     for (int i = 1; i <= 7; ++i) {
-        EXPECT_EQ(std::string(zonentext(i)), zonen[i - 1]);
-        EXPECT_EQ(std::string(zeittext(i)), zeiten[i - 1]);
+        EXPECT_EQ(std::string(zonentext(allezonen[i - 1])), zonen[i - 1]);
+        EXPECT_EQ(std::string(zonenname(allezonen[i - 1])), namen[i - 1]);
+        EXPECT_EQ(std::string(zeittext(allebaender[i - 1])), zeiten[i - 1]);
+        EXPECT_EQ(int(allezonen[i - 1]), i);
+        EXPECT_EQ(int(allebaender[i - 1]), i);
     }
     EXPECT_EQ(std::string(kostenvergleichtext), "Kostenvergleich");
-    EXPECT_EQ(std::string(zonentext(0)), "");
-    EXPECT_EQ(std::string(zeittext(8)), "");
+    EXPECT_EQ(std::string(zeittext(Ttarifzeit(8))), "");
 }
 
 TEST_F(Tarifplantest, BandsOnRealDays) {
     // 4 March 1996 is a Monday; 8 April 1996 is Easter Monday.
     const Tagnummer montag = 144699;
-    struct Fall { const char* name; Tagnummer tag; int16_t minute; int bis95, neu96; };
+    struct Fall { const char* name; Tagnummer tag; int16_t minute; Ttarifzeit bis95, neu96; };
     const Fall faelle[] = {
-        {"Saturday 07:30", montag + 5, 450, zeitbillig, zeitfreizeit},
-        {"Tuesday 07:30", montag + 1, 450, zeitbillig, zeitfreizeit},
-        {"Tuesday 08:00", montag + 1, 480, zeitnormal, zeitfreizeit},
-        {"Tuesday 09:00", montag + 1, 540, zeitnormal, zeitvormittag},
-        {"Sunday 05:30", montag + 6, 330, zeitbillig, zeitmondschein},
-        {"Sunday 06:00", montag + 6, 360, zeitbillig, zeitfreizeit},
-        {"Monday 05:30", montag, 330, zeitbillig, zeitfreizeit},
-        {"Monday 02:00", montag, 120, zeitbillig, zeitnacht},
-        {"Monday 01:59", montag, 119, zeitbillig, zeitmondschein},
-        {"Monday 12:00", montag, 720, zeitnormal, zeitnachmittag},
-        {"Monday 17:59", montag, 1079, zeitnormal, zeitnachmittag},
-        {"Monday 18:00", montag, 1080, zeitbillig, zeitfreizeit},
-        {"Monday 23:59", montag, 1439, zeitbillig, zeitmondschein},
-        {"Easter Monday 02:00", montag + 35, 120, zeitbillig, zeitmondschein},
-        {"Easter Monday 10:00", montag + 35, 600, zeitbillig, zeitfreizeit},
-        {"Sunday 21:00", montag + 6, 1260, zeitbillig, zeitmondschein},
+        {"Saturday 07:30", montag + 5, 450, billig, freizeit},
+        {"Tuesday 07:30", montag + 1, 450, billig, freizeit},
+        {"Tuesday 08:00", montag + 1, 480, normal, freizeit},
+        {"Tuesday 09:00", montag + 1, 540, normal, vormittag},
+        {"Sunday 05:30", montag + 6, 330, billig, mondschein},
+        {"Sunday 06:00", montag + 6, 360, billig, freizeit},
+        {"Monday 05:30", montag, 330, billig, freizeit},
+        {"Monday 02:00", montag, 120, billig, nacht},
+        {"Monday 01:59", montag, 119, billig, mondschein},
+        {"Monday 12:00", montag, 720, normal, nachmittag},
+        {"Monday 17:59", montag, 1079, normal, nachmittag},
+        {"Monday 18:00", montag, 1080, billig, freizeit},
+        {"Monday 23:59", montag, 1439, billig, mondschein},
+        {"Easter Monday 02:00", montag + 35, 120, billig, mondschein},
+        {"Easter Monday 10:00", montag + 35, 600, billig, freizeit},
+        {"Sunday 21:00", montag + 6, 1260, billig, mondschein},
     };
     for (const Fall& f : faelle) {
         EXPECT_EQ(tarifplan(wochenendtag(f.tag), f.minute), (Ttarifbaender{f.bis95, f.neu96})) << f.name;
@@ -110,8 +121,8 @@ TEST_F(Tarifplantest, DayKind) {
 TEST(Tarifplan, MinuteOutsideTheDayFindsNoRow) {
     const int16_t falsch[] = {1440, -1, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
     for (int16_t m : falsch) {
-        EXPECT_EQ(tarifplan(false, m), (Ttarifbaender{0, 0})) << m;
-        EXPECT_EQ(tarifplan(true, m), (Ttarifbaender{zeitbillig, 0})) << m;
+        EXPECT_EQ(tarifplan(false, m), (Ttarifbaender{})) << m;
+        EXPECT_EQ(tarifplan(true, m), (Ttarifbaender{billig, std::nullopt})) << m;
     }
 }
 
@@ -119,11 +130,12 @@ TEST(Tarifplan, EveryMinuteOfTheDayHasBothBands) {
     for (int16_t m = 0; m < 1440; ++m) {
         const Ttarifbaender werktag = tarifplan(false, m);
         const Ttarifbaender wochenende = tarifplan(true, m);
-        EXPECT_TRUE(werktag.bis95 == zeitnormal || werktag.bis95 == zeitbillig) << m;
-        EXPECT_GE(werktag.neu96, zeitfreizeit) << m;
-        EXPECT_LE(werktag.neu96, zeitnacht) << m;
-        EXPECT_EQ(wochenende.bis95, zeitbillig) << m;
-        EXPECT_TRUE(wochenende.neu96 == zeitfreizeit || wochenende.neu96 == zeitmondschein) << m;
+        EXPECT_TRUE(werktag.bis95 == normal || werktag.bis95 == billig) << m;
+        ASSERT_TRUE(werktag.neu96) << m;
+        EXPECT_GE(*werktag.neu96, freizeit) << m;
+        EXPECT_LE(*werktag.neu96, nacht) << m;
+        EXPECT_EQ(wochenende.bis95, billig) << m;
+        EXPECT_TRUE(wochenende.neu96 == freizeit || wochenende.neu96 == mondschein) << m;
     }
 }
 

@@ -4,8 +4,12 @@
 #include "phonebook/telefonbuch.h"
 #include "tariff/telekomtarif.h"
 #include "ui/auswertungsdialog.h"
+#include "auswertungwarten.h"
+#include "meterfixture.h"
+#include "util/cp1252.h"
 #include "ui/vergleichsdialog.h"
 #include <QApplication>
+#include <QAbstractAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -66,6 +70,7 @@ struct Auswertungfixture : ::testing::Test {
 TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 {
     Tauswertungsdialog fenster(kontext, monatelisten(pfad, 1996), 1996, 10.0);
+    gelesenabwarten(fenster);
     auto* jahre = teil<QComboBox>(fenster, "jahre");
     ASSERT_EQ(jahre->count(), 2);
     EXPECT_EQ(jahre->itemText(0), "1996");
@@ -119,9 +124,11 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 
     // Another year: no running month; without a limit no line.
     jahre->setCurrentIndex(1);
+    gelesenabwarten(fenster);
     EXPECT_EQ(teil<QLabel>(fenster, "laufend")->text(), "Jahr 1995: 1 Gespräch, 1,0 Minuten, 0,23 DM");
     EXPECT_EQ(teil<QChartView>(fenster, "diagramm")->chart()->series().size(), 2);
     Tauswertungsdialog ohnegrenze(kontext, monatelisten(pfad, 1996), 1995, 0);
+    gelesenabwarten(ohnegrenze);
     EXPECT_EQ(teil<QChartView>(ohnegrenze, "diagramm")->chart()->series().size(), 1);
 
     fenster.show();
@@ -134,6 +141,31 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
     EXPECT_EQ(anfang, "\x89PNG");
     EXPECT_EQ(fs::status(pfad / "bild.png").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// On a dark theme the chart is dark as well, its texts light.
+TEST_F(Auswertungfixture, TheChartTakesItsColoursFromThePalette)
+{
+    Tauswertungsdialog fenster(kontext, monatelisten(pfad, 1996), 1996, 10.0);
+    QPalette dunkel;
+    for (auto rolle : {QPalette::Window, QPalette::Base})
+        dunkel.setColor(rolle, QColor(35, 35, 35));
+    dunkel.setColor(QPalette::WindowText, QColor(225, 225, 225));
+    dunkel.setColor(QPalette::Text, QColor(225, 225, 225));
+    fenster.setPalette(dunkel);
+    QChart* chart = teil<QChartView>(fenster, "diagramm")->chart();
+    EXPECT_EQ(chart->backgroundBrush().color(), QColor(35, 35, 35));
+    EXPECT_EQ(chart->titleBrush().color(), QColor(225, 225, 225));
+    for (QAbstractAxis* achse : chart->axes())
+        EXPECT_EQ(achse->labelsColor(), QColor(225, 225, 225));
+    fenster.show();
+    QApplication::processEvents();
+    const QImage bild = teil<QChartView>(fenster, "diagramm")->grab().toImage();
+    int hell = 0;
+    for (int y = 0; y < bild.height(); y += 2)
+        for (int x = 0; x < bild.width(); x += 2)
+            hell += bild.pixelColor(x, y).lightness() > 200;
+    EXPECT_LT(hell * 4, bild.width() * bild.height() / 10) << "no white block";
 }
 
 TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
@@ -151,7 +183,8 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     Tvergleichsdialog fenster(kontext, "März 1996", monatsdatenlesen(maerz96));
     auto* tarife = teil<QComboBox>(fenster, "tarifwahl");
     ASSERT_EQ(tarife->count(), 8);
-    EXPECT_EQ(tarife->itemText(1), "Nah (bis 1995)");
+    EXPECT_EQ(tarife->itemText(1), "Nah (bis 95)");
+    EXPECT_EQ(tarife->itemText(3), "City") << "the zones by their one name";
     EXPECT_EQ(tarife->itemText(7), "Telefonbuch: Oma (030 1234)");
 
     tarife->setCurrentIndex(1);
@@ -165,7 +198,7 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     // The call over midnight is shown on the day it began.
     EXPECT_EQ(text(3, 0), "10.03.1996");
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
-              "Mit Nah (bis 1995): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
+              "Mit Nah (bis 95): 1,15 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten Kosten: "
               "protokolliert 1,06 DM, neu 0,92 DM, Differenz -0,14 DM.");
     EXPECT_TRUE(teil<QLabel>(fenster, "hinweis")->text().contains("1 Zeile nicht lesbar"));
 
@@ -175,6 +208,110 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     EXPECT_EQ(teil<QLabel>(fenster, "ergebnis")->text(),
               "Mit Telefonbuch: Oma (030 1234): 1,32 DM für 4 Gespräche.\nDie 3 Gespräche mit protokollierten "
               "Kosten: protokolliert 1,06 DM, neu 0,96 DM, Differenz -0,10 DM.");
+}
+
+// A large year is read while the main window's timer goes on and the call it times moves
+// on; the result is the one read at once, and Abbrechen stops the reading.
+class Auswertunglesen : public Meterfixture {
+protected:
+    void SetUp() override
+    {
+        Meterfixture::SetUp();
+        daten = kontext.pfade.programmverzeichnis;
+        const std::string kopf = kopfzeile;
+        // Twelve months of 1996 of 25,000 calls each, about 20 MB in all; one month of 1995.
+        for (int m = 1; m <= 12; ++m) {
+            std::ofstream datei(daten / cp1252zuutf8(langermonatsname(m) + ".96"), std::ios::binary);
+            datei << kopf;
+            for (int i = 0; i < 25000; ++i)
+                datei << 10 + i % 18 << "." << kurzermonatsname(m) << ".1996  10:00:00  10:0" << i % 10
+                      << ":00  00:0" << i % 10 << ":00  0." << 10 + i % 90 << "  1.00"
+                      << (i % 3 == 0 ? "   MODEM" : "") << "  Eintrag " << i % 97 << "\r\n";
+        }
+        std::ofstream(daten / "Mai.95", std::ios::binary)
+            << kopf + "05.Mai.1995  10:00:00  10:01:00  00:01:00  0.23  0.23\r\n";
+        monate = monatelisten(daten, 1996);
+    }
+
+    fs::path daten;
+    std::vector<Tmonat> monate;
+};
+
+TEST_F(Auswertunglesen, ALargeYearIsReadWhileTheCallGoesOn)
+{
+    starten();
+    form->StartClick();
+    ASSERT_TRUE(laeuft());
+    // The window's own timer, quick so that it ticks many times while the year is read.
+    form->zeitgeberuhr()->start(1);
+    int ticks = 0;
+    QStringList dauern;
+    const Tzeitpunkt beginn = uhr.jetzt();
+    Tauswertungsdialog fenster(kontext, monate, 1996, 0, form.get());
+    QObject::connect(form->zeitgeberuhr(), &QTimer::timeout, &fenster, [&] {
+        if (!fenster.liest())
+            return;
+        ++ticks;
+        if (dauern.isEmpty() || dauern.back() != dauer())
+            dauern << dauer();
+        uhr.vorstellensekunden(1);
+    });
+    EXPECT_TRUE(fenster.liest());
+    EXPECT_TRUE(fenster.findChild<QWidget*>("lesezeile")->isVisibleTo(&fenster));
+    gelesenabwarten(fenster);
+    form->zeitgeberuhr()->stop();
+
+    EXPECT_GT(ticks, 0) << "the main window's timer stood still while the year was read";
+    EXPECT_GE(dauern.size(), 2) << "the call's time did not move on";
+    EXPECT_FALSE(fenster.findChild<QWidget*>("lesezeile")->isVisibleTo(&fenster));
+    std::vector<fs::path> nichtgelesen;
+    const Tjahresauswertung sofort = jahrauswerten(1996, monate, beginn, nichtgelesen);
+    EXPECT_EQ(sofort.gesamt.anrufe, 12 * 25000);
+    EXPECT_TRUE(fenster.auswertung() == sofort);
+    EXPECT_EQ(fenster.findChild<QTableWidget*>("monatstabelle")->item(11, 1)->text(), "25000");
+}
+
+TEST_F(Auswertunglesen, AbbrechenStopsTheReading)
+{
+    // Pressed at the first news of the reading, before or after the year's end is reported.
+    const auto beiersternachricht = [](Tauswertungsdialog& fenster) {
+        auto* balken = fenster.findChild<QProgressBar*>("fortschritt");
+        QObject::connect(balken, &QProgressBar::valueChanged, &fenster, [&fenster](int wert) {
+            if (wert > 0 && fenster.liest())
+                fenster.findChild<QPushButton*>("abbrechen")->click();
+        });
+    };
+    // The first year: nothing to go back to, the window closes.
+    {
+        Tauswertungsdialog fenster(kontext, monate, 1996, 0);
+        beiersternachricht(fenster);
+        fenster.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fenster.liest(); }, 60000));
+        QTest::qWait(20);  // a report of the stopped reading that comes late changes nothing
+        EXPECT_FALSE(fenster.isVisible());
+        EXPECT_EQ(fenster.result(), QDialog::Rejected);
+        EXPECT_EQ(fenster.auswertung().gesamt.anrufe, 0);
+    }
+    // Another year chosen and given up: the year shown stays, and so does its choice.
+    Tauswertungsdialog fenster(kontext, monate, 1995, 0);
+    gelesenabwarten(fenster);
+    ASSERT_EQ(fenster.auswertung().gesamt.anrufe, 1);
+    beiersternachricht(fenster);
+    fenster.show();
+    auto* jahre = fenster.findChild<QComboBox*>("jahre");
+    jahre->setCurrentIndex(jahre->findData(1996));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fenster.liest(); }, 60000));
+    QTest::qWait(20);
+    EXPECT_TRUE(fenster.isVisible());
+    EXPECT_EQ(fenster.auswertung().jahr, 1995);
+    EXPECT_EQ(fenster.auswertung().gesamt.anrufe, 1);
+    EXPECT_EQ(jahre->currentText(), "1995");
+    EXPECT_TRUE(fenster.findChild<QPushButton*>("png")->isEnabled());
+    // Closed while it reads: the window waits for nothing.
+    jahre->setCurrentIndex(jahre->findData(1996));
+    EXPECT_TRUE(fenster.liest());
+    fenster.close();
+    EXPECT_FALSE(fenster.liest());
 }
 
 }  // namespace

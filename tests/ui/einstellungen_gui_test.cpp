@@ -28,13 +28,13 @@ TEST_F(Einstellungen, AFirstRunWithoutTheSectionSetsEveryDefault)
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     bauen();
     // Controls that hold other values before the settings are read.
-    c<QCheckBox>("protokoll")->setChecked(true);
+    c<QCheckBox>("protokoll")->setChecked(false);
     c<QCheckBox>("modemueberwachung")->setChecked(true);
     dauersetzen("12:34");
     form->show();
 
     EXPECT_EQ(dauer(), "00:00");
-    EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked());
+    EXPECT_TRUE(c<QCheckBox>("protokoll")->isChecked()) << "so the first call is logged";
     EXPECT_FALSE(c<QCheckBox>("modemueberwachung")->isChecked());
     EXPECT_EQ(modem(), Tmodemwerte{}) << "keins, driver ports, ATDT, ath0^m, 30 s";
     EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentIndex(), 0) << "the empty item, named by the empty text";
@@ -114,6 +114,7 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
         [](Tnedittarif* d) {
             editorfeld(d, "etelefonnummer")->setText("0815");
             editorfeld(d, "ebemerkung")->clear();
+            d->tcityClick();  // a tariff with prices: listed as it is
         },
         true);
     c<QToolButton>("addnummer")->click();

@@ -92,6 +92,15 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
 
     // A second start neither begins the call anew nor logs it.
     EXPECT_EQ(anfragen("START\n"), "OK LAEUFT MODEM 1:05 " + kosten().toStdString());
+    // One that names an entry would charge nothing by it: status 1, naming the running call.
+    Tbefehl miteintrag;
+    miteintrag.auftrag = Tauftrag::start;
+    miteintrag.eintrag = "Oma";
+    const Tauftragsergebnis abgelehnt = nebenher([&] { return fernauftrag(miteintrag, [] { return false; }, 1000); });
+    EXPECT_EQ(abgelehnt.code, endefehler);
+    EXPECT_EQ(abgelehnt.fehler, "kostometer: Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
+                                "es l\xC3\xA4uft weiter wie bisher\n");
+    EXPECT_EQ(dauer(), "1:05");
 
     const std::string kostentext = kosten().toStdString();
     const Tauftragsergebnis gestoppt = befehlszeile(Tauftrag::stopp);
@@ -195,7 +204,7 @@ TEST_F(Fernsteuerung, TheCommandLineDialsAnEntryOrSaysWhyNot)
     modemeinstellen(werte);
     e = waehlen("0301234");
     EXPECT_EQ(e.code, endeok) << e.fehler;
-    EXPECT_EQ(e.ausgabe, "W\xC3\xA4hlt 0301234\xE2\x80\xA6\n");
+    EXPECT_EQ(e.ausgabe, "Oma \xC2\xB7 W\xC3\xA4hlt 0301234\xE2\x80\xA6\n");
     EXPECT_EQ(form->listentext(), "Oma");
     EXPECT_TRUE(form->wahlsteuerung()->aktiv());
     form->wahlsteuerung()->auflegen();

@@ -164,13 +164,20 @@ protected:
         QString text;
         QMessageBox::Icon symbol = QMessageBox::NoIcon;
         QMessageBox::StandardButtons knoepfe;
+        QStringList knopftexte;  // sorted
+        QString vorgabe;         // the default button's text
     };
     static void boxlesen(QWidget* w, QMessageBox::StandardButton knopf, Boxinhalt* inhalt)
     {
         auto* box = qobject_cast<QMessageBox*>(w);
         if (!box)
             return falschermodaler(w);
-        *inhalt = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        *inhalt = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), {}, {}};
+        for (QAbstractButton* b : box->buttons())
+            inhalt->knopftexte << b->text();
+        inhalt->knopftexte.sort();
+        if (QPushButton* v = box->defaultButton())
+            inhalt->vorgabe = v->text();
         if (QAbstractButton* b = box->button(knopf))
             return b->click();
         ADD_FAILURE() << "the box has no such button";

@@ -175,11 +175,22 @@ TEST_F(Anwaehlen, ABusyLineIsShownWithItsRedialAndAPressCancelsIt)
     ASSERT_TRUE(bis([this] { return dialup()->toolTip().startsWith("Besetzt"); }));
     EXPECT_EQ(dialup()->toolTip(), QString::fromUtf8("Besetzt – neuer Versuch in 60 s"));
     EXPECT_TRUE(dialup()->isChecked());
-    uhr.vorstellensekunden(60);
+    // The wait stands in the status line under the grid and in the title, and counts down.
+    auto* status = c<QLabel>("statuszeile");
+    EXPECT_EQ(status->text(), QString::fromUtf8("Oma · Besetzt – neuer Versuch in 60 s"));
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Oma · Besetzt – neuer Versuch in 60 s – Kostometer  V2.1"));
+    EXPECT_TRUE(c<QToolButton>("Ende")->isEnabled()) << "Stop hangs up";
+    uhr.vorstellensekunden(32);
+    form->wahlsteuerung()->wahltaktTimer();
+    EXPECT_EQ(status->text(), QString::fromUtf8("Oma · Besetzt – neuer Versuch in 28 s"));
+    uhr.vorstellensekunden(28);
     form->wahlsteuerung()->wahltaktTimer();
     ASSERT_TRUE(bis([this] { return hayes.waehlbefehle() == 2; }));
     dialup()->click();
     EXPECT_FALSE(form->wahlsteuerung()->aktiv());
+    EXPECT_EQ(status->text(), "");
+    EXPECT_EQ(form->windowTitle(), "Kostometer  V2.1");
+    EXPECT_FALSE(c<QToolButton>("Ende")->isEnabled());
     uhr.vorstellensekunden(600);
     form->wahlsteuerung()->wahltaktTimer();
     bis([] { return false; }, 50);
@@ -205,7 +216,7 @@ TEST_F(Anwaehlen, AnErrorEndsTheDialOutWithAMessageAndLeavesTheWindowUsable)
 
     form.reset();
     Tmodemwerte fehlt;
-    buchanlegen({bucheintrag("030 1234", "Oma")});
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(r50))});
     starten();
     fehlt.geraet = "/dev/ttyNICHTDA";
     modemeinstellen(fehlt);
@@ -220,7 +231,7 @@ TEST_F(Anwaehlen, TheRemoteControlDialsAnEntryByRemarkOrNumber)
 {
     waehlbereit({}, {bucheintrag("089 1", "OMA")});
     waehlen(0);
-    EXPECT_EQ(form->fernbefehl("WAEHLEN 0305678"), "OK WAEHLT W\xC3\xA4hlt 0305678\xE2\x80\xA6\n");
+    EXPECT_EQ(form->fernbefehl("WAEHLEN 0305678"), "OK WAEHLT Opa \xC2\xB7 W\xC3\xA4hlt 0305678\xE2\x80\xA6\n");
     EXPECT_EQ(form->listentext(), "Opa");
     ASSERT_TRUE(bis([this] { return hayes.waehlbefehle() == 1; }));
     EXPECT_EQ(hayes.befehle.back(), "ATDT0305678;");
@@ -259,7 +270,7 @@ TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)
     EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
     EXPECT_EQ(dauer(), "0:31") << "the stop shows the call's whole length, as the log has it";
-    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  0.12  0.12   MODEM");
+    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:02  10:00:33  00:00:31  0.12  0.12   MODEM  City");
 }
 
 TEST_F(Modem, UntickingTheWatchStopsAWatchCallAtTheNextTick)
@@ -308,7 +319,7 @@ TEST_F(Modem, AfterTheUsersStopOfAWatchCallTheNextUserCallIsTakenForAWatchCall)
     EXPECT_FALSE(laeuft());
     EXPECT_FALSE(modemgespraech());
     lampeerwarten(false);
-    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:36  10:00:46  00:00:10  0.12  0.24   MODEM");
+    EXPECT_EQ(letztezeile(), "04.M\xE4r.1996  10:00:36  10:00:46  00:00:10  0.12  0.24   MODEM  City");
 }
 
 TEST_F(Modem, ASecondInstanceAsksTheWatchButStartsNoCall)

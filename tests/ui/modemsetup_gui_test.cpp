@@ -100,7 +100,7 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
         {"wahlwiederholung", "&Wahlwiederholung alle"},
         {"sekunden", "Sekunden"},
         {"OKBtn", "&OK"},
-        {"CancelBtn", "&Abbruch"},
+        {"CancelBtn", "&Abbrechen"},
     };
     for (const auto& fall : faelle) {
         auto* w = d.findChild<QWidget*>(QString::fromLatin1(fall.name));
@@ -273,7 +273,7 @@ TEST(Tmodemsetup, WayOfDiallingIsToneOrPulseByExactTextElseTheOwnPrefix)
     }
 }
 
-TEST(Tmodemsetup, AbbruchRestoresWhatWasShownAndOkKeepsTheNewValues)
+TEST(Tmodemsetup, AbbrechenRestoresWhatWasShownAndOkKeepsTheNewValues)
 {
     Tmodemsetup d;
     auto aendern = [&d](const QString& wert, int port) {
@@ -305,7 +305,7 @@ TEST(Tmodemsetup, AbbruchRestoresWhatWasShownAndOkKeepsTheNewValues)
     EXPECT_TRUE(radio(d, "wahlverfahren_anders")->isChecked());
     EXPECT_FALSE(radio(d, "wahlverfahren_puls")->isChecked());
 
-    // A prefix longer than the record holds comes back whole after Abbruch.
+    // A prefix longer than the record holds comes back whole after Abbrechen.
     const QString lang(30, QChar(u'P'));
     edit(d, "wahlprefix")->setText(lang);
     oeffnen(d, [&] { edit(d, "wahlprefix")->setText(QStringLiteral("kurz")); d.reject(); });

@@ -8,6 +8,7 @@
 #include "util/cp1252.h"
 #include "calllog/monatsdaten.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include "druckattrappe.h"
+#include "testhilfen.h"
+#include "sonderdateien.h"
 #include <map>
 #include <memory>
 
@@ -39,9 +42,10 @@ const std::string kopfzeile = "Datum(Ende)   Beginn    Ende      Dauer    Kosten
 // Counts what the printout draws, page by page; every line is 10 units high and every
 // character 6 wide.
 std::unique_ptr<Tdruckflaeche> zaehldrucker(std::shared_ptr<Tdruckaufnahme> aufnahme, int seitenhoehe,
-                                             std::string beginnfehler, std::string hinweis)
+                                             std::string beginnfehler, std::string hinweis, int seitenbreite)
 {
     auto d = std::make_unique<Tdruckattrappe>(seitenhoehe, std::move(aufnahme));
+    d->breite = seitenbreite;
     d->hoehe = d->festhoehe = 10;
     d->zeichenbreite = d->festzeichenbreite = 6;
     d->beginnfehler = std::move(beginnfehler);
@@ -65,7 +69,7 @@ struct Protokollfixture : ::testing::Test {
         kontext.uhr = &uhr;
         kontext.pfade = testpfade(pfad);
         kontext.drucker = [this]() -> std::unique_ptr<Tdruckflaeche> {
-            return zaehldrucker(aufnahme, seitenhoehe, beginnfehler, hinweis);
+            return zaehldrucker(aufnahme, seitenhoehe, beginnfehler, hinweis, seitenbreite);
         };
         // Closes every message box as soon as it is up and notes what it said.
         QObject::connect(&boxwaechter, &QTimer::timeout, [this] {
@@ -86,6 +90,17 @@ struct Protokollfixture : ::testing::Test {
     void schreiben(const std::string& name, const std::string& inhalt)
     {
         std::ofstream(pfad / name, std::ios::binary) << inhalt;
+    }
+    // The user's documents folder as the desktop names it (XDG user dirs), made in the
+    // test's folder.
+    fs::path dokumenteeinrichten()
+    {
+        const fs::path dokumente = pfad / "Dokumente";
+        fs::create_directories(pfad / "xdg");
+        fs::create_directories(dokumente);
+        std::ofstream(pfad / "xdg" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << dokumente.string() << "\"\n";
+        umgebung.setzen("XDG_CONFIG_HOME", (pfad / "xdg").c_str());
+        return dokumente;
     }
     QComboBox* monate() { return dialog->findChild<QComboBox*>("protokolle"); }
     QTableView* liste() { return dialog->findChild<QTableView*>("protokollliste"); }
@@ -118,26 +133,43 @@ struct Protokollfixture : ::testing::Test {
     Tkontext kontext;
     std::shared_ptr<Tdruckaufnahme> aufnahme = std::make_shared<Tdruckaufnahme>();
     int seitenhoehe = 1000;
+    int seitenbreite = 1 << 20;
     std::string beginnfehler;
     std::string hinweis;
     QTimer boxwaechter;
     std::vector<Meldung> meldungen;
     std::unique_ptr<Tprotokolldialog> dialog;
+    Tumgebung umgebung;
 };
 
 TEST_F(Protokollfixture, FormAndControls)
 {
     EXPECT_EQ(dialog->windowTitle(), "Protokoll");
-    // Taller than the earlier version's 274 pixels: the sums, the filter and three buttons lie below the list.
-    EXPECT_EQ(dialog->size(), QSize(608, 326));
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_FALSE(dialog->isModal()) << "the meter goes on taking Start and Stop";
     EXPECT_EQ(knopf("druckmonat")->text(), "&Monat drucken");
     EXPECT_FALSE(knopf("druckmonat")->icon().isNull());
     EXPECT_EQ(knopf("OKBtn")->text(), "&Schließen");
     EXPECT_FALSE(monate()->isEditable());
-    EXPECT_EQ(liste()->geometry(), QRect(8, 32, 581, 225));
     EXPECT_EQ(liste()->verticalHeader()->defaultSectionSize(), 13);
-    EXPECT_EQ(dialog->findChild<QWidget*>("listenschatten")->geometry(), QRect(12, 36, 581, 225));
+    // Resizable: the list takes what the window grows by, the entry column the rest of
+    // the list's width, and the shadow follows the list.
+    zeigen();
+    EXPECT_LT(dialog->minimumSize().width(), dialog->maximumSize().width());
+    auto* schatten = dialog->findChild<QWidget*>("listenschatten");
+    for (const QSize groesse : {QSize(700, 400), QSize(1000, 600)}) {
+        dialog->resize(groesse);
+        QApplication::processEvents();
+        EXPECT_EQ(schatten->geometry(), liste()->geometry().translated(4, 4)) << groesse.width();
+        EXPECT_EQ(liste()->horizontalHeader()->sectionViewportPosition(Tprotokolldialog::spalteeintrag) +
+                      liste()->columnWidth(Tprotokolldialog::spalteeintrag),
+                  liste()->viewport()->width()) << groesse.width();
+        EXPECT_LE(liste()->geometry().right() + 4, dialog->width()) << groesse.width();
+    }
+    const int breit = liste()->width();
+    dialog->resize(700, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(breit - liste()->width(), 300);
+    dialog->hide();
     // The icons come from the program's resources, not from the icon theme.
     EXPECT_FALSE(dialog->windowIcon().isNull());
     EXPECT_FALSE(knopf("OKBtn")->icon().isNull());
@@ -398,38 +430,74 @@ TEST_F(Protokollfixture, HeaderClickSortsAndDamagedLinesStayBehind)
               (QStringList{"MODEM", "Oma (030 1234)", "Tante Erna (0221 12345)", "Tante Erna (0221 12345)", ""}));
 }
 
-// Sorted, the month still prints in the file's order with its running total; filtered,
-// it prints what is shown, in the file's order, without the running total.
-TEST_F(Protokollfixture, PrintoutKeepsTheFilesOrderAndSaysWhenFiltered)
+// Sorted, the month prints in the list's order and its heading says so; unsorted, in the
+// file's order with its running total; filtered, what is shown, without the running total.
+TEST_F(Protokollfixture, PrintoutFollowsTheListsOrderAndSaysWhenSortedOrFiltered)
 {
     schreiben("M\xC3\xA4rz.96", maerz96);
     uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
     zeigen();
+    auto datumvon = [](const std::vector<std::string>& seite) {
+        std::vector<std::string> datum;
+        for (const std::string& z : seite)
+            datum.push_back(z.substr(0, z.find('\t')));
+        return datum;
+    };
+    const std::string monat = "Monat: 4 Gespr\xE4" "che, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten) "
+                              "\x96 1 Zeile nicht lesbar";
+
+    knopf("druckmonat")->click();
+    ASSERT_EQ(aufnahme->seiten.size(), 1u);
+    EXPECT_EQ(datumvon(aufnahme->zeilen()[0]),
+              (std::vector<std::string>{"Protokoll f\xFCr M\xE4rz 1996 Seite 1", "", "Datum(Ende)", "04.M\xE4r.1996",
+                                        "05.M\xE4r.1996", "06.M\xE4r.1996", "06.M\xE4r.1996", "07.M\xE4r.1996", "",
+                                        monat}));
+
     dialog->sortieren(Tprotokolldialog::spaltekosten, Qt::DescendingOrder);
     ASSERT_EQ(spalte(zeilen(), 0).front(), "07.Mär.1996");
     knopf("druckmonat")->click();
-    ASSERT_EQ(aufnahme->seiten.size(), 1u);
-    const std::string monat = "Monat: 4 Gespr\xE4" "che, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten) "
-                              "\x96 1 Zeile nicht lesbar";
-    std::vector<std::string> datum;
-    const auto gedruckt = aufnahme->zeilen();
-    for (const std::string& z : gedruckt[0])
-        datum.push_back(z.substr(0, z.find('\t')));
-    EXPECT_EQ(datum, (std::vector<std::string>{"Protokoll f\xFCr M\xE4rz 1996 Seite 1", "", "Datum(Ende)",
-                                               "04.M\xE4r.1996", "05.M\xE4r.1996", "06.M\xE4r.1996",
-                                               "06.M\xE4r.1996", "07.M\xE4r.1996", "", monat}));
-    EXPECT_EQ(aufnahme->zeilen()[0][7], "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\t1.78\tTante Erna (0221 12345)");
+    ASSERT_EQ(aufnahme->seiten.size(), 2u);
+    EXPECT_EQ(datumvon(aufnahme->zeilen()[1]),
+              (std::vector<std::string>{"Protokoll f\xFCr M\xE4rz 1996 (sortiert nach Kosten, absteigend) Seite 1", "",
+                                        "Datum(Ende)", "07.M\xE4r.1996", "04.M\xE4r.1996", "05.M\xE4r.1996",
+                                        "06.M\xE4r.1996", "06.M\xE4r.1996", "", monat}));
+    EXPECT_EQ(aufnahme->zeilen()[1][3], "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\t1.78\tTante Erna (0221 12345)");
 
     dialog->findChild<QLineEdit*>("filter")->setText("erna");
     knopf("druckmonat")->click();
-    ASSERT_EQ(aufnahme->seiten.size(), 2u);
-    EXPECT_EQ(aufnahme->zeilen()[1],
+    ASSERT_EQ(aufnahme->seiten.size(), 3u);
+    EXPECT_EQ(aufnahme->zeilen()[2],
               (std::vector<std::string>{
-                  "Protokoll f\xFCr M\xE4rz 1996 (gefiltert, ohne laufende Summe) Seite 1", "",
-                  "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tEintrag",
-                  "04.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\tTante Erna (0221 12345)",
-                  "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\tTante Erna (0221 12345)", "",
+                  "Protokoll f\xFCr M\xE4rz 1996 (gefiltert, ohne laufende Summe; sortiert nach Kosten, absteigend) Seite 1",
+                  "", "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tEintrag",
+                  "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\tTante Erna (0221 12345)",
+                  "04.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\tTante Erna (0221 12345)", "",
                   "Gefiltert: 2 Gespr\xE4" "che, Dauer 00:07:00, Kosten 1.66 DM", monat}));
+}
+
+// On a page too narrow for the entries the printout wraps them in their column, inside
+// the right margin.
+TEST_F(Protokollfixture, ALongEntryWrapsInsideTheRightMargin)
+{
+    schreiben("M\xC3\xA4rz.96", kopfzeile + "\r\n"
+              "04.M\xE4r.1996  10:00:00  10:05:00  00:05:00  0.46  0.46  B\xFCro M\xFCnchen Zentrale (089 98765-0)\r\n");
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    // Six units a character: the entry column starts at 20 + 6 * (13 + 10 + 10 + 10 + 8 + 8) = 374
+    // and has room for 20 characters.
+    seitenbreite = 374 + 6 * 20 + druckrand;
+    zeigen();
+    knopf("druckmonat")->click();
+    ASSERT_EQ(aufnahme->seiten.size(), 1u);
+    for (const auto& [y, zellen] : aufnahme->seiten[0])
+        for (const auto& zelle : zellen)
+            EXPECT_LE(zelle.x + 6 * static_cast<int>(zelle.text.size()), seitenbreite - druckrand) << zelle.text;
+    const auto gedruckt = aufnahme->zeilen()[0];
+    ASSERT_GE(gedruckt.size(), 6u);
+    EXPECT_EQ(gedruckt[0], "Protokoll f\xFCr M\xE4rz 1996 Seite 1");
+    EXPECT_EQ(gedruckt[3], "04.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\t0.46\tB\xFCro M\xFCnchen");
+    EXPECT_EQ(gedruckt[4], "Zentrale (089");
+    EXPECT_EQ(gedruckt[5], "98765-0)");
+    EXPECT_EQ(gedruckt.back(), "Monat: 1 Gespr\xE4" "ch, Dauer 00:05:00, Kosten 0.46 DM");
 }
 
 TEST_F(Protokollfixture, FilterAndTheSumsOfTheSelection)
@@ -464,6 +532,41 @@ TEST_F(Protokollfixture, FilterAndTheSumsOfTheSelection)
     QTest::mouseClick(liste()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       zeilenrechteck(0).center());
     EXPECT_EQ(summe->text(), "Ausgewählt: 3 Gespräche, Dauer 00:16:00, Kosten 0.58 DM (1 ohne bekannte Kosten)");
+}
+
+// The amounts stand right-aligned; Ctrl+C copies the selected rows in the list's order
+// as tab-separated lines; an Alt key no button takes types nothing into the filter.
+TEST_F(Protokollfixture, AmountsRightCopyAsTabsAndAltKeysTypeNothing)
+{
+    schreiben("M\xC3\xA4rz.96", maerz96);
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    zeigen();
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog.get());
+    auto* m = liste()->model();
+    for (int k = 0; k < Tprotokolldialog::spaltenzahl; ++k) {
+        const bool betrag = k == Tprotokolldialog::spaltekosten || k == Tprotokolldialog::spaltegesamt;
+        const auto zelle = m->data(m->index(0, k), Qt::TextAlignmentRole).value<Qt::Alignment>();
+        const auto kopf = m->headerData(k, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        EXPECT_EQ(bool(zelle & Qt::AlignRight), betrag) << k;
+        EXPECT_EQ(bool(kopf & Qt::AlignRight), betrag) << k;
+    }
+
+    dialog->sortieren(Tprotokolldialog::spaltekosten, Qt::DescendingOrder);
+    QTest::mouseClick(liste()->viewport(), Qt::LeftButton, {}, zeilenrechteck(2).center());
+    QTest::mouseClick(liste()->viewport(), Qt::LeftButton, Qt::ControlModifier, zeilenrechteck(0).center());
+    QGuiApplication::clipboard()->clear();
+    liste()->setFocus();
+    QTest::keyClick(liste(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromUtf8("07.Mär.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\t1.78\tTante Erna (0221 12345)\n"
+                                "05.Mär.1996\t09:00:00\t09:01:00\t00:01:00\t0.12\t0.58\tMODEM\n"));
+
+    auto* filter = dialog->findChild<QLineEdit*>("filter");
+    filter->setFocus();
+    QTest::keyClicks(filter, "er");
+    QTest::keyClick(filter, Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(filter->text(), "er");
 }
 
 TEST_F(Protokollfixture, EmptyMonthListSaysWhereTheFilesAre)
@@ -545,14 +648,33 @@ TEST_F(Protokollfixture, ExportOfTheMonthAndOfItsYear)
     EXPECT_NE(html.find(">4 Gespräche</td><td class=\"z\">00:18:00</td><td class=\"z\">1,78</td>"),
               std::string::npos);
 
+    // An existing file is replaced by one that is the user's alone, as every export is.
+    fs::permissions(pfad / "m.csv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    ASSERT_TRUE(dialog->exportieren(Tprotokolldialog::Exportart::monatcsv, pfad / "m.csv"));
+    EXPECT_EQ(fs::status(pfad / "m.csv").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // The box names the file and the reason.
     EXPECT_FALSE(dialog->exportieren(Tprotokolldialog::Exportart::monatcsv, pfad / "fehlt" / "m.csv"));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].symbol, QMessageBox::Critical);
+    EXPECT_EQ(meldungen[0].text, QString::fromStdString("Kann nicht nach " + (pfad / "fehlt" / "m.csv").string() +
+                                                        " schreiben: Datei oder Verzeichnis nicht gefunden"));
+    ASSERT_EQ(::mkfifo((pfad / "fifo.html").c_str(), 0600), 0);
+    EXPECT_FALSE(fifowache(pfad / "fifo.html", [&] {
+        EXPECT_FALSE(dialog->exportieren(Tprotokolldialog::Exportart::jahrhtml, pfad / "fifo.html"));
+    }));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[1].text, QString::fromStdString("Kann nicht nach " + (pfad / "fifo.html").string() +
+                                                        " schreiben: Keine regul\u00e4re Datei"));
+    EXPECT_TRUE(fs::is_fifo(pfad / "fifo.html"));
 }
 
 // With or without a printer the preview comes first; its PDF button asks where the file goes.
 TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
 {
+    const fs::path dokumente = dokumenteeinrichten();
     kontext.drucker = qtdruckerfabrik(pfad);
     schreiben("März.96", maerz96);
     uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
@@ -584,8 +706,8 @@ TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
     knopf("druckmonat")->click();
     EXPECT_EQ(vorschauen, 1);
     EXPECT_TRUE(knopfda);
-    // Declined: nothing is written and nothing is said.
-    EXPECT_EQ(vorschlag, QString::fromStdString((pfad / "Protokoll März 1996.pdf").string()));
+    // Declined: nothing is written and nothing is said. The dialog starts in the documents folder.
+    EXPECT_EQ(vorschlag, QString::fromStdString((dokumente / "Protokoll März 1996.pdf").string()));
     EXPECT_FALSE(fs::exists(pfad / "Protokoll März 1996.pdf"));
     EXPECT_TRUE(meldungen.empty());
     EXPECT_TRUE(knopf("druckmonat")->isEnabled());
@@ -603,6 +725,55 @@ TEST_F(Protokollfixture, ThePreviewComesFirstAndSavesAPdf)
               fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.contains(antwort));
+
+    // Where no regular file is, the box says so and what is there stays.
+    const fs::path fifo = pfad / "anderswo" / "fifo.pdf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    antwort = QString::fromStdString(fifo.string());
+    EXPECT_FALSE(fifowache(fifo, [&] { knopf("druckmonat")->click(); }));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[1].symbol, QMessageBox::Critical);
+    EXPECT_EQ(meldungen[1].text, "Kann nicht nach " + antwort + " schreiben: Keine reguläre Datei");
+
+    // The next PDF starts where the last one went; another kind of file in its own folder.
+    antwort.clear();
+    knopf("druckmonat")->click();
+    EXPECT_EQ(vorschlag, QString::fromStdString((pfad / "anderswo" / "Protokoll März 1996.pdf").string()));
+    dialog->exportwaehlen(Tprotokolldialog::Exportart::monatcsv);
+    EXPECT_EQ(vorschlag, QString::fromStdString((dokumente / "Protokoll März 1996.csv").string()));
+}
+
+// Every export says where it wrote the file, without holding up the window.
+TEST_F(Protokollfixture, AnExportSaysWhereItWroteTheFile)
+{
+    const fs::path dokumente = dokumenteeinrichten();
+    schreiben("M\xC3\xA4rz.96", maerz96);
+    uhr.setzen({1996, 3, 10, 12, 0, 0, 0});
+    QString vorschlag;
+    dialog->setzdateiwahl([&](const QString&, const QString& v, const QString&) {
+        vorschlag = v;
+        return v;
+    });
+    zeigen();
+    const struct { Tprotokolldialog::Exportart art; const char* name; } faelle[] = {
+        {Tprotokolldialog::Exportart::monatcsv, "Protokoll März 1996.csv"},
+        {Tprotokolldialog::Exportart::jahrhtml, "Protokoll 1996.html"},
+    };
+    for (const auto& f : faelle) {
+        const QString datei = QString::fromStdString((dokumente / f.name).string());
+        dialog->exportwaehlen(f.art);
+        EXPECT_EQ(vorschlag, datei);
+        EXPECT_TRUE(fs::exists(dokumente / f.name)) << f.name;
+        QStringList gesagt;
+        for (QMessageBox* box : dialog->findChildren<QMessageBox*>("gespeichert")) {
+            EXPECT_FALSE(box->isModal());
+            gesagt << box->text();
+            delete box;
+        }
+        EXPECT_EQ(gesagt, QStringList{QString("Das Protokoll steht in der Datei %1.").arg(datei)});
+    }
+    EXPECT_TRUE(meldungen.empty());
 }
 
 TEST(Tqtdrucker, TextWidthsFromThePrintersFont)
@@ -649,6 +820,99 @@ TEST(Tqtdrucker, FailedAndAbandonedPdfLeaveNoFile)
     abgebrochen.textzeichnen(20, 0, "a");
     abgebrochen.abbrechen();
     EXPECT_FALSE(fs::exists(pfad / "Protokoll Januar 96.pdf"));
+}
+
+// A printout into a PDF file, from the preview's PDF button (a surface of its own) or from
+// the print dialog's "print to file" (the dialog's printer), goes only where a regular file
+// or nothing is, the user's alone; whatever else is there stays as it was.
+TEST(Tqtdrucker, APdfGoesOnlyWhereARegularFileOrNothingIs)
+{
+    QTemporaryDir verzeichnis;
+    const fs::path pfad(verzeichnis.path().toStdString());
+    const fs::path geraet = pfad / "geraet";
+    const std::string geraetfehlt = geraetanlegen(geraet);
+    const fs::path ziel = pfad / "m\u00e4rz.pdf";
+    const fs::path echt = pfad / "echt.pdf";
+    Tdrucktabelle tabelle;
+    tabelle.spalten = {"05.M\xE4r.1996\t10:00:00"};
+
+    const struct {
+        const char* name;
+        bool geraet;
+        std::function<void()> anlegen;
+        bool geschrieben;
+    } faelle[] = {
+        {"nothing there", false, [] {}, true},
+        {"a file of 0666", false,
+         [&] {
+             std::ofstream(ziel) << "alt";
+             fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+         },
+         true},
+        {"a link to a file", false,
+         [&] {
+             std::ofstream(echt) << "alt";
+             fs::create_symlink(echt, ziel);
+         },
+         true},
+        {"a device node", true, [&] { geraetanlegen(ziel); }, false},
+        {"a link to a device", true, [&] { fs::create_symlink(geraet, ziel); }, false},
+        {"a FIFO", false, [&] { ::mkfifo(ziel.c_str(), 0644); }, false},
+    };
+    for (const bool dialog : {false, true}) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(f.name) + (dialog ? ", print dialog" : ", PDF button"));
+            if (f.geraet && !geraetfehlt.empty())
+                continue;
+            std::error_code weg;
+            fs::remove(ziel, weg);
+            fs::remove(echt, weg);
+            f.anlegen();
+            const Tknoten vorher = knoten(ziel), dahinter = knoten(ziel, true);
+            Twert<std::string> e = std::string();
+            QPrinter seite(QPrinter::HighResolution);
+            const bool gehangen = fifowache(ziel, [&] {
+                if (dialog) {
+                    seite.setOutputFormat(QPrinter::PdfFormat);
+                    seite.setOutputFileName(QString::fromStdString(ziel.string()));
+                    Tqtdrucker flaeche(&seite);
+                    e = monatdrucken(flaeche, "M\xE4rz 96", tabelle);
+                } else {
+                    Tqtdrucker flaeche(pfad, Tqtdrucker::Ausgabe::pdf);
+                    flaeche.setzmonat("M\xE4rz 96");
+                    flaeche.setzpdfdatei(ziel);
+                    e = monatdrucken(flaeche, "M\xE4rz 96", tabelle);
+                }
+            });
+            EXPECT_FALSE(gehangen) << "the FIFO was opened for writing";
+            if (dialog) {
+                EXPECT_EQ(seite.outputFileName().toStdString(), ziel.string()) << "the dialog's printer keeps its file";
+            }
+            const fs::path datei = fs::is_symlink(ziel) ? echt : ziel;
+            if (f.geschrieben) {
+                ASSERT_TRUE(e) << e.grund();
+                std::string anfang(4, '\0');
+                std::ifstream(datei, std::ios::binary).read(anfang.data(), 4);
+                EXPECT_EQ(anfang, "%PDF");
+                EXPECT_EQ(fs::symlink_status(ziel).type(),
+                          S_ISLNK(vorher.modus) ? fs::file_type::symlink : fs::file_type::regular);
+                EXPECT_EQ(fs::status(datei).permissions() & fs::perms::all,
+                          fs::perms::owner_read | fs::perms::owner_write);
+            } else {
+                EXPECT_FALSE(e);
+                EXPECT_EQ(e.grund(), "Kann nicht nach " + ziel.string() + " schreiben: Keine regul\u00e4re Datei");
+                EXPECT_EQ(knoten(ziel), vorher);
+                EXPECT_EQ(knoten(ziel, true), dahinter);
+            }
+            // No temporary file is left beside it.
+            for (const auto& d : fs::directory_iterator(pfad))
+                EXPECT_NE(d.path().extension(), ".tmp") << d.path();
+        }
+    }
+    if (!geraetfehlt.empty())
+        GTEST_SKIP() << "the cases with a device node: " << geraetfehlt;
+    EXPECT_EQ(knoten(geraet).modus, S_IFCHR | 0666u) << "the linked device keeps its rights";
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(Quellen, TheDialogOffersTheDevicesAndStoresTheChoice)
     EXPECT_NE(dateiinhalt(pfad("WIN.INI"))->find("Modemgeraet=" + usbmodem + "\r\n"), std::string::npos);
 
     // The next run finds the stored device, also while it is unplugged, and an interface
-    // typed in; Abbruch brings back what the dialog showed.
+    // typed in; Abbrechen brings back what the dialog showed.
     form.reset();
     quellen.liste.erase(quellen.liste.begin() + 1);
     starten();
@@ -142,7 +142,7 @@ TEST_F(Quellen, TheDialogOffersTheDevicesAndStoresTheChoice)
     });
     form->modemsetupaufrufClick();
     EXPECT_EQ(gezeigt, usbmodem + " (nicht angeschlossen)");
-    EXPECT_EQ(form->einstellungen().modem.geraet, usbmodem) << "Abbruch keeps the choice";
+    EXPECT_EQ(form->einstellungen().modem.geraet, usbmodem) << "Abbrechen keeps the choice";
     EXPECT_EQ(form->einstellungen().modem.netzschnittstelle, "");
     spaetermodal([&](QWidget* w) {
         auto* d = qobject_cast<Tmodemsetup*>(w);

@@ -3,10 +3,12 @@
 #include "meterfixture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QTest>
 #include "ui/hint.h"
 #include "cli/befehlszeile.h"
 #include "ui/fensterplatz.h"
+#include "ui/protokollmodell.h"
 #include "ui/traywaechter.h"
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -53,7 +55,7 @@ TEST_F(Meter, DurationTextsReadAsMinutes)
     };
     for (const auto& f : faelle) {
         dauersetzen(f.text);
-        EXPECT_NEAR(dauerlesen(dauer().toStdString()), f.minuten, 1e-9) << f.text;
+        EXPECT_EQ(dauerlesen(dauer().toStdString()), Tdauer{std::llround(f.minuten * 6000)}) << f.text;
     }
 }
 
@@ -118,17 +120,33 @@ TEST_F(Meter, ElapsedTimeOfARunningCall)
     EXPECT_EQ(dauer(), "75:05");
 }
 
-TEST_F(Meter, SecondStartBeginsTheCallAnew)
+TEST_F(Meter, SecondStartBeginsTheCallAnewAndSaysSoForAMoment)
 {
     starten();
+    zellewaehlen(city, vormittag);
     c<QCheckBox>("protokoll")->setChecked(true);
     form->StartClick();
     ticken(30);
     EXPECT_EQ(dauer(), "0:30");
+    EXPECT_FALSE(form->windowTitle().contains("neu gestartet"));
     form->StartClick();
     ticken(0);
     EXPECT_EQ(dauer(), "0:00");
     EXPECT_TRUE(std::filesystem::is_empty(verzeichnis.path().toStdString())) << "no log line for the first call";
+    // The first part is lost, and the user is told so.
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("0:00 \u00b7 0.00 DM \u2013 neu gestartet \u2013 Kostometer  V2.1"));
+    EXPECT_EQ(form->letztetraymeldung(),
+              QString::fromUtf8("Gespräch neu gestartet: die 0:30 davor (Kosten 0.12 DM) sind nicht protokolliert"));
+    ticken(4);
+    EXPECT_TRUE(form->windowTitle().contains("neu gestartet")) << "for a moment";
+    ticken(1);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("0:05 \u00b7 0.12 DM \u2013 Kostometer  V2.1"));
+    // A Start that begins a call, from idle, says nothing of the kind.
+    form->EndeClick();
+    form->StartClick();
+    ticken(0);
+    EXPECT_FALSE(form->windowTitle().contains("neu gestartet"));
+    EXPECT_TRUE(form->letztetraymeldung().startsWith(QString::fromUtf8("Gespräch beendet: 0:05")));
 }
 
 TEST_F(Meter, StopWithoutACallDoesNothing)
@@ -144,6 +162,7 @@ TEST_F(Meter, StopWithoutACallDoesNothing)
 TEST_F(Meter, StopKeepsDurationAndCostAndPlaysNothingWithoutLog)
 {
     starten();
+    c<QCheckBox>("protokoll")->setChecked(false);
     zellewaehlen(city, vormittag);
     form->StartClick();
     ticken(100);
@@ -231,11 +250,22 @@ TEST_F(Meter, GridAndWindowAreFittedToTheTexts)
     for (int r = 0; r < 8; ++r)
         summe += grid->rowHeight(r);
     EXPECT_EQ(grid->height(), summe - 1);
-    EXPECT_EQ(form->height(), grid->y() + grid->height() + 15);
+    // The status line lies below the grid's shadow, inside the frame.
+    const QRect schatten = c<QFrame>("blackframe")->geometry();
+    const QRect status = c<QLabel>("statuszeile")->geometry();
+    EXPECT_EQ(schatten, grid->geometry().translated(5, 5));
+    EXPECT_GT(status.top(), schatten.bottom());
+    EXPECT_GE(status.height(), fm.height());
+    EXPECT_EQ(form->height(), status.bottom() + 1 + 10);
     EXPECT_EQ(c<QFrame>("frame3d")->height(), form->height() - 10);
-    EXPECT_EQ(c<QFrame>("blackframe")->geometry(), grid->geometry().translated(5, 5));
+    EXPECT_TRUE(c<QFrame>("frame3d")->geometry().contains(status));
     EXPECT_GT(grid->columnWidth(0), fm.horizontalAdvance("Nachmittagstarif"));
+    // The columns fill the grid, so its frame and shadow end with the last column.
     EXPECT_EQ(grid->width(), 469);
+    int breite = 0;
+    for (int k = 0; k < 9; ++k)
+        breite += grid->columnWidth(k);
+    EXPECT_EQ(breite, grid->width());
     EXPECT_EQ(zelle(0, 0), "Kostenvergleich");
     EXPECT_EQ(zelle(0, 3), "Freizeittarif");
     EXPECT_EQ(zelle(4, 0), "Fern");
@@ -276,6 +306,61 @@ TEST_F(Meter, ContextMenuHoldsStartAndStop)
     EXPECT_TRUE(laeuft());
     stopp->trigger();
     EXPECT_FALSE(laeuft());
+}
+
+// A right click opens the context menu wherever it falls in the grid, and the cell and
+// the entry chosen stay: on a heading, the corner, the marker column, the grid's frame,
+// and on a cell while a call runs.
+TEST_F(Meter, ARightClickInTheGridOpensTheMenuAndChoosesNothing)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(2))});
+    starten();
+    QWidget* feld = tarife()->viewport();
+    const auto mitte = [this](int spalte, int zeile) { return tarife()->visualItemRect(tarife()->item(zeile, spalte)).center(); };
+    const auto rechtsklick = [this](QWidget* w, QPoint p) {
+        QTest::mouseClick(w, Qt::RightButton, {}, p);
+        QContextMenuEvent menue(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
+        QApplication::sendEvent(w, &menue);
+        const bool offen = form->kontextmenue()->isVisible();
+        form->kontextmenue()->hide();
+        return offen;
+    };
+    zellewaehlen(city, freizeit);
+    waehlen("Oma");
+    const int oma = form->gewaehlteposition();
+    ASSERT_GT(oma, 0);
+    const Tzelle gewaehlt{city, freizeit};
+    const struct { const char* wo; QWidget* w; QPoint p; } orte[] = {
+        {"the corner", feld, mitte(0, 0)},
+        {"a zone's heading", feld, mitte(fern, 0)},
+        {"a band's heading", feld, mitte(0, vormittag)},
+        {"the marker column", feld, mitte(1, vormittag)},
+        {"a cell", feld, mitte(fern, vormittag)},
+        {"the grid right of its columns", feld, QPoint(feld->width() - 2, 3)},
+        {"the window's frame", form.get(), c<QFrame>("frame3d")->geometry().bottomRight() - QPoint(2, 2)},
+    };
+    for (const auto& o : orte) {
+        EXPECT_TRUE(rechtsklick(o.w, o.p)) << o.wo << ": the context menu opens";
+        EXPECT_EQ(form->gewaehlteposition(), oma) << o.wo;
+        EXPECT_EQ(form->anwendung().stand().zelle, gewaehlt) << o.wo;
+        EXPECT_EQ(tarife()->currentRow(), freizeit) << o.wo;
+        EXPECT_EQ(tarife()->currentColumn(), city) << o.wo;
+    }
+
+    // During a call charged by a cell, another cell's right click leaves the charge alone.
+    c<QToolButton>("auswahlweg")->click();
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(100);
+    ASSERT_EQ(kosten(), "0.24");
+    EXPECT_TRUE(rechtsklick(feld, mitte(fern, nacht)));
+    EXPECT_EQ(form->anwendung().stand().zelle, (Tzelle{city, vormittag}));
+    ticken(1);
+    EXPECT_EQ(kosten(), "0.24") << "still City at Vormittag";
+    // The left button still chooses.
+    form->EndeClick();
+    QTest::mouseClick(feld, Qt::LeftButton, {}, mitte(fern, vormittag));
+    EXPECT_EQ(form->anwendung().stand().zelle, (Tzelle{fern, vormittag}));
 }
 
 TEST_F(Meter, HintsWithSeparatorsShowAsLines)
@@ -336,11 +421,11 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
         QTest::keyClick(fokus, Qt::Key_Tab);
     }
     // The cost is read where it stands, below the duration. Disabled buttons (no entry
-    // chosen) are passed over; the grid is one stop, and Tab
-    // goes on from it to the first control again.
-    EXPECT_EQ(besucht, (QStringList{"dauer", "kostenfeld", "Start", "Ende", "protokoll", "protokollview", "Beenden",
+    // chosen, no call to stop) are passed over; the grid is one stop, and Tab goes on from
+    // it to the first control again. Stop too, while no call runs.
+    EXPECT_EQ(besucht, (QStringList{"dauer", "kostenfeld", "Start", "protokoll", "protokollview", "Beenden",
                                     "modemueberwachung", "Telefonnummer", "addnummer", "tarife", "dauer",
-                                    "kostenfeld", "Start"}));
+                                    "kostenfeld", "Start", "protokoll"}));
 }
 
 TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)
@@ -511,10 +596,43 @@ TEST_F(Meter, ATrayThatComesLaterGetsTheIcon)
     EXPECT_EQ(form->findChildren<QSystemTrayIcon*>().size(), 1) << "one icon however often it looks";
 }
 
+// Stop, in the window and both menus, only while there is a call to stop; the tray's
+// icon is another one while the call runs.
+TEST_F(Meter, StopIsEnabledWhileACallRunsAndTheTrayIconShowsTheCall)
+{
+    kontext.trayverfuegbar = [] { return true; };
+    starten();
+    form->findChild<Ttraywaechter*>("traywaechter")->pruefen();
+    auto* tray = form->findChild<QSystemTrayIcon*>("tray");
+    ASSERT_NE(tray, nullptr);
+    std::vector<QAction*> stopps;
+    for (QMenu* m : {form->kontextmenue(), tray->contextMenu()})
+        for (QAction* a : m->actions())
+            if (a->data().toInt() == befehlstopp)
+                stopps.push_back(a);
+    ASSERT_EQ(stopps.size(), 2u);
+    auto bild = [tray] { return tray->icon().pixmap(22, 22).toImage(); };
+    const QImage frei = bild();
+    auto stoppbar = [&](bool an) {
+        EXPECT_EQ(c<QToolButton>("Ende")->isEnabled(), an);
+        for (QAction* a : stopps)
+            EXPECT_EQ(a->isEnabled(), an) << a->text().toStdString();
+        EXPECT_TRUE(c<QToolButton>("Start")->isEnabled()) << "Start begins a call anew, as ever";
+    };
+    stoppbar(false);
+    form->StartClick();
+    stoppbar(true);
+    EXPECT_NE(bild(), frei);
+    ticken(5);
+    form->EndeClick();
+    stoppbar(false);
+    EXPECT_EQ(bild(), frei);
+}
+
 TEST_F(Meter, TheTrayMessageSaysWhenTheCallWasNotLogged)
 {
     starten();
-    EXPECT_FALSE(c<QCheckBox>("protokoll")->isChecked()) << "the first start logs nothing";
+    EXPECT_TRUE(c<QCheckBox>("protokoll")->isChecked()) << "the first start logs";
     for (const bool protokolliert : {false, true}) {
         c<QCheckBox>("protokoll")->setChecked(protokolliert);
         form->StartClick();
@@ -552,6 +670,46 @@ TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)
     ticken(100);  // a new unit of 90 s begins
     EXPECT_EQ(gespielt("remind.wav"), 0);
     form->EndeClick();
+}
+
+}  // namespace
+
+namespace {
+
+// The log viewer opens beside the meter, once: while it is open the meter's buttons and
+// keys go on working, so a running call is stopped from the meter; opened again, the one
+// viewer comes to the front.
+TEST_F(Meter, TheLogViewerStaysBesideTheMeterWhichTakesStopMeanwhile)
+{
+    starten();
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(20);
+    c<QToolButton>("protokollview")->click();
+    Tprotokolldialog* viewer = form->protokolldialog();
+    ASSERT_TRUE(viewer->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "nothing waits for the viewer";
+
+    aktivieren();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    // The accelerator presses the button for a moment; it clicks when it comes up again.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !laeuft(); })) << "Alt+O stops the call";
+    EXPECT_TRUE(viewer->isVisible());
+    form->StartClick();
+    ticken(10);
+    c<QToolButton>("Ende")->click();
+    EXPECT_FALSE(laeuft());
+
+    viewer->showMinimized();
+    c<QToolButton>("protokollview")->click();
+    EXPECT_EQ(form->findChildren<Tprotokolldialog*>().size(), 1);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(viewer->isMinimized());
+    // Both calls are in the month the viewer shows once it is opened again.
+    viewer->close();
+    c<QToolButton>("protokollview")->click();
+    EXPECT_EQ(viewer->modell().rowCount(), 2);
+    viewer->close();
 }
 
 }  // namespace

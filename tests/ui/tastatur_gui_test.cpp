@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -206,12 +207,15 @@ TEST_F(Fenster, PictureButtonsHaveANameAHintAndTakeTheFocus)
             }
         }
     }
+    // The editor's closing buttons say what they do; mehrdaten is a picture with a name.
     Tnedittarif editor;
-    for (const char* knopf : {"speichern", "verwerfen", "mehrdaten"}) {
+    const std::pair<const char*, const char*> knoepfe[] = {{"speichern", "OK"}, {"verwerfen", "Abbrechen"}, {"mehrdaten", ""}};
+    for (const auto& [knopf, text] : knoepfe) {
         auto* k = editor.findChild<QPushButton*>(knopf);
         ASSERT_NE(k, nullptr) << knopf;
-        EXPECT_TRUE(k->text().isEmpty()) << knopf;
+        EXPECT_EQ(k->text(), QString::fromLatin1(text)) << knopf;
         EXPECT_FALSE(k->accessibleName().isEmpty()) << knopf;
+        EXPECT_GE(k->width(), k->fontMetrics().horizontalAdvance(k->text()) + 8) << knopf << ": the text fits";
     }
     EXPECT_TRUE(editor.findChild<QPushButton*>("speichern")->isDefault());
 }
@@ -303,6 +307,11 @@ TEST(Editor, EnterWithAnIncompleteTimeKeepsTheDialogOpenOnTheMarkedField)
         EXPECT_TRUE(beginn->unvollstaendig());
         QTest::keyClick(fokus(), Qt::Key_End);
         QTest::keyClick(fokus(), Qt::Key_0);  // 9:30, whose hour is completed on Enter
+        // The row has no price: saving asks first, and is answered Ja.
+        QTimer::singleShot(0, [] {
+            if (auto* frage = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                frage->button(QMessageBox::Yes)->click();
+        });
         QTest::keyClick(fokus(), Qt::Key_Return);
     });
     ASSERT_EQ(editor.exec(), QDialog::Accepted);

@@ -36,7 +36,7 @@ TEST_F(Telefonbuch, TheAddBeyondTheCapacityIsRefusedAndChangesNothing)
 {
     std::vector<Tbucheintrag> voll;
     for (int i = 1; i <= maxeintraege; ++i)
-        voll.push_back(bucheintrag(std::to_string(1000 + i), ""));
+        voll.push_back(bucheintrag(std::to_string(1000 + i), "", vorgabe(r50)));
     buchanlegen(voll);
     starten();
     waehlen("1005");
@@ -60,14 +60,14 @@ TEST_F(Telefonbuch, ABookBeyondTheCapacityKeepsEveryEntryAndIsToldOnce)
 {
     std::vector<Tbucheintrag> eintraege;
     for (int i = 1; i <= maxeintraege; ++i)
-        eintraege.push_back(bucheintrag(std::to_string(1000 + i), ""));
+        eintraege.push_back(bucheintrag(std::to_string(1000 + i), "", vorgabe(r50)));
     buchanlegen(eintraege);
     starten();
     EXPECT_EQ(form->findChild<QMessageBox*>("buchhinweis"), nullptr) << "a full book is no news";
     form.reset();
 
     for (int i = maxeintraege + 1; i <= 200; ++i)
-        eintraege.push_back(bucheintrag(std::to_string(1000 + i), ""));
+        eintraege.push_back(bucheintrag(std::to_string(1000 + i), "", vorgabe(r50)));
     buchanlegen(eintraege);
     starten();
     const auto hinweise = form->findChildren<QMessageBox*>("buchhinweis");
@@ -91,37 +91,45 @@ TEST_F(Telefonbuch, ABookBeyondTheCapacityKeepsEveryEntryAndIsToldOnce)
     EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 199u * 372u);
 }
 
-TEST_F(Telefonbuch, AddWhileAnEntryIsChosenStartsFromACopyOfIt)
+// "+" opens an empty "Neuer Eintrag" whatever is chosen, so Enter makes no copy; editing
+// keeps the editor's own title.
+TEST_F(Telefonbuch, AddWhileAnEntryIsChosenOpensAnEmptyNewEntry)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     starten();
     waehlen("Oma");
-    QString nummer, bemerkung, beginn4, dauer4;
+    QString titel, nummer, bemerkung, beginn4, dauer4;
     editorbeantworten(
         [&](Tnedittarif* d) {
+            titel = d->windowTitle();
             nummer = editorfeld(d, "etelefonnummer")->text();
             bemerkung = editorfeld(d, "ebemerkung")->text();
             beginn4 = editorfeld(d, "beginn4")->text();
             dauer4 = editorfeld(d, "takt4")->text();
+            editorfeld(d, "etelefonnummer")->setText("0305678");
             editorfeld(d, "ebemerkung")->setText("Opa");
+            d->tcityClick();  // a tariff with prices: listed as it is
         },
         true);
     knopf("addnummer")->click();
 
-    EXPECT_EQ(nummer, "0301234");
-    EXPECT_EQ(bemerkung, "Oma");
-    EXPECT_EQ(beginn4, "09:00");
-    EXPECT_EQ(dauer4, "26.00");
+    EXPECT_EQ(titel, "Neuer Eintrag");
+    EXPECT_EQ(nummer, "");
+    EXPECT_EQ(bemerkung, "");
+    EXPECT_EQ(beginn4, "");
+    EXPECT_EQ(dauer4, "");
     ASSERT_EQ(form->telefonbuch().anzahl(), 2);
     const Tbucheintrag neu = form->telefonbuch().eintrag(2);
-    EXPECT_EQ(neu.nummer(), "0301234");
+    EXPECT_EQ(neu.nummer(), "0305678");
     EXPECT_EQ(neu.bemerkung(), "Opa");
-    EXPECT_EQ(neu.tarif(), vorgabe(r50));
-    EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), "Oma");
+    EXPECT_EQ(form->telefonbuch().eintrag(1).tarif(), vorgabe(r50)) << "the chosen entry is left as it was";
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "Oma", "Opa"}));
     EXPECT_EQ(liste()->currentText(), "Opa") << "the new entry is the chosen one";
-    EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));
     eintragsknoepfeerwarten(true);
+
+    editorbeantworten([&](Tnedittarif* d) { titel = d->windowTitle(); }, false);
+    knopf("editnummer")->click();
+    EXPECT_EQ(titel, "Telefonnummer einstellen");
 }
 
 TEST_F(Telefonbuch, ANewRecordsStandardRowsSpanTheWholeDaySoTheirRatesShowAgain)
@@ -162,7 +170,7 @@ TEST_F(Telefonbuch, ANewRecordsStandardRowsSpanTheWholeDaySoTheirRatesShowAgain)
 TEST_F(Telefonbuch, AnEntryWithoutNumberAndRemarkIsListedUnderThePlaceholder)
 {
     starten();
-    editorbeantworten([](Tnedittarif*) {}, true);
+    editorbeantworten([](Tnedittarif* d) { d->tcityClick(); }, true);
     knopf("addnummer")->click();
     const QString platzhalter = "Hier fehlte sowohl Bemerkung als auch Telefonnummer";
     EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), platzhalter.toStdString());
@@ -183,6 +191,25 @@ TEST_F(Telefonbuch, DiscardingTheEditorChangesNothing)
         EXPECT_EQ(listeneintraege(), (QStringList{leer, "Oma"})) << name;
         EXPECT_EQ(liste()->currentText(), "Oma") << name;
     }
+}
+
+// An entry whose every call costs 0.00 DM says so where it is chosen, and only such a one.
+TEST_F(Telefonbuch, AnEntryThatChargesNothingIsListedAsFree)
+{
+    Tnummertarif nurfolgende;
+    nurfolgende.slot[8] = {0, 0, 23 * 3600 + 59 * 60, 6000, 0, 1200};
+    buchanlegen({bucheintrag("0130 1234", "Hotline"), bucheintrag("0301234", "Oma", vorgabe(r50)),
+                 bucheintrag("0221 9", "", nurfolgende)});
+    starten();
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "0221 9 (kostenlos)", "Hotline (kostenlos)", "Oma"}));
+    waehlen("Hotline (kostenlos)");
+    EXPECT_EQ(form->listentext(), "Hotline");
+    EXPECT_EQ(liste()->currentText(), "Hotline (kostenlos)");
+
+    // A price given at the next edit: listed as it is again.
+    editorbeantworten([](Tnedittarif* d) { d->tcityClick(); }, true);
+    knopf("editnummer")->click();
+    EXPECT_EQ(liste()->currentText(), "Hotline");
 }
 
 TEST_F(Telefonbuch, EditWritesTheChosenEntryBackInItsPlace)
@@ -226,9 +253,11 @@ TEST_F(Telefonbuch, DeleteAsksAndOnYesDropsTheEntryAndTheChoice)
     boxbeantworten(QMessageBox::No, &box);
     knopf("loeschnummer")->click();
     EXPECT_EQ(box.titel, QString::fromUtf8("Eintrag löschen"));
-    EXPECT_EQ(box.text, QString::fromUtf8("Soll diese Telefonnummer tatsächlich aus dem Telefonbuch gelöscht werden?"));
+    EXPECT_EQ(box.text, QString::fromUtf8("Soll der Eintrag „Erste (111)“ tatsächlich aus dem Telefonbuch gelöscht werden?"));
     EXPECT_EQ(box.symbol, QMessageBox::Question);
     EXPECT_EQ(box.knoepfe, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.knopftexte, (QStringList{"&Abbrechen", QString::fromUtf8("&Löschen")}));
+    EXPECT_EQ(box.vorgabe, "&Abbrechen") << "Enter keeps the entry";
     EXPECT_EQ(form->telefonbuch().anzahl(), 2);
     EXPECT_EQ(liste()->currentText(), "Erste");
     EXPECT_EQ(form->gespraech().eintragstarif(), std::optional(vorgabe(r50)));

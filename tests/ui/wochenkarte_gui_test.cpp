@@ -5,6 +5,9 @@
 #include "ui/wochenkarte.h"
 
 #include <QDateEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QKeyEvent>
@@ -53,12 +56,12 @@ TEST_F(Wochenkartetest, ColoursFollowTheAmountsAndTheHalfHourNowIsFramed)
 {
     const auto w = oeffnen("5:30");
     auto* ziel = w->findChild<QComboBox*>("ziel");
-    ASSERT_EQ(ziel->currentText(), "City 96") << "the default";
-    ziel->setCurrentText("Fern 96");
+    ASSERT_EQ(ziel->currentText(), "City") << "the default";
+    ziel->setCurrentText("Fern");
     Tkartenfeld* k = w->kartenfeld();
     k->resize(k->sizeHint());
     const QImage bild = k->grab().toImage();
-    // Fern 96 for 5:30: 0.36 at night up to 3.48 in the morning.
+    // Fern for 5:30: 0.36 at night up to 3.48 in the morning.
     std::map<int64_t, QColor> farben;
     for (int d = 0; d < kartentage; ++d)
         for (int h = 0; h < halbstunden; ++h) {
@@ -95,7 +98,7 @@ TEST_F(Wochenkartetest, ColoursFollowTheAmountsAndTheHalfHourNowIsFramed)
 TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
 {
     const auto w = oeffnen("0:00");
-    EXPECT_EQ(w->findChild<QLineEdit*>("dauer")->text(), "5") << "no duration typed: 5 minutes";
+    EXPECT_EQ(w->findChild<QLineEdit*>("dauer")->text(), "5:00") << "no duration kept: 5 minutes";
     Tkartenfeld* k = w->kartenfeld();
     // City, 5 minutes, at 10:00 on Monday: 4 units of 90 s; from 18:00 2 units of 150 s.
     EXPECT_EQ(w->findChild<QLabel*>("billigstertag")->text().toStdString(),
@@ -114,21 +117,34 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
     EXPECT_EQ(k->tagname(2).toStdString(), "Mi 20.11., Bu\xC3\x9F- und Bettag");
     EXPECT_EQ(k->halbstundenname(20).toStdString(), "10:00");
 
-    // The ranking at its moment: the zones and both entries, cheapest first.
+    // The ranking at its moment: the zones of 1996 and both entries, cheapest first, then
+    // under a heading row the zones of the tariff until 1995 without a rank.
     auto* rang = w->findChild<QTableWidget*>("rangliste");
-    ASSERT_EQ(rang->rowCount(), zonenzahl + 2);
-    EXPECT_EQ(rang->item(0, 1)->text(), "Ort (bis 95)");
+    ASSERT_EQ(rang->rowCount(), zonenzahl + 2 + 1);
+    EXPECT_EQ(rang->item(0, 0)->text(), "1");
+    EXPECT_EQ(rang->item(0, 1)->text(), "City");
     EXPECT_EQ(rang->item(0, 4)->text(), "");
     w->findChild<QDateTimeEdit*>("zeitpunkt")->setDateTime(QDateTime(QDate(1996, 3, 9), QTime(12, 0)));
-    EXPECT_EQ(rang->item(1, 1)->text(), "City 96");
-    EXPECT_EQ(rang->item(1, 2)->text(), "Freizeittarif");
-    EXPECT_EQ(rang->item(1, 3)->text(), "0.24");
-    EXPECT_EQ(rang->item(1, 4)->text(), "+0.01");
+    EXPECT_EQ(rang->item(0, 1)->text(), "City");
+    EXPECT_EQ(rang->item(0, 2)->text(), "Freizeittarif");
+    EXPECT_EQ(rang->item(0, 3)->text(), "0.24");
+    EXPECT_EQ(rang->item(1, 1)->text(), "Oma");
+    EXPECT_EQ(rang->item(1, 4)->text(), "+0.60");
+    EXPECT_EQ(rang->item(6, 0)->text(), "bis 1995");
+    EXPECT_EQ(rang->columnSpan(6, 0), 5) << "a heading across the row";
+    EXPECT_EQ(rang->item(7, 0)->text(), "") << "no rank";
+    EXPECT_EQ(rang->item(7, 1)->text(), "Ort (bis 95)");
+    EXPECT_EQ(rang->item(7, 3)->text(), "0.23");
+    EXPECT_EQ(rang->item(7, 4)->text(), "") << "no rank, no difference";
 }
 
-TEST_F(Wochenkartetest, PngAndCsvAreWrittenForTheUserAlone)
+// Both files are the user's alone and each is told where it went; the picture carries a
+// title of destination, duration and week, drawn above the map and as its PNG title.
+TEST_F(Wochenkartetest, PngAndCsvAreWrittenForTheUserAloneAndSaySo)
 {
     const auto w = oeffnen("5:30");
+    w->findChild<QComboBox*>("ziel")->setCurrentText("Fern");
+    w->findChild<QDateEdit*>("woche")->setDate(QDate(1996, 12, 23));
     QTest::mouseClick(w->findChild<QPushButton*>("csv"), Qt::LeftButton);
     QTest::mouseClick(w->findChild<QPushButton*>("png"), Qt::LeftButton);
     const std::filesystem::path ordner = verzeichnis.path().toStdString();
@@ -141,12 +157,98 @@ TEST_F(Wochenkartetest, PngAndCsvAreWrittenForTheUserAlone)
     const std::string inhalt((std::istreambuf_iterator<char>(csv)), {});
     EXPECT_EQ(inhalt, kartencsv(w->kartenfeld()->karte()));
     const QImage bild(QString::fromStdString((ordner / "wochenkarte.png").string()));
-    EXPECT_EQ(bild.size(), w->kartenfeld()->size());
+    const QImage karte = w->kartenfeld()->grab().toImage();
+    EXPECT_EQ(bild.width(), karte.width());
+    ASSERT_GT(bild.height(), karte.height());
+    EXPECT_EQ(bild.text("Title"), "Fern, Dauer 5:30, Woche vom 23.12.1996 bis 29.12.1996");
+    const int titelhoehe = bild.height() - karte.height();
+    EXPECT_EQ(bild.copy(0, titelhoehe, karte.width(), karte.height()).convertToFormat(QImage::Format_RGB32),
+              karte.convertToFormat(QImage::Format_RGB32))
+        << "the map below its title";
+    int schrift = 0;
+    const QRgb grund = bild.pixel(0, 0);
+    for (int y = 0; y < titelhoehe; ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            schrift += bild.pixel(x, y) != grund;
+    EXPECT_GT(schrift, 100) << "the title is drawn";
+    QStringList gesagt;
+    for (QMessageBox* box : w->findChildren<QMessageBox*>("gespeichert"))
+        gesagt << box->text();
+    gesagt.sort();
+    EXPECT_EQ(gesagt, (QStringList{QString::fromUtf8("Die Beträge der Wochenkarte stehen in der Datei %1.")
+                                       .arg(QString::fromStdString((ordner / "wochenkarte.csv").string())),
+                                   QString::fromUtf8("Die Wochenkarte steht in der Datei %1.")
+                                       .arg(QString::fromStdString((ordner / "wochenkarte.png").string()))}));
+}
+
+// The map fits the screen, whatever its size and scale (this test also runs at a scale of
+// 2): what does not fit scrolls, the ranking goes below the map in a narrow window, and
+// the buttons stay in sight. Escape closes it.
+TEST_F(Wochenkartetest, FitsTheScreenAndEscapeClosesIt)
+{
+    const auto w = oeffnen("5:30");
+    w->show();
+    QApplication::processEvents();
+    const QRect verfuegbar = w->screen()->availableGeometry();
+    EXPECT_LE(w->width(), verfuegbar.width());
+    EXPECT_LE(w->height(), verfuegbar.height());
+    EXPECT_LE(w->minimumSizeHint().width(), 400);
+    EXPECT_LE(w->minimumSizeHint().height(), 300);
+    for (const char* name : {"png", "csv", "schliessen"}) {
+        auto* knopf = w->findChild<QPushButton*>(name);
+        EXPECT_TRUE(w->rect().contains(QRect(knopf->mapTo(w.get(), QPoint(0, 0)), knopf->size()))) << name;
+    }
+    auto* rang = w->findChild<QWidget*>("rechtsteil");
+    auto* karte = w->kartenfeld();
+    auto* rollen = w->findChild<QScrollArea*>("rollbereich");
+    if (karte->height() > rollen->viewport()->height()) {
+        EXPECT_GT(rollen->verticalScrollBar()->maximum(), 0) << "what does not fit scrolls";
+    }
+    // 800 wide: the map and the ranking side by side do not fit, so the ranking is below.
+    w->resize(800, 560);
+    QApplication::processEvents();
+    EXPECT_GE(rang->y(), karte->geometry().bottom());
+    w->resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_GT(rang->x(), karte->geometry().right()) << "beside the map when there is room";
+
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    w->findChild<QLineEdit*>("dauer")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+// On a dark palette the holiday names and the legend's marks take light colours.
+TEST_F(Wochenkartetest, DarkPaletteKeepsHolidaysAndLegendMarksVisible)
+{
+    QPalette dunkel;
+    dunkel.setColor(QPalette::Window, QColor(40, 40, 40));
+    dunkel.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    const auto w = oeffnen("5:30");
+    w->setPalette(dunkel);
+    w->findChild<QDateEdit*>("woche")->setDate(QDate(1996, 12, 23));
+    Tkartenfeld* k = w->kartenfeld();
+    k->resize(k->sizeHint());
+    const QImage bild = k->grab().toImage();
+    auto hell = [](QColor c) { return c.lightness() >= 128; };
+    EXPECT_TRUE(hell(feiertagsfarbe(k->palette())));
+    EXPECT_TRUE(hell(legendenrahmenfarbe(k->palette())));
+    EXPECT_FALSE(hell(feiertagsfarbe(QPalette(Qt::white))));
+    // Some pixel of the holiday's name above Christmas Day (Wednesday) is light.
+    int helle = 0;
+    const QRect kopf = k->zellenrechteck(2, 0).adjusted(0, -30, 0, -k->zellenrechteck(2, 0).height());
+    for (int y = kopf.top() + 14; y < kopf.bottom(); ++y)
+        for (int x = kopf.left(); x < kopf.right(); ++x)
+            helle += bild.pixelColor(x, y).red() > 180 && bild.pixelColor(x, y).green() < 200;
+    EXPECT_GT(helle, 5) << "the holiday's name in a light red";
 }
 
 using Hauptfenster = Meterfixture;
 
-TEST_F(Hauptfenster, TheContextMenuOpensTheWeekMapWithTheTypedDuration)
+// The map's duration is its own: 5:00 at first, not the main window's field, which holds
+// the last call's length; what the user types there is kept for the next run.
+TEST_F(Hauptfenster, TheContextMenuOpensTheWeekMapWithItsOwnDuration)
 {
     starten();
     form->findChild<QLineEdit*>("dauer")->setText("12");
@@ -157,11 +259,22 @@ TEST_F(Hauptfenster, TheContextMenuOpensTheWeekMapWithTheTypedDuration)
     auto* w = form->findChild<Twochenkarte*>("wochenkarte");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->findChild<QLineEdit*>("dauer")->text(), "12");
+    auto* dauer = w->findChild<QLineEdit*>("dauer");
+    EXPECT_EQ(dauer->text(), "5:00");
+    dauer->selectAll();
+    QTest::keyClicks(dauer, "7:30");
+    ASSERT_EQ(dauer->text(), "7:30");
     form->findChild<QLineEdit*>("dauer")->setText("3");
     a->trigger();
     EXPECT_EQ(form->findChildren<Twochenkarte*>().size(), 1u) << "one window, brought up again";
-    EXPECT_EQ(w->findChild<QLineEdit*>("dauer")->text(), "3");
+    EXPECT_EQ(dauer->text(), "7:30");
+    c<QToolButton>("Beenden")->click();
+
+    form.reset();
+    starten();
+    a = form->kontextmenue()->findChild<QAction*>("wochenkarte");
+    a->trigger();
+    EXPECT_EQ(form->findChild<Twochenkarte*>("wochenkarte")->findChild<QLineEdit*>("dauer")->text(), "7:30");
 }
 
 }  // namespace

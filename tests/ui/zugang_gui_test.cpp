@@ -6,6 +6,7 @@
 #include "calllog/monatsdaten.h"
 #include "ui/tablist.h"
 #include "ui/auswertungsdialog.h"
+#include "auswertungwarten.h"
 #include "ui/vergleichsdialog.h"
 #include "ui/wochenkarte.h"
 #include "ui/zugang.h"
@@ -162,6 +163,7 @@ TEST_F(Zugang, EveryControlTheKeyboardReachesHasANameWithoutHintMarks)
         {"modem dialog", [this]() -> QWidget* { return modemsetup; }},
     };
     Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 0);
+    gelesenabwarten(auswertung);
     Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
     fenster.push_back({"analysis", [&]() -> QWidget* { return &auswertung; }});
     fenster.push_back({"comparison", [&]() -> QWidget* { return &vergleich; }});
@@ -355,6 +357,7 @@ TEST_F(Zugang, FocusInTheGridIsOnTheSelectedCellAndItsNewAmountIsTold)
 
 TEST_F(Zugang, TheCostIsAReadOnlyTextLabelledAndAnnouncedOncePerUnit)
 {
+    uhr.setzen({1996, 3, 4, 19, 0, 0, 0});  // Freizeit in force: the call goes by its units
     starten();
     zellewaehlen(city, freizeit);  // 150 s a unit
     auto* feld = c<QLabel>("kostenfeld");
@@ -473,6 +476,7 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
     protokolldialog->hide();
 
     Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 10);
+    gelesenabwarten(auswertung);
     auto* diagramm = auswertung.findChild<QChartView*>("diagramm");
     QAccessibleInterface* bild = zugang(diagramm);
     EXPECT_EQ(bild->role(), QAccessible::Chart);
@@ -511,8 +515,10 @@ TEST_F(Zugang, TheCallIsToldAtItsStartAtEachNewCostAndAtItsEndWhileTheGaugeIsSil
     for (int s = 0; s < 310; ++s)
         ticken(1);
     QTest::mouseClick(c<QToolButton>("Ende"), Qt::LeftButton);
+    // Monday 10:00, charged by the band in force: Vormittag, 90 s a unit.
     EXPECT_EQ(ansagen(), (std::vector<QString>{QString::fromUtf8("Gespräch gestartet"), "0,12 DM", "0,24 DM", "0,36 DM",
-                                              QString::fromUtf8("Gespräch beendet, 5 Minuten 10 Sekunden, 0,36 DM")}));
+                                              "0,48 DM",
+                                              QString::fromUtf8("Gespräch beendet, 5 Minuten 10 Sekunden, 0,48 DM")}));
     // The gauge moved every second, and the bridge sent none of it; its value stays readable.
     QAccessibleInterface* zeiger = zugang(c<QProgressBar>("verbleibend"));
     long gemeldet = 0, bewegt = 0;
@@ -524,7 +530,7 @@ TEST_F(Zugang, TheCallIsToldAtItsStartAtEachNewCostAndAtItsEndWhileTheGaugeIsSil
     EXPECT_GT(bewegt, 100);
     EXPECT_EQ(gemeldet, 0);
     ASSERT_NE(zeiger->valueInterface(), nullptr);
-    EXPECT_DOUBLE_EQ(zeiger->valueInterface()->currentValue().toDouble(), 6.7);
+    EXPECT_DOUBLE_EQ(zeiger->valueInterface()->currentValue().toDouble(), 44.4) << "40 s of the unit's 90";
     // Nothing is told when no one listens.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
     ereignisse().clear();
@@ -535,7 +541,7 @@ TEST_F(Zugang, TheCallIsToldAtItsStartAtEachNewCostAndAtItsEndWhileTheGaugeIsSil
 
 TEST_F(Zugang, ActionsThatChangeNoFocusAreTold)
 {
-    buchanlegen({bucheintrag("030 1234", "Oma")});
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(1))});
     starten();
     aktivieren();
     waehlen("Oma");
@@ -627,7 +633,7 @@ TEST_F(Zugang, AFieldReachedByTabIsToldBeforeItsTextIsSelected)
 // Every drop-down list says what it is by its label and its current text as its value.
 TEST_F(Zugang, DropDownListsSayTheirLabelAndTheirCurrentText)
 {
-    buchanlegen({bucheintrag("030 1234", "Oma")});
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(1))});
     starten();
     waehlen("Oma");
     dateischreiben(monatsdatei(), maerz96);
@@ -637,7 +643,7 @@ TEST_F(Zugang, DropDownListsSayTheirLabelAndTheirCurrentText)
     Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
     const std::tuple<QComboBox*, const char*, const char*> faelle[] = {
         {c<QComboBox>("Telefonnummer"), "Telefonbuch", "Oma"},
-        {wochenkarte.findChild<QComboBox*>("ziel"), "Ziel:", "City 96"},
+        {wochenkarte.findChild<QComboBox*>("ziel"), "Ziel:", nullptr},
         {protokolldialog->findChild<QComboBox*>("protokolle"), "Monat", nullptr},
         {auswertung.findChild<QComboBox*>("jahre"), "Jahr:", "1996"},
         {vergleich.findChild<QComboBox*>("tarifwahl"), "Tarif:", nullptr},

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <unistd.h>
 #include <vector>
+#include "sonderdateien.h"
 #include "testhilfen.h"
 
 namespace fs = std::filesystem;
@@ -220,6 +221,112 @@ TEST_F(Datei, TempdateienAbgebrochenerLaeufeWerdenEntfernt)
     for (const std::string& n : fremde)
         EXPECT_TRUE(fs::exists(verzeichnis / n)) << n;
     EXPECT_TRUE(fs::exists(buch));
+}
+
+// What the user saves goes only where a regular file is or nothing is; a device node, a
+// FIFO, a folder and a link to one of them stay exactly as they were, and nothing of ours
+// is left beside them.
+TEST_F(Datei, WasDerBenutzerSpeichertErsetztNurRegulaereDateien)
+{
+    const fs::path geraet = verzeichnis / "geraet";
+    const std::string geraetfehlt = geraetanlegen(geraet);
+    const fs::path ziel = verzeichnis / "ziel.pdf";
+    const struct {
+        const char* name;
+        bool geraet;  // needs the device node
+        std::function<void()> anlegen;
+        const char* grund;
+    } faelle[] = {
+        {"device node", true, [&] { geraetanlegen(ziel); }, "Keine regul\u00e4re Datei"},
+        {"link to a device", true, [&] { fs::create_symlink(geraet, ziel); }, "Keine regul\u00e4re Datei"},
+        {"FIFO", false, [&] { ::mkfifo(ziel.c_str(), 0644); }, "Keine regul\u00e4re Datei"},
+        {"link to a FIFO", false,
+         [&] {
+             ::mkfifo((verzeichnis / "fifo").c_str(), 0644);
+             fs::create_symlink(verzeichnis / "fifo", ziel);
+         },
+         "Keine regul\u00e4re Datei"},
+        {"folder", false, [&] { fs::create_directory(ziel); }, "Ist ein Verzeichnis"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.geraet && !geraetfehlt.empty())
+            continue;
+        std::error_code weg;
+        fs::remove(ziel, weg);
+        fs::remove(verzeichnis / "fifo", weg);
+        f.anlegen();
+        const Tknoten vorher = knoten(ziel), dahinter = knoten(ziel, true);
+        const std::vector<std::string> namenvorher = namen(verzeichnis);
+        for (const Trechte rechte : {Trechte::privat, Trechte::behalten}) {
+            Tergebnis r;
+            const bool gehangen = fifowache(fs::is_fifo(ziel, weg) ? ziel : verzeichnis / "fifo", [&] {
+                r = dateiersetzen(ziel, "neu", rechte);
+                // The two steps of a printer: refused before a temporary file is made.
+                const Tersetzung zwei(ziel, rechte);
+                EXPECT_FALSE(zwei.ergebnis());
+                EXPECT_TRUE(zwei.temp().empty());
+            });
+            EXPECT_FALSE(gehangen) << "the FIFO was opened for writing";
+            EXPECT_FALSE(r);
+            EXPECT_EQ(r.grund(), f.grund);
+            EXPECT_EQ(knoten(ziel), vorher);
+            EXPECT_EQ(knoten(ziel, true), dahinter);
+            EXPECT_EQ(namen(verzeichnis), namenvorher);
+        }
+    }
+    if (!geraetfehlt.empty())
+        GTEST_SKIP() << "the cases with a device node: " << geraetfehlt;
+    EXPECT_EQ(knoten(geraet).modus, S_IFCHR | 0666u) << "the linked device keeps its rights";
+}
+
+TEST_F(Datei, ErsetzungInZweiSchrittenUndDieRechte)
+{
+    const fs::path ziel = verzeichnis / "m.csv";
+    inhaltnach(ziel, "alt");
+    fs::permissions(ziel, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+
+    // A writer that opens the temporary file by its name, as a printer does; without the
+    // last step the old file stays and the temporary one goes.
+    {
+        Tersetzung e(ziel, Trechte::privat);
+        ASSERT_TRUE(e.ergebnis()) << e.ergebnis().grund();
+        EXPECT_EQ(e.temp().parent_path(), verzeichnis);
+        inhaltnach(e.temp(), "halb");
+    }
+    EXPECT_EQ(inhaltvon(ziel), "alt");
+    EXPECT_EQ(namen(verzeichnis), std::vector<std::string>{"m.csv"});
+
+    // What the user saves is the user's alone, whatever the old file allowed; the meter's
+    // own files keep the rights the user gave them.
+    {
+        Tersetzung e(ziel, Trechte::privat);
+        ASSERT_TRUE(e.ergebnis());
+        inhaltnach(e.temp(), "neu");
+        ASSERT_TRUE(e.abschliessen());
+    }
+    EXPECT_EQ(inhaltvon(ziel), "neu");
+    EXPECT_EQ(fs::status(ziel).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(ziel, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(dateiersetzen(ziel, "behalten", Trechte::behalten));
+    EXPECT_EQ(fs::status(ziel).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A file put in place of the temporary one meanwhile is neither renamed over the
+    // target nor removed.
+    fs::path fremd;
+    {
+        Tersetzung e(ziel, Trechte::privat);
+        ASSERT_TRUE(e.ergebnis());
+        fremd = e.temp();
+        fs::remove(fremd);
+        inhaltnach(fremd, "fremd");
+        const Tergebnis r = e.abschliessen();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.grund(), "Die tempor\u00e4re Datei wurde ersetzt");
+    }
+    EXPECT_EQ(inhaltvon(ziel), "behalten");
+    EXPECT_EQ(inhaltvon(fremd), "fremd");
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // cheapest start against a search of every candidate, and the ranking's order.
 #include "woche/wochenkarte.h"
 
+#include <cmath>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "session/anzeige.h"
-#include "session/gespraech.h"
 #include "tariff/telekomtarif.h"
 #include "testhilfen.h"
 
@@ -34,7 +34,7 @@ Tnummertarif vorgabe(int nummer)
     return t;
 }
 
-Tziel eintrag(const char* name, int preset)
+Twahltarif eintrag(const char* name, int preset)
 {
     Tbucheintrag e;
     e.setzbemerkung(name);
@@ -42,26 +42,41 @@ Tziel eintrag(const char* name, int preset)
     return eintragsziel(e);
 }
 
+Tdauer minuten(double m)
+{
+    return {std::llround(m * 6000)};
+}
+
+Ttarif zone(Ttarifzone z)
+{
+    return Tzonentarif{z};
+}
+
+std::optional<Tbetrag> startkosten(const Ttarif& tarif, Tdauer dauer, Tagnummer tag, int32_t sekunde)
+{
+    return kosten(tarif, {tag, sekunde}, dauer).betrag;
+}
+
+using enum Ttarifzone;
+
 Tagnummer tag(int t, int m, int j)
 {
     return datumzutagnummer(int16_t(t), int16_t(m), int16_t(j));
 }
 
 // The grid's text of the band in force for a zone at a moment, as the main window shows it.
-std::string gitterzelle(double minuten, int zone, const Tzeitpunkt& z)
+std::string gitterzelle(Tdauer dauer, Ttarifzone zone, const Tzeitpunkt& z)
 {
-    const Tanzeige a = anzeigeberechnen(minuten, Tzelle{}, false, std::nullopt, z);
-    const int band = zone <= zonefern95 ? a.baender.bis95 : a.baender.neu96;
-    return a.zellen[size_t(band)][size_t(zone + 1)];
+    const Tanzeige a = anzeigeberechnen(dauer, std::nullopt, z);
+    const auto band = bis1995(zone) ? a.baender.bis95 : a.baender.neu96;
+    const Tzelle c = zellevon({*band, zone});
+    return a.zellen[size_t(c.zeile)][size_t(c.spalte)];
 }
 
 // The entry's preview for a typed duration at a moment.
-std::string vorschau(double minuten, const Tnummertarif& tarif, const Tzeitpunkt& z)
+std::string vorschau(Tdauer dauer, const Ttarif& tarif, const Tzeitpunkt& z)
 {
-    Tgespraech g;
-    g.eintragsetzen(tarif);
-    const auto k = g.eintragskosten(Tmoment{z, 0}, minuten);
-    return anzeigeberechnen(minuten, Tzelle{}, true, k, z).kostentext;
+    return anzeigeberechnen(dauer, kosten(tarif, beginnvon(z), dauer), z).kostentext;
 }
 
 TEST_F(Berlinerzeit, EveryCellIsWhatTheGridOrThePreviewShowsThen)
@@ -76,25 +91,26 @@ TEST_F(Berlinerzeit, EveryCellIsWhatTheGridOrThePreviewShowsThen)
         {1996, 3, 31, 1, 30}, {1996, 3, 31, 3, 0},  // around the hour the clock skips
         {1996, 10, 27, 2, 0}, {1996, 10, 27, 2, 30}, {1996, 10, 27, 3, 0},  // shown twice
     };
-    const std::vector<Tziel> eintraege = {eintrag("City", 1), eintrag("R50", 2), eintrag("Fern", 4),
-                                          eintrag("Euro1", 7), eintrag("0190", 11)};
-    for (double minuten : {5.5, 0.25, 12.0}) {
+    const std::vector<Twahltarif> eintraege = {eintrag("City", 1), eintrag("R50", 2), eintrag("Fern", 4),
+                                               eintrag("Euro1", 7), eintrag("0190", 11)};
+    for (double m : {5.5, 0.25, 12.0}) {
+        const Tdauer dauer = minuten(m);
         for (const Tzeitpunkt& z : momente) {
             const Tagnummer t = tagvon(z);
             const int d = (wochentag(t) + 6) % 7, h = z.stunde * 2 + z.minute / 30;
             const std::string wo = std::to_string(z.tag) + "." + std::to_string(z.monat) + "." +
-                                   std::to_string(z.jahr) + " " + halbstundentext(h) + " " + std::to_string(minuten);
-            for (int zone = 1; zone <= zonenzahl; ++zone) {
-                const Tkostenkarte k = kartenberechnen(zonenziel(zone), minuten, wochenmontag(t));
+                                   std::to_string(z.jahr) + " " + halbstundentext(h) + " " + std::to_string(m);
+            for (Ttarifzone zo : allezonen) {
+                const Tkostenkarte k = kartenberechnen(zone(zo), dauer, wochenmontag(t));
                 const auto& zelle = k.zellen[size_t(d)][size_t(h)];
                 ASSERT_TRUE(zelle.kosten) << wo;
-                EXPECT_EQ(betragtext(*zelle.kosten), gitterzelle(minuten, zone, z)) << wo << " zone " << zone;
+                EXPECT_EQ(betragtext(*zelle.kosten), gitterzelle(dauer, zo, z)) << wo << " zone " << int(zo);
             }
-            for (const Tziel& e : eintraege) {
-                const Tkostenkarte k = kartenberechnen(e, minuten, wochenmontag(t));
+            for (const Twahltarif& e : eintraege) {
+                const Tkostenkarte k = kartenberechnen(e.tarif, dauer, wochenmontag(t));
                 const auto& zelle = k.zellen[size_t(d)][size_t(h)];
                 ASSERT_TRUE(zelle.kosten) << wo;
-                EXPECT_EQ(betragtext(*zelle.kosten), vorschau(minuten, e.tarif, z)) << wo << " " << e.name;
+                EXPECT_EQ(betragtext(*zelle.kosten), vorschau(dauer, e.tarif, z)) << wo << " " << e.name;
             }
         }
     }
@@ -103,7 +119,7 @@ TEST_F(Berlinerzeit, EveryCellIsWhatTheGridOrThePreviewShowsThen)
 TEST_F(Berlinerzeit, TheClocksChangesHolidaysAndTheCheapestCells)
 {
     // Spring: 02:00 and 02:30 are no time of the clock and have no amount.
-    const Tkostenkarte maerz = kartenberechnen(zonenziel(zonecity), 5, wochenmontag(tag(31, 3, 1996)));
+    const Tkostenkarte maerz = kartenberechnen(zone(city), minuten(5), wochenmontag(tag(31, 3, 1996)));
     EXPECT_EQ(maerz.zellen[6][3].ortszeit, Tortszeit::einmal);
     for (int h : {4, 5}) {
         EXPECT_EQ(maerz.zellen[6][size_t(h)].ortszeit, Tortszeit::fehlt);
@@ -112,18 +128,18 @@ TEST_F(Berlinerzeit, TheClocksChangesHolidaysAndTheCheapestCells)
     EXPECT_EQ(maerz.zellen[6][6].ortszeit, Tortszeit::einmal);
     EXPECT_EQ(maerz.zellen[5][4].ortszeit, Tortszeit::einmal) << "the Saturday before is a day of 24 hours";
     // Autumn: 02:00 and 02:30 come twice and cost the same both times.
-    const Tkostenkarte oktober = kartenberechnen(zonenziel(zonecity), 5, wochenmontag(tag(27, 10, 1996)));
+    const Tkostenkarte oktober = kartenberechnen(zone(city), minuten(5), wochenmontag(tag(27, 10, 1996)));
     EXPECT_EQ(oktober.zellen[6][4].ortszeit, Tortszeit::zweimal);
     EXPECT_EQ(oktober.zellen[6][5].ortszeit, Tortszeit::zweimal);
     EXPECT_EQ(oktober.zellen[6][6].ortszeit, Tortszeit::einmal);
     EXPECT_TRUE(oktober.zellen[6][4].kosten);
 
     // The week of the year's end: Silvester on the Tuesday, Neujahr on the Wednesday.
-    const Tkostenkarte jahresende = kartenberechnen(zonenziel(zonefern), 5, tag(30, 12, 1996));
+    const Tkostenkarte jahresende = kartenberechnen(zone(fern), minuten(5), tag(30, 12, 1996));
     EXPECT_EQ(jahresende.feiertag[0], "");
     EXPECT_EQ(jahresende.feiertag[1], "Silvester");
     EXPECT_EQ(jahresende.feiertag[2], "Neujahr");
-    EXPECT_EQ(kartenberechnen(zonenziel(zonefern), 5, tag(18, 11, 1996)).feiertag[2], "Bu\xDF- und Bettag");
+    EXPECT_EQ(kartenberechnen(zone(fern), minuten(5), tag(18, 11, 1996)).feiertag[2], "Bu\xDF- und Bettag");
     // Fern 96 for 5 minutes: 26 units of 11.5 s in the morning, 3 units of 120 s at night.
     EXPECT_EQ(jahresende.billigste, Tbetrag{3 * 1200});
     EXPECT_EQ(jahresende.teuerste, Tbetrag{27 * 1200});
@@ -133,7 +149,7 @@ TEST_F(Berlinerzeit, TheClocksChangesHolidaysAndTheCheapestCells)
 }
 
 // Every half hour of nine days held against the span by its distance in hundredths.
-std::optional<Tstart> suchen(const Tziel& ziel, double minuten, const Tzeitpunkt& jetzt, int64_t spanne)
+std::optional<Tstart> suchen(const Ttarif& ziel, Tdauer minuten, const Tzeitpunkt& jetzt, int64_t spanne)
 {
     const Tagnummer t0 = tagvon(jetzt);
     const int64_t von = int64_t{t0} * hundertstelprotag + sekundevon(jetzt) * 100;
@@ -160,15 +176,17 @@ TEST_F(Berlinerzeit, TheCheapestStartIsTheEarliestOfTheCheapestCandidates)
         {1996, 3, 4, 10, 0},  {1996, 3, 4, 10, 17, 42}, {1996, 3, 8, 17, 59, 59}, {1996, 3, 9, 12, 0},
         {1996, 3, 30, 23, 10}, {1996, 10, 26, 20, 45},   {1996, 12, 30, 9, 30},    {1996, 11, 19, 22, 5},
     };
-    const std::vector<Tziel> ziele = {zonenziel(zoneort), zonenziel(zonefern95), zonenziel(zonecity),
-                                      zonenziel(zonefern), eintrag("R50", 2), eintrag("Euro1", 7)};
+    const std::vector<Twahltarif> ziele = {{"Ort", zone(ort)},   {"Fern (bis 95)", zone(fern95)},
+                                           {"City", zone(city)}, {"Fern", zone(fern)},
+                                           eintrag("R50", 2),    eintrag("Euro1", 7)};
     for (const Tzeitpunkt& jetzt : momente)
-        for (const Tziel& ziel : ziele)
-            for (double minuten : {1.0, 5.5, 30.0}) {
+        for (const auto& [name, ziel] : ziele)
+            for (double m : {1.0, 5.5, 30.0}) {
+                const Tdauer minuten = ::minuten(m);
                 const Tstartvorschlag v = billigsterstart(ziel, minuten, jetzt);
                 const std::string wo = std::to_string(jetzt.tag) + "." + std::to_string(jetzt.monat) + " " +
                                        std::to_string(jetzt.stunde) + ":" + std::to_string(jetzt.minute) + " " +
-                                       zielname(ziel) + " " + std::to_string(minuten);
+                                       name + " " + std::to_string(m);
                 const Tagnummer t0 = tagvon(jetzt);
                 ASSERT_TRUE(v.jetztkosten) << wo;
                 EXPECT_EQ(*v.jetztkosten, *startkosten(ziel, minuten, t0, sekundevon(jetzt))) << wo;
@@ -184,25 +202,50 @@ TEST_F(Berlinerzeit, TheCheapestStartIsTheEarliestOfTheCheapestCandidates)
             }
     // On Saturday 30 March 1996 at 23:10 the week's cheapest City start for an hour is
     // never in the hour the clock skips, though the band there would be as cheap.
-    const Tstartvorschlag s = billigsterstart(zonenziel(zonecity), 60, {1996, 3, 30, 23, 10});
+    const Tstartvorschlag s = billigsterstart(zone(city), minuten(60), {1996, 3, 30, 23, 10});
     ASSERT_TRUE(s.tag);
     EXPECT_NE(s.tag->sekunde / 3600, 2);
 }
 
-TEST(Billigsterstart, AtTheLastHalfSecondOfADayAZoneHasNoAmountUntilMidnight)
+// "In 24 Stunden" ends exactly 24 hours after now: a start 23.5 hours on is in it, one
+// exactly 24 hours on is not. An entry cheap in one half hour of the weekend only shows it.
+TEST(Billigsterstart, TheDaysSpanEndsExactly24HoursAfterNow)
 {
-    // sekundenjetzt gives 86400: no band of the grid is marked, so now has no amount.
-    const Tstartvorschlag v = billigsterstart(zonenziel(zonecity), 5, {1996, 3, 4, 23, 59, 59, 60},
+    const Tzeitpunkt freitag{1996, 3, 8, 10, 0};
+    const auto einmal = [](Tagnummer) { return std::array<Tortszeit, halbstunden>{}; };
+    const struct { int32_t billigab; int32_t tagsekunde; Tagnummer tagtag; } faelle[] = {
+        {9 * 3600 + 1800, 9 * 3600 + 1800, tag(9, 3, 1996)},  // Saturday 09:30: in the span
+        {10 * 3600, 10 * 3600, tag(8, 3, 1996)},               // Saturday 10:00: beyond it, so now
+    };
+    for (const auto& f : faelle) {
+        Tnummertarif t;
+        t.slot[0] = {1, f.billigab, f.billigab + 29 * 60, 6000, 100, 100};  // 1 Pfennig a minute
+        t.slot[8] = {0, 0, 23 * 3600 + 59 * 60, 6000, 1200, 1200};
+        t.slot[9] = {1, 0, 23 * 3600 + 59 * 60, 6000, 1200, 1200};
+        Tbucheintrag e;
+        e.setztarif(t);
+        const Tstartvorschlag v = billigsterstart(eintragsziel(e).tarif, minuten(5), freitag, einmal);
+        ASSERT_TRUE(v.tag && v.woche) << f.billigab;
+        EXPECT_EQ(v.tag->tag, f.tagtag) << f.billigab;
+        EXPECT_EQ(v.tag->sekunde, f.tagsekunde) << f.billigab;
+        EXPECT_EQ(v.woche->tag, tag(9, 3, 1996)) << f.billigab;
+        EXPECT_EQ(v.woche->kosten, Tbetrag::pfennig(5)) << f.billigab;
+    }
+}
+
+TEST(Billigsterstart, AtTheLastHalfSecondOfADayAZoneCostsWhatMidnightDoes)
+{
+    // sekundenjetzt gives 86400: a call beginning then is charged from the next midnight,
+    // Tuesday 00:00, Mondscheintarif, as cheap as any start for 5 minutes.
+    const Tstartvorschlag v = billigsterstart(zone(city), minuten(5), {1996, 3, 4, 23, 59, 59, 60},
                                               [](Tagnummer) { return std::array<Tortszeit, halbstunden>{}; });
-    EXPECT_FALSE(v.jetztkosten);
+    EXPECT_EQ(v.jetztkosten, Tbetrag{2 * 1200});
     ASSERT_TRUE(v.tag);
-    EXPECT_EQ(v.tag->tag, tag(5, 3, 1996));
-    EXPECT_EQ(v.tag->sekunde, 0) << "Tuesday 00:00, Mondscheintarif, as cheap as any for 5 minutes";
-    EXPECT_FALSE(v.tag->ersparnis);
-    EXPECT_EQ(starttext(v.tag, {1996, 3, 4, 23, 59, 59, 60}), "Di 05.03.1996 00:00, 0.24 DM");
+    EXPECT_EQ(v.tag->ersparnis, Tbetrag{});
+    EXPECT_EQ(starttext(v.tag, {1996, 3, 4, 23, 59, 59, 60}), "jetzt, 0.24 DM (nicht billiger als jetzt)");
     // Now itself, when nothing is cheaper.
     const Tzeitpunkt nacht{1996, 3, 5, 2, 10};
-    const Tstartvorschlag n = billigsterstart(zonenziel(zonecity), 5, nacht);
+    const Tstartvorschlag n = billigsterstart(zone(city), minuten(5), nacht);
     EXPECT_EQ(starttext(n.tag, nacht), "jetzt, 0.24 DM (nicht billiger als jetzt)");
 }
 
@@ -216,30 +259,45 @@ TEST(Rangliste, CheapestFirstAndTiesInTheOrderGiven)
         e.setztarif(vorgabe(preset));
         buch.eintraganhaengen(e);
     }
-    const std::vector<Tziel> ziele = alleziele(buch);
+    const std::vector<Twahltarif> ziele = alleziele(buch);
     ASSERT_EQ(ziele.size(), 11u);
-    // Monday 10:00, 5:30 minutes: Ort 0.23, City 0.48, Nah 1.38, R50 1.56 (twice as an
-    // entry, once as the zone), 0190 (2 s units) 19.80, ...
-    const std::vector<Trang> r = rangliste(ziele, 5.5, {1996, 3, 4, 10, 0});
-    ASSERT_EQ(r.size(), ziele.size());
-    std::vector<std::string> namen;
-    for (const Trang& e : r)
-        namen.push_back(zielname(ziele[e.ziel]));
-    const std::vector<std::string> erwartet = {"Ort (bis 95)", "City 96", "Nah (bis 95)", "Regional B", "Regional A",
-                                               "R50 96", "R200 96", "Fern-Anbieter", "Fern 96", "Fern (bis 95)", "0190"};
-    EXPECT_EQ(namen, erwartet);
-    EXPECT_EQ(r[0].kosten, Tbetrag{2300});
+    auto namen = [&ziele](const std::vector<Trang>& r) {
+        std::vector<std::string> n;
+        for (const Trang& e : r)
+            n.push_back(ziele[e.ziel].name);
+        return n;
+    };
+    // Monday 10:00 in 1996, 5:30 minutes: City 0.48, R50 1.56 (twice as an entry, once as
+    // the zone), 0190 (2 s units) 19.80, ...; the tariff until 1995 is no longer in force,
+    // its Ort 0.23 is listed apart and ranks before nothing.
+    const Trangliste l = rangliste(ziele, minuten(5.5), {1996, 3, 4, 10, 0});
+    const std::vector<Trang>& r = l.rang;
+    EXPECT_EQ(namen(r), (std::vector<std::string>{"City", "Regional B", "Regional A", "R50", "R200",
+                                                  "Fern-Anbieter", "Fern", "0190"}));
+    EXPECT_EQ(namen(l.abseits), (std::vector<std::string>{"Ort (bis 95)", "Nah (bis 95)", "Fern (bis 95)"}));
+    EXPECT_EQ(l.abseits[0].kosten, Tbetrag{2300});
+    EXPECT_EQ(l.abseits[0].abstand, Tbetrag{}) << "no rank, no difference";
+    EXPECT_EQ(r[0].kosten, Tbetrag{4800});
     EXPECT_EQ(r[0].abstand, Tbetrag{});
-    EXPECT_EQ(r[3].kosten, Tbetrag{15600});
-    EXPECT_EQ(r[3].abstand, Tbetrag{15600 - 2300});
-    EXPECT_EQ(r[5].kosten, r[3].kosten) << "the zone ties with the entries and comes after them";
+    EXPECT_EQ(r[1].kosten, Tbetrag{15600});
+    EXPECT_EQ(r[1].abstand, Tbetrag{15600 - 4800});
+    EXPECT_EQ(r[3].kosten, r[1].kosten) << "the zone ties with the entries and comes after them";
     for (size_t i = 1; i < r.size(); ++i)
         EXPECT_EQ(r[i].abstand, r[i].kosten - r[0].kosten);
+    EXPECT_STREQ(abseitstext({1996, 1, 1, 0, 0}), "bis 1995");
+
+    // The other way round before 1996: a Monday in 1995 ranks the zones until 1995 and the
+    // entries; the zones of 1996 stand apart.
+    const Trangliste alt = rangliste(ziele, minuten(5.5), {1995, 12, 18, 10, 0});
+    EXPECT_EQ(namen(alt.rang), (std::vector<std::string>{"Ort (bis 95)", "Nah (bis 95)", "Regional B", "Regional A",
+                                                         "Fern-Anbieter", "Fern (bis 95)", "0190"}));
+    EXPECT_EQ(namen(alt.abseits), (std::vector<std::string>{"City", "R50", "R200", "Fern"}));
+    EXPECT_STREQ(abseitstext({1995, 12, 31, 23, 59}), "ab 1996");
 }
 
 TEST(Kartencsv, TheLogExportsFormWithADayPerColumn)
 {
-    const Tkostenkarte k = kartenberechnen(zonenziel(zonecity), 5, tag(30, 12, 1996),
+    const Tkostenkarte k = kartenberechnen(zone(city), minuten(5), tag(30, 12, 1996),
                                            [](Tagnummer) { return std::array<Tortszeit, halbstunden>{}; });
     const std::string csv = kartencsv(k);
     ASSERT_EQ(csv.rfind("\xEF\xBB\xBF" "Beginn;Mo 30.12.;Di 31.12. Silvester;Mi 01.01. Neujahr;Do 02.01.;", 0), 0u) << csv;

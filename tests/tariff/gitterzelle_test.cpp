@@ -1,5 +1,5 @@
 // The one mapping between a grid cell and the band and zone it names.
-#include "session/anzeige.h"
+#include "tariff/tariftabellen.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@ TEST(Gitterzelle, EveryCellWithAPriceNamesItsBandAndZoneAndBack)
         for (int spalte = 0; spalte < gitterspalten; ++spalte) {
             const Tzelle z{spalte, zeile};
             const auto bz = bandzone(z);
-            const bool preis = zeile >= 1 && spalte >= 2 && tarifpreis(zeile, spalte - 1) > 0;
+            const bool preis = zeile >= 1 && spalte >= 2 &&
+                               tarifpreis(Ttarifzeit(zeile), Ttarifzone(spalte - 1)).has_value();
             ASSERT_EQ(bz.has_value(), preis) << spalte << "," << zeile;
             if (!bz)
                 continue;
@@ -20,7 +21,8 @@ TEST(Gitterzelle, EveryCellWithAPriceNamesItsBandAndZoneAndBack)
         }
     // Until 1995: 2 bands × 3 zones; 1996: 5 bands × 4 zones.
     EXPECT_EQ(mitpreis, 6 + 20);
-    EXPECT_EQ(bandzone({zonecity + 1, zeitfreizeit}), (Tbandzone{zeitfreizeit, zonecity}));
-    EXPECT_EQ(bandzone({zonecity + 1, zeitnormal}), std::nullopt) << "City did not exist before 1996";
+    constexpr int city = int(Ttarifzone::city) + 1;
+    EXPECT_EQ(bandzone({city, int(Ttarifzeit::freizeit)}), (Tbandzone{Ttarifzeit::freizeit, Ttarifzone::city}));
+    EXPECT_EQ(bandzone({city, int(Ttarifzeit::normal)}), std::nullopt) << "City did not exist before 1996";
     EXPECT_EQ(zellenschluessel({5, 3}), 53);
 }
