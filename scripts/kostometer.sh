@@ -18,7 +18,7 @@ pakete=(
   fonts-liberation2 qt6-translations-l10n
   xvfb xdotool imagemagick x11-utils
   qt6-base-private-dev dbus at-spi2-core python3-pyatspi python3-dbusmock
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils orca speech-dispatcher locales
   baresip-core
   clang libclang-rt-14-dev
   desktop-file-utils librsvg2-bin

@@ -150,12 +150,9 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     // Besides the four ports: another serial device, or a network interface whose state
     // is the connection.
     geraetwahl = anlegen<QComboBox>(this, "geraetwahl", 8, 229, 151, 22);
-    // Named by their role: their value is what the list shows.
-    geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres serielles Ger\u00e4t"));
     geraetwahl->addItem(QString::fromUtf8("kein weiteres Ger\u00e4t"), QString());
     geraetwahl->setToolTip(QString::fromUtf8(
         "Ein Modem an einem anderen seriellen Ger\u00e4t@(USB-Modem, Handy); es geht vor@dem Com-Anschluss. (Alt+G)"));
-    geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres Ger\u00e4t"));
     netzwahl = anlegen<QComboBox>(this, "netzwahl", 166, 229, 151, 22);
     netzwahl->setEditable(true);
     netzwahl->setAccessibleName(QStringLiteral("Netzwerkverbindung"));

@@ -143,6 +143,7 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext)), speicherorte_(&anwendung_)
 {
     setObjectName("tarifform");
+    zugangeinrichten();  // before the controls, so that they get their interfaces at once
     setWindowTitle(QString::fromStdString(titeltexte(kontext_.ersteinstanz, false, {}, {}).fenster));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -508,7 +509,6 @@ void Ttarifform::tastaturbedienung()
     telefonbuchtaste->setObjectName("telefonbuchtaste");
     connect(telefonbuchtaste, &QShortcut::activated, this, [this] { Telefonnummer->setFocus(Qt::ShortcutFocusReason); });
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen (Alt+T)"));
-    Telefonnummer->setAccessibleName("Telefonbuch");
     // Every button that shows only a picture has a name for screen readers.
     const std::pair<QToolButton*, const char*> namen[] = {
         {protokollview, "Protokoll anzeigen"},      {modemsetupaufruf, "Modem einstellen"},
@@ -633,6 +633,13 @@ void Ttarifform::systemmenueanlegen()
 void Ttarifform::contextMenuEvent(QContextMenuEvent* event)
 {
     kontextmenue_->popup(event->globalPos());
+    // Opened by a key, the menu stands on its first entry, which a screen reader then reads.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        for (QAction* a : kontextmenue_->actions())
+            if (!a->isSeparator() && a->isEnabled() && a->isVisible()) {
+                kontextmenue_->setActiveAction(a);
+                break;
+            }
 }
 
 bool Ttarifform::eventFilter(QObject* objekt, QEvent* ereignis)
@@ -734,7 +741,7 @@ void Ttarifform::malen()
         tarife->viewport()->update();
     }
     if (st.zeiger && verbleibend->value() != *st.zeiger)
-        verbleibend->setValue(*st.zeiger);  // a value outside 0..1000 is not taken
+        zeigersetzen(verbleibend, *st.zeiger);  // a value outside 0..1000 is not taken
     if (st.kostentext != gezeigterkostentext_) {
         gezeigterkostentext_ = st.kostentext;
         kostenfeld->setText(cp1252zuqstring(st.kostentext));
@@ -782,6 +789,7 @@ void Ttarifform::malen()
         traylaeuft_ = st.laeuft;
         tray_->setIcon(symbol(st.laeuft ? "kostometer-laeuft" : "kostometer"));
     }
+    gespraechmelden(this, anwendung_.gespraech().laeuft(), dauer->text(), kostenfeld->text());
     if (st.titel != gezeigtertitel_ || st.traytipp != gezeigtertraytipp_) {
         gezeigtertitel_ = st.titel;
         gezeigtertraytipp_ = st.traytipp;
@@ -1112,6 +1120,7 @@ void Ttarifform::auswahlwegClick()
 {
     anwendung_.eintragwaehlen(0);
     malen();
+    ansagen(this, QString::fromUtf8("Telefonbuchauswahl entfernt, das Kostenraster gilt"));
 }
 
 void Ttarifform::addnummerClick()

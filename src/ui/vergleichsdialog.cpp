@@ -4,6 +4,7 @@
 #include "phonebook/telefonbuch.h"
 #include "tariff/tarif.h"
 #include "ui/fensterplatz.h"
+#include "ui/zugang.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -114,6 +115,7 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
     : QDialog(parent), daten_(std::move(daten))
 {
     setObjectName("vergleichsdialog");
+    zugangeinrichten();
     setWindowTitle("Was hätte es gekostet? – " + monat);
     setWindowIcon(QIcon(":/kostometer/icons/protokoll.svg"));
     resize(820, 520);

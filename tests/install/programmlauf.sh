@@ -68,6 +68,9 @@ programmlauf() {
   [ -n "$auswertung" ] || { echo "the analysis did not open"; cat "$log"; return 1; }
   grep -q "libQt6Charts" "/proc/$prozess/maps" || { echo "the analysis runs without Qt Charts"; return 1; }
   for w in "$auswertung" "$ansicht"; do
+    # The key goes to the window in question: a slow build may not have moved the focus
+    # to a window that has just been mapped.
+    xdotool windowfocus --sync "$w" 2>/dev/null || true
     xdotool key Escape
     for _ in $(seq 30); do
       xdotool search --onlyvisible --name "^(Auswertung|Protokoll)$" 2>/dev/null | grep -qx "$w" || break

@@ -420,12 +420,12 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
         besucht << fokus->objectName();
         QTest::keyClick(fokus, Qt::Key_Tab);
     }
-    // Disabled buttons (no entry chosen, no call to stop) are passed over; the grid is one stop, and Tab
-    // goes on from it to the first control again.
-    // Stop too, while no call runs.
-    EXPECT_EQ(besucht, (QStringList{"dauer", "Start", "protokoll", "protokollview", "Beenden",
+    // The cost is read where it stands, below the duration. Disabled buttons (no entry
+    // chosen, no call to stop) are passed over; the grid is one stop, and Tab goes on from
+    // it to the first control again. Stop too, while no call runs.
+    EXPECT_EQ(besucht, (QStringList{"dauer", "kostenfeld", "Start", "protokoll", "protokollview", "Beenden",
                                     "modemueberwachung", "Telefonnummer", "addnummer", "tarife", "dauer",
-                                    "Start", "protokoll", "protokollview", "Beenden"}));
+                                    "kostenfeld", "Start", "protokoll"}));
 }
 
 TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)
