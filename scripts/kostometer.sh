@@ -13,11 +13,13 @@ build="${KOSTO_BUILD_DIR:-build}"
 pakete=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  qt6-serialport-dev
+  iaxmodem picocom python3-dbusmock
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 qt6-translations-l10n
   xvfb xdotool imagemagick x11-utils
   qt6-base-private-dev dbus at-spi2-core python3-pyatspi python3-dbusmock
+  pulseaudio pulseaudio-utils orca speech-dispatcher locales
+  baresip-core
   clang libclang-rt-14-dev
   desktop-file-utils librsvg2-bin
   dpkg-dev lintian appstream gzip

@@ -16,6 +16,9 @@ namespace {
 
 const char* const keinordner = "Kein Ordner f\xC3\xBCr die Daten (weder HOME noch ein Heimatordner)";
 
+// How long the title says that a Start began the running call anew.
+constexpr int64_t neustarthinweis = 500;  // hundredths of a second
+
 // A cell that names a band and a zone that exist: the only cells that have a cost.
 bool zellemitpreis(Tzelle z)
 {
@@ -344,7 +347,13 @@ void Tanwendung::dauertippen(const std::string& text)
 }
 
 void Tanwendung::protokollsetzen(bool an) { stand_.protokoll = einstellungen_.protokoll = an; }
-void Tanwendung::ueberwachungsetzen(bool an) { stand_.ueberwachung = einstellungen_.ueberwachung = an; }
+void Tanwendung::ueberwachungsetzen(bool an)
+{
+    stand_.ueberwachung = einstellungen_.ueberwachung = an;
+    // Without the watch the sources stop; switched on again they tell their calls anew.
+    if (!an)
+        anrufevergessen();
+}
 void Tanwendung::tonsetzen(bool an) { stand_.ton = einstellungen_.ton = an; }
 void Tanwendung::traymeldungsetzen(bool an) { stand_.traymeldung = einstellungen_.traymeldung = an; }
 void Tanwendung::modemwertesetzen(const Tmodemwerte& werte) { einstellungen_.modem = werte; }
@@ -354,9 +363,9 @@ void Tanwendung::minimiertsetzen(bool minimiert)
     minimiert_ = minimiert;
 }
 
-void Tanwendung::grenzesetzen(double dm)
+void Tanwendung::grenzesetzen(const std::string& text)
 {
-    einstellungen_.monatsgrenze = betragtext(Tbetrag::ausdm(std::max(dm, 0.0)));
+    einstellungen_.monatsgrenze = betragtext(std::max(Tbetrag::ausdm(textzubetrag(text)), Tbetrag{}));
     titelsetzen();
 }
 
@@ -376,9 +385,35 @@ void Tanwendung::speicherordnersetzen(const std::string& art, const std::string&
         *feld = ordner;
 }
 
-double Tanwendung::grenze() const
+Tbetrag Tanwendung::grenze() const
 {
-    return textzubetrag(einstellungen_.monatsgrenze);
+    // A hand-edited WIN.INI may hold the comma.
+    return Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze));
+}
+
+std::string Tanwendung::grenzmeldung(Tbetrag gesamt) const
+{
+    return "Die Kosten dieses Monats (" + betragtext(gesamt) + " DM) haben die Grenze von " + betragtext(grenze()) +
+           " DM \xC3\xBC" "berschritten.";
+}
+
+void Tanwendung::grenzepruefen(const Tmoment& moment)
+{
+    // Only a call that the log will take adds to the month.
+    if (!gespraech_.laeuft() || grenzegemeldet_ || !einstellungen_.protokoll || grenze() <= Tbetrag{} ||
+        dienste_.dateien.datenordner.empty())
+        return;
+    // The month's total is read at the start of the call, and again when the month changes
+    // during it.
+    if (summenmonat_ != std::pair(moment.wand.jahr, moment.wand.monat))
+        monatssummelesen();
+    // The cost as the log will take it, whether or not the window is refreshed meanwhile.
+    const std::optional<Tkosten> kosten = gespraech_.kosten(moment);
+    const Tbetrag gesamt = monatssumme_ + (kosten && kosten->betrag ? *kosten->betrag : Tbetrag{});
+    if (grenzeueberschritten(monatssumme_, gesamt, grenze())) {
+        grenzegemeldet_ = true;
+        melden(Tmeldung::Art::grenze, grenzmeldung(gesamt));
+    }
 }
 
 // ---------------------------------------------------------------- the display
@@ -412,25 +447,29 @@ void Tanwendung::titelsetzen()
 {
     stand_.laeuft = gespraech_.laeuft();
     stand_.stoppbar = stand_.laeuft || waehltgerade();
-    // The dial-out's state first; else the month's limit, told in the title once passed.
-    const Tbetrag grenze = Tbetrag::ausdm(this->grenze());
+    // A Start that began the call anew first, for a moment; then the dial-out's state; else
+    // the month's limit, told in the title once passed.
+    const Tbetrag grenze = this->grenze();
     if (grenze > Tbetrag{}) {
         const Tzeitpunkt wand = jetzt().wand;
         if (summenmonat_ != std::pair(wand.jahr, wand.monat))
             monatssummelesen();
     }
     stand_.grenzeueberschritten = grenze > Tbetrag{} && monatssumme_ > grenze;
-    std::string zustand;
+    if (neustartbis_ && (!gespraech_.laeuft() || dienste_.uhr->laufzeit() >= *neustartbis_))
+        neustartbis_.reset();
+    std::string zustand = neustartbis_ ? "neu gestartet" : "";
     if (waehltgerade()) {
         stand_.statuszeile = wahlstand();
-        zustand = stand_.statuszeile;
+        if (zustand.empty())
+            zustand = stand_.statuszeile;
     } else if (std::string hinweis = anbieterhinweis(); !hinweis.empty()) {
         stand_.statuszeile = std::move(hinweis);
     } else if (grenze > Tbetrag{}) {
         stand_.statuszeile = "Monatsgrenze " + betragtext(grenze) + " DM" +
                              (stand_.grenzeueberschritten ? " \xC3\xBC" "berschritten: " : ", ") + "bisher " +
                              betragtext(monatssumme_) + " DM";
-        if (stand_.grenzeueberschritten)
+        if (stand_.grenzeueberschritten && zustand.empty())
             zustand = "Monatsgrenze \xC3\xBC" "berschritten";
     } else {
         stand_.statuszeile.clear();
@@ -515,8 +554,18 @@ Tquellenwahl Tanwendung::quellenwahl() const
 
 void Tanwendung::start()
 {
-    gespraech_.starten(jetzt(), gespraechstarif());
+    // A Start during a call begins it anew, and what ran before is not logged: said so.
+    const bool neu = gespraech_.laeuft();
+    const std::string davor = cp1252zuutf8(stand_.dauertext);
+    const std::string kosten = cp1252zuutf8(stand_.kostentext);
+    const Tmoment moment = jetzt();
+    gespraech_.starten(moment, gespraechstarif());
     anfangzeigen();
+    if (neu) {
+        neustartbis_ = moment.lauf + neustarthinweis;
+        melden(Tmeldung::Art::neustart, neustartmeldung(davor, kosten));
+        titelsetzen();
+    }
 }
 
 void Tanwendung::stopp()
@@ -537,12 +586,26 @@ void Tanwendung::ticken()
         anbieterticks_ = 0;
         anbieterneulesen();
     }
-    const bool traeger = einstellungen_.ueberwachung && waechter_ && waechter_->verbindung(quellenwahl());
+    bool traeger = false;
+    if (einstellungen_.ueberwachung && einstellungen_.modem.anrufquellen.traeger && waechter_) {
+        Teigenerport eigen;
+        if (waehler_)
+            eigen = [this](const std::string& geraet) { return waehler_->eigenerdcd(geraet); };
+        traeger = waechter_->verbindung(quellenwahl(), eigen);
+        for (std::string& h : waechter_->hinweiseabholen())
+            melden(Tmeldung::Art::modem, std::move(h));
+    }
+    linie_ = traeger;
+    traegerschritt(jetzt(), 0);
+}
+
+void Tanwendung::traegerschritt(const Tmoment& moment, int64_t vorher)
+{
+    const bool traeger = linie_ || (einstellungen_.ueberwachung && anrufgemessen_);
     std::optional<Tgespraechsende> ende;
-    const Tmoment moment = jetzt();
     // The log is decided before the stop, as at the user's Stop.
     const bool protokollieren = einstellungen_.protokoll;
-    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gespraechstarif(), ende)) {
+    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gespraechstarif(), ende, vorher)) {
     case Tticken::gestartet:
         lampesetzen();
         anfangzeigen();
@@ -555,7 +618,116 @@ void Tanwendung::ticken()
         break;
     }
     dauerzeigen(moment);
+    grenzepruefen(moment);
     titelsetzen();
+}
+
+// ---------------------------------------------------------------- the calls of the sources
+
+Tanrufquellenwahl Tanwendung::anrufquellen() const
+{
+    Tanrufquellenwahl wahl = einstellungen_.modem.anrufquellen;
+    wahl.traeger = false;  // polled by the tick
+    if (!einstellungen_.ueberwachung || !dienste_.ersteinstanz)
+        wahl = Tanrufquellenwahl{false, false, false, false};
+    return wahl;
+}
+
+void Tanwendung::anrufmelden(Tanrufquelle quelle, const Tanrufmeldung& meldung)
+{
+    if (!dienste_.ersteinstanz || !einstellungen_.ueberwachung)
+        return;
+    const Tmoment moment = jetzt();
+    const auto it = std::find_if(anrufe_.begin(), anrufe_.end(), [&](const Laufenderanruf& a) {
+        return a.quelle == quelle && a.id == meldung.id;
+    });
+    if (meldung.art == Tanrufmeldung::Art::begonnen) {
+        // Only calls that go out cost; one that comes in counts when that is ticked.
+        if (it != anrufe_.end() || (meldung.richtung == Trichtung::eingehend && !einstellungen_.modem.eingehend))
+            return;
+        // Each source holds a bounded list; this bounds their sum.
+        if (anrufe_.size() >= std::size_t{anrufquellenanzahl} * Tanrufliste::standardgrenze)
+            return;
+        const int64_t vorher = meldung.vorher > 0 && meldung.vorher <= hundertstelprotag ? meldung.vorher : 0;
+        anrufe_.push_back({quelle, meldung.id, meldung.nummer, moment.lauf - vorher});
+        anrufmessen(moment);
+        return;
+    }
+    if (it == anrufe_.end())
+        return;
+    const bool gemessen = anrufgemessen_ && it == anrufe_.begin();
+    anrufe_.erase(it);
+    if (!gemessen)
+        return;
+    // The call metered has ended; another that runs meanwhile is metered next, from its begin.
+    anrufgemessen_ = false;
+    traegerschritt(moment, 0);
+    anrufmessen(moment);
+}
+
+void Tanwendung::anrufmessen(const Tmoment& moment)
+{
+    if (anrufgemessen_ || anrufe_.empty() || !einstellungen_.ueberwachung)
+        return;
+    const Laufenderanruf& a = anrufe_.front();
+    anrufgemessen_ = true;
+    // The number chooses the entry as the user would choose it, so the display and the log
+    // follow it; a call of the user's or one waiting for the user keeps the choice.
+    if (gespraech_.zustand() == Tzustand::frei)
+        eintragwaehlen(std::max(telefonbuch_.nummernsuchen(a.nummer), 0));
+    traegerschritt(moment, moment.lauf - a.beginn);
+}
+
+void Tanwendung::anrufevergessen()
+{
+    anrufe_.clear();
+    anrufgemessen_ = false;
+}
+
+void Tanwendung::quellenstand(Tanrufquelle quelle, const std::optional<Tquellenstand>& stand)
+{
+    const auto i = static_cast<std::size_t>(quelle);
+    if (!stand) {
+        quellenstaende_[i].reset();
+        quellegemeldet_[i] = false;
+        quellentextsetzen();
+        return;
+    }
+    const bool warverbunden = quellenstaende_[i] && quellenstaende_[i]->verbunden;
+    if (stand->verbunden) {
+        quellegemeldet_[i] = false;
+    } else if (!quellegemeldet_[i] && (warverbunden || !quellenstaende_[i])) {
+        quellegemeldet_[i] = true;
+        const std::string name = anrufquellenname(quelle) + (stand->ort.empty() ? "" : " unter " + stand->ort);
+        const std::string grund = stand->grund.empty() ? std::string() : ": " + stand->grund;
+        melden(Tmeldung::Art::quelle,
+               warverbunden ? "Die Verbindung zu " + name + " ist unterbrochen" + grund +
+                                  ". Das Kostometer verbindet sich wieder, sobald es erreichbar ist."
+                            : name + " ist nicht erreichbar" + grund + ". Das Kostometer versucht es weiter.");
+    }
+    quellenstaende_[i] = stand;
+    quellentextsetzen();
+}
+
+void Tanwendung::quellentextsetzen()
+{
+    std::string text;
+    for (int i = 0; i < anrufquellenanzahl; ++i) {
+        const auto& st = quellenstaende_[static_cast<std::size_t>(i)];
+        if (!st)
+            continue;
+        std::string zeile = std::string(anrufquellenname(static_cast<Tanrufquelle>(i))) +
+                            (st->ort.empty() ? "" : " " + st->ort) + ": " +
+                            (st->verbunden ? std::string("verbunden") : st->grund.empty() ? std::string("nicht verbunden") : st->grund);
+        if (st->verworfen > 0)
+            zeile += "; " + std::to_string(st->verworfen) + " fehlerhafte Meldung" + (st->verworfen == 1 ? "" : "en") +
+                     " verworfen";
+        if (st->uebergangen > 0)
+            zeile += "; " + std::to_string(st->uebergangen) + " Anruf" + (st->uebergangen == 1 ? "" : "e") +
+                     " \xC3\xBC" "ber der Grenze nicht verfolgt";
+        text += (text.empty() ? "" : "\n") + zeile;
+    }
+    stand_.quellentext = std::move(text);
 }
 
 void Tanwendung::lampesetzen()
@@ -572,6 +744,11 @@ void Tanwendung::anfangzeigen()
         waehler_->auflegen();
     melden(Tmeldung::Art::ton, "vfunk.wav");
     stand_.dauerschreibgeschuetzt = true;
+    neustartbis_.reset();
+    grenzegemeldet_ = false;
+    // Another meter may have logged a call since the total was read.
+    if (grenze() > Tbetrag{})
+        monatssummelesen();
     // At Start the cell moves to the band in force in its zone.
     zellefolgen(gespraech_.kosten(jetzt()));
     titelsetzen();
@@ -634,10 +811,9 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         summenmonat_ = {ende.jahr, ende.monat};
         titelsetzen();
     }
-    if (ergebnis.geschrieben && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, Tbetrag::ausdm(grenze())))
-        melden(Tmeldung::Art::grenze, "Die Kosten dieses Monats (" + betragtext(ergebnis.nachher) +
-                                          " DM) haben die Grenze von " + cp1252zuutf8(einstellungen_.monatsgrenze) +
-                                          " DM \xC3\xBC" "berschritten.");
+    // Told once: not again at the stop of a call that passed the limit while it ran.
+    if (ergebnis.geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
+        melden(Tmeldung::Art::grenze, grenzmeldung(ergebnis.nachher));
     if (!ergebnis.geschrieben) {
         // The entry is shown, so the user can note what the log could not take.
         std::string text = schreibfehlertext(ergebnis.datei, ergebnis.grund) + "\nNicht eingetragen: " +
@@ -695,7 +871,7 @@ void Tanwendung::listefuellen()
     l.reserve(static_cast<std::size_t>(telefonbuch_.anzahl()) + 1);
     l.push_back({});
     for (int p = 1; p <= telefonbuch_.anzahl(); ++p)
-        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p});
+        l.push_back({telefonbuch_.eintrag(p).anzeigetext(), p, tarifkostenlos(telefonbuch_.eintrag(p).tarif())});
     std::stable_sort(l.begin() + 1, l.end(), [](const Tlisteneintrag& a, const Tlisteneintrag& b) {
         return vorohnefall(a.text, b.text);
     });
@@ -797,7 +973,11 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
     const Tmoment moment = jetzt();
     switch (anfrage.art) {
     case Tfernart::start: {
-        if (!anfrage.eintrag.empty() && !gespraech_.laeuft()) {
+        // An entry asked for while a call runs would charge nothing by it: refused, not ignored.
+        if (!anfrage.eintrag.empty() && gespraech_.laeuft())
+            return fernfehlertext("Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch" + laufendesgespraech(moment) +
+                                  "; es l\xC3\xA4uft weiter wie bisher");
+        if (!anfrage.eintrag.empty()) {
             // The entry is chosen as the user would choose it, so display and log follow it.
             const Twert<int> position = telefonbuch_.eintragfinden(anfrage.eintrag);
             if (!position)
@@ -812,6 +992,9 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         break;
     }
     case Tfernart::stopp: {
+        // As the window's Stop: a dial-out that runs ends too, hung up and unlocked.
+        if (waehler_)
+            waehler_->auflegen();
         const bool protokollieren = einstellungen_.protokoll;
         std::optional<Tgespraechsende> ende;
         if (gespraech_.fernstoppen(moment, ende) == Tfernwirkung::gestoppt && ende)
@@ -859,6 +1042,17 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         status.dauer = keingespraech;
     }
     return fernantworttext(status);
+}
+
+std::string Tanwendung::laufendesgespraech(const Tmoment& moment) const
+{
+    // " mit Oma (0301234) seit 1:05", or by what else charges it, as its log line names it.
+    std::string text;
+    if (stand_.eintrag > 0)
+        text = " mit " + cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).protokolltext());
+    else if (gespraech_.tarif())
+        text = " (" + cp1252zuutf8(tarifname(*gespraech_.tarif())) + ")";
+    return text + " seit " + gespraech_.dauertext(moment);
 }
 
 // ---------------------------------------------------------------- the end

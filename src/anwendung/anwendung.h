@@ -4,6 +4,7 @@
 // does and gives one display record; the main window paints that record and passes on
 // the user's actions, the command line and the remote server use the same rules.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "modem/anrufe.h"
 #include "modem/quellen.h"
 #include "modem/traegerwaechter.h"
 #include "modem/waehlen.h"
@@ -49,8 +51,11 @@ struct Tmeldung {
     enum class Art : uint8_t {
         ton,             // text: the sound's bare file name
         gespraechsende,  // the end-of-call message for the tray; text: UTF-8
-        grenze,          // the month's limit passed; text: UTF-8
+        neustart,        // a Start during a call began it anew; for the tray; text: UTF-8
+        grenze,          // the month's limit passed, at the stop or during the call; text: UTF-8
         schreibfehler,   // a file could not be written; text: UTF-8 with the reason
+        quelle,          // a softphone or modem service cannot be reached; told once an outage; UTF-8
+        modem,           // the watch cannot read a port (no right, held exclusively); text: UTF-8
     };
     Art art;
     std::string text;
@@ -68,6 +73,13 @@ public:
     virtual void auflegen() = 0;
     // While it dials: "Wählt 0301234…", "Besetzt – neuer Versuch in 30 s"; UTF-8.
     virtual std::string zustandstext() const = 0;
+    // DCD of geraet while the dial-out holds it open: the watch asks here, since the
+    // dial-out has the device to itself.
+    virtual std::optional<bool> eigenerdcd(const std::string& geraet) const
+    {
+        (void)geraet;
+        return std::nullopt;
+    }
 };
 
 // The device the modem dialog's choice dials on; empty when none is set.
@@ -79,6 +91,7 @@ Twahlauftrag wahlauftrag(const Tmodemwerte& werte, const std::string& nummer);
 struct Tlisteneintrag {
     std::string text;
     int position = 0;  // 0: the empty item
+    bool kostenlos = false;  // every call with the entry costs 0.00 DM
     bool operator==(const Tlisteneintrag&) const = default;
 };
 
@@ -110,6 +123,9 @@ struct Tanzeigestand {
     bool ueberwachung = false;
     bool ton = true;
     bool traymeldung = true;
+    // How the softphone and the modem services stand, a line each for those that run;
+    // UTF-8, empty when none runs.
+    std::string quellentext;
 };
 
 class Tanwendung {
@@ -135,9 +151,10 @@ public:
     void traymeldungsetzen(bool an);
     void minimiertsetzen(bool minimiert);  // a minimized window is not refreshed
     void modemwertesetzen(const Tmodemwerte& werte);
-    // The month's limit in DM; 0 for none.
-    void grenzesetzen(double dm);
-    double grenze() const;
+    // The month's limit as typed: "0,30" and "0.30" alike, as every amount is read; 0 or
+    // a text that is no amount for none.
+    void grenzesetzen(const std::string& text);
+    Tbetrag grenze() const;
     // The week map's own duration, as typed (Windows-1252).
     void wochendauersetzen(const std::string& text) { einstellungen_.wochendauer = text; }
     // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
@@ -155,6 +172,8 @@ public:
     // Whether Anwählen can be pressed: while it dials, or with an entry, a port and no call.
     bool waehlbar() const;
     bool waehltgerade() const { return waehler_ && waehler_->aktiv(); }
+    // The watch's direct way was refused the kernel's list (it needs root) at its last poll.
+    bool kernellisteverweigert() const { return waechter_ && waechter_->kernellisteverweigert(); }
     // The dial-out's state changed: the status line, the title and the tray anew.
     void zustandaktualisieren();
 
@@ -206,6 +225,19 @@ public:
     void zonefrageablehnen();
     const Teintragszonen& eintragszonen() const { return zonen_; }
 
+    // ---- the calls a softphone or a phone's modem announces
+    // The sources that are to run now: those chosen, while the watch is on, in the first
+    // instance alone (the carrier watch is the tick's own).
+    Tanrufquellenwahl anrufquellen() const;
+    // A call of a source became active or ended. A call that goes out (or comes in, when
+    // that is ticked) starts a call as the line's carrier does, charged by the phone book
+    // entry of its number, and its end stops it; a call that already ran is metered from
+    // when the source says it became active.
+    void anrufmelden(Tanrufquelle quelle, const Tanrufmeldung& meldung);
+    // How a source stands; nullopt: it does not run. Losing it, or not reaching it at
+    // first, is told once until it is reached again.
+    void quellenstand(Tanrufquelle quelle, const std::optional<Tquellenstand>& stand);
+
     // ---- the remote control: a request line without its line end, the reply line
     std::string fernbefehl(const std::string& zeile);
 
@@ -248,11 +280,22 @@ private:
     void dauerzeigen(const Tmoment& moment);
     void anfangzeigen();
     void gespraechbeendet(Tgespraechsende ende, bool protokollieren);
+    // The month's limit during a call: told once, at the unit that takes the month past it.
+    void grenzepruefen(const Tmoment& moment);
+    std::string grenzmeldung(Tbetrag gesamt) const;
+    std::string laufendesgespraech(const Tmoment& moment) const;
     void protokollschreiben(const Tgespraechsende& ende);
     Tergebnis buchsichern();
     Tergebnis buchgeaendert();
     void titelsetzen();
     void lampesetzen();
+    // One step of the call state with the carrier as it stands now: the line's at the last
+    // tick, the sources' call, the remote one. vorher: a start begins so far back.
+    void traegerschritt(const Tmoment& moment, int64_t vorher);
+    // The first active call of the sources is metered, when none is.
+    void anrufmessen(const Tmoment& moment);
+    void anrufevergessen();
+    void quellentextsetzen();
     // The month's total so far, from its file; again when the month has changed.
     void monatssummelesen();
     std::string wahlstand() const;
@@ -282,6 +325,21 @@ private:
     Tanzeigestand stand_;
     std::vector<Tmeldung> meldungen_;
     std::optional<std::pair<std::string, std::string>> letztes_;
+    // The calls of the sources that are active and count (by their way), in the order
+    // they began; the first is the one metered.
+    struct Laufenderanruf {
+        Tanrufquelle quelle;
+        std::string id;
+        std::string nummer;
+        int64_t beginn = 0;  // on the monotonic clock
+    };
+    std::vector<Laufenderanruf> anrufe_;
+    bool anrufgemessen_ = false;  // the first of anrufe_ holds the carrier
+    bool linie_ = false;          // the line's carrier at the last tick
+    std::array<std::optional<Tquellenstand>, anrufquellenanzahl> quellenstaende_;
+    std::array<bool, anrufquellenanzahl> quellegemeldet_{};
+    std::optional<int64_t> neustartbis_;  // monotonic hundredths: the title says "neu gestartet" till then
+    bool grenzegemeldet_ = false;         // the running call took the month past its limit
     Tbetrag monatssumme_;
     std::pair<int, int> summenmonat_{0, 0};  // year and month of monatssumme_; 0 before it is read
     bool minimiert_ = false;

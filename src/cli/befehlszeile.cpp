@@ -71,6 +71,10 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
             name = arg.substr(0, gleich);
             wert = arg.substr(gleich + 1);
         }
+        // Before the option's own rules, so every option given twice is told as such.
+        if (enthaelt(gesehen, name))
+            return Tbefehlsfehler{name + " ist doppelt angegeben"};
+        gesehen.push_back(name);
         if (name == "--export") {
             // The month is optional: "--export --jahr 1996 --csv".
             if (!wert && i + 1 < argumente.size() && argumente[i + 1].rfind("--", 0) != 0)
@@ -152,9 +156,6 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         } else {
             return Tbefehlsfehler{"unbekannte Option " + name};
         }
-        if (enthaelt(gesehen, name))
-            return Tbefehlsfehler{name + " ist doppelt angegeben"};
-        gesehen.push_back(name);
     }
     if (hilfe) {
         b.auftrag = Tauftrag::hilfe;
@@ -615,7 +616,8 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
     auto antwort = fernanfragen(pfad, std::get<std::string>(zeile));
     const auto* fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
     if (fehler && fehler->art == Tfernfehlerart::keinmeter) {
-        if (anfrage.art != Tfernart::start && anfrage.art != Tfernart::waehlen)
+        // Only a start opens the meter: a dial-out begun in a window nobody asked for is not.
+        if (anfrage.art != Tfernart::start)
             return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
         if (!starten())
             return fehlerergebnis("Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten "

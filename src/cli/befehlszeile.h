@@ -79,8 +79,8 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
                                 const std::function<void(std::string_view)>& ausgabe = {});
 
 // --start, --stop, --status, --waehlen against the running meter's socket. When --start
-// or --waehlen finds no meter, meterstarten() starts one and the request is retried for
-// wartezeit ms.
+// finds no meter, meterstarten() starts one and the request is retried for wartezeit ms;
+// the others need a meter that runs.
 Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& meterstarten,
                               int wartezeit = 10000);
 

@@ -34,17 +34,27 @@ int oeffnen(const std::string& pfad, int flags)
 
 }  // namespace
 
-Tlinuxseriell::Tlinuxseriell(std::string geraetmuster, std::string statusdatei)
-    : geraetmuster_(std::move(geraetmuster)), statusdatei_(std::move(statusdatei))
+Tlinuxseriell::Tlinuxseriell(std::string geraetmuster, std::vector<std::string> statusdateien)
+    : geraetmuster_(std::move(geraetmuster)), statusdateien_(std::move(statusdateien))
 {
 }
 
-std::optional<bool> geraetpfaddcd(const std::string& pfad)
+Tlinuxseriell::Tlinuxseriell(std::string geraetmuster, std::string statusdatei)
+    : Tlinuxseriell(std::move(geraetmuster), std::vector<std::string>{std::move(statusdatei)})
 {
+}
+
+std::optional<bool> geraetpfaddcd(const std::string& pfad, int* fehler)
+{
+    if (fehler)
+        *fehler = 0;
     // Opened only for the one question, so the dial-up program keeps the port to itself.
     Tdeskriptor geraet(oeffnen(pfad, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (geraet.fd() < 0)
+    if (geraet.fd() < 0) {
+        if (fehler)
+            *fehler = errno == ENOENT || errno == ENXIO || errno == ENODEV || errno == EIO ? 0 : errno;
         return std::nullopt;
+    }
     int status = 0;
     int ergebnis;
     do
@@ -58,15 +68,29 @@ std::optional<bool> geraetpfaddcd(const std::string& pfad)
 
 std::optional<bool> Tlinuxseriell::dcd(int port)
 {
+    fehler_ = 0;
     if (port < 0 || port > 3)
         return std::nullopt;
-    return geraetpfaddcd(geraetpfad(geraetmuster_, port));
+    return geraetpfaddcd(pfad(port), &fehler_);
+}
+
+std::string Tlinuxseriell::pfad(int port) const
+{
+    return geraetpfad(geraetmuster_, port);
 }
 
 std::optional<std::string> Tlinuxseriell::zeilenstatus()
 {
-    Tgelesen gelesen = dateilesen(statusdatei_, hoechstestatusgroesse);
-    if (!gelesen.ergebnis)
-        return std::nullopt;
-    return std::move(gelesen.inhalt);
+    fehler_ = 0;
+    for (const std::string& datei : statusdateien_) {
+        Tgelesen gelesen = dateilesen(datei, hoechstestatusgroesse);
+        if (gelesen.ergebnis)
+            return std::move(gelesen.inhalt);
+        // The first name that is there decides; a refused one is said as such.
+        if (!gelesen.fehlt) {
+            fehler_ = ::access(datei.c_str(), R_OK) != 0 && errno == EACCES ? EACCES : 0;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }

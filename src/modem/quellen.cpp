@@ -184,7 +184,7 @@ std::vector<std::string> Tlinuxquellen::schnittstellen()
 
 std::optional<bool> Tlinuxquellen::geraetdcd(const std::string& pfad)
 {
-    return geraetpfaddcd(pfad);
+    return geraetpfaddcd(pfad, &fehler_);
 }
 
 bool Tlinuxquellen::schnittstelleoben(const std::string& name)
@@ -206,16 +206,33 @@ Tverbindungswaechter::Tverbindungswaechter(Tseriellzugang& seriell, Tquellenzuga
 {
 }
 
-bool Tverbindungswaechter::verbindung(const Tquellenwahl& wahl)
+bool Tverbindungswaechter::verbindung(const Tquellenwahl& wahl, const Teigenerport& eigen)
 {
     switch (quellenart(wahl)) {
     case Tquellenart::netz:
         return quellen_ && quellen_->schnittstelleoben(wahl.schnittstelle);
-    case Tquellenart::geraet:
+    case Tquellenart::geraet: {
+        if (eigen)
+            if (const std::optional<bool> dcd = eigen(wahl.geraet))
+                return *dcd;
+        if (!quellen_)
+            return false;
         // Asked afresh at every poll: a USB modem may be plugged in during the run.
-        return quellen_ && quellen_->geraetdcd(wahl.geraet).value_or(false);
+        const std::optional<bool> dcd = quellen_->geraetdcd(wahl.geraet);
+        if (!dcd)
+            hinweise_.fehler(wahl.geraet, quellen_->letzterfehler());
+        return dcd.value_or(false);
+    }
     case Tquellenart::comports:
         break;
     }
-    return comports_.traegerpruefen(wahl.nurwindowsports, wahl.modeman);
+    return comports_.traegerpruefen(wahl.nurwindowsports, wahl.modeman, eigen);
+}
+
+std::vector<std::string> Tverbindungswaechter::hinweiseabholen()
+{
+    std::vector<std::string> h = hinweise_.abholen();
+    for (std::string& c : comports_.hinweiseabholen())
+        h.push_back(std::move(c));
+    return h;
 }

@@ -46,6 +46,8 @@ public:
     // is missing or no serial port.
     virtual std::optional<bool> geraetdcd(const std::string& pfad) = 0;
     virtual bool schnittstelleoben(const std::string& name) = 0;
+    // Why the last geraetdcd gave nothing: EACCES, EBUSY; 0 for a missing device.
+    virtual int letzterfehler() const { return 0; }
 };
 
 class Tlinuxquellen final : public Tquellenzugang {
@@ -58,14 +60,17 @@ public:
     std::vector<std::string> schnittstellen() override;
     std::optional<bool> geraetdcd(const std::string& pfad) override;
     bool schnittstelleoben(const std::string& name) override;
+    int letzterfehler() const override { return fehler_; }
 
 private:
     std::filesystem::path netzwurzel_, ttywurzel_, byidwurzel_, devwurzel_;
+    int fehler_ = 0;
 };
 
 // DCD of the serial device at pfad: opened O_RDONLY | O_NONBLOCK | O_NOCTTY, TIOCMGET,
-// closed again. nullopt when it cannot be opened or answers no line state.
-std::optional<bool> geraetpfaddcd(const std::string& pfad);
+// closed again. nullopt when it cannot be opened or answers no line state; then fehler,
+// if given, holds the errno of a refused open (EACCES, EBUSY), 0 for a missing device.
+std::optional<bool> geraetpfaddcd(const std::string& pfad, int* fehler = nullptr);
 
 // What the watch follows, as the modem dialog chose it.
 struct Tquellenwahl {
@@ -84,9 +89,15 @@ Tquellenart quellenart(const Tquellenwahl& wahl);
 class Tverbindungswaechter {
 public:
     Tverbindungswaechter(Tseriellzugang& seriell, Tquellenzugang* quellen);
-    bool verbindung(const Tquellenwahl& wahl);
+    // eigen: the line state of a device the dial-out holds, asked instead of the device.
+    bool verbindung(const Tquellenwahl& wahl, const Teigenerport& eigen = {});
+    // The kernel's line-state list was refused (the direct way needs root).
+    bool kernellisteverweigert() const { return comports_.kernellisteverweigert(); }
+    // What the watch has to say, each once in the run; UTF-8.
+    std::vector<std::string> hinweiseabholen();
 
 private:
     Ttraegerwaechter comports_;
     Tquellenzugang* quellen_;
+    Twaechterhinweise hinweise_;
 };

@@ -1,6 +1,9 @@
 // The carrier-detect watch and the reading of the kernel's line-state text.
 #include "modem/traegerwaechter.h"
+#include "modem/anschluss.h"
 #include "util/zeittext.h"
+
+#include <cerrno>
 
 #include <string_view>
 
@@ -90,6 +93,23 @@ std::optional<bool> zeilenstatusdcd(const std::string& text, int port)
     return std::nullopt;
 }
 
+void Twaechterhinweise::fehler(const std::string& pfad, int fehlernummer)
+{
+    // Only what the user can mend is said: a missing device is no news every 600 ms.
+    if (fehlernummer != EACCES && fehlernummer != EPERM && fehlernummer != EBUSY)
+        return;
+    if (!gesagt_.insert({pfad, fehlernummer}).second)
+        return;
+    offen_.push_back("Modem\xC3\xBC" "berwachung: " + portfehlertext(fehlernummer, pfad));
+}
+
+std::vector<std::string> Twaechterhinweise::abholen()
+{
+    std::vector<std::string> h;
+    h.swap(offen_);
+    return h;
+}
+
 Ttraegerwaechter::Ttraegerwaechter(Tseriellzugang& zugang) : zugang_(zugang) {}
 
 bool Ttraegerwaechter::portpruefen(int n) const
@@ -104,46 +124,36 @@ std::optional<int> Ttraegerwaechter::portkennung(int n) const
     return n;
 }
 
-void Ttraegerwaechter::windowsportsoeffnen()
+bool Ttraegerwaechter::traegerpruefen(bool nurwindowsports, int modeman, const Teigenerport& eigen)
 {
-    for (int n = 0; n < anzahlports; ++n) {
-        if (windowsports_[n] != Portstand::ungeprueft)
-            continue;
-        // A device that cannot be read now is not taken up later in the run.
-        windowsports_[n] = zugang_.dcd(*portkennung(n)) ? Portstand::bereit : Portstand::fehlt;
+    // The kernel's list is root's: a user is given the driver's answer instead.
+    std::optional<std::string> text;
+    bool treiber = nurwindowsports;
+    if (!nurwindowsports) {
+        text = zugang_.zeilenstatus();
+        const int fehler = text ? 0 : zugang_.letzterfehler();
+        kernellisteverweigert_ = fehler == EACCES || fehler == EPERM;
+        treiber = kernellisteverweigert_;
     }
-    windowsportsbereit_ = true;
-}
-
-bool Ttraegerwaechter::traegerpruefen(bool nurwindowsports, int modeman)
-{
-    if (nurwindowsports && !windowsportsbereit_)
-        windowsportsoeffnen();
 
     // With a port chosen in the modem dialog a carrier elsewhere is someone else's line.
     const bool einport = modeman >= 1 && modeman <= anzahlports;
-    std::optional<std::string> text;
-    bool textgelesen = false;
     bool traeger = false;
     for (int n = 0; n < anzahlports; ++n) {
         if (einport && n != modeman - 1)
             continue;
         std::optional<bool> dcd;
-        if (nurwindowsports) {
-            if (windowsports_[n] != Portstand::bereit)
-                continue;
-            dcd = zugang_.dcd(*portkennung(n));
-        } else {
-            if (uartports_[n] == Portstand::fehlt)
-                continue;
-            if (!textgelesen) {
-                text = zugang_.zeilenstatus();
-                textgelesen = true;
+        if (treiber) {
+            // A port the dial-out holds exclusively is asked on its own descriptor.
+            if (eigen)
+                dcd = eigen(zugang_.pfad(n));
+            if (!dcd) {
+                dcd = zugang_.dcd(*portkennung(n));
+                if (!dcd)
+                    hinweise_.fehler(zugang_.pfad(n), zugang_.letzterfehler());
             }
-            if (text)
-                dcd = zeilenstatusdcd(*text, n);
-            if (uartports_[n] == Portstand::ungeprueft)
-                uartports_[n] = dcd ? Portstand::bereit : Portstand::fehlt;
+        } else if (text) {
+            dcd = zeilenstatusdcd(*text, n);
         }
         traeger = traeger || dcd.value_or(false);
     }

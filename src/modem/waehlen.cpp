@@ -81,21 +81,6 @@ std::string waehlgeraet(int modeman, const std::string& geraet)
     return {};
 }
 
-std::string portfehlertext(Tportfehler art, const std::string& geraet, const std::string& grund)
-{
-    switch (art) {
-    case Tportfehler::fehlt:
-        return "Das Ger\xC3\xA4t " + geraet + " gibt es nicht: ist das Modem angeschlossen und eingeschaltet?";
-    case Tportfehler::keinrecht:
-        return "Keine Berechtigung f\xC3\xBCr " + geraet +
-               ": der Benutzer muss in der Gruppe \xE2\x80\x9E" "dialout\xE2\x80\x9C sein "
-               "(sudo adduser $USER dialout, danach neu anmelden)";
-    case Tportfehler::sonst:
-        break;
-    }
-    return "Das Ger\xC3\xA4t " + geraet + " l\xC3\xA4sst sich nicht \xC3\xB6" "ffnen: " + grund;
-}
-
 std::string modemnotation(std::string_view text)
 {
     std::string t;
@@ -165,18 +150,26 @@ std::string waehlbefehl(const Twahlauftrag& auftrag, const std::string& nummer)
            ohnesteuerzeichen(auftrag.nachdernummer) + ";\r";
 }
 
-std::vector<Tmodemantwort> Tantwortleser::lesen(std::string_view bytes)
+std::vector<Tantwortleser::Tzeile> Tantwortleser::zeilen(std::string_view bytes)
 {
-    std::vector<Tmodemantwort> antworten;
+    std::vector<Tzeile> zeilen;
     for (const char c : bytes) {
         if (c == '\r' || c == '\n') {
             if (!zeile_.empty())
-                antworten.push_back(ergebniscode(zeile_));
+                zeilen.push_back({ergebniscode(zeile_), zeile_});
             zeile_.clear();
         } else if (zeile_.size() < zeilengrenze) {
             zeile_ += c;
         }
     }
+    return zeilen;
+}
+
+std::vector<Tmodemantwort> Tantwortleser::lesen(std::string_view bytes)
+{
+    std::vector<Tmodemantwort> antworten;
+    for (const Tzeile& z : zeilen(bytes))
+        antworten.push_back(z.antwort);
     return antworten;
 }
 
@@ -187,14 +180,13 @@ Twahlvorgang::Twahlvorgang(const Tuhr& uhr, Tmodemleitung& leitung, std::filesys
 
 Twahlvorgang::~Twahlvorgang()
 {
-    if (aktiv())
-        trennen(true);
+    sofortschliessen();
 }
 
 Tergebnis Twahlvorgang::beginnen(const std::string& geraet, const Twahlauftrag& auftrag)
 {
-    if (aktiv())
-        trennen(true);
+    // A hang-up still running ends now: the new dial-out needs the port.
+    sofortschliessen();
     meldung_.clear();
     stand_ = Twahlstand::frei;
     const auto abgelehnt = [this](std::string grund) {
@@ -218,25 +210,27 @@ Tergebnis Twahlvorgang::beginnen(const std::string& geraet, const Twahlauftrag& 
 
 Tergebnis Twahlvorgang::versuchen()
 {
-    sperre_ = std::make_unique<Tportsperre>(sperrordner_, geraet_);
-    if (Tergebnis e = sperre_->nehmen(); !e) {
-        sperre_.reset();
+    const auto abgelehnt = [this](Tergebnis e) {
+        sperren_.reset();
         stand_ = Twahlstand::frei;
         meldung_ = e.grund();
         return e;
-    }
-    if (Tergebnis e = leitung_.oeffnen(geraet_); !e) {
-        sperre_.reset();
-        stand_ = Twahlstand::frei;
-        meldung_ = e.grund();
-        return e;
-    }
+    };
+    if (offen_)
+        schliessen();  // the last try's hang-up, if it still runs
+    // The node behind a link (/dev/serial/by-id/...) is what is locked and opened.
+    std::error_code fehler;
+    const std::filesystem::path kern = std::filesystem::canonical(geraet_, fehler);
+    if (fehler)
+        return abgelehnt(Tergebnis::fehler(portfehlertext(Tportfehler::fehlt, geraet_)));
+    kern_ = kern.string();
+    sperren_ = std::make_unique<Tportsperren>(sperrordner_, geraet_);
+    if (Tergebnis e = sperren_->nehmen(); !e)
+        return abgelehnt(std::move(e));
+    if (Tergebnis e = leitung_.oeffnen(kern_); !e)
+        return abgelehnt(std::move(e));
     offen_ = true;
-    // The port's own open may have put a lock of its own form in our name; ours goes back.
-    if (Tergebnis e = sperre_->nehmen(); !e) {
-        beenden(e.grund());
-        return e;
-    }
+    abbau_ = Tabbau::keiner;
     leser_.leeren();
     initbefehle_ = modembefehle(auftrag_.modeminit);
     nochinit_ = 0;
@@ -252,6 +246,7 @@ void Twahlvorgang::naechsterbefehl()
         return;
     }
     stand_ = Twahlstand::waehlt;
+    echo_ = false;
     const int64_t zeichen = int64_t(nummer_.size() + auftrag_.nachdernummer.size());
     befehlsenden(waehlbefehl(auftrag_, nummer_), antwortfrist + zeichen * zeichenfrist);
 }
@@ -260,26 +255,43 @@ void Twahlvorgang::befehlsenden(const std::string& befehl, int64_t frist)
 {
     letzterbefehl_ = befehl;
     frist_ = uhr_.laufzeit() + frist;
-    leitung_.senden(befehl);
+    senden(befehl);
+}
+
+void Twahlvorgang::senden(std::string_view bytes)
+{
+    gesendet_ = uhr_.laufzeit();
+    leitung_.senden(bytes);
 }
 
 void Twahlvorgang::empfangen(std::string_view bytes)
 {
     if (!offen_)
         return;
-    for (const Tmodemantwort a : leser_.lesen(bytes)) {
+    for (const Tantwortleser::Tzeile& z : leser_.zeilen(bytes)) {
         if (!offen_)
             return;  // an answer ended the dial-out; what follows is no longer ours
-        antwort(a);
+        if (abbau_ != Tabbau::keiner) {
+            // The answer to the hang-up is read before the port closes, so the next
+            // program on the port does not take it for an answer of its own.
+            if (abbau_ == Tabbau::antwort && (z.antwort == Tmodemantwort::ok || z.antwort == Tmodemantwort::error ||
+                                              z.antwort == Tmodemantwort::nocarrier))
+                schliessen();
+            continue;
+        }
+        antwort(z.antwort, z.text);
     }
 }
 
-void Twahlvorgang::antwort(Tmodemantwort a)
+void Twahlvorgang::antwort(Tmodemantwort a, const std::string& zeile)
 {
     switch (a) {
     case Tmodemantwort::sonstige:
-    case Tmodemantwort::ring:
+        if (stand_ == Twahlstand::waehlt && zeile + '\r' == letzterbefehl_)
+            echo_ = true;
         return;  // the echo of a command, an informational line
+    case Tmodemantwort::ring:
+        return;
     case Tmodemantwort::ok:
         if (stand_ == Twahlstand::init) {
             naechsterbefehl();
@@ -322,7 +334,7 @@ void Twahlvorgang::besetzt(bool niemand)
         return;
     }
     // The port is free during the pause, for other programs and the watch.
-    trennen(true);
+    trennen(true, false);
     niemand_ = niemand;
     stand_ = Twahlstand::pause;
     frist_ = uhr_.laufzeit() + int64_t(auftrag_.wahlintervall) * 100;
@@ -330,6 +342,8 @@ void Twahlvorgang::besetzt(bool niemand)
 
 void Twahlvorgang::ticken()
 {
+    if (abbau_ != Tabbau::keiner)
+        abbauen();
     if (!aktiv() || uhr_.laufzeit() < frist_)
         return;
     switch (stand_) {
@@ -338,8 +352,19 @@ void Twahlvorgang::ticken()
         versuchen();
         return;
     case Twahlstand::init:
-    case Twahlstand::waehlt:
         beenden("Modem antwortet nicht: keine Antwort auf " + zitat(letzterbefehl_) + " an " + geraet_);
+        return;
+    case Twahlstand::waehlt:
+        // A modem that repeats the command and then says nothing has taken the ";" for
+        // no part of a voice call: it dialled and waits for a data connection.
+        if (echo_)
+            beenden("Das Modem hat den W\xC3\xA4hlbefehl " + zitat(letzterbefehl_) +
+                        " angenommen, aber nicht beantwortet: es unterst\xC3\xBCtzt das W\xC3\xA4hlen mit \xE2\x80\x9E;\xE2\x80\x9C "
+                        "(Sprachwahl) vielleicht nicht. Was es stattdessen verlangt, geh\xC3\xB6rt unter \xE2\x80\x9EModem "
+                        "einstellen\xE2\x80\x9C in \xE2\x80\x9Enach der Nummer\xE2\x80\x9C.",
+                    true, true);
+        else
+            beenden("Modem antwortet nicht: keine Antwort auf " + zitat(letzterbefehl_) + " an " + geraet_, true, true);
         return;
     case Twahlstand::gewaehlt:
         beenden("Nicht abgehoben: nach " + std::to_string(abhebfrist / 100) + " s aufgelegt");
@@ -353,6 +378,10 @@ void Twahlvorgang::leitungsfehler(const std::string& grund)
 {
     if (!offen_)
         return;
+    if (!aktiv()) {
+        schliessen();  // gone while it hung up: nothing more to say to it
+        return;
+    }
     beenden("Verbindung zum Modem an " + geraet_ + " verloren: " + grund, false);
 }
 
@@ -360,28 +389,105 @@ void Twahlvorgang::auflegen()
 {
     if (!aktiv())
         return;
-    trennen(true);
+    trennen(true, stand_ == Twahlstand::waehlt);
     stand_ = Twahlstand::frei;
     meldung_.clear();
 }
 
-void Twahlvorgang::beenden(const std::string& meldung, bool leitungda)
+void Twahlvorgang::sofortschliessen()
 {
-    trennen(leitungda);
+    // The hang-up command goes out unless it went already; the close drops DTR besides.
+    const bool ohnebefehl = abbau_ == Tabbau::keiner ? aktiv() : abbau_ != Tabbau::antwort;
+    if (offen_ && ohnebefehl)
+        for (const std::string& befehl : modembefehle(auftrag_.modemhangup))
+            senden(befehl);
+    schliessen();
+    stand_ = Twahlstand::frei;
+}
+
+void Twahlvorgang::beenden(const std::string& meldung, bool leitungda, bool online)
+{
+    trennen(leitungda, online);
     stand_ = Twahlstand::frei;
     meldung_ = meldung;
 }
 
-void Twahlvorgang::trennen(bool auflegen)
+void Twahlvorgang::trennen(bool leitungda, bool online)
+{
+    if (!offen_ || !leitungda) {
+        schliessen();
+        return;
+    }
+    if (abbau_ != Tabbau::keiner)
+        return;  // it hangs up already
+    if (online) {
+        abbau_ = Tabbau::vorschutz;
+        abbauen();
+        return;
+    }
+    const std::vector<std::string> befehle = modembefehle(auftrag_.modemhangup);
+    if (befehle.empty()) {
+        schliessen();  // no hang-up command: the close drops DTR
+        return;
+    }
+    for (const std::string& befehl : befehle)
+        senden(befehl);
+    abbau_ = Tabbau::antwort;
+    abbaufrist_ = uhr_.laufzeit() + auflegefrist;
+}
+
+void Twahlvorgang::abbauen()
+{
+    const int64_t jetzt = uhr_.laufzeit();
+    switch (abbau_) {
+    case Tabbau::keiner:
+        return;
+    case Tabbau::vorschutz:
+        // The escape counts only after a guard time of silence, and before another.
+        if (jetzt < gesendet_ + schutzzeit)
+            return;
+        senden("+++");
+        abbau_ = Tabbau::nachschutz;
+        abbaufrist_ = jetzt + schutzzeit;
+        return;
+    case Tabbau::nachschutz: {
+        if (jetzt < abbaufrist_)
+            return;
+        std::vector<std::string> befehle = modembefehle(auftrag_.modemhangup);
+        if (befehle.empty())
+            befehle.push_back("ATH0\r");
+        for (const std::string& befehl : befehle)
+            senden(befehl);
+        abbau_ = Tabbau::antwort;
+        abbaufrist_ = jetzt + auflegefrist;
+        return;
+    }
+    case Tabbau::antwort:
+        if (jetzt >= abbaufrist_)
+            schliessen();
+        return;
+    }
+}
+
+void Twahlvorgang::schliessen()
 {
     if (offen_) {
-        if (auflegen)
-            for (const std::string& befehl : modembefehle(auftrag_.modemhangup))
-                leitung_.senden(befehl);
         leitung_.schliessen();
         offen_ = false;
     }
-    sperre_.reset();
+    abbau_ = Tabbau::keiner;
+    sperren_.reset();
+}
+
+std::optional<bool> Twahlvorgang::eigenerdcd(const std::string& geraet) const
+{
+    if (!offen_ || geraet.empty())
+        return std::nullopt;
+    std::error_code fehler;
+    const std::filesystem::path kern = std::filesystem::canonical(geraet, fehler);
+    if (fehler || kern.string() != kern_)
+        return std::nullopt;
+    return leitung_.dcd();
 }
 
 std::string Twahlvorgang::zustandstext() const

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modem/anschluss.h"
 #include "modem/portsperre.h"
 #include "util/ergebnis.h"
 #include "util/uhr.h"
@@ -59,6 +60,11 @@ enum class Tmodemantwort { ok, connect, ring, busy, nodialtone, nocarrier, error
 // as digits (ATV0). Echoed commands and other lines are "sonstige".
 class Tantwortleser {
 public:
+    struct Tzeile {
+        Tmodemantwort antwort;
+        std::string text;  // the line as it came, without its line end
+    };
+    std::vector<Tzeile> zeilen(std::string_view bytes);
     std::vector<Tmodemantwort> lesen(std::string_view bytes);
     void leeren() { zeile_.clear(); }
 
@@ -66,22 +72,24 @@ private:
     std::string zeile_;
 };
 
-// Why a port would not open, in German with the device's path: a missing device, a
-// device the user may not open (the group "dialout"), or another reason given.
-enum class Tportfehler { fehlt, keinrecht, sonst };
-std::string portfehlertext(Tportfehler art, const std::string& geraet, const std::string& grund = {});
-
 // The port: opened, written and closed on the dial-out's behalf; what it receives is
 // handed to Twahlvorgang::empfangen, a failure to Twahlvorgang::leitungsfehler.
 class Tmodemleitung {
 public:
     virtual ~Tmodemleitung() = default;
+    // geraet: the device's real node; its UUCP locks are taken already.
     virtual Tergebnis oeffnen(const std::string& geraet) = 0;
     virtual void senden(std::string_view bytes) = 0;
+    // What came in and was not read is thrown away; the close drops DTR.
     virtual void schliessen() = 0;
+    // DCD of the open port, for the watch while the dial-out holds it.
+    virtual std::optional<bool> dcd() const { return std::nullopt; }
 };
 
 enum class Twahlstand { frei, init, waehlt, gewaehlt, pause };
+
+constexpr int64_t schutzzeit = 120;     // hundredths: the silence around "+++" (S12 is 1 s)
+constexpr int64_t auflegefrist = 150;   // for the answer to the hang-up before the port closes
 
 class Twahlvorgang {
 public:
@@ -93,17 +101,28 @@ public:
     // the dial-out at once with its reason.
     Tergebnis beginnen(const std::string& geraet, const Twahlauftrag& auftrag);
     void empfangen(std::string_view bytes);
-    // Frists and the redial; called often (every few hundred ms) while active.
+    // Frists, the redial and the hang-up's steps; called often (every few hundred ms)
+    // while active or while the port is still held.
     void ticken();
     // The device failed (unplugged, I/O error): the dial-out ends without a word to it.
     void leitungsfehler(const std::string& grund);
-    // Hangs up ("Auflegen"), closes the port, drops the lock; so the handset has the
-    // line at Start, and a second press, Stop or Beenden cancel. Ends nothing else.
+    // Ends the dial-out at once ("Auflegen"), so the handset has the line at Start and a
+    // second press, Stop or Beenden cancel. The port is hung up: a modem that answered
+    // its dial command gets the hang-up command; one that gave no answer may be online,
+    // so it gets the escape "+++" between two guard times first. The port closes (DTR
+    // drops) and the locks go when the modem has answered, or after auflegefrist.
     void auflegen();
+    // Hangs up and closes now, without waiting for guard times or an answer (the end).
+    void sofortschliessen();
 
     Twahlstand stand() const { return stand_; }
     bool aktiv() const { return stand_ != Twahlstand::frei; }
+    // The port is open and locked: while active, and while the hang-up runs.
+    bool haeltport() const { return offen_; }
     int versuch() const { return versuch_; }
+    // DCD of geraet when the dial-out holds that device open (by whatever name); the
+    // watch asks here instead of opening the port again. nullopt otherwise.
+    std::optional<bool> eigenerdcd(const std::string& geraet) const;
     // What the window shows while active, UTF-8: "Wählt 0301234…", "Besetzt – neuer
     // Versuch in 30 s"; empty when idle.
     std::string zustandstext() const;
@@ -112,27 +131,38 @@ public:
     const std::string& meldung() const { return meldung_; }
 
 private:
+    enum class Tabbau { keiner, vorschutz, nachschutz, antwort };
     Tergebnis versuchen();
     void naechsterbefehl();
     void befehlsenden(const std::string& befehl, int64_t frist);
-    void antwort(Tmodemantwort a);
+    void senden(std::string_view bytes);
+    void antwort(Tmodemantwort a, const std::string& zeile);
     void besetzt(bool niemand);
-    void beenden(const std::string& meldung, bool leitungda = true);
-    void trennen(bool auflegen);
+    // online: the modem gave no result to its dial command and may be online.
+    void beenden(const std::string& meldung, bool leitungda = true, bool online = false);
+    // Hangs up as auflegen() tells; without leitungda the port is closed at once.
+    void trennen(bool leitungda, bool online);
+    void abbauen();
+    void schliessen();
 
     const Tuhr& uhr_;
     Tmodemleitung& leitung_;
     std::filesystem::path sperrordner_;
     std::string geraet_;
+    std::string kern_;             // the real node behind geraet_
     Twahlauftrag auftrag_;
     std::string nummer_;
-    std::unique_ptr<Tportsperre> sperre_;
+    std::unique_ptr<Tportsperren> sperren_;
     bool offen_ = false;
     Twahlstand stand_ = Twahlstand::frei;
     std::vector<std::string> initbefehle_;
     size_t nochinit_ = 0;          // init lines sent so far
     std::string letzterbefehl_;
+    bool echo_ = false;            // the dial command came back as its echo
     int64_t frist_ = 0;            // monotonic hundredths when the wait ends
+    int64_t gesendet_ = 0;         // when the last byte went out
+    Tabbau abbau_ = Tabbau::keiner;
+    int64_t abbaufrist_ = 0;
     int versuch_ = 0;
     bool niemand_ = false;         // the pause follows NO ANSWER, not BUSY
     Tantwortleser leser_;

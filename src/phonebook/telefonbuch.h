@@ -34,6 +34,11 @@ public:
 
 void platzhaltersetzen(Tbucheintrag& eintrag);
 
+// Whether every call charged by the tariff costs 0.00 DM: no row has a price of its first
+// unit. (A call's first unit is charged that price, and each further one the following
+// price only once the sum is above 0, so following prices alone never charge anything.)
+bool tarifkostenlos(const Tnummertarif& tarif);
+
 class Ttelefonbuch;
 // What the window says once at start about a book that holds more entries than the number
 // editor adds up to, or more than its file can keep (UTF-8); empty for a book within the
@@ -60,6 +65,10 @@ public:
     // its number with blanks and separators left out on both sides ("030 1234567" finds
     // "030/123 45 67"). Windows-1252. More than one is for the caller to refuse.
     std::vector<int> eintraegefinden(std::string_view text) const;
+    // The first entry whose number is this one as dialled: blanks and separators left out
+    // on both sides, a leading "+" as "00", and the German country code "0049" as the
+    // trunk prefix "0" ("+49 30 1234567" finds "030/123 45 67"). 0 when none is.
+    int nummernsuchen(std::string_view nummer) const;
     // The one entry a text typed by the user names (UTF-8), or why there is none: no
     // entry, or several, each named by its remark and number.
     Twert<int> eintragfinden(std::string_view utf8) const;

@@ -40,3 +40,8 @@ bool Tmodemport::offen() const
 {
     return leitung_ && leitung_->offen();
 }
+
+std::optional<bool> Tmodemport::dcd() const
+{
+    return leitung_ ? leitung_->dcd() : std::nullopt;
+}

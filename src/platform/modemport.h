@@ -1,6 +1,6 @@
 // The modem's serial port for the dial-out: 9600 baud, 8 data bits, no parity, one stop
-// bit, no flow control, through Qt Serial Port, which comes with the modem module at the
-// first dial-out. Nothing here waits for the device: what it sends comes as a signal, a
+// bit, no flow control, with an flock and TIOCEXCL on it while it is open; the port comes
+// with the modem module at the first dial-out. Nothing here waits for the device: what it sends comes as a signal, a
 // failure too.
 #pragma once
 #include <QByteArray>
@@ -23,6 +23,7 @@ public:
     // What is still to be written goes out first, for at most a tenth of a second.
     void schliessen() override;
     bool offen() const;
+    std::optional<bool> dcd() const override;
 
 signals:
     void empfangen(const QByteArray& bytes);

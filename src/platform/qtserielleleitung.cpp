@@ -1,94 +1,124 @@
 #include "platform/serielleleitung.h"
 
 #include <QObject>
-#include <QSerialPort>
-#include <filesystem>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include <QSocketNotifier>
+#include <memory>
+#include <poll.h>
 
-#include "modem/waehlen.h"
+#include "modem/anschluss.h"
 
 namespace {
 
 constexpr int schreibfrist = 100;  // ms for the last command before the port closes
 
-// 9600 baud, 8 data bits, no parity, one stop bit, no flow control. Nothing here waits
-// for the device: what it sends comes through the melder, a failure too.
+// The device on a descriptor of our own (Tanschluss), watched by the event loop: Qt
+// Serial Port would take a lock file of its own form beside ours and remove whatever
+// lock it finds at the close. Nothing here waits for the device: what it sends comes
+// through the melder, a failure too.
 class Tqtleitung final : public Tserielleleitung {
 public:
-    explicit Tqtleitung(Tleitungsmelder melder) : melder_(std::move(melder))
-    {
-        // Queued, so the dial-out may close the port from what it is told.
-        QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { lesen(); }, Qt::QueuedConnection);
-        QObject::connect(
-            &port_, &QSerialPort::errorOccurred, &port_,
-            [this](QSerialPort::SerialPortError fehler) {
-                if (!port_.isOpen())
-                    return;
-                if (fehler == QSerialPort::ResourceError || fehler == QSerialPort::ReadError ||
-                    fehler == QSerialPort::WriteError || fehler == QSerialPort::UnknownError)
-                    if (melder_.ausgefallen)
-                        melder_.ausgefallen(port_.errorString());
-            },
-            Qt::QueuedConnection);
-    }
+    explicit Tqtleitung(Tleitungsmelder melder) : melder_(std::move(melder)) {}
     ~Tqtleitung() override { schliessen(); }
 
     Tergebnis oeffnen(const std::string& geraet) override
     {
-        std::error_code fehler;
-        if (!std::filesystem::exists(geraet, fehler))
-            return Tergebnis::fehler(portfehlertext(Tportfehler::fehlt, geraet));
-        port_.setPortName(QString::fromStdString(geraet));
-        port_.setBaudRate(QSerialPort::Baud9600);
-        port_.setDataBits(QSerialPort::Data8);
-        port_.setParity(QSerialPort::NoParity);
-        port_.setStopBits(QSerialPort::OneStop);
-        port_.setFlowControl(QSerialPort::NoFlowControl);
-        if (!port_.open(QIODevice::ReadWrite)) {
-            const QSerialPort::SerialPortError art = port_.error();
-            const std::string grund = port_.errorString().toStdString();
-            port_.clearError();
-            if (art == QSerialPort::DeviceNotFoundError)
-                return Tergebnis::fehler(portfehlertext(Tportfehler::fehlt, geraet));
-            if (art == QSerialPort::PermissionError && ::access(geraet.c_str(), R_OK | W_OK) != 0)
-                return Tergebnis::fehler(portfehlertext(Tportfehler::keinrecht, geraet));
-            return Tergebnis::fehler(portfehlertext(Tportfehler::sonst, geraet, grund));
-        }
-        // Qt opens the device exclusively; the carrier watch only asks for the line state
-        // (TIOCMGET) and must still be let in. The UUCP lock keeps other programs out.
-        ::ioctl(static_cast<int>(port_.handle()), TIOCNXCL);
-        port_.clear(QSerialPort::Input);  // what an earlier session left unread is no answer to us
+        schliessen();
+        if (Tergebnis e = anschluss_.oeffnen(geraet); !e)
+            return e;
+        lesen_ = std::make_unique<QSocketNotifier>(anschluss_.fd(), QSocketNotifier::Read);
+        // Queued, so the dial-out may close the port from what it is told.
+        QObject::connect(lesen_.get(), &QSocketNotifier::activated, lesen_.get(), [this] { lesen(); },
+                         Qt::QueuedConnection);
+        schreiben_ = std::make_unique<QSocketNotifier>(anschluss_.fd(), QSocketNotifier::Write);
+        schreiben_->setEnabled(false);
+        QObject::connect(schreiben_.get(), &QSocketNotifier::activated, schreiben_.get(), [this] { weiterschreiben(); });
         return {};
     }
     void senden(std::string_view bytes) override
     {
-        if (port_.isOpen())
-            port_.write(bytes.data(), qint64(bytes.size()));
+        if (!anschluss_.offen())
+            return;
+        ausgang_.append(bytes);
+        weiterschreiben();
     }
     void schliessen() override
     {
-        if (!port_.isOpen())
+        if (!anschluss_.offen())
             return;
-        if (port_.bytesToWrite() > 0)
-            port_.waitForBytesWritten(schreibfrist);
-        port_.close();
-        port_.clearError();
+        // What is still to be written goes out first, for at most a tenth of a second.
+        if (!ausgang_.empty()) {
+            pollfd p{anschluss_.fd(), POLLOUT, 0};
+            for (int runde = 0; runde < schreibfrist / 10 && !ausgang_.empty() && ausgefallen_.empty(); ++runde)
+                if (::poll(&p, 1, 10) > 0)
+                    weiterschreiben();
+        }
+        lesen_.reset();
+        schreiben_.reset();
+        ausgang_.clear();
+        ausgefallen_.clear();
+        anschluss_.schliessen();
     }
-    bool offen() const override { return port_.isOpen(); }
+    bool offen() const override { return anschluss_.offen(); }
+    std::optional<bool> dcd() const override { return anschluss_.dcd(); }
 
 private:
     void lesen()
     {
-        if (!port_.isOpen())
+        if (!anschluss_.offen())
             return;
-        const QByteArray bytes = port_.readAll();
-        if (!bytes.isEmpty() && melder_.empfangen)
-            melder_.empfangen(bytes);
+        const Tempfang e = anschluss_.lesen();
+        switch (e.art) {
+        case Tempfang::Art::daten:
+            if (melder_.empfangen)
+                melder_.empfangen(QByteArray(e.bytes.data(), qsizetype(e.bytes.size())));
+            return;
+        case Tempfang::Art::nichts:
+            return;  // another reader was quicker: no failure
+        case Tempfang::Art::weg:
+        case Tempfang::Art::fehler:
+            ausfallen(e.grund);
+            return;
+        }
+    }
+    void weiterschreiben()
+    {
+        if (!anschluss_.offen() || ausgang_.empty()) {
+            if (schreiben_)
+                schreiben_->setEnabled(false);
+            return;
+        }
+        const Twert<size_t> n = anschluss_.schreiben(ausgang_);
+        if (!n) {
+            ausfallen(n.grund());
+            return;
+        }
+        ausgang_.erase(0, *n);
+        if (schreiben_)
+            schreiben_->setEnabled(!ausgang_.empty());
+    }
+    void ausfallen(const std::string& grund)
+    {
+        // Said once: the notifiers of a device that is gone would fire on and on.
+        if (!ausgefallen_.empty())
+            return;
+        ausgefallen_ = grund;
+        if (lesen_)
+            lesen_->setEnabled(false);
+        if (schreiben_)
+            schreiben_->setEnabled(false);
+        // Told from the event loop, never from within a write the dial-out is making;
+        // a port closed meanwhile takes its news with it.
+        if (melder_.ausgefallen && lesen_)
+            QMetaObject::invokeMethod(
+                lesen_.get(), [this, text = QString::fromStdString(grund)] { melder_.ausgefallen(text); },
+                Qt::QueuedConnection);
     }
 
     Tleitungsmelder melder_;
-    QSerialPort port_;
+    Tanschluss anschluss_;
+    std::unique_ptr<QSocketNotifier> lesen_, schreiben_;
+    std::string ausgang_;
+    std::string ausgefallen_;
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The serial port under the dial-out, through Qt Serial Port. It lies in a module that
-// the program loads at the first dial-out, so Qt Serial Port and udev stay out of the
-// start-up; the tests link it in.
+// The serial port under the dial-out: the device on a descriptor of our own, watched by
+// Qt's event loop. It lies in a module that the program loads at the first dial-out; the
+// tests link it in.
 #pragma once
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ public:
     virtual void senden(std::string_view bytes) = 0;
     virtual void schliessen() = 0;
     virtual bool offen() const = 0;
+    // DCD of the open port (TIOCMGET on its descriptor); nullopt when it tells none.
+    virtual std::optional<bool> dcd() const = 0;
 };
 
 // What the port tells: the bytes it received; that it failed while open, with the reason.
@@ -26,7 +29,7 @@ struct Tleitungsmelder {
     std::function<void(const QString&)> ausgefallen;
 };
 
-// The port of Qt Serial Port (qtserielleleitung.cpp).
+// The port on a descriptor of our own (qtserielleleitung.cpp).
 std::unique_ptr<Tserielleleitung> qtserielleleitung(Tleitungsmelder melder);
 // The port of this program: linked in (tests), or the module's, loaded on the first call
 // (the program); the reason when the module cannot be loaded.

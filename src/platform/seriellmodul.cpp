@@ -1,4 +1,4 @@
-// The modem module's entry: Qt Serial Port behind the program's port.
+// The modem module's entry: the port on a descriptor of its own behind the program's port.
 #include "platform/serielleleitung.h"
 
 extern "C" __attribute__((visibility("default"))) Tserielleleitung* kostometer_modem(int schnittstelle,

@@ -1,20 +1,68 @@
 #include "platform/ton.h"
 
-#include <QSoundEffect>
-#include <QString>
-#include <QUrl>
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QMediaDevices>
+#include <QObject>
 #include <filesystem>
 #include <map>
 #include <system_error>
 #include <utility>
 
+#include "util/datei.h"
+#include "util/wav.h"
+
 namespace fs = std::filesystem;
 
+namespace {
+
+// A sound is a short signal; a file far beyond that is none of the meter's.
+constexpr std::size_t tongrenze = 16 * 1024 * 1024;
+
+// "kostometer.ton.debug=true" in QT_LOGGING_RULES names every sound file read.
+Q_LOGGING_CATEGORY(tonbericht, "kostometer.ton", QtWarningMsg)
+
+}  // namespace
+
+// The sounds play through an audio sink each, straight from the samples read here.
+// QSoundEffect is not used: in Qt 6.4 its sample cache can lose a load that it is asked
+// for while its loading thread ends, and the next effect destroyed (or given another
+// source) then waits for that thread for ever, which hung the meter at its end.
 struct Tqtton::Daten {
     std::string programmverzeichnis;
     std::string tonverzeichnis;
-    // One effect per name, kept so that a repeated sound is not loaded again.
-    std::map<std::string, std::unique_ptr<QSoundEffect>> effekte;
+    // By file, read at its first play; an empty sample is a file that cannot be played.
+    struct Klang {
+        QAudioFormat format;
+        QByteArray abtastwerte;
+    };
+    std::map<std::string, Klang> klaenge;
+    static Klang lesen(const std::string& pfad)
+    {
+        Klang k;
+        const Tgelesen gelesen = dateilesen(pfad, tongrenze);
+        std::optional<Twav> gefunden;
+        if (gelesen.ergebnis)
+            gefunden = wavlesen(gelesen.inhalt);
+        qCDebug(tonbericht).noquote() << (gefunden ? "gelesen:" : "kein Ton:") << QString::fromStdString(pfad);
+        if (!gefunden)
+            return k;
+        const Twav w = *gefunden;
+        k.format.setChannelCount(w.kanaele);
+        k.format.setSampleRate(w.abtastrate);
+        k.format.setSampleFormat(w.gleitkomma ? QAudioFormat::Float
+                                 : w.bits == 8 ? QAudioFormat::UInt8
+                                 : w.bits == 16 ? QAudioFormat::Int16
+                                                : QAudioFormat::Int32);
+        k.abtastwerte = QByteArray(gelesen.inhalt.data() + w.anfang, qsizetype(w.laenge));
+        return k;
+    }
+    // The sinks that play; each deletes itself when its sound has ended.
+    QObject spielende;
 };
 
 namespace {
@@ -34,7 +82,6 @@ bool datei(const fs::path& pfad)
 
 }  // namespace
 
-
 Tqtton::Tqtton(std::string programmverzeichnis, std::string tonverzeichnis)
     : d_(std::make_unique<Daten>())
 {
@@ -42,6 +89,7 @@ Tqtton::Tqtton(std::string programmverzeichnis, std::string tonverzeichnis)
     d_->tonverzeichnis = std::move(tonverzeichnis);
 }
 
+// A sound still playing stops with its sink.
 Tqtton::~Tqtton() = default;
 
 std::string Tqtton::tonpfad(const std::string& name) const
@@ -60,16 +108,33 @@ std::string Tqtton::tonpfad(const std::string& name) const
 
 void Tqtton::spielen(const std::string& name)
 {
+    // The file may since have turned up in the program directory: looked up each time.
     const std::string pfad = tonpfad(name);
     if (pfad.empty())
         return;
-    const QUrl quelle = QUrl::fromLocalFile(QString::fromStdString(pfad));
-    std::unique_ptr<QSoundEffect>& effekt = d_->effekte[name];
-    if (!effekt)
-        effekt = std::make_unique<QSoundEffect>();
-    // The file may since have turned up in the program directory.
-    if (effekt->source() != quelle)
-        effekt->setSource(quelle);
-    // Without a device or with a broken file the effect reports an error and stays silent.
-    effekt->play();
+    auto klang = d_->klaenge.find(pfad);
+    if (klang == d_->klaenge.end())
+        klang = d_->klaenge.emplace(pfad, Daten::lesen(pfad)).first;
+    const Daten::Klang& k = klang->second;
+    if (k.abtastwerte.isEmpty())
+        return;  // a broken file is silent
+    // Without a device, or one that cannot take the format, nothing is heard.
+    const QAudioDevice geraet = QMediaDevices::defaultAudioOutput();
+    if (geraet.isNull() || !geraet.isFormatSupported(k.format))
+        return;
+    auto* senke = new QAudioSink(geraet, k.format, &d_->spielende);
+    auto* quelle = new QBuffer(senke);
+    quelle->setData(k.abtastwerte);
+    quelle->open(QIODevice::ReadOnly);
+    const auto ende = [senke] {
+        senke->disconnect();
+        senke->deleteLater();
+    };
+    QObject::connect(senke, &QAudioSink::stateChanged, senke, [senke, ende](QAudio::State zustand) {
+        if (zustand == QAudio::IdleState || zustand == QAudio::StoppedState)
+            ende();
+    });
+    senke->start(quelle);
+    if (senke->state() == QAudio::StoppedState)
+        ende();
 }

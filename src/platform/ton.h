@@ -11,7 +11,7 @@ public:
 };
 
 // Looks the name up in the program directory, then in the installed sound folder,
-// and plays it with QSoundEffect.
+// and plays it through an audio sink of Qt Multimedia.
 class Tqtton final : public Ttonausgabe {
 public:
     // tonverzeichnis: the installed sound folder (Tprogrammpfade::tonverzeichnis).

@@ -28,7 +28,8 @@ Twahlsteuerung::Twahlsteuerung(const Tuhr& uhr, std::function<void(const std::st
 
 Twahlsteuerung::~Twahlsteuerung()
 {
-    // Hung up before the port goes.
+    // Hung up before the port goes; what the port tells meanwhile reaches nobody.
+    port_->disconnect(this);
     vorgang_.reset();
 }
 
@@ -48,6 +49,16 @@ void Twahlsteuerung::auflegen()
 {
     vorgang_->auflegen();
     nachsehen();
+}
+
+bool Twahlsteuerung::haeltport() const
+{
+    return vorgang_->haeltport();
+}
+
+std::optional<bool> Twahlsteuerung::eigenerdcd(const std::string& geraet) const
+{
+    return vorgang_->eigenerdcd(geraet);
 }
 
 bool Twahlsteuerung::aktiv() const
@@ -86,10 +97,13 @@ void Twahlsteuerung::nachsehen()
     const bool geaendert = aktiv != warAktiv_ || text != letztertext_;
     warAktiv_ = aktiv;
     letztertext_ = text;
-    if (!aktiv) {
-        takt_->stop();
+    if (!aktiv)
         freitimer_->stop();
-    }
+    // The hang-up goes on after the dial-out ended, until the port is closed.
+    if (!aktiv && !vorgang_->haeltport())
+        takt_->stop();
+    else if (!takt_->isActive())
+        takt_->start();
     if (geaendert)
         emit zustandgeaendert();
     if (geendet && !vorgang_->meldung().empty())

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "modem/waehlen.h"
@@ -29,9 +30,14 @@ public:
 
     // Begins dialling; false when it cannot, with the reason in meldung().
     bool waehlen(const std::string& geraet, const Twahlauftrag& auftrag);
-    // Hangs up, closes the port and drops the lock; the dial-out ends without a word.
+    // Ends the dial-out at once without a word; the modem is hung up, then the port
+    // closes and the locks go (Twahlvorgang::auflegen).
     void auflegen();
     bool aktiv() const;
+    // The port is still open and locked: while it dials and while it hangs up.
+    bool haeltport() const;
+    // DCD of geraet while the dial-out holds it open; nullopt otherwise.
+    std::optional<bool> eigenerdcd(const std::string& geraet) const;
     // While active: "Wählt 0301234…", "Besetzt – neuer Versuch in 30 s"; else empty.
     QString zustandstext() const;
     // Why the last dial-out ended by itself; empty after a hang-up by the user.

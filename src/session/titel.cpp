@@ -45,3 +45,11 @@ std::string gespraechsendemeldung(const std::string& dauer, const std::string& k
         text += ", nicht protokolliert";
     return text;
 }
+
+std::string neustartmeldung(const std::string& dauer, const std::string& kosten)
+{
+    std::string text = "Gespr\u00e4ch neu gestartet: die " + dauer + " davor";
+    if (!kosten.empty())
+        text += " (Kosten " + kosten + " DM)";
+    return text + " sind nicht protokolliert";
+}

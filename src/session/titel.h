@@ -23,3 +23,6 @@ std::string wahlstandtext(const std::string& eintrag, const std::string& zustand
 
 // "Gespräch beendet: 1:20, Kosten 0.12 DM", and whether the log did not take it.
 std::string gespraechsendemeldung(const std::string& dauer, const std::string& kosten, bool protokolliert);
+// A Start during a call: "Gespräch neu gestartet: die 0:30 davor (Kosten 0.12 DM) sind
+// nicht protokolliert", with the duration and cost shown before it.
+std::string neustartmeldung(const std::string& dauer, const std::string& kosten);

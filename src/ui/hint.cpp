@@ -1,4 +1,5 @@
 #include "ui/hint.h"
+#include "ui/zugang.h"
 
 #include <QChildEvent>
 #include <QHelpEvent>
@@ -51,14 +52,14 @@ bool THHint::bedient(const QWidget* widget) const
 
 void THHint::beschreiben(QWidget* widget) const
 {
-    // Screen readers take a control's description from its tip; they get the lines, not
-    // the marks. A description the control was given is left alone.
+    // Screen readers take a control's description from its tip; they get one line, without
+    // the marks and the breaks. A description the control was given is left alone.
     const char* const eigene = "kosto_hintbeschreibung";
     const bool vonhier = widget->property(eigene).toBool();
     if (!vonhier && !widget->accessibleDescription().isEmpty())
         return;
     const QString tip = widget->toolTip();
-    const QString text = tip.contains(Separator) ? ::umbrechen(tip, Separator) : QString();
+    const QString text = tip.contains(Separator) ? sprechhinweis(tip, Separator) : QString();
     if (!vonhier && text.isEmpty())
         return;
     widget->setProperty(eigene, !text.isEmpty());

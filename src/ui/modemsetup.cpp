@@ -1,4 +1,5 @@
 #include "ui/modemsetup.h"
+#include "ui/gespraechserkennung.h"
 #include "ui/zugang.h"
 
 #include "platform/qtext.h"
@@ -19,6 +20,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -147,12 +150,9 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     // Besides the four ports: another serial device, or a network interface whose state
     // is the connection.
     geraetwahl = anlegen<QComboBox>(this, "geraetwahl", 8, 229, 151, 22);
-    // Named by their role: their value is what the list shows.
-    geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres serielles Ger\u00e4t"));
     geraetwahl->addItem(QString::fromUtf8("kein weiteres Ger\u00e4t"), QString());
     geraetwahl->setToolTip(QString::fromUtf8(
         "Ein Modem an einem anderen seriellen Ger\u00e4t@(USB-Modem, Handy); es geht vor@dem Com-Anschluss. (Alt+G)"));
-    geraetwahl->setAccessibleName(QString::fromUtf8("Weiteres Ger\u00e4t"));
     netzwahl = anlegen<QComboBox>(this, "netzwahl", 166, 229, 151, 22);
     netzwahl->setEditable(true);
     netzwahl->setAccessibleName(QStringLiteral("Netzwerkverbindung"));
@@ -174,6 +174,13 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
         connect(kurz, &QShortcut::activated, liste, [liste] { liste->setFocus(Qt::ShortcutFocusReason); });
     }
 
+    modemhinweis = anlegen<QLabel>(this, "modemhinweis", 12, 281, 301, 0);
+    modemhinweis->setWordWrap(true);
+    modemhinweis->setTextFormat(Qt::PlainText);
+    modemhinweis->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    modemhinweis->hide();
+    connect(checkonlywinports, &QCheckBox::toggled, this, &Tmodemsetup::hinweisezeigen);
+
     OKBtn = anlegen<QPushButton>(this, "OKBtn", 152, 279, 80, 25);
     OKBtn->setText(QStringLiteral("&OK"));
     OKBtn->setDefault(true);
@@ -185,6 +192,14 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     setTabOrder(netzwahl, wahlwiederholung);
     setTabOrder(wahlwiederholung, wahldelay);
     setTabOrder(wahldelay, OKBtn);
+
+    // How calls are recognised, below the modem's settings and their notes; the buttons
+    // go under it (hinweisezeigen lays them out).
+    erkennung = new Tgespraechserkennung(this);
+    erkennung->setGeometry(8, 279, 309, Tgespraechserkennung::hoehe);
+    setTabOrder(wahldelay, erkennung->traeger);
+    setTabOrder(erkennung->ofono, OKBtn);
+    hinweisezeigen();
 
     beimoeffnen = stand();
 }
@@ -211,6 +226,7 @@ void Tmodemsetup::setzwerte(const Tmodemwerte& w)
     s.geraet = QString::fromStdString(w.geraet);
     s.netz = QString::fromStdString(w.netzschnittstelle);
     setzstand(s);
+    erkennung->setzwerte(w);
 }
 
 Tmodemwerte Tmodemsetup::werte() const
@@ -234,6 +250,7 @@ Tmodemwerte Tmodemsetup::werte() const
     w.netzschnittstelle = s.netz.trimmed().toStdString();
     if (!w.netzschnittstelle.empty() && !schnittstellennamegueltig(w.netzschnittstelle))
         w.netzschnittstelle.clear();
+    erkennung->werteholen(w);
     return w;
 }
 
@@ -305,11 +322,49 @@ void Tmodemsetup::setzquellen(const std::vector<Tseriellgeraet>& geraete, const 
     netzwahl->setEditText(netz);
 }
 
+void Tmodemsetup::setzhinweise(bool modemmanager, bool kernellisteverweigert)
+{
+    modemmanager_ = modemmanager;
+    kernellisteverweigert_ = kernellisteverweigert;
+    hinweisezeigen();
+}
+
+QString Tmodemsetup::hinweistext() const
+{
+    QStringList teile;
+    if (modemmanager_)
+        teile << QString::fromUtf8(
+            "ModemManager läuft: er öffnet USB-Modems nach dem Einstecken selbst und sendet eigene "
+            "AT-Befehle. Eine udev-Regel mit ID_MM_DEVICE_IGNORE=1 hält ihn vom Anschluss fern "
+            "(Beispiel: /usr/share/doc/kostometer/examples/udev/).");
+    if (kernellisteverweigert_ && !checkonlywinports->isChecked())
+        teile << QString::fromUtf8(
+            "Die Leitungsliste des Kernels darf nur root lesen: ohne root wird der Leitungszustand "
+            "deshalb beim Treiber abgefragt.");
+    return teile.join(QStringLiteral("\n\n"));
+}
+
+void Tmodemsetup::hinweisezeigen()
+{
+    const QString text = hinweistext();
+    modemhinweis->setText(text);
+    modemhinweis->setVisible(!text.isEmpty());
+    // The dialog grows by the notes' height; the buttons stay below them.
+    const int hoehe = text.isEmpty() ? 0 : modemhinweis->heightForWidth(modemhinweis->width()) + 6;
+    modemhinweis->setGeometry(12, 281, 301, std::max(0, hoehe - 6));
+    erkennung->move(8, 279 + hoehe);
+    const int unten = hoehe + Tgespraechserkennung::hoehe + 4;
+    OKBtn->move(152, 279 + unten);
+    CancelBtn->move(237, 279 + unten);
+    setFixedSize(325, 308 + unten);
+}
+
 void Tmodemsetup::showEvent(QShowEvent* event)
 {
     // A window brought back from the task bar is no new opening.
     if (!event->spontaneous()) {
         beimoeffnen = stand();
+        erkennung->merken();
         if (QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen()) {
             QRect rahmen = frameGeometry();
             rahmen.moveCenter(bildschirm->availableGeometry().center());
@@ -320,8 +375,15 @@ void Tmodemsetup::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void Tmodemsetup::accept()
+{
+    if (erkennung->pruefen(this))
+        QDialog::accept();
+}
+
 void Tmodemsetup::reject()
 {
     setzstand(beimoeffnen);
+    erkennung->zurueck();
     QDialog::reject();
 }

@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QShowEvent;
 class QSpinBox;
+class Tgespraechserkennung;
 
 // Its values live in its controls; the settings hand them in and take them out as a record.
 // exec() gives QDialog::Accepted for "&OK" and QDialog::Rejected for "&Abbrechen", Escape
@@ -37,8 +38,14 @@ public:
     // ports ttyS0 to ttyS3 are those four); the choice shown stays, also when its
     // device is not there now.
     void setzquellen(const std::vector<Tseriellgeraet>& geraete, const std::vector<std::string>& schnittstellen);
+    // What the dialog says under its controls: that ModemManager runs on the system bus
+    // (and how to keep it off the port), and, while the kernel's list is chosen, that this
+    // way needs root (the watch then asks the driver).
+    void setzhinweise(bool modemmanager, bool kernellisteverweigert);
+    QString hinweistext() const;
 
 public slots:
+    void accept() override;
     void reject() override;
 
 protected:
@@ -62,6 +69,11 @@ private:
     QComboBox* netzwahl;    // a network interface, typed or chosen
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    Tgespraechserkennung* erkennung;  // "Gespräche erkennen über", below the modem's settings
+    QLabel* modemhinweis;  // the notes of setzhinweise; hidden when there are none
+    bool modemmanager_ = false;
+    bool kernellisteverweigert_ = false;
+    void hinweisezeigen();
 
     // What the controls showed when the dialog opened, for "Abbrechen": the texts as they
     // stand, so a prefix longer than the stored 20 characters comes back whole.

@@ -2,6 +2,7 @@
 #include "ui/fensterplatz.h"
 #include "ui/hint.h"
 #include "ui/pruefer.h"
+#include "ui/zugang.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -45,6 +47,9 @@ constexpr Spalte zeitspalten[] = {
     {1, 72, 61}, {2, 140, 61}, {3, 216, 61}, {4, 288, 53}, {5, 348, 61}};
 // The standard rows have no begin and end.
 constexpr Spalte standardspalten[] = {{3, 104, 61}, {4, 176, 53}, {5, 236, 61}};
+
+// The row's label names an F/W box for a screen reader; what the box means, it says here.
+const QString fwbeschreibung = QString::fromUtf8("F/W: Eintrag nur an Feiertagen und Wochenende gültig");
 
 // Names of the row controls by column, followed by the row of their Tag: "beginn1", "fw9".
 const char* const spaltennamen[] = {"fw", "beginn", "ende", "takt", "erste", "folgende"};
@@ -285,6 +290,14 @@ void unterenteilzeigen(QWidget* dialog, bool zeigen)
         taste->setEnabled(!zeigen);
 }
 
+// A text set only where it differs; an edit is emptied without clear(), which selects the
+// old text to remove it and tells that to assistive tools.
+void textsetzen(QLineEdit* feld, const QString& text)
+{
+    if (feld->text() != text)
+        feld->setText(text);
+}
+
 bool zeilespalte(const QObject* kind, int& zeile, int& spalte)
 {
     const int tag = kind->property("Tag").toInt();
@@ -298,6 +311,7 @@ bool zeilespalte(const QObject* kind, int& zeile, int& spalte)
 Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
 {
     setObjectName("nedittarif");
+    zugangeinrichten();
     setWindowTitle(QString::fromLatin1(titel));
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     QFont schrift(QStringLiteral("Liberation Sans"));
@@ -319,12 +333,16 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
 
     auto* gruppe = steuerelement<Gruppe>(this, "vorgaben", {4, 52, 301, 57});
     gruppe->setTitle(QStringLiteral(" Telekom-Gebührenmodell übernehmen "));
+    gruppe->setAccessibleName(gruppe->title().trimmed());  // the blanks are for the eye
     for (const Vorgabeschalter& v : vorgabeschalter) {
         auto* s = steuerelement<QPushButton>(gruppe, v.name, {v.x, v.y, v.breite, 21});
         s->setText(QString::fromUtf8(v.titel));
         s->setAccessibleName(QString::fromUtf8(v.sprechname));
         s->setAutoDefault(false);
         connect(s, &QPushButton::clicked, this, v.handler);
+        // The rows change out of sight of a screen reader, so it is told what happened.
+        const QString ansage = QString::fromUtf8(v.sprechname) + QString::fromUtf8(" übernommen");
+        connect(s, &QPushButton::clicked, this, [this, ansage] { ansagen(this, ansage); });
     }
     for (const Vorgabetaste& t : vorgabetasten) {
         auto* s = gruppe->findChild<QPushButton*>(QString::fromLatin1(t.name));
@@ -378,6 +396,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {80, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         kasten->setAccessibleName(sprechname(zeile, 0));
+        kasten->setAccessibleDescription(fwbeschreibung);
         titel->setBuddy(kasten);
         for (const Spalte& sp : standardspalten)
             zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
@@ -410,6 +429,7 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         auto* kasten = steuerelement<QCheckBox>(this, zeilenname(zeile, 0),
                                                 {52, y + 4, kastengroesse, kastengroesse}, 10 * zeile);
         kasten->setAccessibleName(sprechname(zeile, 0));
+        kasten->setAccessibleDescription(fwbeschreibung);
         titel->setBuddy(kasten);
         for (const Spalte& sp : zeitspalten)
             zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
@@ -450,9 +470,10 @@ void Tnedittarif::zeilenfeld(int zeile, int spalte, const QRect& ort)
 
 void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
 {
-    felderleeren();
-    etelefonnummer->setText(cp1252zuqstring(eintrag.nummer()));
-    ebemerkung->setText(cp1252zuqstring(eintrag.bemerkung()));
+    // Every edit gets its text (empty where the entry has none) once, and only when it
+    // differs: the same entry shown again changes nothing a screen reader has to follow.
+    textsetzen(etelefonnummer, cp1252zuqstring(eintrag.nummer()));
+    textsetzen(ebemerkung, cp1252zuqstring(eintrag.bemerkung()));
     const Tnummertarif tarif = eintrag.tarif();
     for (QObject* kind : children()) {
         int zeile = 0;
@@ -465,7 +486,7 @@ void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
             if (auto* kasten = qobject_cast<QCheckBox*>(kind))
                 kasten->setChecked(belegt && s.fw != 0);
         } else if (auto* feld = qobject_cast<QLineEdit*>(kind)) {
-            feld->setText(belegt ? cp1252zuqstring(spaltentext(spalte, s)) : QString());
+            textsetzen(feld, belegt ? cp1252zuqstring(spaltentext(spalte, s)) : QString());
         }
     }
 }
@@ -516,7 +537,7 @@ void Tnedittarif::felderleeren()
 {
     for (QObject* kind : children())
         if (auto* feld = qobject_cast<QLineEdit*>(kind))
-            feld->clear();
+            textsetzen(feld, QString());
 }
 
 int Tnedittarif::neueoberkante(int oben, int abzug) const
@@ -583,6 +604,18 @@ void Tnedittarif::speichernClick()
         erstes->setFocus(Qt::OtherFocusReason);
         erstes->end(false);
         return;
+    }
+    // A free number may be meant; a preset left out is not: asked, "Nein" the default.
+    if (tarifkostenlos(eintraglesen(Tbucheintrag()).tarif())) {
+        QMessageBox frage(QMessageBox::Warning, windowTitle(),
+                          QString::fromUtf8("Dieser Tarif hat in keiner Zeile einen Preis für die erste Einheit: "
+                                            "jedes Gespräch mit diesem Eintrag kostet 0.00 DM.\n\n"
+                                            "Trotzdem so speichern?"),
+                          QMessageBox::Yes | QMessageBox::No, this);
+        frage.setObjectName("kostenlosfrage");
+        frage.setDefaultButton(QMessageBox::No);
+        if (frage.exec() != QMessageBox::Yes)
+            return;
     }
     accept();
 }

@@ -20,8 +20,8 @@ public:
     // The caption when an entry is edited; a new one is "Neuer Eintrag".
     static constexpr const char* titel = "Telefonnummer einstellen";
 
-    // Empties every edit, then shows the entry; the rows' controls are found by their
-    // "Tag" (10 x row + column) alone.
+    // Gives every edit its text from the entry, empty where it has none; the rows' controls
+    // are found by their "Tag" (10 x row + column) alone.
     void eintragzeigen(const Tbucheintrag& eintrag);
     // The basis with what the dialog shows written into it; its other bytes stay.
     Tbucheintrag eintraglesen(const Tbucheintrag& basis) const;

@@ -10,6 +10,7 @@
 #include "ui/protokollmodell.h"
 #include "ui/vergleichsdialog.h"
 #include "ui/zusatzfenster.h"
+#include "ui/zugang.h"
 #include "util/cp1252.h"
 #include "util/datei.h"
 #include <QAbstractButton>
@@ -105,7 +106,8 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     protokolle->setObjectName("protokolle");
     protokolle->setMinimumWidth(261);
     protokolle->setEditable(false);
-    protokolle->setAccessibleName("Monat");
+    // Named by its label, so that its current month is what a screen reader reads.
+    sprechbeschriftung(protokolle, "Monat");
 
     // Made before the list so that it lies behind it; it follows the list (eventFilter).
     listenschatten = new QFrame(innenrahmen);

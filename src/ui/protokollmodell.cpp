@@ -1,4 +1,5 @@
 #include "ui/protokollmodell.h"
+#include "ui/zugang.h"
 #include "platform/qtext.h"
 
 Tprotokollmodell::Tprotokollmodell(QObject* parent) : QAbstractTableModel(parent)
@@ -30,6 +31,9 @@ QVariant Tprotokollmodell::data(const QModelIndex& index, int rolle) const
             text += u'\u2026';
         if (rolle == Qt::ToolTipRole && index.column() != spalteeintrag)
             return {};
+        // An amount is read with a comma and its unit.
+        if (rolle == Qt::AccessibleTextRole && (index.column() == spaltekosten || index.column() == spaltegesamt))
+            return sprechbetrag(text);
         return text;
     }
     case Qt::TextAlignmentRole:

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -27,10 +28,14 @@
 #include <QToolTip>
 #include <QRadioButton>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <iostream>
 #include <limits>
 
+#include "platform/anrufquellen.h"
 #include "platform/mitteilung.h"
+#include "platform/modemmanager.h"
 #include "platform/qtext.h"
 #include "platform/waehlsteuerung.h"
 #include "calllog/auswertung.h"
@@ -112,6 +117,7 @@ public:
     }
     void auflegen() override { wahl_.auflegen(); }
     std::string zustandstext() const override { return wahl_.zustandstext().toStdString(); }
+    std::optional<bool> eigenerdcd(const std::string& geraet) const override { return wahl_.eigenerdcd(geraet); }
 
 private:
     Twahlsteuerung& wahl_;
@@ -142,6 +148,7 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
     : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext)), speicherorte_(&anwendung_)
 {
     setObjectName("tarifform");
+    zugangeinrichten();  // before the controls, so that they get their interfaces at once
     setWindowTitle(QString::fromStdString(titeltexte(kontext_.ersteinstanz, false, {}, {}).fenster));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -174,10 +181,53 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
         mitteilen(QString::fromUtf8("Anwählen fehlgeschlagen"), meldung);
         wahlmelden(meldung);
     });
+    // Calls of a softphone or a phone's modem; only the first instance lets them start calls.
+    if (kontext_.ersteinstanz)
+        anrufquellen_ = new Tanrufquellen(
+            [this](Tanrufquelle quelle, const Tanrufmeldung& meldung) {
+                minimiertmelden();
+                anwendung_.anrufmelden(quelle, meldung);
+                malen();
+            },
+            [this](Tanrufquelle quelle, const std::optional<Tquellenstand>& stand) {
+                anwendung_.quellenstand(quelle, stand);
+                malen();
+            },
+            this);
     tarifformzugang(this);  // what a screen reader learns of the window
 }
 
-Ttarifform::~Ttarifform() = default;
+// The sources go first: none may tell the application of a call while it is taken down.
+Ttarifform::~Ttarifform()
+{
+    delete anrufquellen_;
+}
+
+void Ttarifform::quelleneinstellen()
+{
+    if (anrufquellen_)
+        anrufquellen_->einstellen(anwendung_.anrufquellen(), anwendung_.einstellungen().modem.softphone);
+}
+
+void Ttarifform::quellenmeldungzeigen(const QString& text)
+{
+    letztequellenmeldung_ = text;
+    ++quellenmeldungen_;
+    std::cerr << "kostometer: " << text.toStdString() << std::endl;
+    // The tray and the notifications take it with the other messages; without either, a
+    // box that waits for nobody, a new message in the old one's place.
+    if (trayda() || kontext_.mitteilung)
+        return;
+    if (!quellenbox_) {
+        quellenbox_ = new QMessageBox(QMessageBox::Information, "Kostometer", text, QMessageBox::Ok, this);
+        quellenbox_->setObjectName("quellenhinweis");
+        quellenbox_->setModal(false);
+        quellenbox_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    quellenbox_->setText(text);
+    if (!imbeenden_)
+        quellenbox_->show();
+}
 
 Tprotokolldialog* Ttarifform::protokolldialog()
 {
@@ -185,18 +235,25 @@ Tprotokolldialog* Ttarifform::protokolldialog()
         protokolldialog_ = new Tprotokolldialog(kontext_, this);
         protokolldialog_->setzspeicherorte(&speicherorte_);
     }
-    protokolldialog_->setzgrenze(anwendung_.grenze());
+    protokolldialog_->setzgrenze(anwendung_.grenze().dm());
     return protokolldialog_;
 }
 
 void Ttarifform::monatsgrenzeClick()
 {
-    bool ok = false;
-    const double grenze = QInputDialog::getDouble(
-        this, "Monatsgrenze", QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"),
-        anwendung_.grenze(), 0, 1e6, 2, &ok);
-    if (ok)
-        anwendung_.grenzesetzen(grenze);
+    // A text read as every amount is: "0,30" and "0.30" alike, whatever the locale says.
+    QInputDialog dialog(this);
+    dialog.setObjectName("monatsgrenze");
+    dialog.setWindowTitle("Monatsgrenze");
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setLabelText(QString::fromUtf8("Grenze der Kosten eines Monats in DM (0 für keine):"));
+    dialog.setTextValue(QString::fromStdString(betragtext(anwendung_.grenze())));
+    if (auto* feld = dialog.findChild<QLineEdit*>()) {
+        feld->setValidator(new Tbetragpruefer(feld));
+        feld->setAccessibleName("Monatsgrenze in DM");
+    }
+    if (dialog.exec() == QDialog::Accepted)
+        anwendung_.grenzesetzen(dialog.textValue().toStdString());
 }
 
 Tnedittarif* Ttarifform::nedittarif()
@@ -403,6 +460,7 @@ void Ttarifform::steuerelementeanlegen()
     modemred->hide();
 
     const QString modemhinweis = hinweis("Modemüberwachung umschalten.@Die Leitung wird nur abgefragt, nie belegt.");
+    modemhinweis_ = modemhinweis;
     modemonlinelabel = new QLabel("Verbindung", this);
     modemonlinelabel->setObjectName("modemonlinelabel");
     modemonlinelabel->setGeometry(364, 56, 73, 16);
@@ -414,7 +472,10 @@ void Ttarifform::steuerelementeanlegen()
     modemueberwachung->setObjectName("modemueberwachung");
     modemueberwachung->setGeometry(346, 72, 97, 17);
     modemueberwachung->setToolTip(modemhinweis);
-    connect(modemueberwachung, &QCheckBox::toggled, this, [this](bool an) { anwendung_.ueberwachungsetzen(an); });
+    connect(modemueberwachung, &QCheckBox::toggled, this, [this](bool an) {
+        anwendung_.ueberwachungsetzen(an);
+        quelleneinstellen();
+    });
 
     modemsetupaufruf = knopf("modemsetupaufruf", {448, 51, 33, 42}, QString(), "modem");
     modemsetupaufruf->setCheckable(true);
@@ -509,6 +570,9 @@ void Ttarifform::steuerelementeanlegen()
             tarife->setItem(r, c, item);
         }
     tarife->setCurrentCell(1, 1);
+    // A right click opens the context menu and chooses nothing: the view would otherwise
+    // make the cell under it current, a heading too, and drop the chosen entry.
+    tarife->viewport()->installEventFilter(this);
     connect(tarife, &QTableWidget::cellClicked, this, &Ttarifform::tarifeClick);
 
     // What the meter does besides the call: the dial-out, the month's limit.
@@ -545,7 +609,6 @@ void Ttarifform::tastaturbedienung()
     telefonbuchtaste->setObjectName("telefonbuchtaste");
     connect(telefonbuchtaste, &QShortcut::activated, this, [this] { Telefonnummer->setFocus(Qt::ShortcutFocusReason); });
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen (Alt+T)"));
-    Telefonnummer->setAccessibleName("Telefonbuch");
     // So does the provider's choice, on Alt+U ("über").
     auto* anbietertaste = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_U), this);
     anbietertaste->setObjectName("anbietertaste");
@@ -682,6 +745,31 @@ void Ttarifform::systemmenueanlegen()
 void Ttarifform::contextMenuEvent(QContextMenuEvent* event)
 {
     kontextmenue_->popup(event->globalPos());
+    // Opened by a key, the menu stands on its first entry, which a screen reader then reads.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        for (QAction* a : kontextmenue_->actions())
+            if (!a->isSeparator() && a->isEnabled() && a->isVisible()) {
+                kontextmenue_->setActiveAction(a);
+                break;
+            }
+}
+
+bool Ttarifform::eventFilter(QObject* objekt, QEvent* ereignis)
+{
+    if (objekt == tarife->viewport()) {
+        switch (ereignis->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // Only the left button chooses; the others are left to the context menu.
+            if (static_cast<QMouseEvent*>(ereignis)->button() != Qt::LeftButton)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objekt, ereignis);
 }
 
 bool Ttarifform::systembefehl(int befehl)
@@ -714,6 +802,7 @@ void Ttarifform::FormShow()
     if (QScreen* s = screen())
         move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : std::max(1, kontext_.instanzstufe)));
     anwendung_.starten();
+    quelleneinstellen();
     systemmenueanlegen();
     verbleibend->setMaximum(zeigerskala);
     verbleibend->setMinimum(0);
@@ -773,7 +862,7 @@ void Ttarifform::malen()
         tarife->viewport()->update();
     }
     if (st.zeiger && verbleibend->value() != *st.zeiger)
-        verbleibend->setValue(*st.zeiger);  // a value outside 0..1000 is not taken
+        zeigersetzen(verbleibend, *st.zeiger);  // a value outside 0..1000 is not taken
     if (st.kostentext != gezeigterkostentext_) {
         gezeigterkostentext_ = st.kostentext;
         kostenfeld->setText(cp1252zuqstring(st.kostentext));
@@ -784,6 +873,15 @@ void Ttarifform::malen()
     }
     listezeigen();
     anbieterzeigen();
+    // How the softphone and the modem services stand, in the hint of the lamp.
+    if (st.quellentext != gezeigterquellentext_) {
+        gezeigterquellentext_ = st.quellentext;
+        const QString stand = QString::fromStdString(st.quellentext);
+        const QString tipp = stand.isEmpty() ? modemhinweis_ : modemhinweis_ + "\n" + stand;
+        modemonlinelabel->setToolTip(tipp);
+        modemueberwachung->setToolTip(tipp);
+        modemueberwachung->setAccessibleDescription(stand);
+    }
     const bool gewaehlt = st.eintrag > 0;
     for (QToolButton* b : {auswahlweg, editnummer, loeschnummer})
         if (b->isEnabled() != gewaehlt)
@@ -813,6 +911,7 @@ void Ttarifform::malen()
         traylaeuft_ = st.laeuft;
         tray_->setIcon(symbol(st.laeuft ? "kostometer-laeuft" : "kostometer"));
     }
+    gespraechmelden(this, anwendung_.gespraech().laeuft(), dauer->text(), kostenfeld->text());
     if (st.titel != gezeigtertitel_ || st.traytipp != gezeigtertraytipp_) {
         gezeigtertitel_ = st.titel;
         gezeigtertraytipp_ = st.traytipp;
@@ -830,8 +929,10 @@ void Ttarifform::listezeigen()
         gezeigteliste_ = anwendung_.listenstand();
         const QSignalBlocker sperre(Telefonnummer);
         Telefonnummer->clear();
+        // An entry whose calls all cost 0.00 DM is seen as free where it is chosen.
         for (const Tlisteneintrag& e : anwendung_.liste())
-            Telefonnummer->addItem(cp1252zuqstring(e.text), e.position);
+            Telefonnummer->addItem(cp1252zuqstring(e.text) + (e.kostenlos ? QStringLiteral(" (kostenlos)") : QString()),
+                                   e.position);
         Telefonnummer->setCurrentIndex(-1);
     }
     if (Telefonnummer->currentIndex() < 0 || Telefonnummer->currentData().toInt() != eintrag) {
@@ -846,6 +947,18 @@ void Ttarifform::meldungenzeigen()
     // one notification when they come together.
     QString mitteilungstitel;
     QStringList mitteilung;
+    // The tray's message, else a part of the notification: the end of a call first, under
+    // the title of what else came with it.
+    const auto weitergeben = [&](const QString& text, QSystemTrayIcon::MessageIcon symbol, int ms, const char* titel,
+                                 bool vorn) {
+        if (trayda()) {
+            tray_->showMessage("Kostometer", text, symbol, ms);
+            return;
+        }
+        if (!vorn || mitteilungstitel.isEmpty())
+            mitteilungstitel = QString::fromUtf8(titel);
+        vorn ? mitteilung.prepend(text) : mitteilung.append(text);
+    };
     for (Tmeldung& m : anwendung_.meldungenabholen()) {
         const QString text = QString::fromStdString(m.text);
         switch (m.art) {
@@ -854,28 +967,29 @@ void Ttarifform::meldungenzeigen()
             break;
         case Tmeldung::Art::gespraechsende:
             letztetraymeldung_ = text;
-            if (trayda())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Information, 8000);
-            else {
-                if (mitteilungstitel.isEmpty())
-                    mitteilungstitel = QString::fromUtf8("Gespräch beendet");
-                mitteilung.prepend(text);
-            }
+            weitergeben(text, QSystemTrayIcon::Information, 8000, "Gespräch beendet", true);
+            break;
+        case Tmeldung::Art::neustart:
+            letztetraymeldung_ = text;
+            weitergeben(text, QSystemTrayIcon::Warning, 5000, "Gespräch neu gestartet", false);
             break;
         case Tmeldung::Art::grenze:
             letztegrenzmeldung_ = text;
-            if (trayda())
-                tray_->showMessage("Kostometer", text, QSystemTrayIcon::Warning, 10000);
-            else {
-                mitteilungstitel = QString::fromUtf8("Monatsgrenze überschritten");
-                mitteilung.append(text);
-            }
+            weitergeben(text, QSystemTrayIcon::Warning, 10000, "Monatsgrenze überschritten", false);
             if (!imbeenden_)
                 QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "Kostometer", text); });
+            break;
+        case Tmeldung::Art::modem:
+            wahlmelden(text, "Modem");
             break;
         case Tmeldung::Art::schreibfehler:
             // Told only once the action has completed, so a call never keeps running.
             QTimer::singleShot(0, this, [this, text] { QMessageBox::critical(this, "Kostometer", text); });
+            break;
+        case Tmeldung::Art::quelle:
+            quellenmeldungzeigen(text);
+            if (trayda() || kontext_.mitteilung)
+                weitergeben(text, QSystemTrayIcon::Warning, 10000, "Gespräche erkennen", false);
             break;
         }
     }
@@ -1098,7 +1212,10 @@ int Ttarifform::listenindex(int position) const
 
 int Ttarifform::listenindex(const std::string& text) const
 {
-    return Telefonnummer->findText(cp1252zuqstring(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    for (const Tlisteneintrag& e : anwendung_.liste())
+        if (e.position > 0 && e.text == text)
+            return Telefonnummer->findData(e.position);
+    return -1;
 }
 
 void Ttarifform::listefuellen()
@@ -1125,6 +1242,7 @@ void Ttarifform::auswahlwegClick()
 {
     anwendung_.eintragwaehlen(0);
     malen();
+    ansagen(this, QString::fromUtf8("Telefonbuchauswahl entfernt, das Kostenraster gilt"));
 }
 
 void Ttarifform::addnummerClick()
@@ -1195,8 +1313,15 @@ void Ttarifform::modemsetupaufrufClick()
     if (kontext_.quellen)
         dialog->setzquellen(kontext_.quellen->geraete(), kontext_.quellen->schnittstellen());
     dialog->setzwerte(anwendung_.einstellungen().modem);
-    if (dialog->exec() == QDialog::Accepted)
+    // What keeps the modem from the meter: ModemManager on the port, a kernel list for root.
+    bool kernelliste = anwendung_.kernellisteverweigert();
+    if (!kernelliste && kontext_.seriell && !kontext_.seriell->zeilenstatus())
+        kernelliste = kontext_.seriell->letzterfehler() == EACCES;
+    dialog->setzhinweise(modemmanageraktiv(), kernelliste);
+    if (dialog->exec() == QDialog::Accepted) {
         anwendung_.modemwertesetzen(dialog->werte());
+        quelleneinstellen();
+    }
     modemsetupaufruf->setChecked(false);
     dialupzeigen();
 }
@@ -1211,13 +1336,23 @@ void Ttarifform::dialupClick()
         wahlmelden(QString::fromStdString(e.grund()));
 }
 
-void Ttarifform::wahlmelden(const QString& meldung)
+void Ttarifform::wahlmelden(const QString& meldung, const QString& titel)
 {
-    // Told without waiting: the window stays usable, the call can start meanwhile.
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8("Anwählen"), meldung, QMessageBox::Ok, this);
-    box->setObjectName("wahlmeldung");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    // Told without waiting and without modality: Start and Beenden stay usable, and a
+    // dial-out that ends again and again (remote WAEHLEN to a busy line) shows its last
+    // message in the one box instead of piling up boxes.
+    if (!wahlbox_) {
+        wahlbox_ = new QMessageBox(QMessageBox::Warning, titel, meldung, QMessageBox::Ok, this);
+        wahlbox_->setObjectName("wahlmeldung");
+        wahlbox_->setAttribute(Qt::WA_DeleteOnClose);
+        wahlbox_->setModal(false);
+        wahlbox_->setWindowModality(Qt::NonModal);
+    } else {
+        wahlbox_->setWindowTitle(titel);
+        wahlbox_->setText(meldung);
+    }
+    wahlbox_->show();
+    wahlbox_->raise();
 }
 
 void Ttarifform::dialupzeigen()

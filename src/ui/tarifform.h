@@ -2,6 +2,8 @@
 // grid) and the phone book list, and passes on what the user does: Start, Stop, the
 // choice of a grid cell or an entry, the phone book actions, Beenden.
 #pragma once
+#include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -17,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QMessageBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -29,6 +32,7 @@ class QTimer;
 class QToolButton;
 class THHint;
 class Tanbieterfenster;
+class Tanrufquellen;
 class Tmodemsetup;
 class Tnedittarif;
 class Tprotokolldialog;
@@ -78,6 +82,12 @@ public:
     Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
+    // The last message of a softphone or modem service that cannot be reached; the count
+    // of such messages since the start.
+    const QString& letztequellenmeldung() const { return letztequellenmeldung_; }
+    int quellenmeldungen() const { return quellenmeldungen_; }
+    // The softphone and the modem services (first instance only; null in another).
+    Tanrufquellen* anrufquellen() const { return anrufquellen_; }
     QLabel* statuszeilefeld() const { return statuszeile; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
@@ -117,6 +127,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -136,7 +147,14 @@ private:
     void minimiertmelden();
     // The dial-out's button and menu entries as it stands; a dial-out that ended by itself told.
     void dialupzeigen();
-    void wahlmelden(const QString& meldung);
+    // The dial-out's message and the watch's notes: one box at a time, without modality,
+    // replaced by the newest; title "Anwählen" or "Modem".
+    void wahlmelden(const QString& meldung, const QString& titel = QString::fromUtf8("Anw\u00e4hlen"));
+    // The sources of calls started and stopped as the settings and the watch now say.
+    void quelleneinstellen();
+    // Counts and writes to stderr a source's message; the box where neither tray nor
+    // notifications take it.
+    void quellenmeldungzeigen(const QString& text);
     // Where the desktop shows no tray, a message goes to its notifications instead.
     bool trayda() const;
     void mitteilen(const QString& titel, const QString& text);
@@ -146,6 +164,12 @@ private:
     Tspeicherorte speicherorte_;  // where the save dialogs start, kept in the settings
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;
+    QString letztequellenmeldung_;
+    int quellenmeldungen_ = 0;
+    QPointer<QMessageBox> quellenbox_;  // gone when the user closes it
+    Tanrufquellen* anrufquellen_ = nullptr;
+    QString modemhinweis_;
+    std::string gezeigterquellentext_;
     QAction* traymeldungaktion_ = nullptr;
     Tprotokolldialog* protokolldialog_ = nullptr;
     Tnedittarif* nedittarif_ = nullptr;
@@ -159,6 +183,7 @@ private:
     Twahlsteuerung* wahl_ = nullptr;
     std::unique_ptr<Twaehler> waehler_;    // the application's view of wahl_
     std::vector<QAction*> wahlaktionen_;  // "A&nwählen" in the context and tray menus
+    QPointer<QMessageBox> wahlbox_;       // the dial-out's message while it shows
     // What was painted last, so only a changed cell is written and measured.
     std::array<std::array<std::string, gitterspalten>, gitterzeilen> gezeigt{};
     bool gittergemessen_ = false;

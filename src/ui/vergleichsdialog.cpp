@@ -5,6 +5,7 @@
 #include "tariff/preisliste.h"
 #include "tariff/tarif.h"
 #include "ui/fensterplatz.h"
+#include "ui/zugang.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -115,6 +116,7 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
     : QDialog(parent), daten_(std::move(daten))
 {
     setObjectName("vergleichsdialog");
+    zugangeinrichten();
     setWindowTitle("Was hätte es gekostet? – " + monat);
     setWindowIcon(QIcon(":/kostometer/icons/protokoll.svg"));
     resize(820, 520);

@@ -42,6 +42,7 @@
 #include "ui/meldung.h"
 #include "ui/speicherort.h"
 #include "util/datei.h"
+#include "ui/zugang.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ std::pair<QLabel*, Tfeld*> beschriftet(QWidget* fenster, const char* beschriftun
     label->setObjectName(QString::fromLatin1(name) + "label");
     auto* feld = new Tfeld(fenster);
     feld->setObjectName(QString::fromLatin1(name));
-    feld->setAccessibleName(QString::fromUtf8(lesername));
+    // A list is named by its label, its name is its current text; other fields say what they hold.
+    if (!qobject_cast<QComboBox*>(feld))
+        feld->setAccessibleName(QString::fromUtf8(lesername));
     // A date field's text part takes the focus; it says what the field is too.
     if (auto* text = feld->template findChild<QLineEdit*>())
         text->setAccessibleName(QString::fromUtf8(lesername));
@@ -133,6 +136,7 @@ Tkartenfeld::Tkartenfeld(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName("Wochenkarte");
+    zellentabelle(this);
 }
 
 QSize Tkartenfeld::sizeHint() const
@@ -151,7 +155,7 @@ void Tkartenfeld::setzen(const Tkostenkarte& karte, std::optional<Tplatz> jetzt)
     std::sort(betraege_.begin(), betraege_.end());
     betraege_.erase(std::unique(betraege_.begin(), betraege_.end()), betraege_.end());
     jetzt_ = jetzt;
-    waehlen(gewaehlt_);
+    waehlen(!bewegt_ && jetzt_ ? *jetzt_ : gewaehlt_);
     update();
 }
 
@@ -192,14 +196,26 @@ std::optional<Tkartenfeld::Tplatz> Tkartenfeld::zelleunter(QPoint p) const
 
 QString Tkartenfeld::zellentext(int tag, int halbstunde) const
 {
-    const Tkartenzelle& z = karte_.zellen[size_t(tag)][size_t(halbstunde)];
     QString t = QString::fromStdString(tagestext(karte_.montag + tag) + " " + halbstundentext(halbstunde));
     const std::string& feiertag = karte_.feiertag[size_t(tag)];
     if (!feiertag.empty())
         t += " (" + cp1252zuqstring(feiertag) + ")";
+    return t + ": " + inhalt(tag, halbstunde, false);
+}
+
+QString Tkartenfeld::sprechtext(int tag, int halbstunde) const
+{
+    return inhalt(tag, halbstunde, true);
+}
+
+QString Tkartenfeld::inhalt(int tag, int halbstunde, bool fuersohr) const
+{
+    const Tkartenzelle& z = karte_.zellen[size_t(tag)][size_t(halbstunde)];
     if (z.ortszeit == Tortszeit::fehlt)
-        return t + QString::fromUtf8(": keine Zeit der Uhr, sie springt um eine Stunde vor");
-    t += ": " + (z.kosten ? dmtext(*z.kosten) : QString::fromUtf8("keine Kosten"));
+        return QString::fromUtf8("keine Zeit der Uhr, sie springt um eine Stunde vor");
+    QString t = QString::fromUtf8("keine Kosten");
+    if (z.kosten)
+        t = fuersohr ? sprechbetrag(QString::fromStdString(betragtext(*z.kosten))) : dmtext(*z.kosten);
     if (z.ortszeit == Tortszeit::zweimal)
         t += QString::fromUtf8(", zweimal an diesem Tag");
     if (karte_.billigst(tag, halbstunde))
@@ -209,14 +225,51 @@ QString Tkartenfeld::zellentext(int tag, int halbstunde) const
     return t;
 }
 
+QPoint Tkartenfeld::zelleam(QPoint ort) const
+{
+    const auto platz = zelleunter(ort);
+    return platz ? QPoint(platz->first + 1, platz->second) : QPoint(-1, -1);
+}
+
+QString Tkartenfeld::zellenname(int zeile, int spalte) const
+{
+    return spalte == 0 ? halbstundenname(zeile) : sprechtext(spalte - 1, zeile);
+}
+
+QString Tkartenfeld::spaltenkopf(int spalte) const
+{
+    return spalte == 0 ? QString::fromUtf8("Uhrzeit") : tagname(spalte - 1);
+}
+
+QRect Tkartenfeld::zellenort(int zeile, int spalte) const
+{
+    if (spalte > 0)
+        return zellenrechteck(spalte - 1, zeile);
+    const QRect erste = zellenrechteck(0, zeile);
+    return {0, erste.top(), erste.left(), erste.height()};
+}
+
+QString Tkartenfeld::tagname(int tag) const
+{
+    QString t = QString::fromStdString(tagestext(karte_.montag + tag));
+    const std::string& feiertag = karte_.feiertag[size_t(tag)];
+    if (!feiertag.empty())
+        t += ", " + cp1252zuqstring(feiertag);
+    return t;
+}
+
+QString Tkartenfeld::halbstundenname(int halbstunde) const
+{
+    return QString::fromStdString(halbstundentext(halbstunde));
+}
+
 void Tkartenfeld::waehlen(Tplatz platz)
 {
-    gewaehlt_ = {std::clamp(platz.first, 0, kartentage - 1), std::clamp(platz.second, 0, halbstunden - 1)};
-    setAccessibleName("Wochenkarte, " + zellentext(gewaehlt_.first, gewaehlt_.second));
-    if (QAccessible::isActive()) {
-        QAccessibleEvent e(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&e);
-    }
+    const Tplatz neu{std::clamp(platz.first, 0, kartentage - 1), std::clamp(platz.second, 0, halbstunden - 1)};
+    const bool anders = neu != gewaehlt_;
+    gewaehlt_ = neu;
+    if (anders)
+        zellemelden(this);
     update();
 }
 
@@ -354,13 +407,16 @@ void Tkartenfeld::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End: halbstunde = halbstunden - 1; break;
     default: QWidget::keyPressEvent(e); return;
     }
+    bewegt_ = true;
     waehlen({tag, halbstunde});
 }
 
 void Tkartenfeld::mousePressEvent(QMouseEvent* e)
 {
-    if (const auto platz = zelleunter(e->position().toPoint()))
+    if (const auto platz = zelleunter(e->position().toPoint())) {
+        bewegt_ = true;
         waehlen(*platz);
+    }
     QWidget::mousePressEvent(e);
 }
 
@@ -369,6 +425,7 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
 {
     setObjectName("wochenkarte");
     setWindowTitle(QString::fromUtf8("Wann ist es billig?"));
+    fensterzugang(this);
 
     QLabel* dauerlabel = nullptr;
     std::tie(dauerlabel, dauer) = beschriftet<QLineEdit>(this, "&Dauer:", "dauer", "Gesprächsdauer");
@@ -722,6 +779,8 @@ void Twochenkarte::ranglisteaktualisieren()
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c >= 3 && !texte[c].isEmpty())  // amounts for the ear: a comma and the unit
+                item->setData(Qt::AccessibleTextRole, sprechbetrag(texte[c]));
             rangliste->setItem(r, c, item);
         }
     };

@@ -16,6 +16,7 @@
 #include "phonebook/telefonbuch.h"
 #include "util/uhr.h"
 #include "woche/wochenkarte.h"
+#include "ui/zugang.h"
 
 class QBoxLayout;
 class QComboBox;
@@ -37,7 +38,7 @@ QColor legendenrahmenfarbe(const QPalette& palette);
 
 // The map itself: a column per day, a row per half hour, coloured by amount on a
 // sequential scale (light is cheap), with a legend below. A cell is (day, half hour).
-class Tkartenfeld : public QWidget {
+class Tkartenfeld : public QWidget, public Tzellenquelle {
     Q_OBJECT
 public:
     using Tplatz = std::pair<int, int>;
@@ -50,8 +51,24 @@ public:
     QRect zellenrechteck(int tag, int halbstunde) const;
     // "Do 24.12. 14:30: 0.36 DM", with the holiday and the clock's changes; UI text.
     QString zellentext(int tag, int halbstunde) const;
+    // What a screen reader says: a cell by what is its own ("0,36 DM, am billigsten,
+    // jetzt"), its day ("Do 24.12., 1. Weihnachtstag") and its half hour ("14:30") as headers.
+    QString sprechtext(int tag, int halbstunde) const;
+    QString tagname(int tag) const;
+    QString halbstundenname(int halbstunde) const;
+    // For a screen reader, a row per half hour and a column per day, as drawn, after a
+    // column of the times at the left edge: a row read whole starts with its time.
+    int zeilenzahl() const override { return halbstunden; }
+    int spaltenzahl() const override { return kartentage + 1; }
+    QString zellenname(int zeile, int spalte) const override;
+    QString zeilenkopf(int zeile) const override { return halbstundenname(zeile); }
+    QString spaltenkopf(int spalte) const override;
+    QRect zellenort(int zeile, int spalte) const override;
+    QPoint aktuellezelle() const override { return {gewaehlt_.first + 1, gewaehlt_.second}; }
+    QPoint zelleam(QPoint ort) const override;
+    bool waehlbar(int, int spalte) const override { return spalte > 0; }
     std::optional<Tplatz> zelleunter(QPoint punkt) const;
-    // The cell the keyboard stands on; its text is the map's accessible name.
+    // The cell the keyboard stands on: the present half hour until the user moves.
     Tplatz gewaehlt() const { return gewaehlt_; }
     void waehlen(Tplatz platz);
     QSize sizeHint() const override;
@@ -65,11 +82,14 @@ protected:
 
 private:
     std::vector<Tbetrag> legendenbetraege() const;
+    // What a cell holds, with its amount for the eye (a point) or for the ear (a comma).
+    QString inhalt(int tag, int halbstunde, bool fuersohr) const;
     static QColor skalafarbe(double t);  // 0 the cheapest, 1 the dearest
     Tkostenkarte karte_;
     std::vector<Tbetrag> betraege_;  // the map's distinct amounts, ascending
     std::optional<Tplatz> jetzt_;
     Tplatz gewaehlt_{0, 0};
+    bool bewegt_ = false;  // the user moved the cursor
 };
 
 class Twochenkarte : public QWidget {

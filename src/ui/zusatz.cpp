@@ -7,6 +7,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace fs = std::filesystem;
 
@@ -49,6 +50,9 @@ Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckau
         if (auto* leiste = vorschau.findChild<QToolBar*>()) {
             leiste->addSeparator();
             leiste->addAction(pdf);
+            // Print, PDF and the views are reached by Tab, not only by the mouse.
+            for (QToolButton* knopf : leiste->findChildren<QToolButton*>())
+                knopf->setFocusPolicy(Qt::TabFocus);
         }
         QObject::connect(pdf, &QAction::triggered, &vorschau, [&] {
             const QString datei = dateiwahl(

@@ -15,62 +15,12 @@
 #include "calllog/auswertung.h"
 #include "phonebook/telefonbuch.h"
 #include "remote/fernbefehl.h"
+#include "seriellattrappe.h"
 #include "stelluhr.h"
 #include "tariff/tariftabellen.h"
 #include "tariff/telekomtarif.h"
 #include "testhilfen.h"
-
-namespace {
-
-constexpr int r50tarif = 2;
-
-Tbucheintrag eintrag(const std::string& nummer, const std::string& bemerkung)
-{
-    return testeintrag(nummer, bemerkung, vorgabetarif(r50tarif));
-}
-
-class Anwendung : public Verzeichnistest {
-protected:
-    // Monday, 4 March 1996, 10:00:00.00: Vormittag.
-    Anwendung() : uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}) {}
-
-    void bauen(const std::vector<Tbucheintrag>& buch = {})
-    {
-        Ttelefonbuch b;
-        for (const Tbucheintrag& e : buch)
-            b.eintraganhaengen(e);
-        ASSERT_TRUE(b.buchspeichern(verzeichnis / "kostometer.CST"));
-        Tanwendungsdienste d;
-        d.uhr = &uhr;
-        d.dateien = {verzeichnis, verzeichnis / "kostometer.CST", verzeichnis / "WIN.INI"};
-        app = std::make_unique<Tanwendung>(d);
-        app->starten();
-    }
-    void ticken(int64_t hundertstel)
-    {
-        uhr.vorstellen(hundertstel);
-        app->ticken();
-    }
-    std::vector<Tmeldung> meldungen(Tmeldung::Art art)
-    {
-        std::vector<Tmeldung> alle = app->meldungenabholen(), passende;
-        std::copy_if(alle.begin(), alle.end(), std::back_inserter(passende),
-                     [art](const Tmeldung& m) { return m.art == art; });
-        return passende;
-    }
-    int position(const std::string& text) const
-    {
-        for (const Tlisteneintrag& l : app->liste())
-            if (l.text == text)
-                return l.position;
-        return -1;
-    }
-
-    Tstelluhr uhr;
-    std::unique_ptr<Tanwendung> app;
-};
-
-}  // namespace
+#include "anwendungsfixture.h"
 
 TEST_F(Anwendung, ExactlyOneOfACellAndAnEntryIsCharged)
 {
@@ -200,6 +150,95 @@ TEST_F(Anwendung, TheEndSavesStopsAndLogsOnceAndTellsWhatFailed)
     EXPECT_NE(fehler[0].find("fehlt/WIN.INI"), std::string::npos) << fehler[0];
 }
 
+TEST_F(Anwendung, TheEndOfARunningCallWhoseMonthFileCannotBeWrittenSaysWhichCallWasNotLogged)
+{
+    bauen({eintrag("0301234", "Oma")});
+    // A directory in the month file's place can be neither read nor appended to.
+    std::filesystem::create_directory(verzeichnis / "M\xC3\xA4rz.96");
+    app->protokollsetzen(true);
+    app->eintragwaehlen(position("Oma"));
+    app->start();
+    ticken(4200);
+    const std::vector<std::string> fehler = app->beenden();
+    ASSERT_EQ(fehler.size(), 1u);
+    EXPECT_EQ(fehler[0].rfind("Kann nicht nach " + (verzeichnis / "M\xC3\xA4rz.96").string() + " schreiben: ", 0), 0u)
+        << fehler[0];
+    EXPECT_NE(fehler[0].find("\nNicht eingetragen: 04.M\xC3\xA4r.1996  10:00:00  10:00:42  00:00:42"), std::string::npos)
+        << fehler[0];
+    EXPECT_NE(fehler[0].find("Oma (0301234)"), std::string::npos) << fehler[0];
+    EXPECT_TRUE(meldungen(Tmeldung::Art::schreibfehler).empty()) << "told once, in the end's failures";
+    EXPECT_FALSE(app->gespraech().laeuft());
+}
+
+TEST_F(Anwendung, AStartThatNamesAnEntryWhileACallRunsIsRefusedAndNamesTheCall)
+{
+    bauen({eintrag("0301234", "Oma"), eintrag("0221 5555", "Pizza")});
+    app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));
+    app->start();
+    ticken(6500);
+    const struct { const char* anfrage; const char* antwort; } faelle[] = {
+        {"START Pizza", "FEHLER Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
+                        "es l\xC3\xA4uft weiter wie bisher\n"},
+        {"START Opa", "FEHLER Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
+                      "es l\xC3\xA4uft weiter wie bisher\n"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(app->fernbefehl(f.anfrage), f.antwort);
+        EXPECT_TRUE(app->gespraech().laeuft());
+        EXPECT_EQ(app->stand().eintrag, 0) << "the call is charged as before";
+    }
+    EXPECT_EQ(app->fernbefehl("START"), "OK LAEUFT NUTZER 1:05 0.12\n") << "a start without an entry leaves it alone";
+
+    // A call under an entry is named by it, the entry asked for the same or not.
+    app->stopp();
+    app->eintragwaehlen(position("Oma"));
+    ASSERT_EQ(app->fernbefehl("START").substr(0, 10), "OK LAEUFT ");
+    ticken(100);
+    EXPECT_EQ(app->fernbefehl("START Oma"), "FEHLER Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch mit Oma (0301234) seit 0:01; "
+                                            "es l\xC3\xA4uft weiter wie bisher\n");
+    EXPECT_EQ(app->stand().dauertext, "0:01") << "not begun anew";
+}
+
+TEST_F(Anwendung, TheMonthLimitIsToldWhileTheCallRunsAtTheUnitThatPassesIt)
+{
+    bauen();
+    {
+        std::ofstream monat(verzeichnis / "M\xC3\xA4rz.96", std::ios::binary);
+        monat << "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
+                 "01.M\xE4r.1996  09:00:00  09:00:10  00:00:10  0.10  0.10\r\n";
+    }
+    app->protokollsetzen(true);
+    // Read as every amount is: the comma and the point alike.
+    for (const char* text : {"0.30", "0,30"}) {
+        app->grenzesetzen(text);
+        EXPECT_EQ(app->grenze(), Tbetrag::pfennig(30)) << text;
+        EXPECT_EQ(app->einstellungen().monatsgrenze, "0.30") << text;
+    }
+    app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));  // 0.12 a unit of 90 s
+    app->start();
+    for (int s = 1; s <= 89; ++s)
+        ticken(100);
+    EXPECT_TRUE(meldungen(Tmeldung::Art::grenze).empty()) << "0.10 and the first unit: 0.22";
+    ticken(100);
+    ticken(100);  // 91 s: the second unit has begun, 0.34 in all
+    const auto gemeldet = meldungen(Tmeldung::Art::grenze);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0].text, "Die Kosten dieses Monats (0.34 DM) haben die Grenze von 0.30 DM \xC3\xBC" "berschritten.");
+    for (int s = 92; s <= 200; ++s)
+        ticken(100);
+    app->stopp();
+    EXPECT_TRUE(meldungen(Tmeldung::Art::grenze).empty()) << "told once, not again at the stop";
+
+    // Without the log the call adds nothing to the month, and nothing is told.
+    app->protokollsetzen(false);
+    app->grenzesetzen("0,50");
+    app->start();
+    for (int s = 1; s <= 200; ++s)
+        ticken(100);
+    app->stopp();
+    EXPECT_TRUE(meldungen(Tmeldung::Art::grenze).empty());
+}
+
 namespace {
 
 // The grid's cells by column and row: zone z in column z + 1, band b in row b.
@@ -297,16 +336,30 @@ namespace {
 class Twaehlattrappe final : public Twaehler {
 public:
     bool aktiv() const override { return an; }
-    Tergebnis waehlen(const std::string&, const Twahlauftrag& auftrag) override
+    Tergebnis waehlen(const std::string& g, const Twahlauftrag& auftrag) override
     {
         an = true;
+        geraet = g;
         nummer = auftrag.nummer;
         return {};
     }
-    void auflegen() override { an = false; }
+    void auflegen() override
+    {
+        if (an)
+            ++auflegungen;
+        an = false;
+    }
     std::string zustandstext() const override { return an ? zustand : std::string(); }
+    // The line state of the device it dials on, as its own descriptor tells it.
+    std::optional<bool> eigenerdcd(const std::string& g) const override
+    {
+        return an && g == geraet ? std::optional<bool>(dcd) : std::nullopt;
+    }
 
     bool an = false;
+    bool dcd = false;
+    int auflegungen = 0;
+    std::string geraet;
     std::string nummer;
     std::string zustand = "W\xC3\xA4hlt 0301234\xE2\x80\xA6";
 };
@@ -362,7 +415,7 @@ TEST_F(Anwendung, TheLimitShowsTheMonthsTotalAndWhenItIsPassed)
     bauen();
     app->zellewaehlen(cityvormittag);
     EXPECT_EQ(app->stand().statuszeile, "") << "no limit, nothing to tell";
-    app->grenzesetzen(50);
+    app->grenzesetzen("50");
     EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM, bisher 49.90 DM");
     EXPECT_EQ(app->stand().titel, "Kostometer  V2.1");
 
@@ -379,4 +432,62 @@ TEST_F(Anwendung, TheLimitShowsTheMonthsTotalAndWhenItIsPassed)
     app->ticken();
     EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM, bisher 0.00 DM");
     EXPECT_FALSE(app->stand().grenzeueberschritten);
+}
+
+// While the dial-out holds the port exclusively, the watch takes the line state from the
+// dial-out's own descriptor; without it, the refused port is said once.
+TEST_F(Anwendung, TheWatchAsksTheDialOutsDescriptorAndSaysARefusedPortOnce)
+{
+    const std::string usb = "/dev/serial/by-id/usb-Modem-if00";
+    Tstellseriell seriell;
+    Tstellquellen quellen;
+    quellen.fehler[usb] = EBUSY;  // TIOCEXCL, or ModemManager's probe
+    bauen({eintrag("0301234", "Oma")}, &seriell, &quellen);
+    Tmodemwerte m;
+    m.geraet = usb;
+    app->modemwertesetzen(m);
+    app->ueberwachungsetzen(true);
+    Twaehlattrappe waehler;
+    app->waehlersetzen(&waehler);
+
+    app->eintragwaehlen(position("Oma"));
+    ASSERT_TRUE(app->anwaehlen());
+    ticken(60);
+    EXPECT_TRUE(quellen.gefragt.empty()) << "the port the dial-out holds is not opened again";
+    EXPECT_TRUE(meldungen(Tmeldung::Art::modem).empty());
+    waehler.dcd = true;
+    ticken(60);
+    EXPECT_TRUE(app->gespraech().laeuft()) << "a carrier on the dial-out's port starts a call";
+    EXPECT_EQ(waehler.auflegungen, 1) << "and the start hangs up";
+
+    for (int i = 0; i < 3; ++i)
+        ticken(60);
+    EXPECT_EQ(quellen.gefragt.size(), 3u);
+    const std::vector<Tmeldung> gesagt = meldungen(Tmeldung::Art::modem);
+    ASSERT_EQ(gesagt.size(), 1u);
+    EXPECT_EQ(gesagt[0].text, "Modem\xC3\xBC" "berwachung: Das Ger\xC3\xA4t " + usb +
+                                  " ist von einem anderen Programm exklusiv ge\xC3\xB6" "ffnet (oft ModemManager)");
+}
+
+// kostometer --stop ends a dial-out that runs as the window's Stop does.
+TEST_F(Anwendung, TheRemoteStopHangsUpADialOut)
+{
+    bauen({eintrag("0301234", "Oma")});
+    Tmodemwerte m;
+    m.geraet = "/dev/ttyUSB0";
+    app->modemwertesetzen(m);
+    Twaehlattrappe waehler;
+    app->waehlersetzen(&waehler);
+    for (const char* weg : {"remote", "window"}) {
+        SCOPED_TRACE(weg);
+        EXPECT_EQ(app->fernbefehl("WAEHLEN Oma").substr(0, 9), "OK WAEHLT");
+        ASSERT_TRUE(waehler.an);
+        if (std::string(weg) == "remote")
+            EXPECT_EQ(app->fernbefehl("STOP").substr(0, 3), "OK ");
+        else
+            app->stopp();
+        EXPECT_FALSE(waehler.an);
+        EXPECT_FALSE(app->gespraech().laeuft());
+    }
+    EXPECT_EQ(waehler.auflegungen, 2);
 }

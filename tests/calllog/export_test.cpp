@@ -32,7 +32,10 @@ TEST(Export, CsvBytes)
     // An entry a spreadsheet would run as a formula stands as text.
     for (const auto& [eintrag, feld] : {std::pair{"=HYPERLINK(1)", "'=HYPERLINK(1)\r\n"},
                                         std::pair{"+49 30 1234", "'+49 30 1234\r\n"},
-                                        std::pair{"@x;y", "\"'@x;y\"\r\n"}}) {
+                                        std::pair{"@x;y", "\"'@x;y\"\r\n"},
+                                        std::pair{"-2+3", "'-2+3\r\n"},
+                                        std::pair{"\t=1", "'\t=1\r\n"},
+                                        std::pair{"\r=1", "\"'\r=1\"\r\n"}}) {
         Tanruf formel;
         formel.eintrag = eintrag;
         const std::string csv = csvexport({formel});

@@ -129,6 +129,21 @@ TEST(Befehlszeile, UsageErrors)
             text += a + " ";
         EXPECT_TRUE(std::holds_alternative<Tbefehlsfehler>(befehlszeilelesen(argumente))) << text;
     }
+    // Any option given twice, with a value or without, the same or another.
+    const A doppelte[] = {
+        {"--kosten", "1"},      {"--zone", "City"},       {"--tarif", "3"},        {"--eintrag", "Oma"},
+        {"--zeitpunkt", "1996-03-04 10:00"}, {"--jahr", "1996"}, {"--datenordner", "d"}, {"--woche", "5"},
+        {"--billigste", "5"},  {"--ab", "1996-03-04"},   {"--waehlen", "Oma"},    {"--export", "1996-03"},
+        {"--csv"},             {"--html"},               {"--start"},             {"--stop"},
+        {"--status"},          {"--help"},               {"--version"},           {"--halbstunden"},
+    };
+    for (const A& option : doppelte) {
+        A zweimal = option;
+        zweimal.push_back(option[0] + (option.size() > 1 ? "=" + option[1] + "0" : ""));
+        const auto gelesen = befehlszeilelesen(zweimal);
+        ASSERT_TRUE(std::holds_alternative<Tbefehlsfehler>(gelesen)) << option[0];
+        EXPECT_EQ(std::get<Tbefehlsfehler>(gelesen).grund, option[0] + " ist doppelt angegeben");
+    }
     const Tauftragsergebnis e = gebrauchsfehler("unbekannte Option --bla");
     EXPECT_EQ(e.code, endegebrauch);
     EXPECT_TRUE(e.ausgabe.empty());
@@ -338,7 +353,7 @@ TEST_F(Exportauftrag, AMonthAndAYearAsCsvAndHtml)
 
     EXPECT_EQ(exportieren({"--export", "1996-04", "--csv"}).code, endefehler) << "no such month";
     EXPECT_EQ(exportieren({"--export", "--jahr", "1997", "--csv"}).code, endefehler);
-    for (const char* falsch : {"1996-13", "96-03", "../M\xC3\xA4rz.96", "WIN.INI", "..", "M\xC3\xA4rz"})
+    for (const char* falsch : {"1996-13", "1996-00", "96-03", "../M\xC3\xA4rz.96", "WIN.INI", "..", "M\xC3\xA4rz"})
         EXPECT_EQ(exportieren({"--export", falsch, "--csv"}).code, endegebrauch) << falsch;
     EXPECT_EQ(exportieren({"--export", "--jahr", "96", "--csv"}).code, endegebrauch);
 }
@@ -363,6 +378,39 @@ TEST_F(Exportauftrag, AFolderThatCannotBeReadIsToldSo)
     fs::permissions(verzeichnis / "gesperrt", fs::perms::owner_all);
     EXPECT_EQ(gesperrt.code, endefehler);
     EXPECT_NE(gesperrt.fehler.find("Keine Berechtigung"), std::string::npos) << gesperrt.fehler;
+}
+
+}  // namespace
+
+namespace {
+
+using Fernauftrag = Verzeichnistest;
+
+// Without a running meter only a start opens one; the others end with status 1.
+TEST_F(Fernauftrag, OnlyAStartOpensAMeter)
+{
+    fs::permissions(verzeichnis, fs::perms::owner_all, fs::perm_options::replace);
+    Tumgebung laufzeit("XDG_RUNTIME_DIR", verzeichnis.c_str());
+    const struct { Tauftrag auftrag; const char* eintrag; bool oeffnet; } faelle[] = {
+        {Tauftrag::start, "", true},
+        {Tauftrag::start, "Oma", true},
+        {Tauftrag::waehlen, "Oma", false},
+        {Tauftrag::status, "", false},
+        {Tauftrag::stopp, "", false},
+    };
+    for (const auto& f : faelle) {
+        Tbefehl b;
+        b.auftrag = f.auftrag;
+        if (*f.eintrag)
+            b.eintrag = f.eintrag;
+        int versucht = 0;
+        const Tauftragsergebnis e = fernauftrag(b, [&versucht] { ++versucht; return false; }, 0);
+        EXPECT_EQ(versucht, f.oeffnet ? 1 : 0) << static_cast<int>(f.auftrag);
+        EXPECT_EQ(e.code, endefehler);
+        if (!f.oeffnet) {
+            EXPECT_EQ(e.ausgabe, "Kein Kostometer l\xC3\xA4uft.\n");
+        }
+    }
 }
 
 }  // namespace

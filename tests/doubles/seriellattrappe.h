@@ -10,27 +10,39 @@
 #include "modem/quellen.h"
 #include "modem/traegerwaechter.h"
 
-// COM1 to COM4: the DCD of each port (nullopt: no such device) and the kernel's line-state
-// text (nullopt: unreadable, as for anyone but root).
+// COM1 to COM4: the DCD of each port (nullopt: no such device, or refused with the errno
+// in portfehler) and the kernel's line-state text (nullopt: missing, or refused with
+// textfehler, EACCES for anyone but root).
 class Tstellseriell final : public Tseriellzugang {
 public:
     std::array<std::optional<bool>, 4> ports{};
+    std::array<int, 4> portfehler{};
     std::optional<std::string> text;
+    int textfehler = 0;
     std::array<int, 4> dcdaufrufe{};
     int textaufrufe = 0;
 
     std::optional<bool> dcd(int port) override
     {
+        fehler_ = 0;
         if (port < 0 || port >= 4)
             return std::nullopt;
         ++dcdaufrufe[static_cast<std::size_t>(port)];
-        return ports[static_cast<std::size_t>(port)];
+        const auto& d = ports[static_cast<std::size_t>(port)];
+        if (!d)
+            fehler_ = portfehler[static_cast<std::size_t>(port)];
+        return d;
     }
     std::optional<std::string> zeilenstatus() override
     {
         ++textaufrufe;
+        fehler_ = text ? 0 : textfehler;
         return text;
     }
+    int letzterfehler() const override { return fehler_; }
+
+private:
+    int fehler_ = 0;
 };
 
 // Serial devices by path and network interfaces: the lists offered, each device's DCD
@@ -41,6 +53,7 @@ public:
     std::vector<std::string> netzliste;
     std::map<std::string, std::optional<bool>> dcd;
     std::map<std::string, bool> netz;
+    std::map<std::string, int> fehler;  // the errno of a device that refuses the question
     std::vector<std::string> gefragt;
 
     std::vector<Tseriellgeraet> geraete() override { return liste; }
@@ -48,8 +61,14 @@ public:
     std::optional<bool> geraetdcd(const std::string& pfad) override
     {
         gefragt.push_back(pfad);
+        const auto f = fehler.find(pfad);
+        letzter_ = f == fehler.end() ? 0 : f->second;
         const auto it = dcd.find(pfad);
         return it == dcd.end() ? std::nullopt : it->second;
     }
+    int letzterfehler() const override { return letzter_; }
     bool schnittstelleoben(const std::string& name) override { return netz[name]; }
+
+private:
+    int letzter_ = 0;
 };

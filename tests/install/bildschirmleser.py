@@ -2,6 +2,7 @@
 it would say: the cost as read-only text "Kosten" labelled "Kosten:", the gauge in per
 cent, the grid as a table with the zones and bands as headers. Exit 0 when all holds."""
 import os
+import re
 import subprocess
 import sys
 import time
@@ -78,19 +79,25 @@ if zeiger.queryValue().maximumValue != 100:
 gitter = suchen(rahmen, lambda o: o.getRole() == pyatspi.ROLE_TABLE and o.name == "Kostenvergleich")
 if gitter is None:
     fehler("no table Kostenvergleich")
+# A row per band, the band's own column first, then the zones; the zones are the header.
 tabelle = gitter.queryTable()
-zonen = [tabelle.getColumnDescription(c) for c in range(2, 9)]
+if (tabelle.nRows, tabelle.nColumns) != (7, 8):
+    fehler("the grid is a table of %d rows and %d columns" % (tabelle.nRows, tabelle.nColumns))
+zonen = [tabelle.getColumnDescription(c) for c in range(1, 8)]
 if zonen != ["Ort", "Nah", "Fern (bis 95)", "City", "R50", "R200", "Fern"]:
     fehler("the grid's column headers are %r" % zonen)
-kopf = tabelle.getColumnHeader(5)
+kopf = tabelle.getColumnHeader(4)
 if kopf is None or kopf.name != "City":
     fehler("the City column's header is %r" % (kopf.name if kopf else None))
-band = tabelle.getRowDescription(3)
+band = tabelle.getRowDescription(2)
 if not band.startswith("Freizeittarif"):
-    fehler("row 3's header is %r" % band)
-zelle = tabelle.getAccessibleAt(3, 5)
-if zelle is None or not (zelle.name.startswith("Freizeittarif") and ", City: " in zelle.name and zelle.name.endswith(" DM")):
+    fehler("row 2's header is %r" % band)
+zelle = tabelle.getAccessibleAt(2, 4)
+if zelle is None or not re.match(r"^\d+,\d\d DM", zelle.name):
     fehler("the Freizeit/City cell is named %r" % (zelle.name if zelle else None))
+anfang = tabelle.getAccessibleAt(2, 0)
+if anfang is None or not anfang.name.startswith("Freizeittarif"):
+    fehler("the Freizeit row begins with %r" % (anfang.name if anfang else None))
 
 # A call started from outside: the duration becomes read-only and the cost its first unit.
 dauer = suchen(rahmen, lambda o: o.name == "Gesprächsdauer" and o.getRole() == pyatspi.ROLE_TEXT)

@@ -22,31 +22,20 @@ if [ "${1:-}" != "--innen" ]; then
 fi
 programm="$2"
 arbeit=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$arbeit"' EXIT
+meter=""
+# The meter saves its settings and phone book into the folder when it is told to end, so
+# the folder goes only after it has ended; removed beside it, it would not be empty yet.
+trap 'kill $(jobs -p) 2>/dev/null || true; [ -z "$meter" ] || wait "$meter" 2>/dev/null || true; rm -rf "$arbeit"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$arbeit/anzeige" >/dev/null 2>&1 &
-nummer=""
-for _ in $(seq 100); do
-  nummer=$(cat "$arbeit/anzeige" 2>/dev/null || true)
-  [ -n "$nummer" ] && break
-  sleep 0.1
-done
-[ -n "$nummer" ] || fehlt "Xvfb did not start"
-export DISPLAY=":$nummer"
-
-"$busstarter" --launch-immediately >"$arbeit/bus.log" 2>&1 &
-for _ in $(seq 50); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.1
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 \
-  || fehlt "the accessibility bus did not start: $(cat "$arbeit/bus.log")"
+. "$hier/sitzung.sh"
+sitzungstarten "$arbeit" "$busstarter"
 
 # The reader starts a call through the program's remote control, which needs the same folders.
 export XDG_CONFIG_HOME="$arbeit/config" XDG_DATA_HOME="$arbeit/data" XDG_RUNTIME_DIR="$arbeit/run" \
        KOSTO_PROGRAMM="$programm"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$programm" >"$arbeit/log" 2>&1 &
+meter=$!
 if ! timeout 60 "$python" "$hier/bildschirmleser.py"; then
   cat "$arbeit/log"
   exit 1

@@ -20,10 +20,10 @@ programmlauf() {
   done
   [ -n "$nummer" ] || { echo "Xvfb did not start"; return 1; }
 
-  # Qt Multimedia's sample cache names every sound file it loads.
+  # The sound output names every sound file it reads.
   (
     export DISPLAY=":$nummer" XDG_CONFIG_HOME="$arbeit/config" XDG_DATA_HOME="$arbeit/data" \
-           XDG_RUNTIME_DIR="$arbeit/run" QT_LOGGING_RULES="qt.multimedia.samplecache.debug=true"
+           XDG_RUNTIME_DIR="$arbeit/run" QT_LOGGING_RULES="kostometer.ton.debug=true"
     unset QT_QPA_PLATFORM
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     exec "$programm" >"$log" 2>&1
@@ -68,6 +68,9 @@ programmlauf() {
   [ -n "$auswertung" ] || { echo "the analysis did not open"; cat "$log"; return 1; }
   grep -q "libQt6Charts" "/proc/$prozess/maps" || { echo "the analysis runs without Qt Charts"; return 1; }
   for w in "$auswertung" "$ansicht"; do
+    # The key goes to the window in question: a slow build may not have moved the focus
+    # to a window that has just been mapped.
+    xdotool windowfocus --sync "$w" 2>/dev/null || true
     xdotool key Escape
     for _ in $(seq 30); do
       xdotool search --onlyvisible --name "^(Auswertung|Protokoll)$" 2>/dev/null | grep -qx "$w" || break
@@ -94,7 +97,7 @@ programmlauf() {
 
   # Start plays the sound of the first charge unit; it must come from the installed
   # folder and decode.
-  if ! grep -qF "request sample [ QUrl(\"file://$tonordner/" "$log" || ! grep -q "QSample: load ready" "$log"; then
+  if ! grep -qF "kostometer.ton: gelesen: $tonordner/" "$log"; then
     echo "no sound loaded from $tonordner"; cat "$log"; return 1
   fi
   # A machine without a sound server says so when the first sound is played; that is the

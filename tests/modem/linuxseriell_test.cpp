@@ -8,6 +8,10 @@
 #include <map>
 #include <sstream>
 #include <stdlib.h>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +125,78 @@ TEST(Tlinuxseriell, ZeilenstatusAusDerDatei)
     // The driver way on the same object still never takes the pty for a modem.
     EXPECT_FALSE(waechter.traegerpruefen(true, 2));
     EXPECT_EQ(offenefds(), vorher);
+}
+
+// Current kernels name the 8250 driver's file serial_8250 and write "I/O:0x3f8", older
+// ones serial and "port:000003F8": whichever is there is read.
+TEST(Tlinuxseriell, ZeilenstatusUnterBeidenNamen)
+{
+    Pty pty;
+    ASSERT_FALSE(pty.slave().empty());
+    const struct { const char* name; const char* fixture; } formen[] = {
+        {"serial_8250", "serial_8250_cd_com2.txt"},
+        {"serial", "serial_cd_com2.txt"},
+    };
+    for (const auto& f : formen) {
+        SCOPED_TRACE(f.name);
+        char muster[] = "/tmp/kernelXXXXXX";
+        ASSERT_NE(mkdtemp(muster), nullptr);
+        const std::filesystem::path ordner = muster;
+        std::filesystem::copy_file(fixtures + f.fixture, ordner / f.name);
+        Tlinuxseriell seriell(pty.slave(), {(ordner / "serial_8250").string(), (ordner / "serial").string()});
+        ASSERT_TRUE(seriell.zeilenstatus().has_value());
+        Ttraegerwaechter waechter(seriell);
+        EXPECT_TRUE(waechter.traegerpruefen(false, 2));
+        EXPECT_FALSE(waechter.traegerpruefen(false, 1));
+        EXPECT_FALSE(waechter.kernellisteverweigert());
+        std::filesystem::remove_all(ordner);
+    }
+}
+
+// As a user: the kernel's file and a device that only root may open are refused, and the
+// refusal is told apart from a file or device that is not there.
+TEST(Tlinuxseriell, VerweigertIstNichtFehlend)
+{
+    char muster[] = "/tmp/kernelXXXXXX";
+    ASSERT_NE(mkdtemp(muster), nullptr);
+    const std::filesystem::path ordner = muster;
+    std::filesystem::copy_file(fixtures + "serial_cd_com2.txt", ordner / "serial");
+    std::ofstream(ordner / "ttyS0").put('x');
+    chmod((ordner / "serial").c_str(), 0);
+    chmod((ordner / "ttyS0").c_str(), 0);
+    chmod(ordner.c_str(), 0755);
+    // root reads everything: the question is asked by a child that became nobody.
+    const pid_t kind = fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(10);
+        if (geteuid() == 0)
+            _exit(11);
+        Tlinuxseriell seriell((ordner / "ttyS%d").string(), {(ordner / "serial_8250").string(), (ordner / "serial").string()});
+        if (seriell.zeilenstatus() || seriell.letzterfehler() != EACCES)
+            _exit(1);
+        if (seriell.dcd(0) || seriell.letzterfehler() != EACCES)
+            _exit(2);
+        if (seriell.dcd(1) || seriell.letzterfehler() != 0)
+            _exit(3);  // ttyS1 is not there
+        Ttraegerwaechter waechter(seriell);
+        waechter.traegerpruefen(false, 0);
+        if (!waechter.kernellisteverweigert())
+            _exit(4);
+        waechter.traegerpruefen(false, 0);
+        const auto hinweise = waechter.hinweiseabholen();
+        if (hinweise.size() != 1 || hinweise[0].find((ordner / "ttyS0").string()) == std::string::npos)
+            _exit(5);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(kind, &status, 0);
+    std::filesystem::remove_all(ordner);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 10 || WEXITSTATUS(status) == 11)
+        GTEST_SKIP() << "cannot become another user here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "modem/traegerwaechter.h"
 
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -45,8 +46,8 @@ TEST(Ttraegerwaechter, TreiberwegFolgtDcdVonCom2)
     seriell.ports[1] = false;
     EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
 
-    // The probe asked every port once; afterwards only the readable COM2, once per poll.
-    EXPECT_EQ(seriell.dcdaufrufe, (std::array<int, 4>{1, 1 + 4, 1, 1}));
+    // Every port at every poll, a missing one too; with Com 2 chosen only Com 2.
+    EXPECT_EQ(seriell.dcdaufrufe, (std::array<int, 4>{3, 4, 3, 3}));
     EXPECT_EQ(seriell.textaufrufe, 0);
 }
 
@@ -89,26 +90,69 @@ TEST(Ttraegerwaechter, ModemanBestimmtDenPort)
     }
 }
 
-TEST(Ttraegerwaechter, TreiberwegPruefungNurEinmal)
+// A port that is missing or refuses at one poll is asked again at the next: a USB
+// adapter plugged in, a modem switched on, a user who joined the group dialout.
+TEST(Ttraegerwaechter, EinPortDerSpaeterKommtWirdGesehen)
 {
     Tstellseriell seriell;
     seriell.ports[0] = false;
     Ttraegerwaechter waechter(seriell);
     EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
-
-    // COM2 appears with a carrier and COM1 disappears after the probe.
     seriell.ports[1] = true;
     seriell.ports[0] = std::nullopt;
-    EXPECT_FALSE(waechter.traegerpruefen(treiberweg, 2));
-    EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
-    // Switching the option off and on again does not repeat the probe.
-    seriell.text = fixture("serial_ohne_cd.txt");
-    EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
-    EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
-    EXPECT_EQ(seriell.dcdaufrufe, (std::array<int, 4>{1 + 3, 1, 1, 1}));
-
-    seriell.ports[0] = true;
+    EXPECT_TRUE(waechter.traegerpruefen(treiberweg, 2));
     EXPECT_TRUE(waechter.traegerpruefen(treiberweg, keins));
+    seriell.ports[1] = std::nullopt;
+    EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
+    seriell.ports[0] = true;
+    EXPECT_TRUE(waechter.traegerpruefen(treiberweg, 1));
+
+    // The kernel's list: a port that gets its UART later counts from then on.
+    seriell.text = fixture("serial_unbekannt.txt");
+    EXPECT_FALSE(waechter.traegerpruefen(direktweg, 2));
+    seriell.text = fixture("serial_cd_com2.txt");
+    EXPECT_TRUE(waechter.traegerpruefen(direktweg, 2));
+}
+
+// A port the user may not open or that another program holds exclusively is said once
+// in the run, with its device; a missing port is said never.
+TEST(Ttraegerwaechter, EinVerweigerterPortWirdEinmalGesagt)
+{
+    Tstellseriell seriell;
+    seriell.portfehler = {EACCES, EBUSY, 0, 0};
+    Ttraegerwaechter waechter(seriell);
+    for (int poll = 0; poll < 3; ++poll)
+        EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
+    const std::vector<std::string> h = waechter.hinweiseabholen();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_NE(h[0].find("/dev/ttyS0"), std::string::npos) << h[0];
+    EXPECT_NE(h[0].find("dialout"), std::string::npos) << h[0];
+    EXPECT_NE(h[1].find("/dev/ttyS1 ist von einem anderen Programm exklusiv ge\xC3\xB6" "ffnet (oft ModemManager)"),
+              std::string::npos) << h[1];
+    EXPECT_FALSE(waechter.traegerpruefen(treiberweg, keins));
+    EXPECT_TRUE(waechter.hinweiseabholen().empty()) << "said once";
+}
+
+// While the dial-out holds a port exclusively, its own descriptor answers for it.
+TEST(Ttraegerwaechter, DerPortDerWahlAntwortetUeberIhrenDeskriptor)
+{
+    Tstellseriell seriell;
+    seriell.portfehler[1] = EBUSY;  // TIOCEXCL: a second open is refused
+    Ttraegerwaechter waechter(seriell);
+    std::vector<std::string> gefragt;
+    bool traeger = true;
+    const Teigenerport eigen = [&](const std::string& geraet) -> std::optional<bool> {
+        gefragt.push_back(geraet);
+        if (geraet == "/dev/ttyS1")
+            return traeger;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(waechter.traegerpruefen(treiberweg, 2, eigen));
+    traeger = false;
+    EXPECT_FALSE(waechter.traegerpruefen(treiberweg, 2, eigen));
+    EXPECT_EQ(gefragt, (std::vector<std::string>{"/dev/ttyS1", "/dev/ttyS1"}));
+    EXPECT_EQ(seriell.dcdaufrufe[1], 0) << "the port the dial-out holds is not opened again";
+    EXPECT_TRUE(waechter.hinweiseabholen().empty());
 }
 
 TEST(Ttraegerwaechter, DirektwegLiestZeilenstatusJedesMal)
@@ -128,33 +172,25 @@ TEST(Ttraegerwaechter, DirektwegLiestZeilenstatusJedesMal)
     EXPECT_EQ(seriell.dcdaufrufe, (std::array<int, 4>{}));
 }
 
-TEST(Ttraegerwaechter, DirektwegPortOhneUartBleibtDraussen)
+// The kernel's list is root's: refused, the driver's answer counts instead and the
+// dialog can say why; a list that is not there at all gives nothing.
+TEST(Ttraegerwaechter, DirektwegOhneLeserechtFragtDenTreiber)
 {
     Tstellseriell seriell;
-    seriell.text = fixture("serial_unbekannt.txt");
+    seriell.ports[1] = true;
     Ttraegerwaechter waechter(seriell);
+    EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins)) << "no list, no refusal: nothing read";
+    EXPECT_FALSE(waechter.kernellisteverweigert());
+    seriell.textfehler = EACCES;
+    EXPECT_TRUE(waechter.traegerpruefen(direktweg, keins));
+    EXPECT_TRUE(waechter.kernellisteverweigert());
+    EXPECT_EQ(seriell.dcdaufrufe, (std::array<int, 4>{1, 1, 1, 1}));
+    // The list readable again (run as root): it is read, and the driver is not asked.
+    seriell.text = fixture("serial_ohne_cd.txt");
     EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
-    seriell.text = fixture("serial_cd_com2.txt");
-    EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
-    EXPECT_FALSE(waechter.traegerpruefen(direktweg, 2));
-
-    // Each port is settled at its own first poll: COM2 asked first now counts.
-    Ttraegerwaechter spaeter(seriell);
-    seriell.text = fixture("serial_unbekannt.txt");
-    EXPECT_FALSE(spaeter.traegerpruefen(direktweg, 1));
-    seriell.text = fixture("serial_cd_com2.txt");
-    EXPECT_TRUE(spaeter.traegerpruefen(direktweg, 2));
-}
-
-TEST(Ttraegerwaechter, DirektwegOhneLeserechtBleibtAus)
-{
-    Tstellseriell seriell;  // the file is readable by root only
-    Ttraegerwaechter waechter(seriell);
-    EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
-    seriell.text = fixture("serial_cd_com2.txt");
-    EXPECT_FALSE(waechter.traegerpruefen(direktweg, keins));
-    // All four were settled at the first poll, so there is nothing left to read.
-    EXPECT_EQ(seriell.textaufrufe, 1);
+    EXPECT_FALSE(waechter.kernellisteverweigert());
+    EXPECT_EQ(seriell.textaufrufe, 3);
+    EXPECT_EQ(seriell.dcdaufrufe, (std::array<int, 4>{1, 1, 1, 1}));
 }
 
 TEST(Ttraegerwaechter, PortpruefenUndPortkennung)

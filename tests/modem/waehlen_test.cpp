@@ -6,11 +6,15 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "hayesmodem.h"
+#include "ptyleitung.h"
 #include "modem/portsperre.h"
 #include "modem/waehlen.h"
 #include "stelluhr.h"
@@ -18,52 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The port as plain POSIX: non-blocking, raw, read when the test pumps.
-class Tptyleitung final : public Tmodemleitung {
-public:
-    Tergebnis oeffnen(const std::string& geraet) override
-    {
-        ++oeffnungen;
-        fd = ::open(geraet.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
-            return Tergebnis::fehler(portfehlertext(errno == ENOENT ? Tportfehler::fehlt
-                                                    : errno == EACCES ? Tportfehler::keinrecht
-                                                                      : Tportfehler::sonst,
-                                                    geraet, systemgrund(errno)));
-        termios t{};
-        ::tcgetattr(fd, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(fd, TCSANOW, &t);
-        ::tcflush(fd, TCIFLUSH);  // what an earlier session left unread is no answer to us
-        return {};
-    }
-    void senden(std::string_view bytes) override
-    {
-        ASSERT_GE(fd, 0) << "sent while closed";
-        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-    void schliessen() override
-    {
-        ::close(fd);
-        fd = -1;
-    }
-    // What came in; nullopt when the device failed.
-    std::optional<std::string> lesen() const
-    {
-        std::string bytes;
-        char puffer[256];
-        ssize_t n;
-        while ((n = ::read(fd, puffer, sizeof puffer)) > 0)
-            bytes.append(puffer, size_t(n));
-        // A hung-up terminal reads as its end; a pulled device fails.
-        if (n == 0 || (n < 0 && errno != EAGAIN))
-            return std::nullopt;
-        return bytes;
-    }
-    int fd = -1;
-    int oeffnungen = 0;
-};
 
 class Wahl : public ::testing::Test {
 protected:
@@ -92,7 +50,7 @@ protected:
             if (const auto bytes = leitung.lesen())
                 v->empfangen(*bytes);
             else
-                v->leitungsfehler("Eingabe-/Ausgabefehler");
+                v->leitungsfehler(leitung.grund);
         }
     }
     void sekunden(int64_t s)
@@ -106,6 +64,14 @@ protected:
         const Tergebnis e = v->beginnen(modem.geraet(), auftrag);
         pumpen();
         return e;
+    }
+    // The hang-up of a modem that may be online: guard time, "+++", guard time, the
+    // hang-up command and the wait for its answer, each on the stepped clock.
+    void abbauabwarten()
+    {
+        for (int i = 0; i < 4 && v->haeltport(); ++i)
+            sekunden(2);
+        modem.bedienen();
     }
     fs::path sperrdatei() const { return sperrordner / ("LCK.." + sperrname(modem.geraet())); }
     static std::string pidzeile(long pid)
@@ -231,8 +197,24 @@ TEST_F(Wahl, TheStateTextNamesTheNumberWhileTheModemDials)
     EXPECT_EQ(v->stand(), Twahlstand::waehlt);
     EXPECT_EQ(v->zustandstext(), "W\xC3\xA4hlt 0301234567\xE2\x80\xA6");
     v->auflegen();
+    EXPECT_FALSE(v->aktiv()) << "the dial-out ends at once";
+    abbauabwarten();
+    EXPECT_EQ(modem.empfangen.substr(modem.empfangen.size() - 9), std::string("+++ATH\r\x18\r"));
+}
+
+// The program that ends while a hang-up waits out its guard time still sends the hang-up
+// command and closes the port (dropping DTR), without waiting.
+TEST_F(Wahl, AnEndDuringTheHangUpSendsTheHangUpCommandAndCloses)
+{
+    modem.stumm = true;
+    ASSERT_TRUE(beginnen());
+    v->auflegen();
+    EXPECT_TRUE(v->haeltport());
+    v.reset();
     modem.bedienen();
-    EXPECT_EQ(modem.empfangen.substr(modem.empfangen.size() - 6), std::string("ATH\r\x18\r"));
+    EXPECT_EQ(modem.befehle.back(), "ath0");
+    EXPECT_EQ(leitung.fd, -1);
+    EXPECT_FALSE(fs::exists(sperrdatei()));
 }
 
 TEST_F(Wahl, BusyAndNoAnswerRedialAfterTheIntervalAtMostTenTimes)
@@ -289,6 +271,7 @@ TEST_F(Wahl, EachAnswerThatEndsTheDialOutGivesItsReason)
 {
     const struct { const char* name; std::string init, waehl; const char* meldung; } faelle[] = {
         {"no dial tone", "OK", "NO DIALTONE", "Kein Freizeichen"},
+        {"no dial tone, written with a blank", "OK", "NO DIAL TONE", "Kein Freizeichen"},
         {"no carrier", "OK", "NO CARRIER", "Keine Verbindung"},
         {"dial refused", "OK", "ERROR", "Das Modem lehnt den W\xC3\xA4hlbefehl \xE2\x80\x9E" "ATDT0301234567;\xE2\x80\x9C ab"},
         {"init refused", "ERROR", "OK", "Das Modem lehnt die Initialisierung \xE2\x80\x9E" "ATZ\xE2\x80\x9C ab"},
@@ -306,15 +289,24 @@ TEST_F(Wahl, EachAnswerThatEndsTheDialOutGivesItsReason)
 
 TEST_F(Wahl, ASilentModemEndsTheDialOutAfterFiveSeconds)
 {
-    for (const char* init : {"ATZ", ""}) {
-        SCOPED_TRACE(init);
+    // The dial command has the time of what it dials on top, 2 s a character: the number's
+    // 10 digits and what follows it, pauses too.
+    const struct { const char* init; const char* nach; int sekunden; } faelle[] = {
+        {"ATZ", "", 5},
+        {"", "", 5 + 10 * 2},
+        {"", ",,#", 5 + 13 * 2},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string(f.init) + "|" + f.nach);
         modem.stumm = true;
-        auftrag.modeminit = init;
+        auftrag.modeminit = f.init;
+        auftrag.nachdernummer = f.nach;
         ASSERT_TRUE(beginnen());
-        sekunden(4);
+        sekunden(f.sekunden - 1);
         EXPECT_TRUE(v->aktiv());
-        // The dial command has its digits' time on top: 10 characters of 2 s.
-        sekunden(1 + (*init ? 0 : 20));
+        sekunden(1);
+        EXPECT_FALSE(v->aktiv());
+        abbauabwarten();
         beendeterwarten("Modem antwortet nicht");
     }
 }
@@ -346,7 +338,7 @@ TEST_F(Wahl, AMissingDeviceOrNumberIsRefusedAtOnce)
     EXPECT_EQ(fehlt.grund(), "Das Ger\xC3\xA4t /dev/ttyNICHTDA gibt es nicht: ist das Modem angeschlossen und eingeschaltet?");
     auftrag.nummer = "Oma";
     EXPECT_FALSE(v->beginnen(modem.geraet(), auftrag));
-    EXPECT_EQ(leitung.oeffnungen, 1) << "a number that cannot be dialled opens nothing";
+    EXPECT_EQ(leitung.oeffnungen, 0) << "a missing device and a number that cannot be dialled open nothing";
     EXPECT_FALSE(v->aktiv());
     EXPECT_NE(portfehlertext(Tportfehler::keinrecht, "/dev/ttyS0").find("Gruppe \xE2\x80\x9E" "dialout"), std::string::npos);
 }
@@ -373,8 +365,73 @@ TEST_F(Wahl, ALockOfALivingProcessRefusesTheDialOutAndAStaleOneIsRemoved)
         ASSERT_TRUE(beginnen()) << alt;
         EXPECT_EQ(sperrinhalt(), pidzeile(::getpid()));
         v->auflegen();
+        pumpen();  // the modem's OK to the hang-up
         EXPECT_FALSE(fs::exists(sperrdatei()));
     }
+}
+
+// Whatever lies in the lock's place that is not a lock file of its own is refused and
+// left as it is: a link is never followed (the meter's own process id in the target's
+// text once had the target cut), a FIFO never waited on, a device never opened.
+TEST_F(Wahl, ALinkOrAnyOtherFileInTheLocksPlaceIsRefusedAndLeftAlone)
+{
+    const fs::path ziel = sperrordner / "ziel";
+    const std::string zieltext = pidzeile(::getpid()) + "wichtig\n";
+    const struct { const char* name; std::function<bool()> anlegen; const char* grund; } faelle[] = {
+        {"link to a file naming us", [&] { std::ofstream(ziel) << zieltext; return ::symlink(ziel.c_str(), sperrdatei().c_str()) == 0; }, "ein Verweis"},
+        {"dangling link", [&] { return ::symlink((sperrordner / "nirgends").c_str(), sperrdatei().c_str()) == 0; }, "ein Verweis"},
+        {"FIFO", [&] { return ::mkfifo(sperrdatei().c_str(), 0644) == 0; }, "keine gew\xC3\xB6hnliche Datei"},
+        {"folder", [&] { return ::mkdir(sperrdatei().c_str(), 0755) == 0; }, "keine gew\xC3\xB6hnliche Datei"},
+        {"device", [&] { return ::mknod(sperrdatei().c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }, "keine gew\xC3\xB6hnliche Datei"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (!f.anlegen()) {
+            if (std::string(f.name) == "device")
+                continue;  // mknod needs root
+            FAIL() << "cannot make " << f.name;
+        }
+        struct stat vorher {};
+        ASSERT_EQ(::lstat(sperrdatei().c_str(), &vorher), 0);
+        const Tergebnis e = beginnen();
+        EXPECT_FALSE(e);
+        EXPECT_NE(e.grund().find(f.grund), std::string::npos) << e.grund();
+        EXPECT_EQ(leitung.oeffnungen, 0) << "the port is not opened";
+        struct stat nachher {};
+        ASSERT_EQ(::lstat(sperrdatei().c_str(), &nachher), 0) << "left where it was";
+        EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+        EXPECT_EQ(nachher.st_mode, vorher.st_mode);
+        if (fs::exists(ziel)) {
+            std::ifstream ein(ziel);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ein), {}), zieltext) << "the target is not cut";
+        }
+        fs::remove(sperrdatei());
+        fs::remove(ziel);
+    }
+    ASSERT_TRUE(beginnen()) << "a lock folder cleared again is used";
+}
+
+// The old binary form, the process id as four bytes: a living owner's lock is honoured,
+// a dead one's removed, as for the text form.
+TEST_F(Wahl, TheOldBinaryFormOfALockIsReadAsItsProcessId)
+{
+    const pid_t kind = ::fork();
+    if (kind == 0)
+        ::_exit(0);
+    ASSERT_GT(kind, 0);
+    ::waitpid(kind, nullptr, 0);
+    const auto binaer = [](int32_t pid) { return std::string(reinterpret_cast<const char*>(&pid), sizeof pid); };
+
+    std::ofstream(sperrdatei(), std::ios::binary) << binaer(::getppid());
+    const Tergebnis belegt = beginnen();
+    ASSERT_FALSE(belegt);
+    EXPECT_NE(belegt.grund().find("ist belegt: Prozess " + std::to_string(::getppid())), std::string::npos) << belegt.grund();
+    EXPECT_EQ(sperrinhalt(), binaer(::getppid())) << "another's lock stays as it is";
+    EXPECT_EQ(leitung.oeffnungen, 0);
+
+    std::ofstream(sperrdatei(), std::ios::binary) << binaer(kind);
+    ASSERT_TRUE(beginnen());
+    EXPECT_EQ(sperrinhalt(), pidzeile(::getpid()));
 }
 
 TEST(Portsperre, NameOfTheKernelsDeviceAndTheProcessItHolds)
@@ -385,6 +442,11 @@ TEST(Portsperre, NameOfTheKernelsDeviceAndTheProcessItHolds)
     EXPECT_EQ(sperrpid("1234\nkostometer\nhost\n"), 1234);
     EXPECT_EQ(sperrpid("x"), 0);
     EXPECT_EQ(sperrpid("99999999999999"), 0);
+    EXPECT_EQ(sperrpid(std::string("\x39\x30\x00\x00", 4)), 12345) << "the binary form";
+    EXPECT_EQ(sperrpid("123\n"), 123) << "four bytes of text are text";
+    EXPECT_EQ(sperrpid(std::string("\xff\xff\xff\xff", 4)), 0);
+    // A device given by its node has one lock name; a link has its own besides.
+    EXPECT_EQ(sperrnamen("/dev/pts/3"), std::vector<std::string>{"pts_3"});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program's own file needs neither Qt Charts nor OpenGL, the print support, Qt
 # Multimedia or Qt Serial Port, directly or through another library; the windows module
-# needs the first ones, the sound module Qt Multimedia, the modem module Qt Serial Port.
+# needs the first ones, the sound module Qt Multimedia. The modem module opens the port
+# on a descriptor of its own and needs no Qt Serial Port, which would take lock files of
+# its own.
 #   bibliotheken_test.sh PROGRAM WINDOWS_MODULE SOUND_MODULE MODEM_MODULE
 set -euo pipefail
 programm="$1" fenster="$2" ton="$3" modem="$4"
@@ -13,7 +15,7 @@ for b in libQt6Charts libQt6PrintSupport; do
   readelf -d "$fenster" | grep -q "NEEDED.*\[$b\.so" || { echo "$fenster does not need $b"; fehler=1; }
 done
 readelf -d "$ton" | grep -q "NEEDED.*\[libQt6Multimedia\.so" || { echo "$ton does not need libQt6Multimedia"; fehler=1; }
-readelf -d "$modem" | grep -q "NEEDED.*\[libQt6SerialPort\.so" || { echo "$modem does not need libQt6SerialPort"; fehler=1; }
+if ldd "$modem" | grep -q "libQt6SerialPort\.so"; then echo "$modem loads libQt6SerialPort"; fehler=1; fi
 # Only the entry leaves a module.
 for m in "$fenster:kostometer_fenster" "$ton:kostometer_ton" "$modem:kostometer_modem"; do
   datei="${m%%:*}" eintrag="${m##*:}"

@@ -199,18 +199,19 @@ TEST(Moduleintrag, AFileThatIsNoModuleOrLacksTheEntryIsRefusedWithItsReason)
 
 namespace {
 
-// The dial-out's port comes with the modem module: Qt Serial Port is mapped only when a
-// port is first opened, and the modem's answer arrives through it.
-TEST(Modemmodul, ThePortLoadsQtSerialPortAtItsFirstOpeningAndHearsTheModem)
+// The dial-out's port comes with the modem module, mapped only when a port is first
+// opened; the modem's answer arrives through it. Qt Serial Port is never loaded: it
+// would take lock files of its own.
+TEST(Modemmodul, ThePortComesWithTheModuleAtItsFirstOpeningAndHearsTheModem)
 {
     Thayesmodem modem;
     ASSERT_TRUE(modem.bereit());
     Tmodemport port;
-    EXPECT_FALSE(geladen("libQt6SerialPort.so"));
     EXPECT_FALSE(geladen(seriellmoduldatei));
     const Tergebnis offen = port.oeffnen(modem.geraet());
     ASSERT_TRUE(offen) << offen.grund();
-    EXPECT_TRUE(geladen("libQt6SerialPort.so"));
+    EXPECT_TRUE(geladen(seriellmoduldatei));
+    EXPECT_FALSE(geladen("libQt6SerialPort.so"));
     QByteArray gehoert;
     QObject::connect(&port, &Tmodemport::empfangen, [&](const QByteArray& b) { gehoert += b; });
     port.senden("AT\r");

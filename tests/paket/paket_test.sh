@@ -25,7 +25,7 @@ feld() { dpkg-deb --field "$deb" "$1"; }
 [ -n "$(feld Installed-Size)" ] || fehler "no Installed-Size"
 # The libraries found by dpkg-shlibdeps and the run-time needs named by hand.
 for paket in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-             libqt6multimedia6 libqt6svg6 libqt6serialport6 fonts-liberation2; do
+             libqt6multimedia6 libqt6svg6 libqt6dbus6 fonts-liberation2; do
   feld Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$paket" || fehler "Depends lacks $paket: $(feld Depends)"
 done
 feld Description | grep -q "Telekom tariff of 1996" || fehler "no English description"
@@ -90,17 +90,22 @@ grep -q "<launchable type=\"desktop-id\">kostometer.desktop</launchable>" "$meta
   fehler "the metainfo does not launch kostometer.desktop"
 desktop-file-validate "$wurzel/usr/share/applications/kostometer.desktop" >"$arbeit/desktop" 2>&1 || true
 if grep . "$arbeit/desktop"; then fehler "desktop-file-validate has something to say"; fi
+# The hooks stay executable; the udev rule is a plain file to copy.
 for beispiel in $(cd "$quelle/data/beispiele" && find . -type f -printf '%P\n'); do
-  case "$beispiel" in
-    *.csv) [ -r "$wurzel/usr/share/doc/kostometer/examples/$beispiel" ] || fehler "the example $beispiel is missing" ;;
-    *) [ -x "$wurzel/usr/share/doc/kostometer/examples/$beispiel" ] || fehler "the example $beispiel is not executable" ;;
-  esac
+  datei="$wurzel/usr/share/doc/kostometer/examples/$beispiel"
+  if [ "$(head -c 2 "$datei")" = "#!" ]; then
+    [ -x "$datei" ] || fehler "the example $beispiel is not executable"
+  else
+    [ ! -x "$datei" ] || fehler "the example $beispiel is executable"
+  fi
 done
 # The sample price list is one the packaged program imports.
 mkdir -p "$arbeit/anbieter"
 "$wurzel/usr/bin/kostometer" --datenordner "$arbeit/anbieter" \
   --anbieter-einlesen "$wurzel/usr/share/doc/kostometer/examples/anbieter-beispiel.csv" | grep -q "^Eingelesen: 3 Anbieter" ||
   fehler "the sample price list does not import"
+grep -q 'ENV{ID_MM_DEVICE_IGNORE}="1"' "$wurzel/usr/share/doc/kostometer/examples/udev/85-kostometer-modem.rules" ||
+  fehler "the udev example does not keep ModemManager off"
 
 programmlauf "$wurzel/usr/bin/kostometer" "$wurzel/usr/share/kostometer/sounds" "$arbeit"
 echo "package test passed"

@@ -530,6 +530,7 @@ TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
     const struct { const char* text; int position; const char* grund; } faelle[] = {
         {"M\xC3\xBCLLER", 2, ""},
         {"030 1234567", 1, ""},
+        {"030.1234567", 1, ""},
         {"0221 9", 4, ""},
         {"oma", 0, "\xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030/123 45-67), OMA (089 2)"},
         {"030", 0, "kein Eintrag \xE2\x80\x9E" "030\xE2\x80\x9C im Telefonbuch"},
@@ -539,6 +540,33 @@ TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
         EXPECT_EQ(t ? *t : 0, f.position) << f.text;
         EXPECT_EQ(t.grund(), f.grund) << f.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The number of a call a softphone or a modem reports chooses its entry.
+TEST(Nummernsuche, TheFirstEntryWithTheNumberAsDialled)
+{
+    Ttelefonbuch buch;
+    for (const auto& [nummer, bemerkung] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"030/123 45-67", "Oma"}, {"+49 89 1", "M\xFCnchen"}, {"030 1234567", "Oma doppelt"}, {"0190 x", ""},
+             {"", "ohne Nummer"}})
+        buch.eintraganhaengen(testeintrag(nummer, bemerkung));
+    const std::pair<const char*, int> faelle[] = {
+        {"0301234567", 1},
+        {"0049301234567", 1},   // the country code as a softphone reports it
+        {"+49 30 1234567", 1},
+        {"0891", 2},             // an entry written with +49 found by the trunk prefix
+        {"0049891", 2},
+        {"030123456", 0},        // a prefix of a number is another number
+        {"0190x", 0},            // letters are no number to find
+        {"", 0},
+        {"Oma", 0},              // remarks do not count
+    };
+    for (const auto& [nummer, position] : faelle)
+        EXPECT_EQ(buch.nummernsuchen(nummer), position) << nummer;
 }
 
 }  // namespace

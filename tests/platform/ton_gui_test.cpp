@@ -1,14 +1,13 @@
 #include "platform/ton.h"
 
 #include "tonerzeugung.h"
+#include "util/wav.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -192,21 +191,23 @@ TEST(Tongenerator, WritesThreeValidDeterministicWavFiles)
     }
 }
 
-// The player's own decoder accepts what the generator writes.
-TEST(Tongenerator, QtLoadsTheGeneratedSounds)
+// The player's own reader takes what the generator writes, every sample of it.
+TEST(Tongenerator, ThePlayerReadsTheGeneratedSounds)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     std::string fehler;
     ASSERT_TRUE(tongenerator::allesschreiben(tmp.path().toStdString(), fehler)) << fehler;
     for (const auto& klang : tongenerator::klaenge()) {
-        QSoundEffect effekt;
-        effekt.setSource(QUrl::fromLocalFile(tmp.filePath(QLatin1String(klang.datei))));
-        QElapsedTimer warten;
-        warten.start();
-        while (effekt.status() == QSoundEffect::Loading && warten.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(effekt.status(), QSoundEffect::Ready) << klang.datei;
+        const auto b = lesen(fs::path(tmp.path().toStdString()) / klang.datei);
+        const auto wav = wavlesen(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+        ASSERT_TRUE(wav) << klang.datei;
+        EXPECT_EQ(wav->kanaele, 1) << klang.datei;
+        EXPECT_EQ(wav->abtastrate, 22050) << klang.datei;
+        EXPECT_EQ(wav->bits, 16) << klang.datei;
+        EXPECT_FALSE(wav->gleitkomma) << klang.datei;
+        EXPECT_EQ(wav->anfang, 44u) << klang.datei;
+        EXPECT_EQ(wav->laenge, b.size() - 44) << klang.datei;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,27 +68,49 @@ TEST_F(Waehlsteuerung, ThePortSendsTheInitAndTheDialCommandAndTheHangUpBeforeItC
     EXPECT_EQ(steuerung.meldung(), "");
 }
 
-// Qt Serial Port puts a lock file of its own form under the same name in /run/lock;
-// while the port is open the file holds the UUCP form that pppd and minicom read.
-TEST_F(Waehlsteuerung, InTheSystemsLockFolderTheLockKeepsItsUucpForm)
+// In the system's lock folder the dial-out's lock is the only one for the port, in the
+// UUCP form that pppd and minicom read, from the open to the close: no lock file of
+// another form beside it, none removed and written back.
+TEST_F(Waehlsteuerung, InTheSystemsLockFolderTheLockIsOursAloneInItsUucpForm)
 {
     const fs::path system = "/run/lock";
     if (::access(system.c_str(), W_OK) != 0)
         GTEST_SKIP() << "/run/lock is not writable here";
+    const auto sperren = [&] {
+        std::vector<std::string> namen;
+        for (const auto& e : fs::directory_iterator(system))
+            if (e.path().filename().string().rfind("LCK..", 0) == 0)
+                namen.push_back(e.path().filename().string());
+        std::sort(namen.begin(), namen.end());
+        return namen;
+    };
+    const std::vector<std::string> vorher = sperren();
     Twahlsteuerung echt{uhr, [](const std::string&) {}, system};
     ASSERT_TRUE(echt.waehlen(modem.geraet(), auftrag)) << echt.meldung().toStdString();
     const fs::path datei = system / ("LCK.." + sperrname(modem.geraet()));
-    std::ifstream ein(datei);
-    const std::string inhalt{std::istreambuf_iterator<char>(ein), {}};
     const std::string pid = std::to_string(::getpid());
-    EXPECT_EQ(inhalt, std::string(10 - pid.size(), ' ') + pid + "\n");
+    const std::string uucp = std::string(10 - pid.size(), ' ') + pid + "\n";
+    const auto inhalt = [&] {
+        std::ifstream ein(datei);
+        return std::string{std::istreambuf_iterator<char>(ein), {}};
+    };
+    EXPECT_EQ(inhalt(), uucp);
+    std::vector<std::string> dabei = vorher;
+    dabei.push_back(datei.filename().string());
+    std::sort(dabei.begin(), dabei.end());
+    EXPECT_EQ(sperren(), dabei);
+    ASSERT_TRUE(bis([&] { return echt.zustandstext().startsWith(QString::fromUtf8("Gewählt")); }));
+    EXPECT_EQ(inhalt(), uucp);
     echt.auflegen();
+    ASSERT_TRUE(bis([&] { return !echt.haeltport(); }));
     EXPECT_FALSE(fs::exists(datei));
+    EXPECT_EQ(sperren(), vorher);
 }
 
 TEST_F(Waehlsteuerung, AVanishingModemOrASilentOneEndsTheDialOutWithItsReason)
 {
     const struct { const char* name; bool weg; const char* meldung; } faelle[] = {
+        // Told as gone, never with an errno left from elsewhere ("File exists").
         {"unplugged", true, "Verbindung zum Modem an "},
         {"silent", false, "Modem antwortet nicht"},
     };
@@ -102,10 +125,19 @@ TEST_F(Waehlsteuerung, AVanishingModemOrASilentOneEndsTheDialOutWithItsReason)
         } else {
             uhr.vorstellensekunden(5 + 7 * 2);  // the dial command's frist: 7 digits
             steuerung.wahltaktTimer();
+            // No answer: it may be online, so guard time, "+++", guard time, hang-up.
+            for (int i = 0; i < 4; ++i) {
+                uhr.vorstellensekunden(2);
+                steuerung.wahltaktTimer();
+            }
         }
-        ASSERT_TRUE(bis([&] { return !beendet.isEmpty(); }));
+        ASSERT_TRUE(bis([&] { return !beendet.isEmpty() && !steuerung.haeltport(); }));
         EXPECT_TRUE(beendet.first().first().toString().startsWith(QString::fromUtf8(f.meldung)))
             << beendet.first().first().toString().toStdString();
+        if (f.weg)
+            EXPECT_TRUE(beendet.first().first().toString().endsWith(
+                QString::fromUtf8("verloren: das Gerät ist nicht mehr da (ausgesteckt oder ausgeschaltet?)")))
+                << beendet.first().first().toString().toStdString();
         EXPECT_FALSE(steuerung.aktiv());
         EXPECT_FALSE(steuerung.freitimer()->isActive());
         EXPECT_FALSE(fs::exists(fs::path(ordner.path().toStdString()) / ("LCK.." + sperrname(stumm.geraet()))));

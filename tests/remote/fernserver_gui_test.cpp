@@ -208,8 +208,11 @@ TEST(Fernsocket, ThePlaceIsADirectoryOfTheOwnersOnly)
         const auto ort = fernsocketort();
         ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
         EXPECT_EQ(std::get<Tfernort>(ort).pfad, fs::path(lauf) / "kostometer.sock");
-        ASSERT_EQ(chmod(lauf.c_str(), 0755), 0);
-        EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort())) << "others may enter";
+        // Open to the group is as open as to all.
+        for (const mode_t offen : {0755, 0750, 0710, 0705, 0701}) {
+            ASSERT_EQ(chmod(lauf.c_str(), offen), 0);
+            EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort())) << std::oct << offen << ": others may enter";
+        }
     }
     {
         // Without XDG_RUNTIME_DIR: a directory of its own under the temporary directory.

@@ -154,7 +154,10 @@ TEST_F(Anbietermeter, AProviderChosenChargesTheCallNamesItInTheLogAndTheViewerRe
 TEST_F(Anbietermeter, AnEntrysZoneIsAskedOnceForAProviderThatPricesZones)
 {
     listeanlegen();
-    buchanlegen({bucheintrag("0891234", "Eigen"), bucheintrag("0401234", "Hamburg", vorgabe(4))});
+    // A tariff of its own: the R50 preset with one price changed.
+    Tnummertarif eigen = vorgabe(2);
+    eigen.slot[0].preiserste += 100;
+    buchanlegen({bucheintrag("0891234", "Eigen", eigen), bucheintrag("0401234", "Hamburg", vorgabe(4))});
     starten();
     anbieterwaehlen("010055 Nord");
     int gefragt = 0;

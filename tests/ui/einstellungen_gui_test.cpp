@@ -114,6 +114,7 @@ TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook
         [](Tnedittarif* d) {
             editorfeld(d, "etelefonnummer")->setText("0815");
             editorfeld(d, "ebemerkung")->clear();
+            d->tcityClick();  // a tariff with prices: listed as it is
         },
         true);
     c<QToolButton>("addnummer")->click();

@@ -92,6 +92,15 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
 
     // A second start neither begins the call anew nor logs it.
     EXPECT_EQ(anfragen("START\n"), "OK LAEUFT MODEM 1:05 " + kosten().toStdString());
+    // One that names an entry would charge nothing by it: status 1, naming the running call.
+    Tbefehl miteintrag;
+    miteintrag.auftrag = Tauftrag::start;
+    miteintrag.eintrag = "Oma";
+    const Tauftragsergebnis abgelehnt = nebenher([&] { return fernauftrag(miteintrag, [] { return false; }, 1000); });
+    EXPECT_EQ(abgelehnt.code, endefehler);
+    EXPECT_EQ(abgelehnt.fehler, "kostometer: Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
+                                "es l\xC3\xA4uft weiter wie bisher\n");
+    EXPECT_EQ(dauer(), "1:05");
 
     const std::string kostentext = kosten().toStdString();
     const Tauftragsergebnis gestoppt = befehlszeile(Tauftrag::stopp);

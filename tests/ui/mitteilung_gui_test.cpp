@@ -84,23 +84,42 @@ TEST_F(Mitteilung, TheEndOfACallGoesToTheDesktopWithoutATrayAndReplacesTheLastOn
     EXPECT_EQ(a[1].text, QString::fromUtf8("Gespräch beendet: 0:40, Kosten 0.12 DM"));
 }
 
-TEST_F(Mitteilung, TheLimitAndTheEndOfTheSameCallAreOneNotification)
+// The limit is told when the running call passes it, the end of the call after it.
+TEST_F(Mitteilung, TheLimitPassedDuringACallIsToldAtOnceAndTheEndAfterIt)
 {
     dateischreiben(monatsdatei(), "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n"
                                   "01.M\xE4r.1996  09:00:00  09:30:00  00:30:00  49.90  49.90\r\n");
     starten();
     zellewaehlen(city, vormittag);
-    form->anwendung().grenzesetzen(50);
+    form->anwendung().grenzesetzen("50");
     spaetermodal([](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w))
             box->accept();
     });
-    gespraech(20);
+    form->StartClick();
+    ticken(20);
+    auto a = aufrufe(1);
+    ASSERT_EQ(a.size(), 1u) << "told while the call runs";
+    EXPECT_EQ(a[0].titel, QString::fromUtf8("Monatsgrenze überschritten"));
+    EXPECT_EQ(a[0].text, QString::fromUtf8("Die Kosten dieses Monats (50.02 DM) haben die Grenze von 50.00 DM überschritten."));
+    form->EndeClick();
+    a = aufrufe(2);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[1].titel, QString::fromUtf8("Gespräch beendet"));
+    EXPECT_EQ(a[1].text, QString::fromUtf8("Gespräch beendet: 0:20, Kosten 0.12 DM")) << "the limit is not told twice";
+}
+
+TEST_F(Mitteilung, AStartThatBeginsTheCallAnewIsTold)
+{
+    starten();
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(30);
+    form->StartClick();
     const auto a = aufrufe(1);
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_EQ(a[0].titel, QString::fromUtf8("Monatsgrenze überschritten"));
-    EXPECT_EQ(a[0].text, QString::fromUtf8("Gespräch beendet: 0:20, Kosten 0.12 DM\nDie Kosten dieses Monats "
-                                           "(50.02 DM) haben die Grenze von 50.00 DM überschritten."));
+    EXPECT_EQ(a[0].titel, QString::fromUtf8("Gespräch neu gestartet"));
+    EXPECT_EQ(a[0].text, QString::fromUtf8("Gespräch neu gestartet: die 0:30 davor (Kosten 0.12 DM) sind nicht protokolliert"));
 }
 
 TEST_F(Mitteilung, ADialOutThatFailedIsToldAndATrayKeepsItsOwnMessages)

@@ -7,7 +7,12 @@
 
 #include "modemschleife.h"
 #include "modem/portsperre.h"
+#include "platform/modemmanager.h"
 #include "platform/waehlsteuerung.h"
+#include "systembus.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
 
 namespace {
 
@@ -132,7 +137,7 @@ TEST_F(Anwaehlen, APressDialsTheEntryWithTheDialToneAndStartHangsUpAndStartsTheC
     c<QToolButton>("Start")->click();
     EXPECT_TRUE(aufgelegt());
     EXPECT_FALSE(form->wahlsteuerung()->aktiv());
-    EXPECT_FALSE(gesperrt()) << "the port is free before the call runs";
+    EXPECT_TRUE(bis([this] { return !gesperrt(); })) << "the port is free once the modem answered the hang-up";
     EXPECT_FALSE(dialup()->isChecked());
     EXPECT_FALSE(freitimer()->isActive());
     EXPECT_TRUE(laeuft());
@@ -156,7 +161,7 @@ TEST_F(Anwaehlen, ASecondPressOrStopHangsUpAndStartsNothing)
         }
         EXPECT_TRUE(aufgelegt());
         EXPECT_FALSE(form->wahlsteuerung()->aktiv());
-        EXPECT_FALSE(gesperrt());
+        EXPECT_TRUE(bis([this] { return !gesperrt(); })) << "unlocked once the modem answered the hang-up";
         EXPECT_FALSE(dialup()->isChecked());
         EXPECT_FALSE(laeuft());
         EXPECT_EQ(gespielt("vfunk.wav"), 0);
@@ -216,7 +221,7 @@ TEST_F(Anwaehlen, AnErrorEndsTheDialOutWithAMessageAndLeavesTheWindowUsable)
 
     form.reset();
     Tmodemwerte fehlt;
-    buchanlegen({bucheintrag("030 1234", "Oma")});
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(r50))});
     starten();
     fehlt.geraet = "/dev/ttyNICHTDA";
     modemeinstellen(fehlt);
@@ -235,6 +240,7 @@ TEST_F(Anwaehlen, TheRemoteControlDialsAnEntryByRemarkOrNumber)
     EXPECT_EQ(form->listentext(), "Opa");
     ASSERT_TRUE(bis([this] { return hayes.waehlbefehle() == 1; }));
     EXPECT_EQ(hayes.befehle.back(), "ATDT0305678;");
+    ASSERT_TRUE(gewaehlt());
     EXPECT_EQ(form->fernbefehl("START").substr(0, 10), "OK LAEUFT ");
     EXPECT_TRUE(aufgelegt()) << "the remote Start hangs up first";
     form->fernbefehl("STOP");
@@ -242,6 +248,84 @@ TEST_F(Anwaehlen, TheRemoteControlDialsAnEntryByRemarkOrNumber)
     EXPECT_EQ(form->fernbefehl("WAEHLEN Niemand"), "FEHLER Kein Eintrag \xE2\x80\x9ENiemand\xE2\x80\x9C im Telefonbuch\n");
     EXPECT_EQ(form->fernbefehl("WAEHLEN oma"), "FEHLER \xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030 1234), OMA (089 1)\n");
     EXPECT_EQ(hayes.waehlbefehle(), 1) << "nothing more dialled";
+}
+
+// Dial-outs that end by themselves again and again (a remote WAEHLEN to a busy line) show
+// one box, the newest message in it; the box is not modal, so Start and Beenden stay
+// usable while it shows.
+TEST_F(Anwaehlen, EveryEndOfADialOutIsToldInTheOneBoxThatLeavesTheWindowUsable)
+{
+    waehlbereit();
+    const char* antworten[] = {"BUSY", "NO DIALTONE", "BUSY", "NO CARRIER"};
+    for (const char* antwort : antworten) {
+        hayes.waehlantwort = antwort;
+        ASSERT_EQ(form->fernbefehl("WAEHLEN Oma").substr(0, 9), "OK WAEHLT");
+        ASSERT_TRUE(bis([this] { return !form->wahlsteuerung()->aktiv() && !form->wahlsteuerung()->haeltport(); }));
+        bis([] { return false; }, 20);
+    }
+    const QList<QMessageBox*> boxen = form->findChildren<QMessageBox*>("wahlmeldung");
+    ASSERT_EQ(boxen.size(), 1);
+    EXPECT_TRUE(boxen.first()->isVisible());
+    EXPECT_TRUE(boxen.first()->text().startsWith("Keine Verbindung")) << boxen.first()->text().toStdString();
+    EXPECT_EQ(boxen.first()->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(c<QToolButton>("Start"), Qt::LeftButton);
+    EXPECT_TRUE(laeuft()) << "Start works while the box shows";
+    QTest::mouseClick(c<QToolButton>("Ende"), Qt::LeftButton);
+    EXPECT_FALSE(laeuft());
+    EXPECT_TRUE(c<QToolButton>("Beenden")->isEnabled());
+}
+
+// kostometer --stop cancels a dial-out that runs: the modem is hung up and the port
+// unlocked, as by the window's Stop.
+TEST_F(Anwaehlen, TheRemoteStopCancelsADialOutHangsUpAndUnlocks)
+{
+    waehlbereit();
+    dialup()->click();
+    ASSERT_TRUE(gewaehlt());
+    ASSERT_TRUE(gesperrt());
+    EXPECT_EQ(form->fernbefehl("STOP").substr(0, 3), "OK ");
+    EXPECT_FALSE(form->wahlsteuerung()->aktiv()) << "at once";
+    EXPECT_FALSE(dialup()->isChecked());
+    EXPECT_TRUE(aufgelegt());
+    EXPECT_TRUE(bis([this] { return !gesperrt(); }));
+    EXPECT_FALSE(laeuft());
+    EXPECT_EQ(meldung(), nullptr) << "a cancel is no message";
+}
+
+// With ModemManager on the system bus (here a private bus with the name owned by
+// python3-dbusmock) the modem dialog says so and how to keep it off the port.
+TEST_F(Modem, TheModemDialogNamesModemManagerWhenItIsOnTheSystemBus)
+{
+    Tsystembus bus;
+    if (!bus.bereit())
+        GTEST_SKIP() << bus.grund();
+    EXPECT_FALSE(modemmanageraktiv()) << "nobody owns the name yet";
+    std::string grund;
+    if (!bus.dienst("org.freedesktop.ModemManager1", "/org/freedesktop/ModemManager1", grund))
+        GTEST_SKIP() << grund;
+    QElapsedTimer zeit;
+    zeit.start();
+    while (!modemmanageraktiv() && zeit.elapsed() < 10000)
+        QTest::qWait(50);
+    ASSERT_TRUE(modemmanageraktiv());
+
+    starten();
+    QString text;
+    bool sichtbar = false;
+    spaetermodal([&](QWidget* w) {
+        auto* dialog = qobject_cast<Tmodemsetup*>(w);
+        if (!dialog)
+            return falschermodaler(w);
+        auto* hinweis = dialog->findChild<QLabel*>("modemhinweis");
+        sichtbar = hinweis && hinweis->isVisible();
+        text = hinweis ? hinweis->text() : QString();
+        dialog->reject();
+    });
+    form->modemsetupaufrufClick();
+    EXPECT_TRUE(sichtbar);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("ModemManager läuft"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("ID_MM_DEVICE_IGNORE=1")) << text.toStdString();
 }
 
 TEST_F(Modem, ACarrierStartsACallWithinOneTickAndItsLossStopsIt)

@@ -82,7 +82,7 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
 {
     Tmodemsetup d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Modem einstellen"));
-    EXPECT_EQ(d.size(), QSize(325, 308));
+    EXPECT_EQ(d.size(), QSize(325, 398));
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
 
     const Textfall faelle[] = {
@@ -165,6 +165,12 @@ TEST(Tmodemsetup, ControlsFitAndDoNotOverlap)
 {
     Tmodemsetup d;
     d.show();
+    for (const bool hinweise : {false, true}) {
+    SCOPED_TRACE(hinweise ? "with both notes" : "without notes");
+    if (hinweise) {
+        d.setzhinweise(true, true);
+        kasten(d, "checkonlywinports")->setChecked(false);
+    }
     for (QWidget* eltern : {static_cast<QWidget*>(&d), feld<QWidget>(d, "modeman"),
                             feld<QWidget>(d, "wahlverfahren")}) {
         QList<QWidget*> sichtbar;
@@ -185,6 +191,54 @@ TEST(Tmodemsetup, ControlsFitAndDoNotOverlap)
                 EXPECT_FALSE(sichtbar[i]->geometry().intersects(sichtbar[j]->geometry()))
                     << text(sichtbar[i]).toStdString() << " / " << text(sichtbar[j]).toStdString();
     }
+    }
+}
+
+// Under the controls the dialog says what keeps the modem from the meter: ModemManager
+// on the system bus, with the udev rule that keeps it off, and, while the kernel's list
+// is chosen, that this list is root's. The dialog grows by the notes.
+TEST(Tmodemsetup, TheNotesSayModemManagerAndTheRootOnlyList)
+{
+    Tmodemsetup d;
+    d.show();
+    auto* hinweis = feld<QLabel>(d, "modemhinweis");
+    auto* ok = feld<QPushButton>(d, "OKBtn");
+    QCheckBox* treiber = kasten(d, "checkonlywinports");
+    const int hoehe = d.height();
+    const QString mm = QString::fromUtf8("ModemManager läuft");
+    const QString root = QString::fromUtf8("darf nur root lesen");
+    const struct { bool mm, verweigert, treiber; bool mmtext, roottext; } faelle[] = {
+        {false, false, false, false, false},
+        {true, false, true, true, false},
+        {false, true, true, false, false},
+        {false, true, false, false, true},
+        {true, true, false, true, true},
+    };
+    for (const auto& f : faelle) {
+        treiber->setChecked(f.treiber);
+        d.setzhinweise(f.mm, f.verweigert);
+        SCOPED_TRACE(hinweis->text().toStdString());
+        EXPECT_EQ(hinweis->text().contains(mm), f.mmtext);
+        EXPECT_EQ(hinweis->text().contains(root), f.roottext);
+        EXPECT_EQ(hinweis->isVisible(), f.mmtext || f.roottext);
+        if (f.mmtext)
+            EXPECT_TRUE(hinweis->text().contains("ID_MM_DEVICE_IGNORE=1") &&
+                        hinweis->text().contains("/usr/share/doc/kostometer/examples/udev/"));
+        if (hinweis->isVisible()) {
+            EXPECT_GT(d.height(), hoehe);
+            EXPECT_GE(hinweis->height(), hinweis->heightForWidth(hinweis->width()));
+            EXPECT_GE(ok->y(), hinweis->geometry().bottom());
+            EXPECT_LE(ok->geometry().bottom(), d.height());
+        } else {
+            EXPECT_EQ(d.height(), hoehe);
+        }
+    }
+    // The root note follows the check box.
+    d.setzhinweise(false, true);
+    treiber->setChecked(false);
+    EXPECT_TRUE(hinweis->isVisible());
+    treiber->setChecked(true);
+    EXPECT_FALSE(hinweis->isVisible());
 }
 
 TEST(Tmodemsetup, ModemanChecksOneItemOrNone)
@@ -214,7 +268,7 @@ TEST(Tmodemsetup, ModemanChecksOneItemOrNone)
 TEST(Tmodemsetup, ValuesGoIntoTheirControlsAndComeBack)
 {
     Tmodemsetup d;
-    const Tmodemwerte werte{4, false, "ATDP", "0W", ";", true, 95, "AT&F", "ATH", "", ""};
+    const Tmodemwerte werte{4, false, "ATDP", "0W", ";", true, 95, "AT&F", "ATH", "", "", {}, "127.0.0.1:4444", false};
     d.setzwerte(werte);
     EXPECT_TRUE(modemanknopf(d, 4)->isChecked());
     EXPECT_FALSE(kasten(d, "checkonlywinports")->isChecked());
@@ -291,7 +345,7 @@ TEST(Tmodemsetup, AbbrechenRestoresWhatWasShownAndOkKeepsTheNewValues)
 
     EXPECT_EQ(oeffnen(d, [&] { aendern(QStringLiteral("ATX"), 2); feld<QPushButton>(d, "OKBtn")->click(); }),
               QDialog::Accepted);
-    const Tmodemwerte nachok{2, false, "ATX", "ATX-vor", "ATX-nach", true, 85, "ATX-init", "ATX-auf", "", ""};
+    const Tmodemwerte nachok{2, false, "ATX", "ATX-vor", "ATX-nach", true, 85, "ATX-init", "ATX-auf", "", "", {}, "127.0.0.1:4444", false};
     EXPECT_EQ(d.werte(), nachok);
 
     // Cancelling brings back what the second opening showed, not the first defaults.

@@ -4,14 +4,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include "ui/nedittarif.h"
 #include "tariff/telekomtarif.h"
@@ -363,6 +366,7 @@ TEST_F(Nedtarif, OpensCompactEveryTimeAndShowsAllRowsOnRequest)
 
 TEST_F(Nedtarif, ClosingButtonsGiveTheirResults)
 {
+    dialog.tcityClick();  // a tariff with prices, saved without a question
     const std::pair<const char*, int> faelle[] = {{"speichern", QDialog::Accepted},
                                                   {"verwerfen", QDialog::Rejected}};
     for (const auto& [name, ergebnis] : faelle) {
@@ -381,6 +385,61 @@ TEST_F(Nedtarif, ClosingButtonsGiveTheirResults)
     // And so does the close box.
     QTimer::singleShot(0, &dialog, [this] { dialog.close(); });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+}
+
+// Saving a tariff that charges nothing asks first: a free number may be meant, a preset
+// left out is not. "Nein", the default, goes back to the dialog as it was.
+TEST_F(Nedtarif, SavingATariffThatChargesNothingAsksFirst)
+{
+    auto* speichern = dialog.findChild<QPushButton*>("speichern");
+    ASSERT_NE(speichern, nullptr);
+    struct Frage {
+        bool gestellt = false;
+        QString text;
+        QMessageBox::StandardButton vorgabe = QMessageBox::NoButton;
+    };
+    // Presses save in the open dialog; a question that comes is answered with knopf.
+    const auto speichernmit = [&](QMessageBox::StandardButton knopf) {
+        auto frage = std::make_shared<Frage>();
+        QTimer::singleShot(0, [frage, knopf] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            *frage = {true, box->text(), box->standardButton(box->defaultButton())};
+            box->button(knopf)->click();
+        });
+        speichern->click();
+        return *frage;
+    };
+    const struct { const char* name; std::function<void()> fuellen; bool frage; } faelle[] = {
+        {"nothing typed", [] {}, true},
+        {"only following prices", [this] { tippen(9, 3, "60"); tippen(9, 5, "12"); }, true},
+        {"a first price in a standard row", [this] { tippen(10, 4, "12"); }, false},
+        {"a preset", [this] { dialog.tr50Click(); }, false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialog.eintragzeigen({});
+        f.fuellen();
+        int ergebnis = -1;
+        QTimer::singleShot(0, &dialog, [&] {
+            const Frage nein = speichernmit(QMessageBox::No);
+            EXPECT_EQ(nein.gestellt, f.frage);
+            if (nein.gestellt) {
+                EXPECT_TRUE(nein.text.contains("0.00 DM")) << nein.text.toStdString();
+                EXPECT_TRUE(nein.text.contains(QString::fromUtf8("jedes Gespräch"))) << nein.text.toStdString();
+                EXPECT_EQ(nein.vorgabe, QMessageBox::No);
+                EXPECT_TRUE(dialog.isVisible()) << "Nein stays in the dialog";
+                EXPECT_TRUE(speichernmit(QMessageBox::Yes).gestellt);
+            }
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "not closed";
+                dialog.reject();
+            }
+        });
+        ergebnis = dialog.exec();
+        EXPECT_EQ(ergebnis, QDialog::Accepted);
+    }
 }
 
 }  // namespace

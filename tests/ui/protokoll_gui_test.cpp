@@ -1,6 +1,8 @@
 // The log line that Stop appends to the month file when "&Protokoll" is ticked.
 #include "meterfixture.h"
 
+#include <QTest>
+
 namespace {
 
 constexpr int r50 = 2;
@@ -136,6 +138,38 @@ TEST_F(Protokoll, AStopThatTakesTheMonthPastItsLimitIsToldOnce)
         else
             EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no message below or already above the limit";
     }
+}
+
+// The limit is typed as every amount of the meter is: a comma or a point, whatever the
+// locale; a spin box of the locale would read one of them as a thousands mark.
+TEST_F(Protokoll, TheMonthLimitTakesACommaAndAPointAlike)
+{
+    starten();
+    for (const char* text : {"0,30", "0.30", "12,5"}) {
+        spaetermodal([text](QWidget* w) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            auto* feld = w->findChild<QLineEdit*>();
+            if (!dialog || !feld)
+                return falschermodaler(w);
+            feld->selectAll();
+            QTest::keyClicks(feld, text);
+            dialog->accept();
+        });
+        form->monatsgrenzeClick();
+        EXPECT_EQ(form->einstellungen().monatsgrenze, std::string(text) == "12,5" ? "12.50" : "0.30") << text;
+    }
+    // What is no amount cannot be typed.
+    spaetermodal([](QWidget* w) {
+        auto* feld = w->findChild<QLineEdit*>();
+        if (!feld)
+            return falschermodaler(w);
+        feld->selectAll();
+        QTest::keyClicks(feld, "1,2,34x");
+        EXPECT_EQ(feld->text(), "1,23");
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    form->monatsgrenzeClick();
+    EXPECT_EQ(form->einstellungen().monatsgrenze, "12.50") << "cancelled: as it was";
 }
 
 }  // namespace

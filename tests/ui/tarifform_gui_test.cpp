@@ -3,6 +3,7 @@
 #include "meterfixture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QTest>
 #include "ui/hint.h"
 #include "cli/befehlszeile.h"
@@ -119,17 +120,33 @@ TEST_F(Meter, ElapsedTimeOfARunningCall)
     EXPECT_EQ(dauer(), "75:05");
 }
 
-TEST_F(Meter, SecondStartBeginsTheCallAnew)
+TEST_F(Meter, SecondStartBeginsTheCallAnewAndSaysSoForAMoment)
 {
     starten();
+    zellewaehlen(city, vormittag);
     c<QCheckBox>("protokoll")->setChecked(true);
     form->StartClick();
     ticken(30);
     EXPECT_EQ(dauer(), "0:30");
+    EXPECT_FALSE(form->windowTitle().contains("neu gestartet"));
     form->StartClick();
     ticken(0);
     EXPECT_EQ(dauer(), "0:00");
     EXPECT_TRUE(std::filesystem::is_empty(verzeichnis.path().toStdString())) << "no log line for the first call";
+    // The first part is lost, and the user is told so.
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("0:00 \u00b7 0.00 DM \u2013 neu gestartet \u2013 Kostometer  V2.1"));
+    EXPECT_EQ(form->letztetraymeldung(),
+              QString::fromUtf8("Gespräch neu gestartet: die 0:30 davor (Kosten 0.12 DM) sind nicht protokolliert"));
+    ticken(4);
+    EXPECT_TRUE(form->windowTitle().contains("neu gestartet")) << "for a moment";
+    ticken(1);
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("0:05 \u00b7 0.12 DM \u2013 Kostometer  V2.1"));
+    // A Start that begins a call, from idle, says nothing of the kind.
+    form->EndeClick();
+    form->StartClick();
+    ticken(0);
+    EXPECT_FALSE(form->windowTitle().contains("neu gestartet"));
+    EXPECT_TRUE(form->letztetraymeldung().startsWith(QString::fromUtf8("Gespräch beendet: 0:05")));
 }
 
 TEST_F(Meter, StopWithoutACallDoesNothing)
@@ -291,6 +308,61 @@ TEST_F(Meter, ContextMenuHoldsStartAndStop)
     EXPECT_FALSE(laeuft());
 }
 
+// A right click opens the context menu wherever it falls in the grid, and the cell and
+// the entry chosen stay: on a heading, the corner, the marker column, the grid's frame,
+// and on a cell while a call runs.
+TEST_F(Meter, ARightClickInTheGridOpensTheMenuAndChoosesNothing)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(2))});
+    starten();
+    QWidget* feld = tarife()->viewport();
+    const auto mitte = [this](int spalte, int zeile) { return tarife()->visualItemRect(tarife()->item(zeile, spalte)).center(); };
+    const auto rechtsklick = [this](QWidget* w, QPoint p) {
+        QTest::mouseClick(w, Qt::RightButton, {}, p);
+        QContextMenuEvent menue(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
+        QApplication::sendEvent(w, &menue);
+        const bool offen = form->kontextmenue()->isVisible();
+        form->kontextmenue()->hide();
+        return offen;
+    };
+    zellewaehlen(city, freizeit);
+    waehlen("Oma");
+    const int oma = form->gewaehlteposition();
+    ASSERT_GT(oma, 0);
+    const Tzelle gewaehlt{city, freizeit};
+    const struct { const char* wo; QWidget* w; QPoint p; } orte[] = {
+        {"the corner", feld, mitte(0, 0)},
+        {"a zone's heading", feld, mitte(fern, 0)},
+        {"a band's heading", feld, mitte(0, vormittag)},
+        {"the marker column", feld, mitte(1, vormittag)},
+        {"a cell", feld, mitte(fern, vormittag)},
+        {"the grid right of its columns", feld, QPoint(feld->width() - 2, 3)},
+        {"the window's frame", form.get(), c<QFrame>("frame3d")->geometry().bottomRight() - QPoint(2, 2)},
+    };
+    for (const auto& o : orte) {
+        EXPECT_TRUE(rechtsklick(o.w, o.p)) << o.wo << ": the context menu opens";
+        EXPECT_EQ(form->gewaehlteposition(), oma) << o.wo;
+        EXPECT_EQ(form->anwendung().stand().zelle, gewaehlt) << o.wo;
+        EXPECT_EQ(tarife()->currentRow(), freizeit) << o.wo;
+        EXPECT_EQ(tarife()->currentColumn(), city) << o.wo;
+    }
+
+    // During a call charged by a cell, another cell's right click leaves the charge alone.
+    c<QToolButton>("auswahlweg")->click();
+    zellewaehlen(city, vormittag);
+    form->StartClick();
+    ticken(100);
+    ASSERT_EQ(kosten(), "0.24");
+    EXPECT_TRUE(rechtsklick(feld, mitte(fern, nacht)));
+    EXPECT_EQ(form->anwendung().stand().zelle, (Tzelle{city, vormittag}));
+    ticken(1);
+    EXPECT_EQ(kosten(), "0.24") << "still City at Vormittag";
+    // The left button still chooses.
+    form->EndeClick();
+    QTest::mouseClick(feld, Qt::LeftButton, {}, mitte(fern, vormittag));
+    EXPECT_EQ(form->anwendung().stand().zelle, (Tzelle{fern, vormittag}));
+}
+
 TEST_F(Meter, HintsWithSeparatorsShowAsLines)
 {
     starten();
@@ -348,12 +420,12 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
         besucht << fokus->objectName();
         QTest::keyClick(fokus, Qt::Key_Tab);
     }
-    // Disabled buttons (no entry chosen, no call to stop) are passed over; the grid is one stop, and Tab
-    // goes on from it to the first control again.
-    // Stop too, while no call runs.
-    EXPECT_EQ(besucht, (QStringList{"dauer", "Start", "protokoll", "protokollview", "Beenden",
+    // The cost is read where it stands, below the duration. Disabled buttons (no entry
+    // chosen, no call to stop) are passed over; the grid is one stop, and Tab goes on from
+    // it to the first control again. Stop too, while no call runs.
+    EXPECT_EQ(besucht, (QStringList{"dauer", "kostenfeld", "Start", "protokoll", "protokollview", "Beenden",
                                     "modemueberwachung", "Telefonnummer", "addnummer", "anbieter", "preislisten",
-                                    "tarife", "dauer", "Start", "protokoll"}));
+                                    "tarife", "dauer", "kostenfeld"}));
 }
 
 TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)

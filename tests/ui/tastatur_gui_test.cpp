@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,11 @@ TEST(Editor, EnterWithAnIncompleteTimeKeepsTheDialogOpenOnTheMarkedField)
         EXPECT_TRUE(beginn->unvollstaendig());
         QTest::keyClick(fokus(), Qt::Key_End);
         QTest::keyClick(fokus(), Qt::Key_0);  // 9:30, whose hour is completed on Enter
+        // The row has no price: saving asks first, and is answered Ja.
+        QTimer::singleShot(0, [] {
+            if (auto* frage = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                frage->button(QMessageBox::Yes)->click();
+        });
         QTest::keyClick(fokus(), Qt::Key_Return);
     });
     ASSERT_EQ(editor.exec(), QDialog::Accepted);

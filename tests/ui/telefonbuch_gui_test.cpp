@@ -36,7 +36,7 @@ TEST_F(Telefonbuch, TheAddBeyondTheCapacityIsRefusedAndChangesNothing)
 {
     std::vector<Tbucheintrag> voll;
     for (int i = 1; i <= maxeintraege; ++i)
-        voll.push_back(bucheintrag(std::to_string(1000 + i), ""));
+        voll.push_back(bucheintrag(std::to_string(1000 + i), "", vorgabe(r50)));
     buchanlegen(voll);
     starten();
     waehlen("1005");
@@ -60,14 +60,14 @@ TEST_F(Telefonbuch, ABookBeyondTheCapacityKeepsEveryEntryAndIsToldOnce)
 {
     std::vector<Tbucheintrag> eintraege;
     for (int i = 1; i <= maxeintraege; ++i)
-        eintraege.push_back(bucheintrag(std::to_string(1000 + i), ""));
+        eintraege.push_back(bucheintrag(std::to_string(1000 + i), "", vorgabe(r50)));
     buchanlegen(eintraege);
     starten();
     EXPECT_EQ(form->findChild<QMessageBox*>("buchhinweis"), nullptr) << "a full book is no news";
     form.reset();
 
     for (int i = maxeintraege + 1; i <= 200; ++i)
-        eintraege.push_back(bucheintrag(std::to_string(1000 + i), ""));
+        eintraege.push_back(bucheintrag(std::to_string(1000 + i), "", vorgabe(r50)));
     buchanlegen(eintraege);
     starten();
     const auto hinweise = form->findChildren<QMessageBox*>("buchhinweis");
@@ -108,6 +108,7 @@ TEST_F(Telefonbuch, AddWhileAnEntryIsChosenOpensAnEmptyNewEntry)
             dauer4 = editorfeld(d, "takt4")->text();
             editorfeld(d, "etelefonnummer")->setText("0305678");
             editorfeld(d, "ebemerkung")->setText("Opa");
+            d->tcityClick();  // a tariff with prices: listed as it is
         },
         true);
     knopf("addnummer")->click();
@@ -169,7 +170,7 @@ TEST_F(Telefonbuch, ANewRecordsStandardRowsSpanTheWholeDaySoTheirRatesShowAgain)
 TEST_F(Telefonbuch, AnEntryWithoutNumberAndRemarkIsListedUnderThePlaceholder)
 {
     starten();
-    editorbeantworten([](Tnedittarif*) {}, true);
+    editorbeantworten([](Tnedittarif* d) { d->tcityClick(); }, true);
     knopf("addnummer")->click();
     const QString platzhalter = "Hier fehlte sowohl Bemerkung als auch Telefonnummer";
     EXPECT_EQ(form->telefonbuch().eintrag(1).bemerkung(), platzhalter.toStdString());
@@ -190,6 +191,25 @@ TEST_F(Telefonbuch, DiscardingTheEditorChangesNothing)
         EXPECT_EQ(listeneintraege(), (QStringList{leer, "Oma"})) << name;
         EXPECT_EQ(liste()->currentText(), "Oma") << name;
     }
+}
+
+// An entry whose every call costs 0.00 DM says so where it is chosen, and only such a one.
+TEST_F(Telefonbuch, AnEntryThatChargesNothingIsListedAsFree)
+{
+    Tnummertarif nurfolgende;
+    nurfolgende.slot[8] = {0, 0, 23 * 3600 + 59 * 60, 6000, 0, 1200};
+    buchanlegen({bucheintrag("0130 1234", "Hotline"), bucheintrag("0301234", "Oma", vorgabe(r50)),
+                 bucheintrag("0221 9", "", nurfolgende)});
+    starten();
+    EXPECT_EQ(listeneintraege(), (QStringList{leer, "0221 9 (kostenlos)", "Hotline (kostenlos)", "Oma"}));
+    waehlen("Hotline (kostenlos)");
+    EXPECT_EQ(form->listentext(), "Hotline");
+    EXPECT_EQ(liste()->currentText(), "Hotline (kostenlos)");
+
+    // A price given at the next edit: listed as it is again.
+    editorbeantworten([](Tnedittarif* d) { d->tcityClick(); }, true);
+    knopf("editnummer")->click();
+    EXPECT_EQ(liste()->currentText(), "Hotline");
 }
 
 TEST_F(Telefonbuch, EditWritesTheChosenEntryBackInItsPlace)

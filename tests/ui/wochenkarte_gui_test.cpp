@@ -111,8 +111,11 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
     k->setFocus();
     k->waehlen({1, 20});
     QTest::keyClick(k, Qt::Key_Right);
-    EXPECT_EQ(k->accessibleName().toStdString(),
-              "Wochenkarte, Mi 20.11. 10:00 (Bu\xC3\x9F- und Bettag): 0.24 DM, am billigsten");
+    ASSERT_EQ(k->gewaehlt(), (Tkartenfeld::Tplatz{2, 20}));
+    // For a screen reader: the cell's own part, the day and the half hour as its headers.
+    EXPECT_EQ(k->sprechtext(2, 20).toStdString(), "0,24 DM, am billigsten");
+    EXPECT_EQ(k->tagname(2).toStdString(), "Mi 20.11., Bu\xC3\x9F- und Bettag");
+    EXPECT_EQ(k->halbstundenname(20).toStdString(), "10:00");
 
     // The ranking at its moment: the zones of 1996 and both entries, cheapest first, then
     // under a heading row the zones of the tariff until 1995 without a rank.

@@ -207,6 +207,32 @@ TEST_F(Berlinerzeit, TheCheapestStartIsTheEarliestOfTheCheapestCandidates)
     EXPECT_NE(s.tag->sekunde / 3600, 2);
 }
 
+// "In 24 Stunden" ends exactly 24 hours after now: a start 23.5 hours on is in it, one
+// exactly 24 hours on is not. An entry cheap in one half hour of the weekend only shows it.
+TEST(Billigsterstart, TheDaysSpanEndsExactly24HoursAfterNow)
+{
+    const Tzeitpunkt freitag{1996, 3, 8, 10, 0};
+    const auto einmal = [](Tagnummer) { return std::array<Tortszeit, halbstunden>{}; };
+    const struct { int32_t billigab; int32_t tagsekunde; Tagnummer tagtag; } faelle[] = {
+        {9 * 3600 + 1800, 9 * 3600 + 1800, tag(9, 3, 1996)},  // Saturday 09:30: in the span
+        {10 * 3600, 10 * 3600, tag(8, 3, 1996)},               // Saturday 10:00: beyond it, so now
+    };
+    for (const auto& f : faelle) {
+        Tnummertarif t;
+        t.slot[0] = {1, f.billigab, f.billigab + 29 * 60, 6000, 100, 100};  // 1 Pfennig a minute
+        t.slot[8] = {0, 0, 23 * 3600 + 59 * 60, 6000, 1200, 1200};
+        t.slot[9] = {1, 0, 23 * 3600 + 59 * 60, 6000, 1200, 1200};
+        Tbucheintrag e;
+        e.setztarif(t);
+        const Tstartvorschlag v = billigsterstart(eintragsziel(e).tarif, minuten(5), freitag, einmal);
+        ASSERT_TRUE(v.tag && v.woche) << f.billigab;
+        EXPECT_EQ(v.tag->tag, f.tagtag) << f.billigab;
+        EXPECT_EQ(v.tag->sekunde, f.tagsekunde) << f.billigab;
+        EXPECT_EQ(v.woche->tag, tag(9, 3, 1996)) << f.billigab;
+        EXPECT_EQ(v.woche->kosten, Tbetrag::pfennig(5)) << f.billigab;
+    }
+}
+
 TEST(Billigsterstart, AtTheLastHalfSecondOfADayAZoneCostsWhatMidnightDoes)
 {
     // sekundenjetzt gives 86400: a call beginning then is charged from the next midnight,
