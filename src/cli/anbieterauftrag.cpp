@@ -40,23 +40,21 @@ std::variant<Tzielangabe, Tauftragsergebnis> zielangabelesen(const std::string& 
     return Tzielangabe{text, std::nullopt};
 }
 
-std::string uhrzeit(int32_t sekunde)
-{
-    char p[16];
-    std::snprintf(p, sizeof p, "%02d:%02d", sekunde / 3600 % 24, sekunde / 60 % 60);
-    return p;
-}
 
-std::string rechts(const std::string& t, size_t w)
+// The destination of --ziel and the providers of the data folder, or why not.
+struct Tzielundanbieter {
+    Tzielangabe ziel;
+    std::vector<Tanbieter> anbieter;
+};
+std::variant<Tzielundanbieter, Tauftragsergebnis> zielundanbieter(const Tbefehl& befehl, const Tprogrammpfade& pfade)
 {
-    const size_t b = breite(t);
-    return b >= w ? t : std::string(w - b, ' ') + t;
-}
-
-std::string links(const std::string& t, size_t w)
-{
-    const size_t b = breite(t);
-    return b >= w ? t : t + std::string(w - b, ' ');
+    auto ziel = zielangabelesen(*befehl.ziel);
+    if (auto* f = std::get_if<Tauftragsergebnis>(&ziel))
+        return std::move(*f);
+    auto gelesen = anbieterlesen(pfade);
+    if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
+        return std::move(*f);
+    return Tzielundanbieter{std::move(std::get<Tzielangabe>(ziel)), std::move(std::get<std::vector<Tanbieter>>(gelesen))};
 }
 
 }  // namespace
@@ -123,14 +121,11 @@ Tauftragsergebnis anbieterlistenauftrag(const Tprogrammpfade& pfade)
 Tauftragsergebnis anbieterkostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, Tdauer dauer,
                                         const Tzeitpunkt& moment)
 {
-    const auto ziel = zielangabelesen(*befehl.ziel);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&ziel))
+    const auto gelesen = zielundanbieter(befehl, pfade);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
         return *f;
-    const Tzielangabe& angabe = std::get<Tzielangabe>(ziel);
-    auto gelesen = anbieterlesen(pfade);
-    if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-        return *f;
-    const auto& liste = std::get<std::vector<Tanbieter>>(gelesen);
+    const Tzielangabe& angabe = std::get<Tzielundanbieter>(gelesen).ziel;
+    const std::vector<Tanbieter>& liste = std::get<Tzielundanbieter>(gelesen).anbieter;
     const Twert<int> nummer = anbieterfinden(liste, befehl.anbieter.value_or(telekomname));
     if (!nummer)
         return fehlerergebnis(nummer.grund());
@@ -152,26 +147,23 @@ Tauftragsergebnis anbieterkostenauftrag(const Tbefehl& befehl, const Tprogrammpf
     const Tkosten k = kosten(*tarif, beginnvon(moment), dauer);
     if (!k.betrag)
         return fehlerergebnis("kein Preis: " + wer + " hat f\xC3\xBCr " + *befehl.ziel + " um " + tagdatumtext(tagvon(moment)) +
-                              " " + uhrzeit(sekundevon(moment)) + " keinen Preis");
+                              " " + uhrzeittext(sekundevon(moment)) + " keinen Preis");
     return {betragtext(*k.betrag) + "\n", "", endeok};
 }
 
 Tauftragsergebnis zielrangauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, Tdauer dauer,
                                   const Tzeitpunkt& moment)
 {
-    const auto ziel = zielangabelesen(*befehl.ziel);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&ziel))
+    const auto gelesen = zielundanbieter(befehl, pfade);
+    if (const auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
         return *f;
-    const Tzielangabe& angabe = std::get<Tzielangabe>(ziel);
-    auto gelesen = anbieterlesen(pfade);
-    if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-        return *f;
+    const Tzielangabe& angabe = std::get<Tzielundanbieter>(gelesen).ziel;
     std::optional<Twahltarif> eigener;
     if (angabe.zone)
         eigener = Twahltarif{telekomname, Tzonentarif{*angabe.zone}};
     // A zone stands for itself; a number is priced by the providers' prefixes alone.
     const std::vector<Twahltarif> tarife =
-        zieltarife(eigener, angabe.zone ? Tzielangabe{{}, angabe.zone} : angabe, std::get<std::vector<Tanbieter>>(gelesen));
+        zieltarife(eigener, angabe.zone ? Tzielangabe{{}, angabe.zone} : angabe, std::get<Tzielundanbieter>(gelesen).anbieter);
     const Trangliste liste = rangliste(tarife, dauer, moment, eigener ? std::optional<size_t>(0) : std::nullopt);
     const Tbeginn beginn = beginnvon(moment);
 
@@ -193,7 +185,7 @@ Tauftragsergebnis zielrangauftrag(const Tbefehl& befehl, const Tprogrammpfade& p
     for (const Trang& r : liste.rang)
         zeile(r, std::to_string(zeilen.size() + 1) + ".");
     std::string text = "Kosten eines Gespr\xC3\xA4" "chs von " + befehl.dauer + " Minuten nach " + *befehl.ziel + " ab " +
-                       tagdatumtext(beginn.tag) + " " + uhrzeit(beginn.sekunde) + ", billigste zuerst (DM):\n";
+                       tagdatumtext(beginn.tag) + " " + uhrzeittext(beginn.sekunde) + ", billigste zuerst (DM):\n";
     for (const auto& z : zeilen) {
         std::string t = rechts(z[0], w[0]) + " " + links(z[1], w[1]) + "  " + links(z[2], w[2]) + "  " + rechts(z[3], w[3]) +
                         "  " + rechts(z[4], w[4]) + "  " + z[5];

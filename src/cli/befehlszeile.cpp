@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -353,6 +354,25 @@ std::vector<Ttarifzone> zonenlesen(const std::string& text)
 size_t breite(const std::string& t)
 {
     return size_t(std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string rechts(const std::string& t, size_t w)
+{
+    const size_t b = breite(t);
+    return b >= w ? t : std::string(w - b, ' ') + t;
+}
+
+std::string links(const std::string& t, size_t w)
+{
+    const size_t b = breite(t);
+    return b >= w ? t : t + std::string(w - b, ' ');
+}
+
+std::string uhrzeittext(int32_t sekunde)
+{
+    char p[16];
+    std::snprintf(p, sizeof p, "%02d:%02d", sekunde / 3600 % 24, sekunde / 60 % 60);
+    return p;
 }
 
 Tauftragsergebnis fehlerergebnis(const std::string& text)

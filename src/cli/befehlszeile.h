@@ -108,6 +108,11 @@ std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t);
 std::optional<Ttarifzeit> bandlesen(const std::string& text);
 std::vector<Ttarifzone> zonenlesen(const std::string& text);
 size_t breite(const std::string& t);
+// A UTF-8 text padded with blanks to a width: on the left (rechts) or the right (links).
+std::string rechts(const std::string& t, size_t w);
+std::string links(const std::string& t, size_t w);
+// "hh:mm" of a second of the day.
+std::string uhrzeittext(int32_t sekunde);
 Tauftragsergebnis fehlerergebnis(const std::string& text);
 // A job's duration and start (jetzt without --zeitpunkt), or the usage error about them.
 struct Tgespraechsangabe {

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -17,6 +16,7 @@
 #include "platform/qtext.h"
 #include "tariff/preisliste.h"
 #include "ui/fensterplatz.h"
+#include "ui/meldung.h"
 #include "util/datei.h"
 
 namespace {
@@ -273,14 +273,8 @@ void Tanbieterfenster::loeschenClick()
     if (i < 0 || size_t(i) >= anwendung_.anbieter().size())
         return;
     const QString name = cp1252zuqstring(anwendung_.anbieter()[size_t(i)].name);
-    QMessageBox frage(QMessageBox::Question, QString::fromUtf8("Anbieter löschen"),
-                      QString::fromUtf8("Soll der Anbieter „%1“ mit allen seinen Preisen gelöscht werden?").arg(name),
-                      QMessageBox::Yes | QMessageBox::No, this);
-    frage.button(QMessageBox::Yes)->setText(QString::fromUtf8("&Löschen"));
-    frage.button(QMessageBox::No)->setText("&Abbrechen");
-    frage.setDefaultButton(QMessageBox::No);
-    frage.setEscapeButton(QMessageBox::No);
-    if (frage.exec() != QMessageBox::Yes)
+    if (!loeschenbestaetigen(this, QString::fromUtf8("Anbieter löschen"),
+                             QString::fromUtf8("Soll der Anbieter „%1“ mit allen seinen Preisen gelöscht werden?").arg(name)))
         return;
     const Tergebnis e = anwendung_.anbieterloeschen(i + 1);
     if (!e) {

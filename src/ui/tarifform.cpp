@@ -1288,15 +1288,9 @@ void Ttarifform::loeschnummerClick()
     if (p <= 0)
         return;
     // The question names the entry; Enter keeps it.
-    QMessageBox frage(QMessageBox::Question, QString::fromUtf8("Eintrag löschen"),
-                      QString::fromUtf8("Soll der Eintrag „%1“ tatsächlich aus dem Telefonbuch gelöscht werden?")
-                          .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext())),
-                      QMessageBox::Yes | QMessageBox::No, this);
-    frage.button(QMessageBox::Yes)->setText(QString::fromUtf8("&Löschen"));
-    frage.button(QMessageBox::No)->setText("&Abbrechen");
-    frage.setDefaultButton(QMessageBox::No);
-    frage.setEscapeButton(QMessageBox::No);
-    if (frage.exec() != QMessageBox::Yes)
+    if (!loeschenbestaetigen(this, QString::fromUtf8("Eintrag löschen"),
+                             QString::fromUtf8("Soll der Eintrag „%1“ tatsächlich aus dem Telefonbuch gelöscht werden?")
+                                 .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext()))))
         return;
     const Tergebnis e = anwendung_.eintragloeschen(p);
     malen();
