@@ -710,10 +710,11 @@ void Twochenkarte::anzeigeaktualisieren()
     const std::optional<Ttarif> karte_tarif = kartentarif();
     std::vector<Twahltarif> starttarife;
     if (karte_tarif) {
+        // Each named as a start by it says: the providers by their names, the own by the Telekom's.
         starttarife.push_back({qstringzucp1252(zielname()), *karte_tarif});
-        for (const Twahltarif& t : zieltarife_)
-            if (t.tarif != *karte_tarif)
-                starttarife.push_back(t);
+        for (size_t i = 0; i < zieltarife_.size(); ++i)
+            if (zieltarife_[i].tarif != *karte_tarif)
+                starttarife.push_back({i == 0 ? std::string(telekomname) : zieltarife_[i].name, zieltarife_[i].tarif});
     }
     // A provider that does not price the destination shows an empty map.
     const Ttarif z = karte_tarif.value_or(Ttarif(Tanbietertarif{}));

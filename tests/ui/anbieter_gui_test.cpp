@@ -12,6 +12,9 @@
 #include "modemschleife.h"
 #include "tariff/preisliste.h"
 #include "ui/anbieterfenster.h"
+#include "ui/wochenkarte.h"
+
+#include <QDateTimeEdit>
 
 namespace {
 
@@ -199,6 +202,47 @@ TEST_F(Anbietermeter, AnEntrysZoneIsAskedOnceForAProviderThatPricesZones)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(gefragt, 1);
+}
+
+TEST_F(Anbietermeter, TheWeekMapShowsADestinationByAProviderAndRanksItsProviders)
+{
+    listeanlegen();
+    starten();
+    QAction* karte = form->findChild<QAction*>("wochenkarte");
+    ASSERT_NE(karte, nullptr);
+    karte->trigger();
+    auto* w = form->findChild<Twochenkarte*>("wochenkarte");
+    ASSERT_NE(w, nullptr);
+    w->findChild<QLineEdit*>("dauer")->setText("5:00");
+    w->findChild<QComboBox*>("ziel")->setCurrentText("Fern");
+    auto* wahl = w->findChild<QComboBox*>("anbieter");
+    ASSERT_NE(wahl, nullptr);
+    EXPECT_EQ(wahl->count(), 3);
+    // The map by Tele Blau: 9,9 Pf a minute on working days by day, no price at night.
+    wahl->setCurrentText("01081 Tele Blau");
+    const Tkostenkarte& k = w->kartenfeld()->karte();
+    EXPECT_EQ(k.zellen[0][20].kosten, Tbetrag::pfennig(50)) << "Monday 10:00";
+    EXPECT_EQ(k.zellen[0][40].kosten, std::nullopt) << "Monday 20:00";
+    // The ranking adds Fern through each provider, with its saving against the Telekom's Fern.
+    w->findChild<QDateTimeEdit*>("zeitpunkt")->setDateTime(QDateTime(QDate(1996, 3, 4), QTime(10, 0)));
+    auto* rang = w->findChild<QTableWidget*>("rangliste");
+    QStringList namen;
+    int nord = -1;
+    for (int r = 0; r < rang->rowCount(); ++r)
+        if (rang->item(r, 1)) {
+            namen << rang->item(r, 1)->text();
+            if (rang->item(r, 1)->text() == QString::fromUtf8("Fern über 010055 Nord"))
+                nord = r;
+        }
+    ASSERT_GE(nord, 0) << namen.join(", ").toStdString();
+    EXPECT_TRUE(namen.contains(QString::fromUtf8("Fern über 01081 Tele Blau")));
+    EXPECT_EQ(rang->item(nord, 3)->text(), "0.45");
+    EXPECT_EQ(rang->item(nord, 5)->text(), "2.79") << "the Telekom's Fern costs 3.24";
+    // The cheapest start looks at every tariff of the destination, not the map's alone:
+    // the Telekom's night, 3 units of 120 s, is cheaper than Nord's 0.45.
+    EXPECT_TRUE(w->findChild<QLabel*>("billigstertag")->text().startsWith(
+        QString::fromUtf8("Di 05.03.1996 02:00, 0.36 DM über Telekom (0.14 DM weniger als jetzt)")))
+        << w->findChild<QLabel*>("billigstertag")->text().toStdString();
 }
 
 class Anbieterwahl : public Anbietermeter {
