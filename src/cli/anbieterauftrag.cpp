@@ -141,6 +141,9 @@ Tauftragsergebnis anbieterkostenauftrag(const Tbefehl& befehl, const Tprogrammpf
         wer = cp1252zuutf8(anbietertext(a));
         if (auto t = anbietertarif(a, angabe))
             tarif = Ttarif(std::move(*t));
+        else if (!angabe.zone && preistzonen(a))
+            return fehlerergebnis("kein Preis: " + wer + " rechnet " + *befehl.ziel +
+                                  " nach der Zone ab; --ziel nennt dann die Zone (City, R50, R200, Fern)");
         else
             return fehlerergebnis("kein Preis: " + wer + " f\xC3\xBChrt das Ziel " + *befehl.ziel + " nicht");
     }

@@ -227,7 +227,7 @@ TEST_F(Programmaufruf, OtherProviders)
         {{"--kosten", "5", "--anbieter", "Tele Blau", "--ziel", "Fern", "--zeitpunkt", "1996-03-09 10:00"}, "",
          "kostometer: kein Preis", 1},
         {{"--kosten", "5", "--anbieter", "Tele Blau", "--ziel", "0171 1234", "--zeitpunkt", "1996-03-04 10:00"}, "",
-         "kostometer: kein Preis: 01081 Tele Blau f\xC3\xBChrt das Ziel 0171 1234 nicht", 1},
+         "kostometer: kein Preis: 01081 Tele Blau rechnet 0171 1234 nach der Zone ab; --ziel nennt dann die Zone", 1},
         {{"--kosten", "5", "--anbieter", "Gelb", "--ziel", "Fern"}, "",
          "kostometer: kein Anbieter \xE2\x80\x9EGelb\xE2\x80\x9C (bekannt: Telekom, Tele Blau, Nord)", 1},
         {{"--kosten", "5", "--anbieter", "Nord", "--ziel", "Mars"}, "", "kostometer: unbekanntes Ziel Mars", 2},
