@@ -125,7 +125,7 @@ private:
 
 }  // namespace
 
-static Tanwendungsdienste dienstevon(const Tkontext& k)
+Tanwendungsdienste anwendungsdienste(const Tkontext& k)
 {
     Tanwendungsdienste d;
     d.uhr = k.uhr;
@@ -144,8 +144,8 @@ static Tanwendungsdienste dienstevon(const Tkontext& k)
     return d;
 }
 
-Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
-    : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext)), speicherorte_(&anwendung_)
+Ttarifform::Ttarifform(Tkontext& kontext, Tanwendung& anwendung, QWidget* parent)
+    : QWidget(parent), kontext_(kontext), anwendung_(anwendung), speicherorte_(&anwendung_)
 {
     setObjectName("tarifform");
     zugangeinrichten();  // before the controls, so that they get their interfaces at once
@@ -175,7 +175,6 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
         dialupzeigen();
         // The status line, the title, the tray and Stop follow the dial-out's state.
         anwendung_.zustandaktualisieren();
-        malen();
     });
     connect(wahl_, &Twahlsteuerung::beendet, this, [this](const QString& meldung) {
         mitteilen(QString::fromUtf8("Anwählen fehlgeschlagen"), meldung);
@@ -187,20 +186,48 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
             [this](Tanrufquelle quelle, const Tanrufmeldung& meldung) {
                 minimiertmelden();
                 anwendung_.anrufmelden(quelle, meldung);
-                malen();
             },
             [this](Tanrufquelle quelle, const std::optional<Tquellenstand>& stand) {
                 anwendung_.quellenstand(quelle, stand);
-                malen();
             },
             this);
+    // Whatever changes the application (this window, the line, a source, the remote
+    // control) is painted once the action has completed.
+    beobachtung_ = anwendung_.beobachten({Taenderung::gespraech, Taenderung::einstellungen}, [this](Taenderung art) {
+        if (art == Taenderung::einstellungen)
+            schalterzeigen();
+        else if (!imaufbau_)
+            malen();
+    });
     tarifformzugang(this);  // what a screen reader learns of the window
 }
 
 // The sources go first: none may tell the application of a call while it is taken down.
 Ttarifform::~Ttarifform()
 {
+    beobachtung_.ende();
     delete anrufquellen_;
+}
+
+void Ttarifform::schalterzeigen()
+{
+    // The menus' switches show the settings, however they were changed.
+    const Teinstellungen& e = anwendung_.einstellungen();
+    for (QAction* a : tonaktionen_)
+        if (a->isChecked() != e.ton)
+            a->setChecked(e.ton);
+    if (traymeldungaktion_ && traymeldungaktion_->isChecked() != e.traymeldung) {
+        const QSignalBlocker sperre(traymeldungaktion_);
+        traymeldungaktion_->setChecked(e.traymeldung);
+    }
+}
+
+void Ttarifform::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A minimized window is not refreshed, also while a remote command acts.
+    if (event->type() == QEvent::WindowStateChange)
+        minimiertmelden();
 }
 
 void Ttarifform::quelleneinstellen()
@@ -232,10 +259,9 @@ void Ttarifform::quellenmeldungzeigen(const QString& text)
 Tprotokolldialog* Ttarifform::protokolldialog()
 {
     if (!protokolldialog_) {
-        protokolldialog_ = new Tprotokolldialog(kontext_, this);
+        protokolldialog_ = new Tprotokolldialog(kontext_, anwendung_, this);
         protokolldialog_->setzspeicherorte(&speicherorte_);
     }
-    protokolldialog_->setzgrenze(anwendung_.grenze().dm());
     return protokolldialog_;
 }
 
@@ -267,7 +293,6 @@ Tanbieterfenster* Ttarifform::anbieterfenster()
 {
     if (!anbieterfenster_) {
         anbieterfenster_ = new Tanbieterfenster(anwendung_, this);
-        connect(anbieterfenster_, &Tanbieterfenster::geaendert, this, [this] { malen(); });
     }
     return anbieterfenster_;
 }
@@ -286,7 +311,6 @@ void Ttarifform::anbieterChange()
 {
     minimiertmelden();
     anwendung_.anbieterwaehlen(std::max(0, anbieter->currentIndex()));
-    malen();
 }
 
 void Ttarifform::anbieterzeigen()
@@ -335,11 +359,9 @@ void Ttarifform::zonefragen()
     }
     if (!ok) {
         anwendung_.zonefrageablehnen();
-        malen();
         return;
     }
     const Tergebnis e = anwendung_.eintragszonesetzen(position, anbieterzonen[std::max<qsizetype>(0, zonen.indexOf(antwort))]);
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.zonendatei(), e.grund());
 }
@@ -687,11 +709,8 @@ void Ttarifform::systemmenueanlegen()
     anbieteraktion->setObjectName("anbieterfenster");
     // The week map of what a call costs when, also on Alt+I ("billig").
     QAction* wochenkarte = kontextmenue_->addAction(QString::fromUtf8("&Wann ist es billig?..."), this, [this] {
-        // The map's duration is its own, kept from the run before.
-        wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(),
-                           cp1252zuqstring(anwendung_.einstellungen().wochendauer), &speicherorte_,
-                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); },
-                           anwendung_.anbieter(), anwendung_.eintragszonen());
+        // The map observes the application; its duration is its own, kept from the run before.
+        wochenkarteoeffnen(this, anwendung_, &speicherorte_);
     });
     wochenkarte->setObjectName("wochenkarte");
     wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
@@ -801,6 +820,8 @@ void Ttarifform::FormShow()
     // A further meter opens cascaded from the first, so the user sees that there are two.
     if (QScreen* s = screen())
         move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : std::max(1, kontext_.instanzstufe)));
+    // The window is painted once it is complete, at the end of this.
+    imaufbau_ = true;
     anwendung_.starten();
     quelleneinstellen();
     systemmenueanlegen();
@@ -812,6 +833,7 @@ void Ttarifform::FormShow()
         modemgreen->hide();
         modemred->hide();
     }
+    imaufbau_ = false;
     malen();
     // A store of providers that cannot be read is told, and left for the user to mend.
     if (!anwendung_.anbieterfehler().empty()) {
@@ -866,6 +888,7 @@ void Ttarifform::malen()
     if (st.kostentext != gezeigterkostentext_) {
         gezeigterkostentext_ = st.kostentext;
         kostenfeld->setText(cp1252zuqstring(st.kostentext));
+        kostenmelden(this);
     }
     if (kontext_.ersteinstanz && modemred->isHidden() == st.lamperot) {
         modemred->setVisible(st.lamperot);
@@ -1012,7 +1035,6 @@ void Ttarifform::anzeigeaktualisieren()
 {
     minimiertmelden();
     anwendung_.anzeigeaktualisieren();
-    malen();
 }
 
 void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
@@ -1083,21 +1105,18 @@ void Ttarifform::dauerChange()
 {
     minimiertmelden();
     anwendung_.dauertippen(qstringzucp1252(dauer->text()));
-    malen();
 }
 
 void Ttarifform::tarifeClick()
 {
     minimiertmelden();
     anwendung_.zellewaehlen({tarife->currentColumn(), tarife->currentRow()});
-    malen();
 }
 
 void Ttarifform::StartClick()
 {
     minimiertmelden();
     anwendung_.start();
-    malen();
     if (!zeitgeber->isActive())
         zeitgeber->start();
 }
@@ -1106,22 +1125,12 @@ void Ttarifform::EndeClick()
 {
     minimiertmelden();
     anwendung_.stopp();
-    malen();
 }
 
 void Ttarifform::zeitgeberTimer()
 {
     minimiertmelden();
     anwendung_.ticken();
-    malen();
-}
-
-std::string Ttarifform::fernbefehl(const std::string& zeile)
-{
-    minimiertmelden();
-    std::string antwort = anwendung_.fernbefehl(zeile);
-    malen();
-    return antwort;
 }
 
 void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::string& grund)
@@ -1169,7 +1178,6 @@ bool Ttarifform::beenden(bool fragen, bool unbeaufsichtigt)
     }
     imbeenden_ = true;
     const std::vector<std::string> rest = anwendung_.beenden(fragen);
-    malen();
     imbeenden_ = false;
     fehler.insert(fehler.end(), rest.begin(), rest.end());
     if (!fehler.empty()) {
@@ -1221,7 +1229,6 @@ int Ttarifform::listenindex(const std::string& text) const
 void Ttarifform::listefuellen()
 {
     anwendung_.listefuellen();
-    malen();
 }
 
 void Ttarifform::TelefonnummerChange()
@@ -1230,7 +1237,6 @@ void Ttarifform::TelefonnummerChange()
     const int i = Telefonnummer->currentIndex();
     minimiertmelden();
     anwendung_.eintragwaehlen(i < 0 ? 0 : Telefonnummer->itemData(i).toInt());
-    malen();
 }
 
 void Ttarifform::TelefonnummerClick()
@@ -1241,7 +1247,6 @@ void Ttarifform::TelefonnummerClick()
 void Ttarifform::auswahlwegClick()
 {
     anwendung_.eintragwaehlen(0);
-    malen();
     ansagen(this, QString::fromUtf8("Telefonbuchauswahl entfernt, das Kostenraster gilt"));
 }
 
@@ -1260,7 +1265,6 @@ void Ttarifform::addnummerClick()
     if (editor->exec() != QDialog::Accepted)
         return;
     const Tergebnis e = anwendung_.eintraghinzufuegen(editor->eintraglesen(neu));
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
@@ -1277,7 +1281,6 @@ void Ttarifform::editnummerClick()
     if (editor->exec() != QDialog::Accepted)
         return;
     const Tergebnis e = anwendung_.eintragaendern(p, editor->eintraglesen(alt));
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
@@ -1293,7 +1296,6 @@ void Ttarifform::loeschnummerClick()
                                  .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext()))))
         return;
     const Tergebnis e = anwendung_.eintragloeschen(p);
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
@@ -1324,7 +1326,6 @@ void Ttarifform::dialupClick()
 {
     // A second press while it dials hangs up and starts nothing.
     const Tergebnis e = anwendung_.anwaehlenumschalten();
-    malen();
     dialupzeigen();  // a press that dialled nothing leaves the button as it was
     if (!e)
         wahlmelden(QString::fromStdString(e.grund()));

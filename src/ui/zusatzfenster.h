@@ -2,10 +2,8 @@
 // OpenGL) and the printout with its preview (Qt's print support). The program loads
 // them with a module when the user first opens one; the tests link them in.
 #pragma once
-#include "calllog/druck.h"
-#include "calllog/monatsdaten.h"
+#include "anwendung/protokolle.h"
 #include "platform/kontext.h"
-#include "util/tabstops.h"
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -39,10 +37,9 @@ struct Tdruckausgang {
 class Tzusatzfenster {
 public:
     virtual ~Tzusatzfenster() = default;
-    // Shows the analysis of the month files as a modal window over eltern; jahr is the
-    // year shown first, grenze the monthly limit in DM (0 for none).
-    virtual void auswertungzeigen(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
-                                  QWidget* eltern, Tzusatzdateiwahl dateiwahl) = 0;
+    // Shows the analysis of the application's month files as a modal window over eltern;
+    // jahr is the year shown first.
+    virtual void auswertungzeigen(Tanwendung& anwendung, int jahr, QWidget* eltern, Tzusatzdateiwahl dateiwahl) = 0;
     // Prints the month on a surface of the maker: on the default printer through the
     // preview, with or without a printer installed (its print button leads to the print
     // dialog, its PDF button to a file); on any other surface straight.
@@ -63,6 +60,6 @@ Tzusatzfenster& zusatzfensterladen(const std::vector<std::filesystem::path>& ord
 // The module's file, its entry and the version of the interface between the two.
 inline constexpr const char* zusatzmoduldatei = "kostometer-fenster.so";
 inline constexpr const char* zusatzeintrag = "kostometer_fenster";
-inline constexpr int zusatzschnittstelle = 1;
+inline constexpr int zusatzschnittstelle = 2;
 // The entry: the module's windows (owned by the module), or null for another interface.
 using Tzusatzeintrag = Tzusatzfenster* (*)(int schnittstelle);
