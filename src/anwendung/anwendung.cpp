@@ -315,9 +315,10 @@ void Tanwendung::monatssummelesen()
     monatssumme_ = {};
     if (dienste_.dateien.datenordner.empty())
         return;
-    const Tmonatslesung lesung = monatsdateilesen(dienste_.dateien.datenordner / monatsdatei(wand));
-    if (lesung.gelesen)
-        monatssumme_ = vorsummeausinhalt(lesung.inhalt);
+    // A month file that cannot be read has no total to go on from.
+    const Twert<std::string> lesung = monatsdateilesen(dienste_.dateien.datenordner / monatsdatei(wand));
+    if (lesung)
+        monatssumme_ = vorsummeausinhalt(*lesung);
 }
 
 void Tanwendung::dauerzeigen(const Tmoment& moment)
@@ -602,21 +603,22 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         e.eintrag = tarifname(*ende.tarif);
     Tprotokollergebnis ergebnis;
     if (dienste_.dateien.datenordner.empty())
-        ergebnis.grund = keinordner;
+        ergebnis.ergebnis = Tergebnis::fehler(keinordner);
     else
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
-    if (ergebnis.geschrieben) {
+    const bool geschrieben = ergebnis.ergebnis.ok();
+    if (geschrieben) {
         const Tzeitpunkt ende = protokollende(e);
         monatssumme_ = ergebnis.nachher;
         summenmonat_ = {ende.jahr, ende.monat};
         titelsetzen();
     }
     // Told once: not again at the stop of a call that passed the limit while it ran.
-    if (ergebnis.geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
+    if (geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
         melden(Tmeldung::Art::grenze, grenzmeldung(ergebnis.nachher));
-    if (!ergebnis.geschrieben) {
+    if (!geschrieben) {
         // The entry is shown, so the user can note what the log could not take.
-        std::string text = schreibfehlertext(ergebnis.datei, ergebnis.grund) + "\nNicht eingetragen: " +
+        std::string text = schreibfehlertext(ergebnis.datei, ergebnis.ergebnis.grund()) + "\nNicht eingetragen: " +
                            cp1252zuutf8(ergebnis.zeile);
         if (imbeenden_)
             beendenfehler_.push_back(std::move(text));

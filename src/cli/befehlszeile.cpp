@@ -389,11 +389,11 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 
     if (befehl.eintrag) {
         const fs::path datei = pfade.telefonbuchdatei();
-        const Tgelesen gelesen = dateilesen(datei, ohnegrenze);
-        if (gelesen.fehlt)
+        const Twert<std::string> gelesen = dateilesen(datei, ohnegrenze);
+        if (fehlt(gelesen))
             return fehlerergebnis(datei.string() + ": kein Telefonbuch");
-        if (!gelesen.ergebnis)
-            return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
+        if (!gelesen)
+            return fehlerergebnis(datei.string() + ": " + gelesen.grund());
         Ttelefonbuch buch;
         buch.buchladen(datei);
         const Twert<int> position = buch.eintragfinden(*befehl.eintrag);
@@ -456,8 +456,8 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     const Tausgabe ziel = ausgabe ? ausgabe : Tausgabe([&ergebnis](std::string_view teil) { ergebnis.ausgabe += teil; });
     const Texportlauf lauf = monateexportieren(
         dateien, befehl.format == Tformat::html ? Texportformat::html : Texportformat::csv, titel, ziel);
-    if (!lauf.ok)
-        return fehlerergebnis(lauf.datei.string() + (lauf.zugross ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
+    if (!lauf.ergebnis)
+        return fehlerergebnis(lauf.datei.string() + (zugross(lauf.ergebnis) ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
     return ergebnis;
 }
 

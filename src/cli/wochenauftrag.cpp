@@ -19,15 +19,15 @@ const std::string anfuehrung = "\xE2\x80\x9E", abfuehrung = "\xE2\x80\x9C";
 std::variant<Ttelefonbuch, Tauftragsergebnis> buchlesen(const Tprogrammpfade& pfade, bool fehltok)
 {
     const fs::path datei = pfade.telefonbuchdatei();
-    const Tgelesen gelesen = dateilesen(datei, ohnegrenze);
+    const Twert<std::string> gelesen = dateilesen(datei, ohnegrenze);
     Ttelefonbuch buch;
-    if (gelesen.fehlt) {
+    if (fehlt(gelesen)) {
         if (fehltok)
             return buch;
         return fehlerergebnis(datei.string() + ": kein Telefonbuch");
     }
-    if (!gelesen.ergebnis)
-        return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
+    if (!gelesen)
+        return fehlerergebnis(datei.string() + ": " + gelesen.grund());
     buch.buchladen(datei);
     return buch;
 }

@@ -70,8 +70,10 @@ std::string flockhalter(const std::string& pfad)
     char kennung[64];
     std::snprintf(kennung, sizeof kennung, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
                   static_cast<unsigned long>(st.st_ino));
-    const Tgelesen gelesen = dateilesen("/proc/locks", lockgrenze);
-    std::istringstream zeilen(gelesen.inhalt);
+    const Twert<std::string> gelesen = dateilesen("/proc/locks", lockgrenze);
+    if (!gelesen)
+        return {};
+    std::istringstream zeilen(*gelesen);
     for (std::string zeile; std::getline(zeilen, zeile);) {
         std::istringstream felder(zeile);
         std::string nummer, art, modus, zugriff, pid, datei;

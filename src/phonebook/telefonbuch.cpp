@@ -102,10 +102,10 @@ Ttelefonbuch::Ttelefonbuch() = default;
 void Ttelefonbuch::buchladen(const fs::path& datei)
 {
     // One entry more than the count can name tells a file that holds too many.
-    const Tgelesen gelesen = dateilesen(datei, dateigroesse + bucheintraggroesse);
-    if (!gelesen.ergebnis)
+    const Twert<std::string> gelesen = dateilesen(datei, dateigroesse + bucheintraggroesse);
+    if (!gelesen)
         return;
-    const std::string& inhalt = gelesen.inhalt;
+    const std::string& inhalt = *gelesen;
 
     // kennung (bytes 0 to 3) is not checked, and neither is the count: the whole entries
     // the file holds are what it keeps, a count that says more or fewer notwithstanding.

@@ -354,13 +354,13 @@ void Tprotokolldialog::protokolleChange()
     const Tmonat* monat = aktuellermonat();
     if (!monat)
         return;
-    const Tmonatslesung lesung = monatsdateilesen(monat->datei);
-    modell_->laden(lesung.inhalt);
-    if (lesung.zugross)
+    const Twert<std::string> lesung = monatsdateilesen(monat->datei);
+    modell_->laden(lesung ? *lesung : std::string());
+    if (zugross(lesung.ergebnis()))
         fehlermelden(QString("Die Datei %1 ist größer als %2 MB und wird nicht angezeigt.")
                          .arg(pfadtext(monat->datei))
                          .arg(monatsdateigrenze >> 20));
-    else if (!lesung.gelesen)
+    else if (!lesung)
         fehlermelden(QString("Die Datei %1 kann nicht gelesen werden.").arg(pfadtext(monat->datei)));
 }
 
@@ -463,7 +463,7 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
                 if (m->jahr == monat->jahr)
                     dateien.push_back(m->datei);
             const Texportlauf lauf = monateexportieren(dateien, format, ueberschrift, schreiben);
-            if (!lauf.ok) {
+            if (!lauf.ergebnis) {
                 nichtlesbar = pfadtext(lauf.datei);
                 return Tergebnis::fehler("nicht lesbar");
             }

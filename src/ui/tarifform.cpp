@@ -1193,8 +1193,8 @@ void Ttarifform::modemsetupaufrufClick()
     dialog->setzwerte(anwendung_.einstellungen().modem);
     // What keeps the modem from the meter: ModemManager on the port, a kernel list for root.
     bool kernelliste = anwendung_.kernellisteverweigert();
-    if (!kernelliste && kontext_.seriell && !kontext_.seriell->zeilenstatus())
-        kernelliste = kontext_.seriell->letzterfehler() == EACCES;
+    if (!kernelliste && kontext_.seriell)
+        kernelliste = kontext_.seriell->zeilenstatus().fehlernummer() == EACCES;
     dialog->setzhinweise(modemmanageraktiv(), kernelliste);
     if (dialog->exec() == QDialog::Accepted) {
         anwendung_.modemwertesetzen(dialog->werte());
