@@ -154,11 +154,10 @@ int main(int argc, char** argv)
     kontext.pfade = programmpfadeermitteln(befehl.datenordner);
     // Without a place of the user's own for the lock, this meter is the first: no other
     // user can make it a second one without watch and remote control.
-    const auto sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
-    if (const auto* grund = std::get_if<std::string>(&sperrort))
-        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << *grund << std::endl;
-    const auto* sperrdatei = std::get_if<std::filesystem::path>(&sperrort);
-    const Tinstanzsperre sperre(sperrdatei ? *sperrdatei : std::filesystem::path());
+    const Twert<std::filesystem::path> sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
+    if (!sperrort)
+        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << sperrort.grund() << std::endl;
+    const Tinstanzsperre sperre(sperrort ? *sperrort : std::filesystem::path());
     // Saves that a kill interrupted left temporary files; none of them is partial data.
     tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
     tempdateienaufraeumen(kontext.pfade.profildatei());
@@ -193,14 +192,10 @@ int main(int argc, char** argv)
     // Only the first instance takes remote commands, as only it lets the line start calls.
     Tfernserver fernserver([&tarifform](const std::string& zeile) { return tarifform.fernbefehl(zeile); });
     if (kontext.ersteinstanz) {
-        const auto ort = fernsocketort();
-        std::string grund;
-        if (const auto* f = std::get_if<Tfernortfehler>(&ort))
-            grund = f->grund;
-        else
-            grund = fernserver.lauschen(std::get<Tfernort>(ort).pfad).grund();
-        if (!grund.empty())
-            std::cerr << "kostometer: keine Fernsteuerung: " << grund << std::endl;
+        const Twert<std::filesystem::path> ort = fernsocketort();
+        const Tergebnis gelauscht = ort ? fernserver.lauschen(*ort) : ort.ergebnis();
+        if (!gelauscht)
+            std::cerr << "kostometer: keine Fernsteuerung: " << gelauscht.grund() << std::endl;
     }
     // The desktop's end (SIGTERM at logout, the session manager) ends as Beenden does; a
     // second signal while that end is under way ends at once.

@@ -763,10 +763,10 @@ Tergebnis Tanwendung::buchsichern()
 
 std::string Tanwendung::fernbefehl(const std::string& zeile)
 {
-    const auto gelesen = fernanfragelesen(zeile);
-    if (const auto* fehler = std::get_if<Tfernfehler>(&gelesen))
-        return fernfehlertext(fehler->grund);
-    const Tfernanfrage& anfrage = std::get<Tfernanfrage>(gelesen);
+    const Twert<Tfernanfrage> gelesen = fernanfragelesen(zeile);
+    if (!gelesen)
+        return fernfehlertext(gelesen.grund());
+    const Tfernanfrage& anfrage = *gelesen;
     const Tmoment moment = jetzt();
     switch (anfrage.art) {
     case Tfernart::start: {

@@ -563,17 +563,17 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
                   : befehl.auftrag == Tauftrag::waehlen ? Tfernart::waehlen
                                                         : Tfernart::status;
     anfrage.eintrag = befehl.eintrag.value_or("");
-    const auto zeile = fernanfragetext(anfrage);
-    if (const auto* f = std::get_if<Tfernfehler>(&zeile))
-        return gebrauchsfehler(f->grund);
-    const auto ort = fernsocketort();
-    if (const auto* f = std::get_if<Tfernortfehler>(&ort))
-        return fehlerergebnis(f->grund);
-    const fs::path pfad = std::get<Tfernort>(ort).pfad;
+    const Twert<std::string> zeile = fernanfragetext(anfrage);
+    if (!zeile)
+        return gebrauchsfehler(zeile.grund());
+    const Twert<fs::path> ort = fernsocketort();
+    if (!ort)
+        return fehlerergebnis(ort.grund());
+    const fs::path pfad = *ort;
 
-    auto antwort = fernanfragen(pfad, std::get<std::string>(zeile));
-    const auto* fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
-    if (fehler && fehler->art == Tfernfehlerart::keinmeter) {
+    Twert<std::string> antwort = fernanfragen(pfad, *zeile);
+    const auto keinmeter = [&antwort] { return !antwort && antwort.art<Tfernfehlerart>() == Tfernfehlerart::keinmeter; };
+    if (keinmeter()) {
         // Only a start opens the meter: a dial-out begun in a window nobody asked for is not.
         if (anfrage.art != Tfernart::start)
             return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
@@ -584,18 +584,17 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
         const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(wartezeit);
         do {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            antwort = fernanfragen(pfad, std::get<std::string>(zeile));
-            fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
-        } while (fehler && fehler->art == Tfernfehlerart::keinmeter && std::chrono::steady_clock::now() < frist);
-        if (fehler && fehler->art == Tfernfehlerart::keinmeter)
+            antwort = fernanfragen(pfad, *zeile);
+        } while (keinmeter() && std::chrono::steady_clock::now() < frist);
+        if (keinmeter())
             return fehlerergebnis("Das gestartete Kostometer meldet sich nicht");
     }
-    if (fehler)
-        return fehlerergebnis(fehler->grund);
-    if (const auto wahl = fernwahllesen(std::get<std::string>(antwort)))
+    if (!antwort)
+        return fehlerergebnis(antwort.grund());
+    if (const auto wahl = fernwahllesen(*antwort))
         return {*wahl + "\n", "", endeok};
-    const auto gelesen = fernantwortlesen(std::get<std::string>(antwort));
-    if (const auto* f = std::get_if<Tfernfehler>(&gelesen))
-        return fehlerergebnis(f->grund);
-    return {fernstatusmeldung(std::get<Tfernstatus>(gelesen)), "", endeok};
+    const Twert<Tfernstatus> gelesen = fernantwortlesen(*antwort);
+    if (!gelesen)
+        return fehlerergebnis(gelesen.grund());
+    return {fernstatusmeldung(*gelesen), "", endeok};
 }

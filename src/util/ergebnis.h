@@ -38,6 +38,7 @@ public:
             e.grund_ = vorne + grund_;
         return e;
     }
+    bool operator==(const Tergebnis&) const = default;
 
 private:
     bool ok_ = true;
@@ -68,6 +69,11 @@ public:
     Art art() const { return fehler_.template art<Art>(); }
     int fehlernummer() const { return fehler_.fehlernummer(); }
     const Tergebnis& ergebnis() const { return fehler_; }
+    // Equal: the same value, or the same failure.
+    friend bool operator==(const Twert& a, const Twert& b)
+    {
+        return a.fehler_ == b.fehler_ && (!a.ok() || a.wert_ == b.wert_);
+    }
 
 private:
     T wert_{};

@@ -62,8 +62,8 @@ TEST_F(Anwendung, TheLengthOfACallIsRoundedOnceForTheFieldTheTrayAndTheStatus)
     ASSERT_EQ(tray.size(), 1u);
     EXPECT_EQ(tray[0].text.substr(0, tray[0].text.find(',')), "Gespr\xC3\xA4" "ch beendet: 1:21");
     const auto status = fernantwortlesen(app->fernbefehl("STATUS").substr(0, app->fernbefehl("STATUS").size() - 1));
-    ASSERT_TRUE(std::holds_alternative<Tfernstatus>(status));
-    EXPECT_EQ(std::get<Tfernstatus>(status).dauer, "1:21");
+    ASSERT_TRUE(status) << status.grund();
+    EXPECT_EQ(status->dauer, "1:21");
     // The log: Beginn cut to the second, Dauer the same length, Ende the one plus the other.
     std::ifstream monat(verzeichnis / "M\xC3\xA4rz.96", std::ios::binary);
     const std::string inhalt((std::istreambuf_iterator<char>(monat)), std::istreambuf_iterator<char>());

@@ -38,16 +38,16 @@ protected:
         starten();
         server = std::make_unique<Tfernserver>([this](const std::string& z) { return form->fernbefehl(z); });
         const auto ort = fernsocketort();
-        ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
-        const Tergebnis e = server->lauschen(std::get<Tfernort>(ort).pfad);
+        ASSERT_TRUE(ort) << ort.grund();
+        const Tergebnis e = server->lauschen(*ort);
         ASSERT_TRUE(e) << e.grund();
     }
     std::string anfragen(const std::string& zeile)
     {
         const auto r = nebenher([&] { return fernanfragen(server->pfad(), zeile, 3000); });
-        if (const auto* f = std::get_if<Tfernverbindungsfehler>(&r))
-            return "Verbindungsfehler: " + f->grund;
-        return std::get<std::string>(r);
+        if (!r)
+            return "Verbindungsfehler: " + r.grund();
+        return *r;
     }
     // The command line's job, as `kostometer --status` runs it.
     Tauftragsergebnis befehlszeile(Tauftrag auftrag)
