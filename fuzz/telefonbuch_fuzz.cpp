@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     dateischreiben(ein, daten, groesse);
 
     Ttelefonbuch buch;
-    buch.buchladen(ein);
+    pruefen(buch.buchladen(ein).ok(), "a regular file is read");
     std::size_t erwartet = 0;
     if (groesse >= 6)
         erwartet = std::min<std::size_t>({static_cast<std::size_t>(daten[4] | daten[5] << 8),
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     pruefen(buch.buchspeichern(aus).ok(), "save succeeds");
     pruefen(fs::file_size(aus) == 6 + buch.anzahl() * bucheintraggroesse, "file size");
     Ttelefonbuch wieder;
-    wieder.buchladen(aus);
+    pruefen(wieder.buchladen(aus).ok(), "the saved file is read");
     pruefen(wieder.anzahl() == buch.anzahl(), "same count after a round trip");
     for (int p = 1; p <= buch.anzahl(); ++p)
         pruefen(wieder.eintrag(p).bytes == buch.eintrag(p).bytes, "same entries after a round trip");

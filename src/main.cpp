@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/befehlszeile.h"
@@ -77,10 +76,10 @@ int auftragausfuehren(const Tbefehl& befehl)
         return ausgeben(hilfeauftrag());
     if (befehl.auftrag == Tauftrag::version)
         return ausgeben(versionsauftrag(KOSTO_VERSION));
-    const auto gefunden = auftragspfade(befehl);
-    if (const auto* fehler = std::get_if<Tauftragsergebnis>(&gefunden))
-        return ausgeben(*fehler);
-    const Tprogrammpfade& pfade = std::get<Tprogrammpfade>(gefunden);
+    const Twert<Tprogrammpfade> gefunden = auftragspfade(befehl);
+    if (!gefunden)
+        return ausgeben(auftragsfehler(gefunden.ergebnis()));
+    const Tprogrammpfade& pfade = *gefunden;
     switch (befehl.auftrag) {
     case Tauftrag::kosten: {
         Tsystemuhr uhr;
@@ -114,16 +113,16 @@ int auftragausfuehren(const Tbefehl& befehl)
 
 int main(int argc, char** argv)
 {
-    const auto gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* fehler = std::get_if<Tbefehlsfehler>(&gelesen))
-        return ausgeben(gebrauchsfehler(fehler->grund));
-    const Tbefehl& befehl = std::get<Tbefehl>(gelesen);
+    const Twert<Tbefehl> gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
+    if (!gelesen)
+        return ausgeben(gebrauchsfehler(gelesen.grund()));
+    const Tbefehl& befehl = *gelesen;
     if (befehl.auftrag != Tauftrag::fenster)
         return auftragausfuehren(befehl);
 
     // Without a screen Qt would abort; the user learns why and what runs without one.
-    if (const auto fehlt = anzeigefehlt(befehl.qtargumente)) {
-        std::cerr << "kostometer: " << *fehlt << std::endl;
+    if (const Tergebnis anzeige = anzeigepruefen(befehl.qtargumente); !anzeige) {
+        std::cerr << "kostometer: " << anzeige.grund() << std::endl;
         return endefehler;
     }
     // Qt sees its own options only; it keeps a reference to the count.

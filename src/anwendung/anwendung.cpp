@@ -85,8 +85,10 @@ void Tanwendung::starten()
 {
     if (!dienste_.dateien.profildatei.empty())
         einstellungen_ = einstellungenlesen(dienste_.dateien.profildatei);
+    // A book that is not there or cannot be read starts empty; a save says why it
+    // cannot be written.
     if (!dienste_.dateien.telefonbuchdatei.empty())
-        telefonbuch_.buchladen(dienste_.dateien.telefonbuchdatei);
+        static_cast<void>(telefonbuch_.buchladen(dienste_.dateien.telefonbuchdatei));
     basis_ = telefonbuch_.eintraege();
     listefuellen();
     stand_.protokoll = einstellungen_.protokoll;

@@ -52,7 +52,7 @@ bool enthaelt(const std::vector<std::string>& liste, const std::string& name)
 
 }  // namespace
 
-std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::string>& argumente)
+Twert<Tbefehl> befehlszeilelesen(const std::vector<std::string>& argumente)
 {
     Tbefehl b;
     std::vector<Tauftrag> auftraege;
@@ -72,7 +72,7 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         }
         // Before the option's own rules, so every option given twice is told as such.
         if (enthaelt(gesehen, name))
-            return Tbefehlsfehler{name + " ist doppelt angegeben"};
+            return Tergebnis::fehler(name + " ist doppelt angegeben");
         gesehen.push_back(name);
         if (name == "--export") {
             // The month is optional: "--export --jahr 1996 --csv".
@@ -83,13 +83,13 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         } else if (enthaelt(wertoptionen, name)) {
             if (!wert) {
                 if (i + 1 >= argumente.size())
-                    return Tbefehlsfehler{name + " braucht einen Wert"};
+                    return Tergebnis::fehler(name + " braucht einen Wert");
                 wert = argumente[++i];
             }
             // "--zone=" says nothing; a value left empty is an error, not the option left out.
             // An empty duration is refused by the duration's own rule, which names the forms.
             if (wert->empty() && name != "--kosten" && name != "--datenordner")
-                return Tbefehlsfehler{name + " braucht einen Wert"};
+                return Tergebnis::fehler(name + " braucht einen Wert");
             if (name == "--kosten") {
                 b.dauer = *wert;
                 auftraege.push_back(Tauftrag::kosten);
@@ -99,7 +99,7 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.tarif = *wert;
             } else if (name == "--eintrag" || name == "--waehlen") {
                 if (b.eintrag)
-                    return Tbefehlsfehler{"--waehlen nennt den Eintrag selbst, ohne --eintrag"};
+                    return Tergebnis::fehler("--waehlen nennt den Eintrag selbst, ohne --eintrag");
                 b.eintrag = *wert;
                 if (name == "--waehlen")
                     auftraege.push_back(Tauftrag::waehlen);
@@ -114,16 +114,16 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.ab = *wert;
             } else if (name == "--datenordner") {
                 if (wert->empty())
-                    return Tbefehlsfehler{"--datenordner braucht einen Ordner"};
+                    return Tergebnis::fehler("--datenordner braucht einen Ordner");
                 b.datenordner = *wert;
             }
         } else if (enthaelt(schalteroptionen, name)) {
             if (wert)
-                return Tbefehlsfehler{name + " nimmt keinen Wert"};
+                return Tergebnis::fehler(name + " nimmt keinen Wert");
             if (name == "--csv" || name == "--html") {
                 const Tformat f = name == "--csv" ? Tformat::csv : Tformat::html;
                 if (b.format != Tformat::keins && b.format != f)
-                    return Tbefehlsfehler{"--csv und --html schlie\xC3\x9F" "en einander aus"};
+                    return Tergebnis::fehler("--csv und --html schlie\xC3\x9F" "en einander aus");
                 b.format = f;
             } else if (name == "--start") {
                 auftraege.push_back(Tauftrag::start);
@@ -139,7 +139,7 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.halbstunden = true;
             }
         } else {
-            return Tbefehlsfehler{"unbekannte Option " + name};
+            return Tergebnis::fehler("unbekannte Option " + name);
         }
     }
     if (hilfe) {
@@ -147,34 +147,34 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         return b;
     }
     if (auftraege.size() > 1)
-        return Tbefehlsfehler{"nur eine Aufgabe auf einmal"};
+        return Tergebnis::fehler("nur eine Aufgabe auf einmal");
     b.auftrag = auftraege.empty() ? Tauftrag::fenster : auftraege.front();
     if (b.auftrag != Tauftrag::fenster && !b.qtargumente.empty())
-        return Tbefehlsfehler{"unerwartetes Argument " + b.qtargumente.front()};
+        return Tergebnis::fehler("unerwartetes Argument " + b.qtargumente.front());
 
     // The week map and the ranking take their options by rules of their own.
     const bool wochenauftrag = b.auftrag == Tauftrag::woche || b.auftrag == Tauftrag::billigste;
-    if (const auto grund = wochenoptionenpruefen(b))
-        return Tbefehlsfehler{*grund};
+    if (Tergebnis e = wochenoptionenpruefen(b); !e)
+        return e;
     const bool zonetarif = !wochenauftrag && (!b.zone.empty() || !b.tarif.empty());
     if (zonetarif && b.auftrag != Tauftrag::kosten)
-        return Tbefehlsfehler{"--zone und --tarif gelten nur mit --kosten"};
+        return Tergebnis::fehler("--zone und --tarif gelten nur mit --kosten");
     if (zonetarif && (b.zone.empty() || b.tarif.empty()))
-        return Tbefehlsfehler{"--zone und --tarif nur zusammen"};
+        return Tergebnis::fehler("--zone und --tarif nur zusammen");
     if (zonetarif && b.eintrag)
-        return Tbefehlsfehler{"--eintrag oder --zone und --tarif, nicht beides"};
+        return Tergebnis::fehler("--eintrag oder --zone und --tarif, nicht beides");
     if (b.eintrag && !wochenauftrag && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::start &&
         b.auftrag != Tauftrag::waehlen)
-        return Tbefehlsfehler{"--eintrag gilt nur mit --kosten oder --start"};
+        return Tergebnis::fehler("--eintrag gilt nur mit --kosten oder --start");
     if (b.zeitpunkt && !wochenauftrag && b.auftrag != Tauftrag::kosten)
-        return Tbefehlsfehler{"--zeitpunkt gilt nur mit --kosten"};
+        return Tergebnis::fehler("--zeitpunkt gilt nur mit --kosten");
     if ((b.jahr || b.format != Tformat::keins) && b.auftrag != Tauftrag::exportieren)
-        return Tbefehlsfehler{"--jahr, --csv und --html gelten nur mit --export"};
+        return Tergebnis::fehler("--jahr, --csv und --html gelten nur mit --export");
     if (b.auftrag == Tauftrag::exportieren) {
         if (b.format == Tformat::keins)
-            return Tbefehlsfehler{"--export braucht --csv oder --html"};
+            return Tergebnis::fehler("--export braucht --csv oder --html");
         if (b.jahr.has_value() == !b.monat.empty())
-            return Tbefehlsfehler{"--export braucht einen Monat oder --jahr JJJJ"};
+            return Tergebnis::fehler("--export braucht einen Monat oder --jahr JJJJ");
     }
     return b;
 }
@@ -323,6 +323,11 @@ Tauftragsergebnis fehlerergebnis(const std::string& text)
     return {"", "kostometer: " + text + "\n", endefehler};
 }
 
+Tauftragsergebnis auftragsfehler(const Tergebnis& e)
+{
+    return e.art<Tauftragsfehler>() == Tauftragsfehler::gebrauch ? gebrauchsfehler(e.grund()) : fehlerergebnis(e.grund());
+}
+
 std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment)
 {
     const Tanzeige a = anzeigeberechnen(dauer, std::nullopt, moment);
@@ -348,17 +353,20 @@ std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment)
     return text;
 }
 
-std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
+Twert<Tgespraechsangabe> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
 {
     const auto dauer = dauerwert(befehl.dauer);
     if (!dauer)
-        return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
+        return Tergebnis::fehler(Tauftragsfehler::gebrauch,
+                                 "ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
     Tzeitpunkt moment = jetzt;
     if (befehl.zeitpunkt) {
         const auto z = zeitpunktlesen(*befehl.zeitpunkt);
         if (!z)
-            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm, Jahre " +
-                                   std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) + ")");
+            return Tergebnis::fehler(Tauftragsfehler::gebrauch,
+                                     "ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm, Jahre " +
+                                         std::to_string(kalendererstesjahr) + " bis " +
+                                         std::to_string(kalenderletztesjahr) + ")");
         moment = *z;
     }
     return Tgespraechsangabe{*dauer, moment};
@@ -366,11 +374,11 @@ std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefeh
 
 Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    const auto angabe = gespraechsangabe(befehl, jetzt);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
-        return *f;
-    const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
-    const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
+    const Twert<Tgespraechsangabe> angabe = gespraechsangabe(befehl, jetzt);
+    if (!angabe)
+        return auftragsfehler(angabe.ergebnis());
+    const Tdauer dauer = angabe->dauer;
+    const Tzeitpunkt moment = angabe->beginn;
 
     if (!befehl.zone.empty()) {
         const auto band = bandlesen(befehl.tarif);
@@ -389,13 +397,11 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 
     if (befehl.eintrag) {
         const fs::path datei = pfade.telefonbuchdatei();
-        const Twert<std::string> gelesen = dateilesen(datei, ohnegrenze);
-        if (fehlt(gelesen))
-            return fehlerergebnis(datei.string() + ": kein Telefonbuch");
-        if (!gelesen)
-            return fehlerergebnis(datei.string() + ": " + gelesen.grund());
         Ttelefonbuch buch;
-        buch.buchladen(datei);
+        if (const Tergebnis gelesen = buch.buchladen(datei); fehlt(gelesen))
+            return fehlerergebnis(datei.string() + ": kein Telefonbuch");
+        else if (!gelesen)
+            return fehlerergebnis(datei.string() + ": " + gelesen.grund());
         const Twert<int> position = buch.eintragfinden(*befehl.eintrag);
         if (!position)
             return fehlerergebnis(position.grund() + " (" + datei.string() + ")");
@@ -461,8 +467,8 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     return ergebnis;
 }
 
-std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente, const char* qtplattform,
-                                        const char* display, const char* wayland)
+Tergebnis anzeigepruefen(const std::vector<std::string>& qtargumente, const char* qtplattform, const char* display,
+                         const char* wayland)
 {
     const bool x11 = display && *display;
     const bool waylandda = wayland && *wayland;
@@ -486,21 +492,21 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
         anfang = ende + 1;
     }
     if (moeglich)
-        return std::nullopt;
-    return "Das Fenster des Kostometers braucht eine Anzeige, und hier ist keine "
-           "(weder DISPLAY noch WAYLAND_DISPLAY gesetzt" +
-           (plattform.empty() ? std::string() : ", Qt-Plattform " + plattform) +
-           ").\nOhne Anzeige laufen: kostometer --kosten, --export, --stop, --status, --start an ein "
-           "laufendes Kostometer, --help und --version.";
+        return {};
+    return Tergebnis::fehler("Das Fenster des Kostometers braucht eine Anzeige, und hier ist keine "
+                             "(weder DISPLAY noch WAYLAND_DISPLAY gesetzt" +
+                             (plattform.empty() ? std::string() : ", Qt-Plattform " + plattform) +
+                             ").\nOhne Anzeige laufen: kostometer --kosten, --export, --stop, --status, --start an ein "
+                             "laufendes Kostometer, --help und --version.");
 }
 
-std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente)
+Tergebnis anzeigepruefen(const std::vector<std::string>& qtargumente)
 {
-    return anzeigefehlt(qtargumente, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+    return anzeigepruefen(qtargumente, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                         std::getenv("WAYLAND_DISPLAY"));
 }
 
-std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl)
+Twert<Tprogrammpfade> auftragspfade(const Tbefehl& befehl)
 {
     Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner, false);
     const bool liest = befehl.auftrag == Tauftrag::kosten || befehl.auftrag == Tauftrag::woche ||
@@ -511,23 +517,24 @@ std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& bef
     std::error_code fehler;
     const fs::file_status art = fs::status(pfade.programmverzeichnis, fehler);
     if (art.type() == fs::file_type::not_found)
-        return fehlerergebnis("der Datenordner " + pfade.programmverzeichnis.string() + " fehlt");
+        return Tergebnis::fehler(Tauftragsfehler::fehler, "der Datenordner " + pfade.programmverzeichnis.string() + " fehlt");
     if (fehler)
-        return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(fehler.value()));
+        return Tergebnis::fehler(Tauftragsfehler::fehler,
+                                 pfade.programmverzeichnis.string() + ": " + systemgrund(fehler.value()));
     if (art.type() != fs::file_type::directory)
-        return fehlerergebnis(pfade.programmverzeichnis.string() + " ist kein Ordner");
+        return Tergebnis::fehler(Tauftragsfehler::fehler, pfade.programmverzeichnis.string() + " ist kein Ordner");
     return pfade;
 }
 
-bool meterstarten(const fs::path& programm, const fs::path& datenordner)
+Tergebnis meterstarten(const fs::path& programm, const fs::path& datenordner)
 {
     // Without a screen the window could not open; the caller says so at once.
-    if (anzeigefehlt({}))
-        return false;
+    if (Tergebnis anzeige = anzeigepruefen({}); !anzeige)
+        return anzeige;
     // Twice forked, so the meter is nobody's child here and leaves no zombie behind.
     const pid_t kind = ::fork();
     if (kind < 0)
-        return false;
+        return Tergebnis::systemfehler(errno);
     if (kind == 0) {
         if (::fork() != 0)
             ::_exit(0);
@@ -552,10 +559,12 @@ bool meterstarten(const fs::path& programm, const fs::path& datenordner)
     int status = 0;
     while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Tergebnis::fehler(programm.string() + " l\xC3\xA4sst sich nicht starten");
+    return {};
 }
 
-Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& starten, int wartezeit)
+Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<Tergebnis()>& starten, int wartezeit)
 {
     Tfernanfrage anfrage;
     anfrage.art = befehl.auftrag == Tauftrag::start     ? Tfernart::start
@@ -577,6 +586,7 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
         // Only a start opens the meter: a dial-out begun in a window nobody asked for is not.
         if (anfrage.art != Tfernart::start)
             return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
+        // The same words whatever kept it from starting: most often it is the missing screen.
         if (!starten())
             return fehlerergebnis("Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten "
                                   "(ohne DISPLAY oder WAYLAND_DISPLAY kein Fenster)");

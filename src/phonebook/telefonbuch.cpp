@@ -99,12 +99,12 @@ std::string kapazitaetshinweis(const Ttelefonbuch& buch)
 
 Ttelefonbuch::Ttelefonbuch() = default;
 
-void Ttelefonbuch::buchladen(const fs::path& datei)
+Tergebnis Ttelefonbuch::buchladen(const fs::path& datei)
 {
     // One entry more than the count can name tells a file that holds too many.
     const Twert<std::string> gelesen = dateilesen(datei, dateigroesse + bucheintraggroesse);
     if (!gelesen)
-        return;
+        return gelesen.ergebnis();
     const std::string& inhalt = *gelesen;
 
     // kennung (bytes 0 to 3) is not checked, and neither is the count: the whole entries
@@ -122,6 +122,7 @@ void Ttelefonbuch::buchladen(const fs::path& datei)
         platzhaltersetzen(e);
         setzeintrag(p, e);
     }
+    return {};
 }
 
 Tergebnis Ttelefonbuch::buchspeichern(const fs::path& datei) const
@@ -265,8 +266,9 @@ Tergebnis Ttelefonbuch::buchzusammenfuehrenundspeichern(const fs::path& datei,
     if (sperre.fd() >= 0)
         while (::flock(sperre.fd(), LOCK_EX) != 0 && errno == EINTR) {
         }
+    // A book on disk that is not there, or cannot be read, adds nothing to the merge.
     Ttelefonbuch platte;
-    platte.buchladen(datei);
+    static_cast<void>(platte.buchladen(datei));
     const std::vector<Teintragsbytes> aufplatte = platte.eintraege();
     // Looked up in sorted copies, so a book of thousands of entries merges at once.
     const auto sortiert = [](std::vector<Teintragsbytes> liste) {

@@ -51,8 +51,9 @@ public:
     int anzahl() const { return anzahl_; }
     // Reads the file, every whole entry it holds, up to the dateieintraege its count can
     // name, whatever the count says (a count that says fewer would drop the others at the
-    // next save); a missing or unreadable file leaves the store as it is.
-    void buchladen(const std::filesystem::path& datei);
+    // next save); a missing or unreadable file leaves the store as it is and says why
+    // (fehlt() for a missing one).
+    Tergebnis buchladen(const std::filesystem::path& datei);
     // The file read last held more whole entries than its count can name; those beyond
     // dateieintraege were not read and go at the next save.
     bool uebervoll() const { return uebervoll_; }

@@ -2,7 +2,6 @@
 #include "remote/fernsocket.h"
 #include <algorithm>
 #include <string>
-#include <variant>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>

@@ -110,9 +110,7 @@ public:
     bool aktiv() const override { return wahl_.aktiv(); }
     Tergebnis waehlen(const std::string& geraet, const Twahlauftrag& auftrag) override
     {
-        if (wahl_.waehlen(geraet, auftrag))
-            return {};
-        return Tergebnis::fehler(wahl_.meldung().toStdString());
+        return wahl_.waehlen(geraet, auftrag);
     }
     void auflegen() override { wahl_.auflegen(); }
     std::string zustandstext() const override { return wahl_.zustandstext().toStdString(); }

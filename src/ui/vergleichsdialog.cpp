@@ -130,8 +130,9 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
         tarifwahl->addItem(cp1252zuqstring(t.name));
         tarife_.push_back(std::move(t.tarif));
     }
+    // Without a book that can be read, the zones are what is offered.
     Ttelefonbuch buch;
-    buch.buchladen(kontext.pfade.telefonbuchdatei());
+    static_cast<void>(buch.buchladen(kontext.pfade.telefonbuchdatei()));
     for (int i = 1; i <= buch.anzahl(); ++i) {
         const Tbucheintrag e = buch.eintrag(i);
         tarife_.push_back(e.tarif());

@@ -54,7 +54,7 @@ protected:
     {
         Tbefehl b;
         b.auftrag = auftrag;
-        return nebenher([&] { return fernauftrag(b, [] { return false; }, 1000); });
+        return nebenher([&] { return fernauftrag(b, [] { return Tergebnis::fehler("kein Start"); }, 1000); });
     }
     bool lamperot() const { return c<QLabel>("modemred")->isVisibleTo(form.get()); }
 
@@ -96,7 +96,7 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
     Tbefehl miteintrag;
     miteintrag.auftrag = Tauftrag::start;
     miteintrag.eintrag = "Oma";
-    const Tauftragsergebnis abgelehnt = nebenher([&] { return fernauftrag(miteintrag, [] { return false; }, 1000); });
+    const Tauftragsergebnis abgelehnt = nebenher([&] { return fernauftrag(miteintrag, [] { return Tergebnis::fehler("kein Start"); }, 1000); });
     EXPECT_EQ(abgelehnt.code, endefehler);
     EXPECT_EQ(abgelehnt.fehler, "kostometer: Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
                                 "es l\xC3\xA4uft weiter wie bisher\n");
@@ -189,7 +189,7 @@ TEST_F(Fernsteuerung, TheCommandLineDialsAnEntryOrSaysWhyNot)
     b.auftrag = Tauftrag::waehlen;
     const auto waehlen = [&](const std::string& text) {
         b.eintrag = text;
-        return nebenher([&] { return fernauftrag(b, [] { return false; }, 1000); });
+        return nebenher([&] { return fernauftrag(b, [] { return Tergebnis::fehler("kein Start"); }, 1000); });
     };
 
     Tauftragsergebnis e = waehlen("oma");

@@ -498,7 +498,7 @@ TEST_F(Meter, TheFieldAndTheCommandLineTakeTheSameDurations)
         QString t = QString::fromLatin1(text);
         int pos = 0;
         const bool fenster = v->validate(t, pos) == QValidator::Acceptable;
-        const auto befehl = std::get<Tbefehl>(befehlszeilelesen({"--kosten", text, "--zone", "City", "--tarif", "Nacht"}));
+        const Tbefehl befehl = *befehlszeilelesen({"--kosten", text, "--zone", "City", "--tarif", "Nacht"});
         const Tauftragsergebnis zeile = kostenauftrag(befehl, pfade, Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
         EXPECT_EQ(fenster, zeile.code == endeok) << text;
         if (fenster) {
