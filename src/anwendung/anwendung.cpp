@@ -106,8 +106,9 @@ void Tanwendung::starten()
     }
     stand_.zelle = zelle;
     // The entry chosen last, found again by the text the list showed for it.
-    const int position = einstellungen_.letztenummer.empty() ? 0 : telefonbuch_.eintragsuchen(einstellungen_.letztenummer);
-    eintragwaehlen(std::max(position, 0));
+    const std::optional<int> position =
+        einstellungen_.letztenummer.empty() ? std::nullopt : telefonbuch_.eintragsuchen(einstellungen_.letztenummer);
+    eintragwaehlen(position.value_or(0));
 }
 
 // ---------------------------------------------------------------- the choice
@@ -487,7 +488,7 @@ void Tanwendung::anrufmessen(const Tmoment& moment)
     // The number chooses the entry as the user would choose it, so the display and the log
     // follow it; a call of the user's or one waiting for the user keeps the choice.
     if (gespraech_.zustand() == Tzustand::frei)
-        eintragwaehlen(std::max(telefonbuch_.nummernsuchen(a.nummer), 0));
+        eintragwaehlen(telefonbuch_.nummernsuchen(a.nummer).value_or(0));
     traegerschritt(moment, moment.lauf - a.beginn);
 }
 

@@ -139,12 +139,12 @@ Tergebnis Ttelefonbuch::buchspeichern(const fs::path& datei) const
     return dateiersetzen(datei, std::string_view(reinterpret_cast<const char*>(inhalt.data()), inhalt.size()));
 }
 
-int Ttelefonbuch::eintragsuchen(const std::string& text) const
+std::optional<int> Ttelefonbuch::eintragsuchen(const std::string& text) const
 {
     for (int p = anzahl_; p >= 1; --p)
         if (eintrag(p).anzeigetext() == text)
             return p;
-    return -1;
+    return std::nullopt;
 }
 
 namespace {
@@ -174,15 +174,15 @@ std::string rufnummer(std::string_view nummer)
 
 }  // namespace
 
-int Ttelefonbuch::nummernsuchen(std::string_view nummer) const
+std::optional<int> Ttelefonbuch::nummernsuchen(std::string_view nummer) const
 {
     const std::string gesucht = rufnummer(nummer);
     if (gesucht.empty())
-        return 0;
+        return std::nullopt;
     for (int p = 1; p <= anzahl_; ++p)
         if (rufnummer(eintrag(p).nummer()) == gesucht)
             return p;
-    return 0;
+    return std::nullopt;
 }
 
 std::vector<int> Ttelefonbuch::eintraegefinden(std::string_view text) const

@@ -437,11 +437,11 @@ void Tprotokolldialog::druckmonatClick()
     druckmonat->setEnabled(aktuellermonat() != nullptr);
 }
 
-bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
+Tergebnis Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
 {
     const Tmonat* monat = aktuellermonat();
     if (!monat)
-        return false;
+        return Tergebnis::fehler("Kein Monat gew\u00e4hlt");
     const bool jahr = art == Exportart::jahrcsv || art == Exportart::jahrhtml;
     const Texportformat format =
         art == Exportart::monatcsv || art == Exportart::jahrcsv ? Texportformat::csv : Texportformat::html;
@@ -475,14 +475,13 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
         return ergebnis;
     }, Trechte::privat);
     if (!nichtlesbar.isEmpty()) {
-        fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar));
-        return false;
+        const QString text = QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar);
+        fehlermelden(text);
+        return Tergebnis::fehler(text.toStdString());
     }
-    if (!geschrieben) {
+    if (!geschrieben)
         fehlermelden(QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
-        return false;
-    }
-    return true;
+    return geschrieben;
 }
 
 void Tprotokolldialog::exportClick()

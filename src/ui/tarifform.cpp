@@ -880,8 +880,10 @@ bool Ttarifform::trayda() const
 
 void Ttarifform::mitteilen(const QString& titel, const QString& text)
 {
+    // A desktop with neither tray nor notifications has no place for it: the message
+    // boxes and the status line still tell what needs the user.
     if (!trayda() && kontext_.mitteilung)
-        kontext_.mitteilung->zeigen(titel, text);
+        static_cast<void>(kontext_.mitteilung->zeigen(titel, text));
 }
 
 void Ttarifform::anzeigeaktualisieren()

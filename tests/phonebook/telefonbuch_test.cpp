@@ -84,16 +84,16 @@ TEST_F(TelefonbuchTest, FindsTheLastEntryShownUnderTheText)
     ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));
     struct Fall {
         std::string text;
-        int16_t position;
+        std::optional<int> position;
     };
     const Fall faelle[] = {
         {"089 123", 1},           // entry 2 has this number too, but is shown under its remark
         {"B\xFCro K\xF6ln", 2},
         {"Mutti", 4},             // entries 3 and 4 share the remark: the later one
-        {"0171 1", -1},           // a number behind a remark is not found
-        {"mutti", -1},            // case counts
-        {"Mutti ", -1},
-        {"", -1},
+        {"0171 1", std::nullopt},           // a number behind a remark is not found
+        {"mutti", std::nullopt},            // case counts
+        {"Mutti ", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(buch.eintragsuchen(f.text), f.position) << f.text;
@@ -264,7 +264,7 @@ TEST_F(TelefonbuchTest, ABookBeyondTheEditorsCapacityKeepsEveryEntry)
     Ttelefonbuch gelesen;
     ASSERT_TRUE(gelesen.buchladen(verzeichnis / "gross.CST"));
     EXPECT_EQ(gelesen.anzahl(), anzahl);
-    EXPECT_EQ(gelesen.eintragsuchen("Eintrag 5"), -1);
+    EXPECT_EQ(gelesen.eintragsuchen("Eintrag 5"), std::nullopt);
     EXPECT_EQ(gelesen.eintragsuchen("Neu"), anzahl);
 
     // The file's 16-bit count is the one limit of the store.
@@ -272,7 +272,7 @@ TEST_F(TelefonbuchTest, ABookBeyondTheEditorsCapacityKeepsEveryEntry)
         buch.eintraganhaengen(neuereintrag("1", ""));
     buch.eintraganhaengen(neuereintrag("2", ""));
     EXPECT_EQ(buch.anzahl(), dateieintraege);
-    EXPECT_EQ(buch.eintragsuchen("2"), -1);
+    EXPECT_EQ(buch.eintragsuchen("2"), std::nullopt);
 }
 
 // A file of more entries than its count can name (made by another program): the first
@@ -346,7 +346,7 @@ TEST_F(TelefonbuchTest, DeleteMovesTheRestForward)
     EXPECT_EQ(nummern(), "134");
     buch.eintragloeschen(0);
     buch.eintragloeschen(4);
-    buch.eintragloeschen(-1);  // what eintragsuchen gives for no entry
+    buch.eintragloeschen(-1);  // outside 1 to anzahl
     EXPECT_EQ(nummern(), "134");
     buch.eintragloeschen(1);
     EXPECT_EQ(nummern(), "34");
@@ -554,16 +554,16 @@ TEST(Nummernsuche, TheFirstEntryWithTheNumberAsDialled)
              {"030/123 45-67", "Oma"}, {"+49 89 1", "M\xFCnchen"}, {"030 1234567", "Oma doppelt"}, {"0190 x", ""},
              {"", "ohne Nummer"}})
         buch.eintraganhaengen(testeintrag(nummer, bemerkung));
-    const std::pair<const char*, int> faelle[] = {
+    const std::pair<const char*, std::optional<int>> faelle[] = {
         {"0301234567", 1},
         {"0049301234567", 1},   // the country code as a softphone reports it
         {"+49 30 1234567", 1},
         {"0891", 2},             // an entry written with +49 found by the trunk prefix
         {"0049891", 2},
-        {"030123456", 0},        // a prefix of a number is another number
-        {"0190x", 0},            // letters are no number to find
-        {"", 0},
-        {"Oma", 0},              // remarks do not count
+        {"030123456", std::nullopt},        // a prefix of a number is another number
+        {"0190x", std::nullopt},            // letters are no number to find
+        {"", std::nullopt},
+        {"Oma", std::nullopt},              // remarks do not count
     };
     for (const auto& [nummer, position] : faelle)
         EXPECT_EQ(buch.nummernsuchen(nummer), position) << nummer;
