@@ -507,13 +507,14 @@ void Tanwendung::quellenstand(Tanrufquelle quelle, const std::optional<Tquellens
         quellentextsetzen();
         return;
     }
-    const bool warverbunden = quellenstaende_[i] && quellenstaende_[i]->verbunden;
-    if (stand->verbunden) {
+    const bool warverbunden = quellenstaende_[i] && quellenstaende_[i]->verbindung;
+    if (stand->verbindung) {
         quellegemeldet_[i] = false;
     } else if (!quellegemeldet_[i] && (warverbunden || !quellenstaende_[i])) {
         quellegemeldet_[i] = true;
         const std::string name = anrufquellenname(quelle) + (stand->ort.empty() ? "" : " unter " + stand->ort);
-        const std::string grund = stand->grund.empty() ? std::string() : ": " + stand->grund;
+        const std::string& warum = stand->verbindung.grund();
+        const std::string grund = warum.empty() ? std::string() : ": " + warum;
         melden(Tmeldung::Art::quelle,
                warverbunden ? "Die Verbindung zu " + name + " ist unterbrochen" + grund +
                                   ". Das Kostometer verbindet sich wieder, sobald es erreichbar ist."
@@ -532,7 +533,9 @@ void Tanwendung::quellentextsetzen()
             continue;
         std::string zeile = std::string(anrufquellenname(static_cast<Tanrufquelle>(i))) +
                             (st->ort.empty() ? "" : " " + st->ort) + ": " +
-                            (st->verbunden ? std::string("verbunden") : st->grund.empty() ? std::string("nicht verbunden") : st->grund);
+                            (st->verbindung                      ? std::string("verbunden")
+                             : st->verbindung.grund().empty() ? std::string("nicht verbunden")
+                                                              : st->verbindung.grund());
         if (st->verworfen > 0)
             zeile += "; " + std::to_string(st->verworfen) + " fehlerhafte Meldung" + (st->verworfen == 1 ? "" : "en") +
                      " verworfen";
