@@ -330,42 +330,6 @@ TEST_F(Anwendung, BeforeNineteenNinetySixTheLineNamesTheZoneOfTheTariffThen)
     EXPECT_EQ(zeilen[0], "12.Jun.1995  10:00:00  10:01:00  00:01:00  0.23  0.23  Ort (bis 95)");
 }
 
-namespace {
-
-// The dial-out as the application sees it, with the state the test gives it.
-class Twaehlattrappe final : public Twaehler {
-public:
-    bool aktiv() const override { return an; }
-    Tergebnis waehlen(const std::string& g, const Twahlauftrag& auftrag) override
-    {
-        an = true;
-        geraet = g;
-        nummer = auftrag.nummer;
-        return {};
-    }
-    void auflegen() override
-    {
-        if (an)
-            ++auflegungen;
-        an = false;
-    }
-    std::string zustandstext() const override { return an ? zustand : std::string(); }
-    // The line state of the device it dials on, as its own descriptor tells it.
-    std::optional<bool> eigenerdcd(const std::string& g) const override
-    {
-        return an && g == geraet ? std::optional<bool>(dcd) : std::nullopt;
-    }
-
-    bool an = false;
-    bool dcd = false;
-    int auflegungen = 0;
-    std::string geraet;
-    std::string nummer;
-    std::string zustand = "W\xC3\xA4hlt 0301234\xE2\x80\xA6";
-};
-
-}  // namespace
-
 // Dialling and waiting to redial stand in the status line, the title, the tray's tooltip
 // and the remote status; Start hangs up, and then the call is what they show.
 TEST_F(Anwendung, TheDialOutShowsWhereverTheStateIsShown)

@@ -24,44 +24,7 @@ constexpr Tzelle cityvormittag{5, 4}, cityfreizeit{5, 3}, ohneband{1, 3};
 const std::string monatskopf = "Datum(Ende)   Beginn    Ende      Dauer    Kosten  Gesamt\r\n";
 const std::string titel = "Kostometer  V2.1";
 
-std::optional<std::string> inhalt(const fs::path& datei)
-{
-    std::ifstream ein(datei, std::ios::binary);
-    if (!ein || fs::is_directory(datei))
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(ein), {});
-}
-
-// What the application told since the last look, by kind.
-struct Gesagt {
-    std::vector<Tmeldung> alle;
-    int toene(const std::string& name) const
-    {
-        int n = 0;
-        for (const Tmeldung& m : alle)
-            n += m.art == Tmeldung::Art::ton && m.text == name;
-        return n;
-    }
-    std::vector<std::string> texte(Tmeldung::Art art) const
-    {
-        std::vector<std::string> t;
-        for (const Tmeldung& m : alle)
-            if (m.art == art)
-                t.push_back(m.text);
-        return t;
-    }
-};
-
-class Regeln : public Anwendung {
-protected:
-    Gesagt gesagt() { return {app->meldungenabholen()}; }
-    void sekunden(int64_t n)
-    {
-        for (int64_t i = 0; i < n; ++i)
-            ticken(100);
-    }
-    fs::path maerz() const { return verzeichnis / "M\xC3\xA4rz.96"; }
-};
+using Regeln = Anwendung;
 
 // The field shows the elapsed time by the monotonic clock: whole days drop, and a wall
 // clock set back changes neither the time nor the cost. Start chirps.
@@ -286,14 +249,14 @@ TEST_F(Regeln, EveryLoggedStopAppendsTheCallAsItWasCharged)
     EXPECT_EQ(app->stand().kostentext, "");
     app->stopp();
 
-    EXPECT_EQ(inhalt(maerz()), monatskopf +
+    EXPECT_EQ(dateiinhalt(maerz()), monatskopf +
                                    "04.M\xE4r.1996  10:00:00  10:01:05  00:01:05  0.36  0.36  Oma (0301234)\r\n"
                                    "04.M\xE4r.1996  10:01:05  10:01:16  00:00:11  0.12  0.48   MODEM  0815\r\n"
                                    "04.M\xE4r.1996  10:01:16  10:01:36  00:00:20  unb.  0.48\r\n");
 
     // Without the tick nothing is written, and only a start chirps.
     app->protokollsetzen(false);
-    const std::string vorher = *inhalt(maerz());
+    const std::string vorher = *dateiinhalt(maerz());
     app->start();
     sekunden(5);
     gesagt();
@@ -305,7 +268,7 @@ TEST_F(Regeln, EveryLoggedStopAppendsTheCallAsItWasCharged)
     sekunden(5);
     EXPECT_FALSE(app->stand().laeuft);
     EXPECT_EQ(gesagt().toene("vfunk.wav"), 1) << "only the watch's start";
-    EXPECT_EQ(inhalt(maerz()), vorher);
+    EXPECT_EQ(dateiinhalt(maerz()), vorher);
 }
 
 // A month file that cannot be appended to stays as it is: the stop completes, and the
@@ -328,7 +291,7 @@ TEST_F(Regeln, AMonthFileThatCannotBeAppendedToIsKeptAndTheEntryShown)
     EXPECT_EQ(fehler[0].rfind("Kann nicht nach " + maerz().string() + " schreiben: ", 0), 0u) << fehler[0];
     EXPECT_NE(fehler[0].find("\nNicht eingetragen: 04.M\xC3\xA4r.1996  10:00:00"), std::string::npos) << fehler[0];
     EXPECT_TRUE(fs::is_directory(maerz()));
-    EXPECT_EQ(inhalt(maerz() / "darin"), "bleibt");
+    EXPECT_EQ(dateiinhalt(maerz() / "darin"), "bleibt");
     sekunden(5);
     EXPECT_EQ(app->stand().dauertext, "0:05") << "the call stays stopped";
 }
@@ -380,7 +343,7 @@ TEST_F(Regeln, TheEndStoresTheShownDurationAndWritesWhatItCan)
     EXPECT_FALSE(app->stand().laeuft);
     EXPECT_EQ(gesagt().toene("vfunk.wav"), 1);
     EXPECT_EQ(einstellungenlesen(verzeichnis / "WIN.INI").letztezeit, "1:05");
-    EXPECT_EQ(inhalt(maerz()), monatskopf + "04.M\xE4r.1996  10:00:00  10:01:35  00:01:35  unb.  0.00\r\n");
+    EXPECT_EQ(dateiinhalt(maerz()), monatskopf + "04.M\xE4r.1996  10:00:00  10:01:35  00:01:35  unb.  0.00\r\n");
 
     const struct {
         const char* name;
