@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/anbieterauftrag.h"
 #include "cli/befehlszeile.h"
 #include "cli/wochenauftrag.h"
 #include "remote/fernserver.h"
@@ -96,6 +97,10 @@ int auftragausfuehren(const Tbefehl& befehl)
         return ausgeben(exportauftrag(befehl, pfade, uhr.jetzt(),
                                       [](std::string_view teil) { std::cout.write(teil.data(), static_cast<std::streamsize>(teil.size())); }));
     }
+    case Tauftrag::anbietereinlesen:
+        return ausgeben(anbietereinlesenauftrag(befehl, pfade));
+    case Tauftrag::anbieterliste:
+        return ausgeben(anbieterlistenauftrag(pfade));
     case Tauftrag::start:
     case Tauftrag::stopp:
     case Tauftrag::status:

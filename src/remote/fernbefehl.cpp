@@ -74,8 +74,8 @@ Twert<Tfernanfrage> fernanfragelesen(std::string_view zeile)
     if (std::any_of(zeile.begin(), zeile.end(), steuerzeichen))
         return Tergebnis::fehler("Steuerzeichen in der Anfrage");
     const size_t leer = zeile.find(' ');
-    const std::string_view wort = zeile.substr(0, leer);
-    const std::string_view rest = leer == std::string_view::npos ? std::string_view() : zeile.substr(leer + 1);
+    std::string_view wort = zeile.substr(0, leer);
+    std::string_view rest = leer == std::string_view::npos ? std::string_view() : zeile.substr(leer + 1);
     Tfernanfrage anfrage;
     if (gleichohnefall(wort, "START", Faltung::ascii)) {
         anfrage.art = Tfernart::start;
@@ -83,6 +83,15 @@ Twert<Tfernanfrage> fernanfragelesen(std::string_view zeile)
             return Tergebnis::fehler("Eintrag ist kein Text des Telefonbuchs");
         anfrage.eintrag = std::string(rest);
         return anfrage;
+    }
+    if (gleichohnefall(wort, "WAEHLUEBER", Faltung::ascii)) {
+        // The provider's name holds no ';', the entry may.
+        const size_t trenner = rest.find(';');
+        if (trenner == std::string_view::npos || trenner == 0 || !eintragtext(rest.substr(0, trenner)))
+            return Tergebnis::fehler("WAEHLUEBER braucht einen Anbieter und einen Eintrag");
+        anfrage.anbieter = std::string(rest.substr(0, trenner));
+        rest.remove_prefix(trenner + 1);
+        wort = "WAEHLEN";
     }
     if (gleichohnefall(wort, "WAEHLEN", Faltung::ascii)) {
         anfrage.art = Tfernart::waehlen;
@@ -123,7 +132,12 @@ Twert<std::string> fernanfragetext(const Tfernanfrage& anfrage)
     }
     if (!eintragtext(anfrage.eintrag))
         return Tergebnis::fehler("Eintrag ist kein Text des Telefonbuchs");
-    std::string zeile = (waehlen ? "WAEHLEN " : "START ") + anfrage.eintrag + "\n";
+    if (waehlen && !anfrage.anbieter.empty() &&
+        (!eintragtext(anfrage.anbieter) || anfrage.anbieter.find(';') != std::string::npos))
+        return Tergebnis::fehler("Anbieter ist kein Name der Preisliste");
+    std::string zeile = (waehlen ? (anfrage.anbieter.empty() ? "WAEHLEN " : "WAEHLUEBER " + anfrage.anbieter + ";")
+                                 : std::string("START ")) +
+                        anfrage.eintrag + "\n";
     if (zeile.size() > fernzeilengrenze)
         return Tergebnis::fehler("Eintrag zu lang");
     return zeile;

@@ -121,6 +121,11 @@ TEST(Fernbefehl, RequestsAreReadStrictly)
         {"waehlen Oma", A{Tfernart::waehlen, "Oma"}},
         {"WAEHLEN", Twert<A>::fehler("WAEHLEN braucht einen Eintrag")},
         {"WAEHLEN \xFF", Twert<A>::fehler("Eintrag ist kein Text des Telefonbuchs")},
+        // Through a provider: its name before the first ';', the entry after it.
+        {"WAEHLUEBER Tele Blau;Oma; Opa", A{Tfernart::waehlen, "Oma; Opa", "Tele Blau"}},
+        {"WAEHLUEBER Tele Blau", Twert<A>::fehler("WAEHLUEBER braucht einen Anbieter und einen Eintrag")},
+        {"WAEHLUEBER ;Oma", Twert<A>::fehler("WAEHLUEBER braucht einen Anbieter und einen Eintrag")},
+        {"WAEHLUEBER Blau;", Twert<A>::fehler("WAEHLEN braucht einen Eintrag")},
         {"STOP jetzt", Twert<A>::fehler("Anfrage ohne Argument erwartet")},
         {"STATUS ", Twert<A>::fehler("Anfrage ohne Argument erwartet")},
         {"", Twert<A>::fehler("unbekannte Anfrage")},
@@ -142,7 +147,8 @@ TEST(Fernbefehl, RequestsWrittenAreReadBack)
 {
     for (const Tfernanfrage& a : {Tfernanfrage{Tfernart::start, ""}, Tfernanfrage{Tfernart::start, "Oma \xE2\x82\xAC"},
                                  Tfernanfrage{Tfernart::stopp, ""}, Tfernanfrage{Tfernart::status, ""},
-                                 Tfernanfrage{Tfernart::waehlen, "030 1234"}}) {
+                                 Tfernanfrage{Tfernart::waehlen, "030 1234"},
+                                 Tfernanfrage{Tfernart::waehlen, "030 1234", "Tele Gr\xC3\xBCn"}}) {
         const auto text = fernanfragetext(a);
         ASSERT_TRUE(text) << text.grund();
         const std::string& zeile = *text;
@@ -152,6 +158,7 @@ TEST(Fernbefehl, RequestsWrittenAreReadBack)
     EXPECT_FALSE((fernanfragetext({Tfernart::start, std::string(506, 'x')})));
     EXPECT_FALSE((fernanfragetext({Tfernart::start, "a\nSTOP"})));
     EXPECT_FALSE((fernanfragetext({Tfernart::waehlen, ""})));
+    EXPECT_FALSE((fernanfragetext({Tfernart::waehlen, "Oma", "a;b"})));
 }
 
 TEST(Fernbefehl, RepliesCarryTheStatusOrTheReason)
