@@ -200,20 +200,8 @@ TEST_F(Traeger, ADeviceOrAnInterfaceStartsAndStopsACall)
     }
 }
 
-// The call's four states and every event in each.
-enum class Zustand { frei, nutzer, waechter, freinachstopp };
+// The call's four states and every event in each, with what the lamp and the field show.
 enum class Ereignis { start, stopp, tickmit, tickohne };
-
-const char* name(Zustand z)
-{
-    switch (z) {
-    case Zustand::frei: return "Idle";
-    case Zustand::nutzer: return "Running by user";
-    case Zustand::waechter: return "Running by watch";
-    case Zustand::freinachstopp: return "Idle after user's Stop of a watch call";
-    }
-    return "";
-}
 
 const char* name(Ereignis e)
 {
@@ -228,40 +216,40 @@ const char* name(Ereignis e)
 
 TEST_F(Traeger, EveryEventLeadsEachStateToItsNext)
 {
-    using Z = Zustand;
+    using Z = Tzustand;
     using E = Ereignis;
     const struct { Z von; E ereignis; Z nach; } uebergaenge[] = {
-        {Z::frei, E::start, Z::nutzer},
+        {Z::frei, E::start, Z::nutzergespraech},
         {Z::frei, E::stopp, Z::frei},
-        {Z::frei, E::tickmit, Z::waechter},
+        {Z::frei, E::tickmit, Z::waechtergespraech},
         {Z::frei, E::tickohne, Z::frei},
-        {Z::nutzer, E::start, Z::nutzer},
-        {Z::nutzer, E::stopp, Z::frei},
-        {Z::nutzer, E::tickmit, Z::nutzer},
-        {Z::nutzer, E::tickohne, Z::nutzer},
-        {Z::waechter, E::start, Z::waechter},
-        {Z::waechter, E::stopp, Z::freinachstopp},
-        {Z::waechter, E::tickmit, Z::waechter},
-        {Z::waechter, E::tickohne, Z::frei},
-        {Z::freinachstopp, E::start, Z::waechter},
-        {Z::freinachstopp, E::stopp, Z::freinachstopp},
-        {Z::freinachstopp, E::tickmit, Z::freinachstopp},
-        {Z::freinachstopp, E::tickohne, Z::freinachstopp},
+        {Z::nutzergespraech, E::start, Z::nutzergespraech},
+        {Z::nutzergespraech, E::stopp, Z::frei},
+        {Z::nutzergespraech, E::tickmit, Z::nutzergespraech},
+        {Z::nutzergespraech, E::tickohne, Z::nutzergespraech},
+        {Z::waechtergespraech, E::start, Z::waechtergespraech},
+        {Z::waechtergespraech, E::stopp, Z::freinachwaechter},
+        {Z::waechtergespraech, E::tickmit, Z::waechtergespraech},
+        {Z::waechtergespraech, E::tickohne, Z::frei},
+        {Z::freinachwaechter, E::start, Z::waechtergespraech},
+        {Z::freinachwaechter, E::stopp, Z::freinachwaechter},
+        {Z::freinachwaechter, E::tickmit, Z::freinachwaechter},
+        {Z::freinachwaechter, E::tickohne, Z::freinachwaechter},
     };
     for (const auto& u : uebergaenge) {
-        SCOPED_TRACE(std::string(name(u.von)) + " + " + name(u.ereignis));
+        SCOPED_TRACE(std::to_string(static_cast<int>(u.von)) + " + " + name(u.ereignis));
         bauenmitmodem();
         switch (u.von) {
         case Z::frei:
             break;
-        case Z::nutzer:
+        case Z::nutzergespraech:
             app->start();
             break;
-        case Z::waechter:
+        case Z::waechtergespraech:
             traeger(true);
             schritt(1);
             break;
-        case Z::freinachstopp:
+        case Z::freinachwaechter:
             traeger(true);
             schritt(1);
             app->stopp();
@@ -281,8 +269,9 @@ TEST_F(Traeger, EveryEventLeadsEachStateToItsNext)
             schritt(1);
             break;
         }
-        const bool laufend = u.nach == Z::nutzer || u.nach == Z::waechter;
-        const bool modemmarke = u.nach == Z::waechter || u.nach == Z::freinachstopp;
+        EXPECT_EQ(app->gespraech().zustand(), u.nach);
+        const bool laufend = u.nach == Z::nutzergespraech || u.nach == Z::waechtergespraech;
+        const bool modemmarke = u.nach == Z::waechtergespraech || u.nach == Z::freinachwaechter;
         EXPECT_EQ(laeuft(), laufend);
         EXPECT_EQ(modem(), modemmarke);
         EXPECT_EQ(app->stand().lamperot, modemmarke);
