@@ -372,9 +372,10 @@ TEST_F(Regeln, TheEndStoresTheShownDurationAndWritesWhatItCan)
         const fs::path kaputt = f.buchweg ? d.dateien.telefonbuchdatei : d.dateien.profildatei;
         ASSERT_EQ(fehler.size(), 1u);
         EXPECT_EQ(fehler[0].rfind("Kann nicht nach " + kaputt.string() + " schreiben: ", 0), 0u) << fehler[0];
-        if (f.buchweg)
+        if (f.buchweg) {
             EXPECT_TRUE(einstellungenlesen(d.dateien.profildatei).protokoll) << "the settings are written";
-        else
+            EXPECT_TRUE(fs::is_directory(d.dateien.telefonbuchdatei)) << "what stands in the book's place stays";
+        } else
             EXPECT_TRUE(fs::is_regular_file(d.dateien.telefonbuchdatei)) << "the phone book is written";
         EXPECT_TRUE(a.stand().laeuft) << "saving stops nothing";
         EXPECT_FALSE(fs::exists(ordner / "M\xC3\xA4rz.96"));
