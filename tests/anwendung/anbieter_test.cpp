@@ -237,7 +237,7 @@ TEST_F(Anbieterwahl, TheRemoteDialOutNamesAProvider)
     Tmodemwerte m;
     m.modeman = 2;
     app->modemwertesetzen(m);
-    const std::string text = std::get<std::string>(fernanfragetext({Tfernart::waehlen, "Oma", "tele blau"}));
+    const std::string text = *fernanfragetext({Tfernart::waehlen, "Oma", "tele blau"});
     EXPECT_EQ(text, "WAEHLUEBER tele blau;Oma\n");
     app->fernbefehl(text.substr(0, text.size() - 1));
     EXPECT_EQ(w.nummer, "010810301234");
