@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/anbieterauftrag.h"
@@ -78,10 +77,10 @@ int auftragausfuehren(const Tbefehl& befehl)
         return ausgeben(hilfeauftrag());
     if (befehl.auftrag == Tauftrag::version)
         return ausgeben(versionsauftrag(KOSTO_VERSION));
-    const auto gefunden = auftragspfade(befehl);
-    if (const auto* fehler = std::get_if<Tauftragsergebnis>(&gefunden))
-        return ausgeben(*fehler);
-    const Tprogrammpfade& pfade = std::get<Tprogrammpfade>(gefunden);
+    const Twert<Tprogrammpfade> gefunden = auftragspfade(befehl);
+    if (!gefunden)
+        return ausgeben(auftragsfehler(gefunden.ergebnis()));
+    const Tprogrammpfade& pfade = *gefunden;
     switch (befehl.auftrag) {
     case Tauftrag::kosten: {
         Tsystemuhr uhr;
@@ -119,16 +118,16 @@ int auftragausfuehren(const Tbefehl& befehl)
 
 int main(int argc, char** argv)
 {
-    const auto gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* fehler = std::get_if<Tbefehlsfehler>(&gelesen))
-        return ausgeben(gebrauchsfehler(fehler->grund));
-    const Tbefehl& befehl = std::get<Tbefehl>(gelesen);
+    const Twert<Tbefehl> gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
+    if (!gelesen)
+        return ausgeben(gebrauchsfehler(gelesen.grund()));
+    const Tbefehl& befehl = *gelesen;
     if (befehl.auftrag != Tauftrag::fenster)
         return auftragausfuehren(befehl);
 
     // Without a screen Qt would abort; the user learns why and what runs without one.
-    if (const auto fehlt = anzeigefehlt(befehl.qtargumente)) {
-        std::cerr << "kostometer: " << *fehlt << std::endl;
+    if (const Tergebnis anzeige = anzeigepruefen(befehl.qtargumente); !anzeige) {
+        std::cerr << "kostometer: " << anzeige.grund() << std::endl;
         return endefehler;
     }
     // Qt sees its own options only; it keeps a reference to the count.
@@ -159,11 +158,10 @@ int main(int argc, char** argv)
     kontext.pfade = programmpfadeermitteln(befehl.datenordner);
     // Without a place of the user's own for the lock, this meter is the first: no other
     // user can make it a second one without watch and remote control.
-    const auto sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
-    if (const auto* grund = std::get_if<std::string>(&sperrort))
-        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << *grund << std::endl;
-    const auto* sperrdatei = std::get_if<std::filesystem::path>(&sperrort);
-    const Tinstanzsperre sperre(sperrdatei ? *sperrdatei : std::filesystem::path());
+    const Twert<std::filesystem::path> sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
+    if (!sperrort)
+        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << sperrort.grund() << std::endl;
+    const Tinstanzsperre sperre(sperrort ? *sperrort : std::filesystem::path());
     // Saves that a kill interrupted left temporary files; none of them is partial data.
     tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
     tempdateienaufraeumen(kontext.pfade.profildatei());
@@ -200,14 +198,10 @@ int main(int argc, char** argv)
     // Only the first instance takes remote commands, as only it lets the line start calls.
     Tfernserver fernserver(anwendung);
     if (kontext.ersteinstanz) {
-        const auto ort = fernsocketort();
-        std::string grund;
-        if (const auto* f = std::get_if<Tfernortfehler>(&ort))
-            grund = f->grund;
-        else
-            grund = fernserver.lauschen(std::get<Tfernort>(ort).pfad).grund();
-        if (!grund.empty())
-            std::cerr << "kostometer: keine Fernsteuerung: " << grund << std::endl;
+        const Twert<std::filesystem::path> ort = fernsocketort();
+        const Tergebnis gelauscht = ort ? fernserver.lauschen(*ort) : ort.ergebnis();
+        if (!gelauscht)
+            std::cerr << "kostometer: keine Fernsteuerung: " << gelauscht.grund() << std::endl;
     }
     // The desktop's end (SIGTERM at logout, the session manager) ends as Beenden does; a
     // second signal while that end is under way ends at once.

@@ -44,10 +44,10 @@ struct Tqtton::Daten {
     static Klang lesen(const std::string& pfad)
     {
         Klang k;
-        const Tgelesen gelesen = dateilesen(pfad, tongrenze);
+        const Twert<std::string> gelesen = dateilesen(pfad, tongrenze);
         std::optional<Twav> gefunden;
-        if (gelesen.ergebnis)
-            gefunden = wavlesen(gelesen.inhalt);
+        if (gelesen)
+            gefunden = wavlesen(*gelesen);
         qCDebug(tonbericht).noquote() << (gefunden ? "gelesen:" : "kein Ton:") << QString::fromStdString(pfad);
         if (!gefunden)
             return k;
@@ -58,7 +58,7 @@ struct Tqtton::Daten {
                                  : w.bits == 8 ? QAudioFormat::UInt8
                                  : w.bits == 16 ? QAudioFormat::Int16
                                                 : QAudioFormat::Int32);
-        k.abtastwerte = QByteArray(gelesen.inhalt.data() + w.anfang, qsizetype(w.laenge));
+        k.abtastwerte = QByteArray(gelesen->data() + w.anfang, qsizetype(w.laenge));
         return k;
     }
     // The sinks that play; each deletes itself when its sound has ended.

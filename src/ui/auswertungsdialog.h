@@ -38,8 +38,8 @@ public:
     const Tjahresauswertung& auswertung() const { return auswertung_; }
     // True while a year's months are being read.
     bool liest() const { return lauf_ != nullptr; }
-    // The chart as a PNG file; false after telling the user why not.
-    bool diagrammspeichern(const std::filesystem::path& ziel);
+    // The chart as a PNG file, or why not after telling the user.
+    Tergebnis diagrammspeichern(const std::filesystem::path& ziel);
 
 public slots:
     void jahreChange();
