@@ -188,10 +188,10 @@ void Tvergleichsdialog::protokollgeschrieben()
     if (datei_.empty() || anwendung_.letzteprotokolldatei() != datei_)
         return;
     if (eigene_) {
-        const Tmonatslesung lesung = monatsdateilesen(datei_);
-        if (!lesung.gelesen)
+        const Twert<std::string> inhalt = monatsdateilesen(datei_);
+        if (!inhalt)
             return;
-        *eigene_ = monatsdatenlesen(lesung.inhalt);
+        *eigene_ = monatsdatenlesen(*inhalt);
     }
     tarifwahlChange();
 }

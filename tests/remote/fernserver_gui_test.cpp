@@ -108,8 +108,7 @@ TEST_F(Fernserver, TheApplicationAnswersTheProgramsServerDirectly)
     ASSERT_TRUE(programm.lauschen(ort));
     const auto frage = [&](const std::string& zeile) {
         const auto r = nebenher([&] { return fernanfragen(ort, zeile, 3000); });
-        const auto* antwort = std::get_if<std::string>(&r);
-        return antwort ? *antwort : "Verbindungsfehler";
+        return r ? *r : "Verbindungsfehler";
     };
     EXPECT_EQ(frage("STATUS\n"), "OK FREI NUTZER -");
     EXPECT_EQ(frage("START\n"), "OK LAEUFT MODEM 0:00 0.00");
