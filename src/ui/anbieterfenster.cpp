@@ -14,7 +14,7 @@
 
 #include "anwendung/anwendung.h"
 #include "platform/qtext.h"
-#include "tariff/preisliste.h"
+#include "anwendung/tarife.h"
 #include "ui/fensterplatz.h"
 #include "ui/meldung.h"
 #include "util/datei.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include "modem/baresip.h"
+#include "anwendung/anrufquellen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <QGroupBox>
 
-#include "settings/einstellungen.h"
+#include "anwendung/einstellungen.h"
 
 class QCheckBox;
 class QLineEdit;

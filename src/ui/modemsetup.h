@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "modem/quellen.h"
-#include "settings/einstellungen.h"
+#include "anwendung/anrufquellen.h"
+#include "anwendung/einstellungen.h"
 
 class QButtonGroup;
 class QCheckBox;

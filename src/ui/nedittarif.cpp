@@ -22,7 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include "tariff/telekomtarif.h"
+#include "anwendung/tarife.h"
 #include "platform/qtext.h"
 #include "util/zeittext.h"
 

@@ -1,7 +1,7 @@
 // The number editor: one phone book entry's number, remark and ten tariff rows.
 #pragma once
 #include <QDialog>
-#include "phonebook/telefonbuch.h"
+#include "anwendung/telefonbuch.h"
 
 class QLabel;
 class QLineEdit;

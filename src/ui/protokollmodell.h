@@ -1,7 +1,7 @@
 // The viewer's list as a Qt table model over the month's table: one row per line shown,
 // one column per field, texts made when the view asks for them.
 #pragma once
-#include "calllog/protokolltabelle.h"
+#include "anwendung/protokolle.h"
 #include <QAbstractTableModel>
 
 class Tprotokollmodell : public QAbstractTableModel {

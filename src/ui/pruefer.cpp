@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "session/anzeige.h"
+#include "anwendung/anzeige.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/anrufquellen.h"
 #include "platform/qtext.h"
 #include "platform/waehlsteuerung.h"
-#include "session/titel.h"
+#include "anwendung/anzeige.h"
 #include "ui/anbieterfenster.h"
 #include "ui/fensterplatz.h"
 #include "ui/hint.h"

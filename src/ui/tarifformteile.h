@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
-#include "tariff/tariftabellen.h"
+#include "anwendung/tarife.h"
 
 namespace tarifformteil {
 

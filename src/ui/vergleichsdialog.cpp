@@ -1,9 +1,8 @@
 #include "ui/vergleichsdialog.h"
 #include "platform/qtext.h"
-#include "calllog/export.h"
-#include "phonebook/telefonbuch.h"
-#include "tariff/preisliste.h"
-#include "tariff/tarif.h"
+#include "anwendung/protokolle.h"
+#include "anwendung/telefonbuch.h"
+#include "anwendung/tarife.h"
 #include "ui/fensterplatz.h"
 #include "ui/zugang.h"
 #include <QComboBox>

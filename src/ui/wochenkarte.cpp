@@ -36,8 +36,8 @@
 #include <tuple>
 
 #include "platform/qtext.h"
-#include "session/anzeige.h"
-#include "tariff/tariftabellen.h"
+#include "anwendung/anzeige.h"
+#include "anwendung/tarife.h"
 #include "ui/fensterplatz.h"
 #include "ui/meldung.h"
 #include "ui/speicherort.h"

@@ -1,0 +1,3 @@
+// The settings as the windows edit them: the record that the application keeps and writes.
+#pragma once
+#include "settings/einstellungen.h"
