@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -513,7 +514,15 @@ void Twochenkarte::rechtsteilanlegen()
     rangliste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rangliste->setSelectionBehavior(QAbstractItemView::SelectRows);
     rangliste->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    rangliste->setMinimumWidth(360);
+    // Wide enough for every heading and the zones' and tariffs' longest names, so that no
+    // column hides behind a scroll bar; a longer entry's name widens its column.
+    int breite = 2 * rangliste->frameWidth() + rangliste->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < rangliste->columnCount(); ++c)
+        breite += rangliste->horizontalHeader()->sectionSizeHint(c);
+    const QFontMetrics masse = rangliste->fontMetrics();
+    for (const char* laengster : {"Fern (bis 95)", "Billig (bis 95)"})
+        breite += std::max(0, masse.horizontalAdvance(QString::fromLatin1(laengster)) + 12 - masse.horizontalAdvance("Tarif"));
+    rangliste->setMinimumWidth(breite);
 
     // The starts and the ranking beside the map, or below it in a narrow window (umbrechen).
     rechtsteil = new QWidget;
