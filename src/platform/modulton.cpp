@@ -1,5 +1,4 @@
 #include "platform/modulton.h"
-#include "platform/modul.h"
 
 #include <algorithm>
 #include <iostream>
@@ -19,16 +18,11 @@ Tmodulton::~Tmodulton() = default;
 void Tmodulton::laden()
 {
     versucht_ = true;
-    const Tmoduleintrag e = ordner_.empty() ? moduleintrag(tonmoduldatei, toneintrag)
-                                            : moduleintrag(ordner_, tonmoduldatei, toneintrag);
-    if (e.adresse)
-        ausgabe_.reset(reinterpret_cast<Ttoneintrag>(e.adresse)(tonschnittstelle, programmverzeichnis_.c_str(),
-                                                                tonverzeichnis_.c_str()));
-    if (!ausgabe_)
-        std::cerr << "kostometer: ohne Ton: "
-                  << (e.adresse ? "Die Programmdatei " + std::string(tonmoduldatei) + " passt nicht zu diesem Programm."
-                                : e.ergebnis.grund())
-                  << std::endl;
+    const Twert<Ttonmodul*> modul = modulladen(tonmodul, ordner_.empty() ? modulordner() : ordner_);
+    if (modul)
+        ausgabe_ = (*modul)->ausgabe(programmverzeichnis_, tonverzeichnis_);
+    else
+        std::cerr << "kostometer: ohne Ton: " << modul.grund() << std::endl;
 }
 
 void Tmodulton::spielen(const std::string& name)
