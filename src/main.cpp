@@ -24,6 +24,7 @@
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
 #include "ui/nachstart.h"
+#include "ui/symbol.h"
 #include "ui/tarifform.h"
 #include "ui/zusatzfenster.h"
 #include "modem/traegerwaechter.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv)
     QApplication app(qtargc, qtargv.data());
     QApplication::setApplicationName("kostometer");
     QApplication::setDesktopFileName("kostometer");
-    QApplication::setWindowIcon(QIcon(":/kostometer/icons/kostometer.svg"));
+    QApplication::setWindowIcon(symbol("kostometer"));
     // The windows were laid out in Arial; Liberation Sans has its metrics.
     QFont schrift("Liberation Sans");
     schrift.setStyleHint(QFont::SansSerif);

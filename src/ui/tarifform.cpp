@@ -1,4 +1,5 @@
 #include "ui/tarifform.h"
+#include "ui/symbol.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -81,11 +82,6 @@ protected:
         p.fillRect(QRect(rot, 0, width() - rot, height()), QColor(0, 255, 0));
     }
 };
-
-QIcon symbol(const char* name)
-{
-    return QIcon(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
-}
 
 QPixmap lampe(const char* name)
 {

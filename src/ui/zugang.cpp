@@ -1115,11 +1115,17 @@ QString sprechtitel(const QString& titel)
 
 QString sprechhinweis(const QString& hinweis, QChar trenner)
 {
-    // A word broken with a hyphen at the mark is one word again.
-    const QRegularExpression getrennt(QStringLiteral("-%1(?=\\p{Ll})").arg(QRegularExpression::escape(trenner)));
-    QString text = hinweis;
-    text.replace(getrennt, QString());
-    text.replace(trenner, u' ');
+    // A word broken with a hyphen at the mark is one word again. By hand: every control's
+    // hint passes here as the window is built, and a pattern would bring the regular
+    // expression engine into the start.
+    QString text;
+    text.reserve(hinweis.size());
+    for (qsizetype i = 0; i < hinweis.size(); ++i) {
+        if (hinweis[i] == u'-' && i + 2 < hinweis.size() && hinweis[i + 1] == trenner && hinweis[i + 2].isLower())
+            ++i;
+        else
+            text += hinweis[i] == trenner ? QChar(u' ') : hinweis[i];
+    }
     return text.simplified();
 }
 

@@ -3,11 +3,11 @@
 # Multimedia or Qt Serial Port, directly or through another library; the windows module
 # needs the first ones, the sound module Qt Multimedia. The modem module opens the port
 # on a descriptor of its own and needs no Qt Serial Port, which would take lock files of
-# its own.
+# its own. The icons are drawn at build time: nothing needs Qt's SVG renderer.
 #   bibliotheken_test.sh PROGRAM WINDOWS_MODULE SOUND_MODULE MODEM_MODULE
 set -euo pipefail
 programm="$1" fenster="$2" ton="$3" modem="$4"
-aufgeschoben='libQt6(Charts|OpenGL|OpenGLWidgets|PrintSupport|Multimedia|SerialPort)\.so'
+aufgeschoben='libQt6(Charts|OpenGL|OpenGLWidgets|PrintSupport|Multimedia|SerialPort|Svg)\.so'
 fehler=0
 if readelf -d "$programm" | grep -E "NEEDED.*$aufgeschoben"; then echo "$programm needs them itself"; fehler=1; fi
 if ldd "$programm" | grep -E "$aufgeschoben"; then echo "$programm loads them at start"; fehler=1; fi
@@ -16,6 +16,9 @@ for b in libQt6Charts libQt6PrintSupport; do
 done
 readelf -d "$ton" | grep -q "NEEDED.*\[libQt6Multimedia\.so" || { echo "$ton does not need libQt6Multimedia"; fehler=1; }
 if ldd "$modem" | grep -q "libQt6SerialPort\.so"; then echo "$modem loads libQt6SerialPort"; fehler=1; fi
+for m in "$fenster" "$ton" "$modem"; do
+  if readelf -d "$m" | grep -q "NEEDED.*\[libQt6Svg\.so"; then echo "$m needs libQt6Svg"; fehler=1; fi
+done
 # Only the entry leaves a module.
 for m in "$fenster:kostometer_fenster" "$ton:kostometer_ton" "$modem:kostometer_modem"; do
   datei="${m%%:*}" eintrag="${m##*:}"

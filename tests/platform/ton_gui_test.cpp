@@ -5,9 +5,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -220,22 +217,4 @@ TEST(Tongenerator, ReportsAFolderThatCannotBeWritten)
     std::string fehler;
     EXPECT_FALSE(tongenerator::allesschreiben(datei, fehler));
     EXPECT_NE(fehler.find("remind.wav"), std::string::npos);
-}
-
-TEST(Symbole, EveryIconLoadsFromTheResources)
-{
-    for (const char* name : {"start", "stop", "beenden", "protokoll", "neu", "bearbeiten",
-                             "loeschen", "auswahlweg", "modem", "waehlen", "lampe_rot",
-                             "lampe_gruen", "drucken", "kostometer"}) {
-        const QIcon symbol(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
-        const QPixmap bild = symbol.pixmap(32);
-        EXPECT_FALSE(bild.isNull()) << name;
-        // Something is drawn, not just an empty canvas.
-        const QImage pixel = bild.toImage();
-        bool gemalt = false;
-        for (int y = 0; y < pixel.height() && !gemalt; ++y)
-            for (int x = 0; x < pixel.width() && !gemalt; ++x)
-                gemalt = qAlpha(pixel.pixel(x, y)) > 0;
-        EXPECT_TRUE(gemalt) << name;
-    }
 }
