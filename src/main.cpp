@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <cstdlib>
+#include <malloc.h>
 #include "util/datei.h"
 #include "platform/signalwaechter.h"
 #include <QSessionManager>
@@ -115,6 +116,10 @@ int auftragausfuehren(const Tbefehl& befehl)
 
 int main(int argc, char** argv)
 {
+    // One malloc arena for all threads: Qt's X11 and D-Bus threads, the sound system's and
+    // the thread pool's would each make one of their own, resident memory for a few
+    // allocations apiece, and none of them allocates enough to contend for the lock.
+    mallopt(M_ARENA_MAX, 1);
     const auto gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* fehler = std::get_if<Tbefehlsfehler>(&gelesen))
         return ausgeben(gebrauchsfehler(fehler->grund));
@@ -143,11 +148,16 @@ int main(int argc, char** argv)
     QFont schrift("Liberation Sans");
     schrift.setStyleHint(QFont::SansSerif);
     QApplication::setFont(schrift);
-    // Qt's own texts in German: "Ja", "Nein", "Abbrechen", the edit fields' menus.
+    // What can wait until the window is on the screen runs after its first paint.
+    Tnachstart nachstart;
+    // Qt's own texts in German: "Ja", "Nein", "Abbrechen", the edit fields' menus. None is
+    // on the window's first paint; the first box or menu comes after it.
     QTranslator qtdeutsch;
-    if (qtdeutsch.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtdeutsch);
+    nachstart.spaeter([&qtdeutsch] {
+        if (qtdeutsch.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtdeutsch);
+    });
 
     Tsystemuhr systemuhr;
     Tkontext kontext;
@@ -173,7 +183,6 @@ int main(int argc, char** argv)
     // Sounds lie beside the program file in a build, or in the installed sound folder. The
     // sound system is loaded for the first sound, once the window is up: the sound of the
     // first refresh follows the window's first paint.
-    Tnachstart nachstart;
     Tmodulton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string(), {},
                   [&nachstart](std::function<void()> arbeit) { nachstart.spaeter(std::move(arbeit)); });
     kontext.ton = &ton;
@@ -231,7 +240,7 @@ int main(int argc, char** argv)
         for (const auto& f : umzug.fehler)
             text += QString::fromUtf8("\nNicht verschoben: %1").arg(QString::fromStdString(f.string()));
         std::cerr << "kostometer: " << text.toStdString() << std::endl;
-        QTimer::singleShot(0, &tarifform, [&tarifform, text] { QMessageBox::information(&tarifform, "Kostometer", text); });
+        nachstart.spaeter([&tarifform, text] { QMessageBox::information(&tarifform, "Kostometer", text); });
     }
     const int ergebnis = app.exec();
     return ergebnis;

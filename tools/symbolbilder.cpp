@@ -1,6 +1,7 @@
 // Renders the meter's SVG icons into pictures of the sizes the windows ask for, and the
 // resource file that lists them, so that the program draws no SVG at its start:
-//   symbolbilder <outdir> <icon.svg>...  ->  <outdir>/symbole/<name>-<size>.argb, <outdir>/symbole.qrc
+//   symbolbilder <outdir> <icon.svg>...  ->  <outdir>/symbole/<name>-<size>.argb, their list
+//   <outdir>/symbole/verzeichnis (a line of "<name> <size> <size>..." each), <outdir>/symbole.qrc
 // A picture is its pixels as they are in memory, premultiplied ARGB of 32 bits (the
 // resource compiler packs them): no image reader is needed to show it, and Qt's image
 // readers would load every image format plugin of the system for the first picture.
@@ -37,7 +38,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "symbolbilder: cannot make %s/symbole\n", argv[1]);
         return 1;
     }
-    QByteArray liste = "<RCC>\n  <qresource prefix=\"/kostometer\">\n";
+    QByteArray liste = "<RCC>\n  <qresource prefix=\"/kostometer\">\n    <file>symbole/verzeichnis</file>\n";
+    QByteArray verzeichnis;
     for (int i = 2; i < argc; ++i) {
         const QString datei = QString::fromLocal8Bit(argv[i]);
         QSvgRenderer svg(datei);
@@ -49,7 +51,9 @@ int main(int argc, char** argv)
         std::vector<int> alle(std::begin(groessen), std::end(groessen));
         if (name.startsWith(QLatin1String("kostometer")))
             alle.push_back(programmsymbolgroesse);
+        verzeichnis += name.toUtf8();
         for (int g : alle) {
+            verzeichnis += ' ' + QByteArray::number(g);
             QImage bild(g, g, QImage::Format_ARGB32_Premultiplied);
             bild.fill(Qt::transparent);
             QPainter maler(&bild);
@@ -65,8 +69,14 @@ int main(int argc, char** argv)
             }
             liste += "    <file>" + teil.toUtf8() + "</file>\n";
         }
+        verzeichnis += '\n';
     }
     liste += "  </qresource>\n</RCC>\n";
+    QSaveFile index(aus.filePath("symbole/verzeichnis"));
+    if (!index.open(QIODevice::WriteOnly) || index.write(verzeichnis) != verzeichnis.size() || !index.commit()) {
+        std::fprintf(stderr, "symbolbilder: cannot write %s\n", qPrintable(aus.filePath("symbole/verzeichnis")));
+        return 1;
+    }
     QSaveFile qrc(aus.filePath("symbole.qrc"));
     if (!qrc.open(QIODevice::WriteOnly) || qrc.write(liste) != liste.size() || !qrc.commit()) {
         std::fprintf(stderr, "symbolbilder: cannot write %s\n", qPrintable(aus.filePath("symbole.qrc")));

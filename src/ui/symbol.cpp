@@ -1,7 +1,6 @@
 #include "ui/symbol.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
@@ -14,25 +13,30 @@
 
 namespace {
 
-// The sizes drawn of each icon, from the names of its pictures, "<name>-<size>.argb":
+// The sizes drawn of each icon, from the list beside the pictures "<name>-<size>.argb":
 // square, their pixels premultiplied ARGB of 32 bits (tools/symbolbilder.cpp).
 const std::map<QString, std::vector<int>>& verzeichnis()
 {
     static const std::map<QString, std::vector<int>> bilder = [] {
         std::map<QString, std::vector<int>> m;
-        for (const QString& datei : QDir(QStringLiteral(":/kostometer/symbole")).entryList(QDir::Files)) {
-            const qsizetype strich = datei.lastIndexOf(u'-');
-            bool zahl = false;
-            const int groesse = datei.mid(strich + 1).chopped(5).toInt(&zahl);
-            if (strich > 0 && zahl && datei.endsWith(QLatin1String(".argb")))
-                m[datei.left(strich)].push_back(groesse);
-        }
-        for (auto& [name, groessen] : m)
+        const QByteArray liste = QResource(QStringLiteral(":/kostometer/symbole/verzeichnis")).uncompressedData();
+        for (const QByteArray& zeile : liste.split('\n')) {
+            const QList<QByteArray> teile = zeile.split(' ');
+            std::vector<int> groessen;
+            for (qsizetype i = 1; i < teile.size(); ++i)
+                if (const int g = teile[i].toInt(); g > 0)
+                    groessen.push_back(g);
             std::sort(groessen.begin(), groessen.end());
+            if (!teile[0].isEmpty() && !groessen.empty())
+                m[QString::fromUtf8(teile[0])] = std::move(groessen);
+        }
         return m;
     }();
     return bilder;
 }
+
+// The sizes a window's icon is given to the desktop in, as Qt gives those of an SVG icon.
+constexpr int fenstersymbolgroessen[] = {16, 32, 64, 128};
 
 class Tsymbolmaschine final : public QIconEngine {
 public:
@@ -81,11 +85,13 @@ public:
 
     QSize actualSize(const QSize& groesse, QIcon::Mode, QIcon::State) override { return groesse; }
 
+    // What the window system takes for a window's icon (xcb sends each of them).
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         QList<QSize> alle;
-        for (int g : groessen_)
-            alle.append(QSize(g, g));
+        for (int g : fenstersymbolgroessen)
+            if (std::binary_search(groessen_.begin(), groessen_.end(), g))
+                alle.append(QSize(g, g));
         return alle;
     }
 
