@@ -1,4 +1,4 @@
-// The sound output of the program: Qt Multimedia and the sound system are loaded with
+// The sound output of the program: the sound server's client library is loaded with
 // the sound module when the first sound plays, not at start.
 #pragma once
 #include "platform/modul.h"
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// What the sound module offers: a new sound output as Tqtton makes it.
+// What the sound module offers: a new sound output as Tpulseton makes it.
 class Ttonmodul {
 public:
     virtual std::unique_ptr<Ttonausgabe> ausgabe(const std::string& programmverzeichnis,

@@ -1,8 +1,8 @@
 // The program's modules through the program's own loader, from a test program that lies
 // beside them as the program does in the build: the viewer opens the analysis and prints
 // with the windows module, the sound output plays with the sound module, and a missing
-// module is told, never a crash. Qt Charts, the print support and Qt Multimedia are
-// mapped only once their module is loaded.
+// module is told, never a crash. Qt Charts, the print support and the sound server's
+// client library are mapped only once their module is loaded.
 #include "stelluhr.h"
 #include "testpfade.h"
 #include "platform/modul.h"
@@ -146,7 +146,7 @@ TEST_F(Laderfixture, TheSoundModuleLoadsForTheFirstSoundAndWaitsForTheDeferredLo
     EXPECT_FALSE(ton.geladen());
     aufgeschoben[0]();
     EXPECT_TRUE(ton.geladen());
-    EXPECT_TRUE(geladen("libQt6Multimedia.so"));
+    EXPECT_TRUE(geladen("libpulse.so"));
     EXPECT_TRUE(geladen(tonmodul.datei));
     // Once loaded, sounds go straight to the module.
     ton.spielen("freizeic.wav");

@@ -26,7 +26,7 @@ feld() { dpkg-deb --field "$deb" "$1"; }
 # The libraries found by dpkg-shlibdeps and the run-time needs named by hand; the icons
 # are drawn at build time, so Qt's SVG renderer is none of them.
 for paket in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-             libqt6multimedia6 libqt6dbus6 fonts-liberation2; do
+             libpulse0 libqt6dbus6 fonts-liberation2; do
   feld Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$paket" || fehler "Depends lacks $paket: $(feld Depends)"
 done
 feld Description | grep -q "Telekom tariff of 1996" || fehler "no English description"

@@ -81,7 +81,7 @@ bool fenstersichtbar()
 
 }  // namespace
 
-TEST(Tqtton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
+TEST(Tpulseton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -96,7 +96,7 @@ TEST(Tqtton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
     fs::create_directories(programm / "ordner.wav");
     anlegen(toene / "ordner.wav");
 
-    Tqtton ton(programm.string(), toene.string());
+    Tpulseton ton(programm.string(), toene.string());
     EXPECT_EQ(ton.tonpfad("beide.wav"), (programm / "beide.wav").string());
     EXPECT_EQ(ton.tonpfad("nurton.wav"), (toene / "nurton.wav").string());
     // A folder of that name is no sound.
@@ -108,11 +108,11 @@ TEST(Tqtton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
           std::string(), std::string("/etc/passwd"), absolut})
         EXPECT_EQ(ton.tonpfad(verweigert), "") << verweigert;
 
-    Tqtton nurprogramm(programm.string(), "");
+    Tpulseton nurprogramm(programm.string(), "");
     EXPECT_EQ(nurprogramm.tonpfad("nurton.wav"), "");
 }
 
-TEST(Tqtton, PlayingIsSilentForMissingBrokenAndRealFiles)
+TEST(Tpulseton, PlayingIsSilentForMissingBrokenAndRealFiles)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -122,7 +122,7 @@ TEST(Tqtton, PlayingIsSilentForMissingBrokenAndRealFiles)
     anlegen(verzeichnis / "kaputt.wav");
 
     {
-        Tqtton ton(verzeichnis.string(), "");
+        Tpulseton ton(verzeichnis.string(), "");
         for (const char* name : {"fehlt.wav", "kaputt.wav", "remind.wav", "remind.wav",
                                  "../remind.wav", "vfunk.wav"})
             ton.spielen(name);
