@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -65,10 +65,23 @@ private:
     }
 };
 
+// Text to stdout or stderr through the C library: the C++ streams would set up all of
+// the C++ library's locale at the window's start, for a few lines of messages.
+void schreiben(std::FILE* wohin, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), wohin);
+    std::fflush(wohin);
+}
+
+void melden(std::string_view text)
+{
+    schreiben(stderr, std::string("kostometer: ").append(text).append("\n"));
+}
+
 int ausgeben(const Tauftragsergebnis& e)
 {
-    std::cout << e.ausgabe << std::flush;
-    std::cerr << e.fehler << std::flush;
+    schreiben(stdout, e.ausgabe);
+    schreiben(stderr, e.fehler);
     return e.code;
 }
 
@@ -97,7 +110,7 @@ int auftragausfuehren(const Tbefehl& befehl)
     case Tauftrag::exportieren: {
         Tsystemuhr uhr;
         return ausgeben(exportauftrag(befehl, pfade, uhr.jetzt(),
-                                      [](std::string_view teil) { std::cout.write(teil.data(), static_cast<std::streamsize>(teil.size())); }));
+                                      [](std::string_view teil) { std::fwrite(teil.data(), 1, teil.size(), stdout); }));
     }
     case Tauftrag::start:
     case Tauftrag::stopp:
@@ -129,7 +142,7 @@ int main(int argc, char** argv)
 
     // Without a screen Qt would abort; the user learns why and what runs without one.
     if (const auto fehlt = anzeigefehlt(befehl.qtargumente)) {
-        std::cerr << "kostometer: " << *fehlt << std::endl;
+        melden(*fehlt);
         return endefehler;
     }
     // Qt sees its own options only; it keeps a reference to the count.
@@ -167,7 +180,7 @@ int main(int argc, char** argv)
     // user can make it a second one without watch and remote control.
     const auto sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
     if (const auto* grund = std::get_if<std::string>(&sperrort))
-        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << *grund << std::endl;
+        melden("keine Instanzsperre, andere Kostometer werden nicht erkannt: " + *grund);
     const auto* sperrdatei = std::get_if<std::filesystem::path>(&sperrort);
     const Tinstanzsperre sperre(sperrdatei ? *sperrdatei : std::filesystem::path());
     // Saves that a kill interrupted left temporary files; none of them is partial data.
@@ -210,7 +223,7 @@ int main(int argc, char** argv)
         else
             grund = fernserver.lauschen(std::get<Tfernort>(ort).pfad).grund();
         if (!grund.empty())
-            std::cerr << "kostometer: keine Fernsteuerung: " << grund << std::endl;
+            melden("keine Fernsteuerung: " + grund);
     }
     // The desktop's end (SIGTERM at logout, the session manager) ends as Beenden does; a
     // second signal while that end is under way ends at once.
@@ -222,7 +235,7 @@ int main(int argc, char** argv)
             tarifform.close();
             QCoreApplication::quit();
         } else {
-            std::cerr << "kostometer: beendet ohne zu speichern" << std::endl;
+            melden("beendet ohne zu speichern");
             QCoreApplication::exit(1);
             if (anzahl > 2)
                 std::_Exit(1);
@@ -239,7 +252,7 @@ int main(int argc, char** argv)
                            .arg(QString::fromStdString(kontext.pfade.programmverzeichnis.string()));
         for (const auto& f : umzug.fehler)
             text += QString::fromUtf8("\nNicht verschoben: %1").arg(QString::fromStdString(f.string()));
-        std::cerr << "kostometer: " << text.toStdString() << std::endl;
+        melden(text.toStdString());
         nachstart.spaeter([&tarifform, text] { QMessageBox::information(&tarifform, "Kostometer", text); });
     }
     const int ergebnis = app.exec();

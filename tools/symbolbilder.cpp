@@ -6,8 +6,8 @@
 // resource compiler packs them): no image reader is needed to show it, and Qt's image
 // readers would load every image format plugin of the system for the first picture.
 // The sizes: the buttons' 16, 22 and 32 pixels and the lamps' 17, each also at twice
-// the size for a screen of two device pixels to one; 24, 48 and 64 for the tray and
-// the window's icon, which has 128 as well.
+// the size for a screen of two device pixels to one; the window's icon has 128 as well.
+// Other sizes (the tray's) are the next larger one scaled down.
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int groessen[] = {16, 17, 22, 24, 32, 34, 44, 48, 64};
+constexpr int groessen[] = {16, 17, 22, 32, 34, 44, 64};
 constexpr int programmsymbolgroesse = 128;
 
 }  // namespace

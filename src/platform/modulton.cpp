@@ -1,7 +1,7 @@
 #include "platform/modulton.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 Tmodulton::Tmodulton(std::string programmverzeichnis, std::string tonverzeichnis,
@@ -22,7 +22,7 @@ void Tmodulton::laden()
     if (modul)
         ausgabe_ = (*modul)->ausgabe(programmverzeichnis_, tonverzeichnis_);
     else
-        std::cerr << "kostometer: ohne Ton: " << modul.grund() << std::endl;
+        std::fprintf(stderr, "kostometer: ohne Ton: %s\n", modul.grund().c_str());  // no C++ stream at the start
 }
 
 void Tmodulton::spielen(const std::string& name)

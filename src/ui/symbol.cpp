@@ -35,6 +35,9 @@ const std::map<QString, std::vector<int>>& verzeichnis()
     return bilder;
 }
 
+// Pictures up to this size are kept once drawn; a button asks for its icon at every paint.
+constexpr int grosssymbol = 44;
+
 // The sizes a window's icon is given to the desktop in, as Qt gives those of an SVG icon.
 constexpr int fenstersymbolgroessen[] = {16, 32, 64, 128};
 
@@ -71,7 +74,9 @@ public:
             if (!anders.isNull())
                 bild = anders;
         }
-        QPixmapCache::insert(schluessel, bild);
+        // The large ones are the window's icon, taken once by the window system.
+        if (gezeichnet <= grosssymbol)
+            QPixmapCache::insert(schluessel, bild);
         return bild;
     }
 
