@@ -1,5 +1,5 @@
-// Any bytes as a phone book file: loading keeps only whole entries within the 176
-// places, and a save followed by a load gives the same store again.
+// Any bytes as a phone book file: loading keeps the whole entries the file holds, up to
+// what the count field can carry, and a save followed by a load gives the same store again.
 #include "phonebook/telefonbuch.h"
 
 #include <algorithm>
@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     buch.buchladen(ein);
     std::size_t erwartet = 0;
     if (groesse >= 6)
-        erwartet = std::min<std::size_t>({static_cast<std::size_t>(daten[4] | daten[5] << 8),
-                                          (groesse - 6) / bucheintraggroesse,
-                                          static_cast<std::size_t>(maxeintraege)});
-    pruefen(static_cast<std::size_t>(buch.anzahl()) == erwartet, "anzahl = whole entries, at most 176");
+        erwartet = std::min<std::size_t>((groesse - 6) / bucheintraggroesse,
+                                         static_cast<std::size_t>(dateieintraege));
+    pruefen(static_cast<std::size_t>(buch.anzahl()) == erwartet, "anzahl = whole entries the file holds");
 
     for (int p = 1; p <= buch.anzahl(); ++p) {
         const Tbucheintrag e = buch.eintrag(p);
@@ -76,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     for (int p = 1; p <= buch.anzahl(); ++p)
         pruefen(wieder.eintrag(p).bytes == buch.eintrag(p).bytes, "same entries after a round trip");
 
-    // Deleting and appending keep the count within the block.
+    // Deleting and appending keep the count within what the file's count can carry.
     if (groesse > 0 && buch.anzahl() > 0) {
         const int position = 1 + daten[groesse - 1] % buch.anzahl();
         const Tbucheintrag letzter = buch.eintrag(buch.anzahl());
@@ -86,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
             pruefen(buch.eintrag(buch.anzahl()).bytes == letzter.bytes, "the rest moves forward");
         buch.eintraganhaengen(letzter);
         buch.eintraganhaengen(letzter);
-        pruefen(buch.anzahl() <= maxeintraege, "append stops at 176");
+        pruefen(buch.anzahl() == std::min(wieder.anzahl() + 1, dateieintraege), "append stops at the count's limit");
     }
     return 0;
 }

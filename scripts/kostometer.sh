@@ -19,6 +19,7 @@ pakete=(
   xvfb xdotool imagemagick x11-utils
   qt6-base-private-dev dbus at-spi2-core python3-pyatspi python3-dbusmock
   pulseaudio pulseaudio-utils orca speech-dispatcher locales
+  baresip-core
   clang libclang-rt-14-dev
   desktop-file-utils librsvg2-bin
   dpkg-dev lintian appstream gzip

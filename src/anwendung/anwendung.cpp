@@ -165,7 +165,13 @@ void Tanwendung::dauertippen(const std::string& text)
 }
 
 void Tanwendung::protokollsetzen(bool an) { stand_.protokoll = einstellungen_.protokoll = an; }
-void Tanwendung::ueberwachungsetzen(bool an) { stand_.ueberwachung = einstellungen_.ueberwachung = an; }
+void Tanwendung::ueberwachungsetzen(bool an)
+{
+    stand_.ueberwachung = einstellungen_.ueberwachung = an;
+    // Without the watch the sources stop; switched on again they tell their calls anew.
+    if (!an)
+        anrufevergessen();
+}
 void Tanwendung::tonsetzen(bool an) { stand_.ton = einstellungen_.ton = an; }
 void Tanwendung::traymeldungsetzen(bool an) { stand_.traymeldung = einstellungen_.traymeldung = an; }
 void Tanwendung::modemwertesetzen(const Tmodemwerte& werte) { einstellungen_.modem = werte; }
@@ -391,7 +397,7 @@ void Tanwendung::stopp()
 void Tanwendung::ticken()
 {
     bool traeger = false;
-    if (einstellungen_.ueberwachung && waechter_) {
+    if (einstellungen_.ueberwachung && einstellungen_.modem.anrufquellen.traeger && waechter_) {
         Teigenerport eigen;
         if (waehler_)
             eigen = [this](const std::string& geraet) { return waehler_->eigenerdcd(geraet); };
@@ -399,11 +405,17 @@ void Tanwendung::ticken()
         for (std::string& h : waechter_->hinweiseabholen())
             melden(Tmeldung::Art::modem, std::move(h));
     }
+    linie_ = traeger;
+    traegerschritt(jetzt(), 0);
+}
+
+void Tanwendung::traegerschritt(const Tmoment& moment, int64_t vorher)
+{
+    const bool traeger = linie_ || (einstellungen_.ueberwachung && anrufgemessen_);
     std::optional<Tgespraechsende> ende;
-    const Tmoment moment = jetzt();
     // The log is decided before the stop, as at the user's Stop.
     const bool protokollieren = einstellungen_.protokoll;
-    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gespraechstarif(), ende)) {
+    switch (gespraech_.ticken(moment, traeger, dienste_.ersteinstanz, gespraechstarif(), ende, vorher)) {
     case Tticken::gestartet:
         lampesetzen();
         anfangzeigen();
@@ -418,6 +430,114 @@ void Tanwendung::ticken()
     dauerzeigen(moment);
     grenzepruefen(moment);
     titelsetzen();
+}
+
+// ---------------------------------------------------------------- the calls of the sources
+
+Tanrufquellenwahl Tanwendung::anrufquellen() const
+{
+    Tanrufquellenwahl wahl = einstellungen_.modem.anrufquellen;
+    wahl.traeger = false;  // polled by the tick
+    if (!einstellungen_.ueberwachung || !dienste_.ersteinstanz)
+        wahl = Tanrufquellenwahl{false, false, false, false};
+    return wahl;
+}
+
+void Tanwendung::anrufmelden(Tanrufquelle quelle, const Tanrufmeldung& meldung)
+{
+    if (!dienste_.ersteinstanz || !einstellungen_.ueberwachung)
+        return;
+    const Tmoment moment = jetzt();
+    const auto it = std::find_if(anrufe_.begin(), anrufe_.end(), [&](const Laufenderanruf& a) {
+        return a.quelle == quelle && a.id == meldung.id;
+    });
+    if (meldung.art == Tanrufmeldung::Art::begonnen) {
+        // Only calls that go out cost; one that comes in counts when that is ticked.
+        if (it != anrufe_.end() || (meldung.richtung == Trichtung::eingehend && !einstellungen_.modem.eingehend))
+            return;
+        // Each source holds a bounded list; this bounds their sum.
+        if (anrufe_.size() >= std::size_t{anrufquellenanzahl} * Tanrufliste::standardgrenze)
+            return;
+        const int64_t vorher = meldung.vorher > 0 && meldung.vorher <= hundertstelprotag ? meldung.vorher : 0;
+        anrufe_.push_back({quelle, meldung.id, meldung.nummer, moment.lauf - vorher});
+        anrufmessen(moment);
+        return;
+    }
+    if (it == anrufe_.end())
+        return;
+    const bool gemessen = anrufgemessen_ && it == anrufe_.begin();
+    anrufe_.erase(it);
+    if (!gemessen)
+        return;
+    // The call metered has ended; another that runs meanwhile is metered next, from its begin.
+    anrufgemessen_ = false;
+    traegerschritt(moment, 0);
+    anrufmessen(moment);
+}
+
+void Tanwendung::anrufmessen(const Tmoment& moment)
+{
+    if (anrufgemessen_ || anrufe_.empty() || !einstellungen_.ueberwachung)
+        return;
+    const Laufenderanruf& a = anrufe_.front();
+    anrufgemessen_ = true;
+    // The number chooses the entry as the user would choose it, so the display and the log
+    // follow it; a call of the user's or one waiting for the user keeps the choice.
+    if (gespraech_.zustand() == Tzustand::frei)
+        eintragwaehlen(std::max(telefonbuch_.nummernsuchen(a.nummer), 0));
+    traegerschritt(moment, moment.lauf - a.beginn);
+}
+
+void Tanwendung::anrufevergessen()
+{
+    anrufe_.clear();
+    anrufgemessen_ = false;
+}
+
+void Tanwendung::quellenstand(Tanrufquelle quelle, const std::optional<Tquellenstand>& stand)
+{
+    const auto i = static_cast<std::size_t>(quelle);
+    if (!stand) {
+        quellenstaende_[i].reset();
+        quellegemeldet_[i] = false;
+        quellentextsetzen();
+        return;
+    }
+    const bool warverbunden = quellenstaende_[i] && quellenstaende_[i]->verbunden;
+    if (stand->verbunden) {
+        quellegemeldet_[i] = false;
+    } else if (!quellegemeldet_[i] && (warverbunden || !quellenstaende_[i])) {
+        quellegemeldet_[i] = true;
+        const std::string name = anrufquellenname(quelle) + (stand->ort.empty() ? "" : " unter " + stand->ort);
+        const std::string grund = stand->grund.empty() ? std::string() : ": " + stand->grund;
+        melden(Tmeldung::Art::quelle,
+               warverbunden ? "Die Verbindung zu " + name + " ist unterbrochen" + grund +
+                                  ". Das Kostometer verbindet sich wieder, sobald es erreichbar ist."
+                            : name + " ist nicht erreichbar" + grund + ". Das Kostometer versucht es weiter.");
+    }
+    quellenstaende_[i] = stand;
+    quellentextsetzen();
+}
+
+void Tanwendung::quellentextsetzen()
+{
+    std::string text;
+    for (int i = 0; i < anrufquellenanzahl; ++i) {
+        const auto& st = quellenstaende_[static_cast<std::size_t>(i)];
+        if (!st)
+            continue;
+        std::string zeile = std::string(anrufquellenname(static_cast<Tanrufquelle>(i))) +
+                            (st->ort.empty() ? "" : " " + st->ort) + ": " +
+                            (st->verbunden ? std::string("verbunden") : st->grund.empty() ? std::string("nicht verbunden") : st->grund);
+        if (st->verworfen > 0)
+            zeile += "; " + std::to_string(st->verworfen) + " fehlerhafte Meldung" + (st->verworfen == 1 ? "" : "en") +
+                     " verworfen";
+        if (st->uebergangen > 0)
+            zeile += "; " + std::to_string(st->uebergangen) + " Anruf" + (st->uebergangen == 1 ? "" : "e") +
+                     " \xC3\xBC" "ber der Grenze nicht verfolgt";
+        text += (text.empty() ? "" : "\n") + zeile;
+    }
+    stand_.quellentext = std::move(text);
 }
 
 void Tanwendung::lampesetzen()

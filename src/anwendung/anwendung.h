@@ -4,6 +4,7 @@
 // does and gives one display record; the main window paints that record and passes on
 // the user's actions, the command line and the remote server use the same rules.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "modem/anrufe.h"
 #include "modem/quellen.h"
 #include "modem/traegerwaechter.h"
 #include "modem/waehlen.h"
@@ -48,6 +50,7 @@ struct Tmeldung {
         neustart,        // a Start during a call began it anew; for the tray; text: UTF-8
         grenze,          // the month's limit passed, at the stop or during the call; text: UTF-8
         schreibfehler,   // a file could not be written; text: UTF-8 with the reason
+        quelle,          // a softphone or modem service cannot be reached; told once an outage; UTF-8
         modem,           // the watch cannot read a port (no right, held exclusively); text: UTF-8
     };
     Art art;
@@ -113,6 +116,9 @@ struct Tanzeigestand {
     bool ueberwachung = false;
     bool ton = true;
     bool traymeldung = true;
+    // How the softphone and the modem services stand, a line each for those that run;
+    // UTF-8, empty when none runs.
+    std::string quellentext;
 };
 
 class Tanwendung {
@@ -183,6 +189,19 @@ public:
     // The list made anew from the phone book, after the book was changed from outside.
     void listefuellen();
 
+    // ---- the calls a softphone or a phone's modem announces
+    // The sources that are to run now: those chosen, while the watch is on, in the first
+    // instance alone (the carrier watch is the tick's own).
+    Tanrufquellenwahl anrufquellen() const;
+    // A call of a source became active or ended. A call that goes out (or comes in, when
+    // that is ticked) starts a call as the line's carrier does, charged by the phone book
+    // entry of its number, and its end stops it; a call that already ran is metered from
+    // when the source says it became active.
+    void anrufmelden(Tanrufquelle quelle, const Tanrufmeldung& meldung);
+    // How a source stands; nullopt: it does not run. Losing it, or not reaching it at
+    // first, is told once until it is reached again.
+    void quellenstand(Tanrufquelle quelle, const std::optional<Tquellenstand>& stand);
+
     // ---- the remote control: a request line without its line end, the reply line
     std::string fernbefehl(const std::string& zeile);
 
@@ -227,6 +246,13 @@ private:
     Tergebnis buchgeaendert();
     void titelsetzen();
     void lampesetzen();
+    // One step of the call state with the carrier as it stands now: the line's at the last
+    // tick, the sources' call, the remote one. vorher: a start begins so far back.
+    void traegerschritt(const Tmoment& moment, int64_t vorher);
+    // The first active call of the sources is metered, when none is.
+    void anrufmessen(const Tmoment& moment);
+    void anrufevergessen();
+    void quellentextsetzen();
     // The month's total so far, from its file; again when the month has changed.
     void monatssummelesen();
     std::string wahlstand() const;
@@ -246,6 +272,19 @@ private:
     Tanzeigestand stand_;
     std::vector<Tmeldung> meldungen_;
     std::optional<std::pair<std::string, std::string>> letztes_;
+    // The calls of the sources that are active and count (by their way), in the order
+    // they began; the first is the one metered.
+    struct Laufenderanruf {
+        Tanrufquelle quelle;
+        std::string id;
+        std::string nummer;
+        int64_t beginn = 0;  // on the monotonic clock
+    };
+    std::vector<Laufenderanruf> anrufe_;
+    bool anrufgemessen_ = false;  // the first of anrufe_ holds the carrier
+    bool linie_ = false;          // the line's carrier at the last tick
+    std::array<std::optional<Tquellenstand>, anrufquellenanzahl> quellenstaende_;
+    std::array<bool, anrufquellenanzahl> quellegemeldet_{};
     std::optional<int64_t> neustartbis_;  // monotonic hundredths: the title says "neu gestartet" till then
     bool grenzegemeldet_ = false;         // the running call took the month past its limit
     Tbetrag monatssumme_;

@@ -158,7 +158,31 @@ std::string waehlziffern(std::string_view nummer)
     return z;
 }
 
+// A number as calls are compared: as dialled, an international prefix for Germany as
+// the trunk prefix; empty for a text that is not digits alone.
+std::string rufnummer(std::string_view nummer)
+{
+    const bool plus = !nummer.empty() && nummer.front() == '+';
+    std::string z = (plus ? "00" : "") + waehlziffern(plus ? nummer.substr(1) : nummer);
+    if (z.empty() || z.find_first_not_of("0123456789") != std::string::npos)
+        return {};
+    if (z.compare(0, 4, "0049") == 0)
+        z.replace(0, 4, "0");
+    return z;
+}
+
 }  // namespace
+
+int Ttelefonbuch::nummernsuchen(std::string_view nummer) const
+{
+    const std::string gesucht = rufnummer(nummer);
+    if (gesucht.empty())
+        return 0;
+    for (int p = 1; p <= anzahl_; ++p)
+        if (rufnummer(eintrag(p).nummer()) == gesucht)
+            return p;
+    return 0;
+}
 
 std::vector<int> Ttelefonbuch::eintraegefinden(std::string_view text) const
 {

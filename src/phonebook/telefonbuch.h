@@ -65,6 +65,10 @@ public:
     // its number with blanks and separators left out on both sides ("030 1234567" finds
     // "030/123 45 67"). Windows-1252. More than one is for the caller to refuse.
     std::vector<int> eintraegefinden(std::string_view text) const;
+    // The first entry whose number is this one as dialled: blanks and separators left out
+    // on both sides, a leading "+" as "00", and the German country code "0049" as the
+    // trunk prefix "0" ("+49 30 1234567" finds "030/123 45 67"). 0 when none is.
+    int nummernsuchen(std::string_view nummer) const;
     // The one entry a text typed by the user names (UTF-8), or why there is none: no
     // entry, or several, each named by its remark and number.
     Twert<int> eintragfinden(std::string_view utf8) const;

@@ -27,13 +27,18 @@ Tzustand Tgespraech::zustand() const
     return modemgespraech_ ? Tzustand::freinachwaechter : Tzustand::frei;
 }
 
-void Tgespraech::starten(const Tmoment& jetzt, std::optional<Ttarif> tarif)
+void Tgespraech::starten(const Tmoment& jetzt, std::optional<Ttarif> tarif, int64_t vorher)
 {
     tarif_ = std::move(tarif);
     kostentext_.clear();
     altkosten_.clear();
     start_ = jetzt.wand;  // the one reading of the clock for the start
     startlauf_ = jetzt.lauf;
+    const int64_t wand = zeitpunktzuhundertstel(jetzt.wand);
+    if (vorher > 0 && vorher <= hundertstelprotag && wand >= vorher) {
+        start_ = hundertstelzuzeitpunkt(wand - vorher);
+        startlauf_ -= vorher;
+    }
     laeuft_ = true;
 }
 
@@ -51,7 +56,7 @@ std::optional<Tgespraechsende> Tgespraech::stoppen(const Tmoment& jetzt)
 }
 
 Tticken Tgespraech::ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz,
-                           std::optional<Ttarif> tarif, std::optional<Tgespraechsende>& ende)
+                           std::optional<Ttarif> tarif, std::optional<Tgespraechsende>& ende, int64_t vorher)
 {
     traeger_ = traeger || ferntraeger_;
     traeger = traeger_;
@@ -60,7 +65,7 @@ Tticken Tgespraech::ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz
         return Tticken::nichts;
     if (!laeuft_ && !modemgespraech_ && traeger) {
         modemgespraech_ = true;
-        starten(jetzt, std::move(tarif));
+        starten(jetzt, std::move(tarif), vorher);
         return Tticken::gestartet;
     }
     if (laeuft_ && modemgespraech_ && !traeger) {

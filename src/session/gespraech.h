@@ -55,16 +55,19 @@ public:
 
     // The user's Start (button, menu, remote): a running call begins anew from jetzt and
     // is not logged. tarif: what the call is charged by (the chosen entry's tariff or the
-    // chosen cell's zone), nullopt when nothing is chosen.
-    void starten(const Tmoment& jetzt, std::optional<Ttarif> tarif);
+    // chosen cell's zone), nullopt when nothing is chosen. vorher: the call began that
+    // many hundredths before jetzt (one that a softphone or a modem reports as running
+    // already); 0 to 24 hours, anything else counts as 0.
+    void starten(const Tmoment& jetzt, std::optional<Ttarif> tarif, int64_t vorher = 0);
     // Stop; nullopt when no call runs. The call's record, for the log.
     std::optional<Tgespraechsende> stoppen(const Tmoment& jetzt);
 
     // The timer's tick with the carrier state (false when the watch is off). Only the
     // first instance lets the carrier start and stop calls. A start here begins the call
-    // with the tariff given; a stop leaves its record in ende.
+    // with the tariff given, vorher hundredths back as at starten; a stop leaves its
+    // record in ende.
     Tticken ticken(const Tmoment& jetzt, bool traeger, bool ersteinstanz,
-                   std::optional<Ttarif> tarif, std::optional<Tgespraechsende>& ende);
+                   std::optional<Ttarif> tarif, std::optional<Tgespraechsende>& ende, int64_t vorher = 0);
 
     // The remote control is one more carrier, held by the commands instead of a line:
     // a remote start raises it and a remote stop lowers it, and every tick takes it

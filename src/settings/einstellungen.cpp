@@ -16,9 +16,10 @@ enum class Art {
     zahl,      // decimal; read in decimal or in hex after "0x" or "$"
     zahltext,  // decimal; read as a text and converted, so no number gives 0
     text,      // unchanged
+    quellen,   // a comma-separated list of the ways calls are recognised
 };
 
-using Feld = std::variant<bool*, int*, std::string*>;
+using Feld = std::variant<bool*, int*, std::string*, Tanrufquellenwahl*>;
 
 struct Schluessel {
     const char* name;
@@ -74,6 +75,25 @@ const Schluessel schluessel[] = {
     {"Ordner HTML", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerhtml; }, 4095, 4095, 0, 0, true},
     {"Ordner PDF", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerpdf; }, 4095, 4095, 0, 0, true},
     {"Ordner PNG", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.ordnerpng; }, 4095, 4095, 0, 0, true},
+    // The ways calls are recognised, the softphone's control address, and whether calls
+    // that come in are metered too.
+    {"Anrufquelle", Art::quellen, "traeger", [](Teinstellungen& e) -> Feld { return &e.modem.anrufquellen; },
+     std::string::npos, std::string::npos, 0, 0, true},
+    {"Softphone", Art::text, "127.0.0.1:4444", [](Teinstellungen& e) -> Feld { return &e.modem.softphone; },
+     255, 255, 0, 0, true},
+    {"eingehende Anrufe", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.modem.eingehend; },
+     std::string::npos, std::string::npos, 0, 0, true},
+};
+
+struct Quellenwort {
+    const char* wort;
+    bool Tanrufquellenwahl::*feld;
+};
+const Quellenwort quellenwoerter[] = {
+    {"traeger", &Tanrufquellenwahl::traeger},
+    {"baresip", &Tanrufquellenwahl::baresip},
+    {"modemmanager", &Tanrufquellenwahl::modemmanager},
+    {"ofono", &Tanrufquellenwahl::ofono},
 };
 
 int imbereich(const Schluessel& s, int wert)
@@ -99,6 +119,9 @@ void lesen(const Tprofil& profil, const Schluessel& s, Teinstellungen& e)
     case Art::text:
         *std::get<std::string*>(feld) = profil.lesen(sektion, s.name, s.vorgabe).substr(0, s.lesegrenze);
         break;
+    case Art::quellen:
+        *std::get<Tanrufquellenwahl*>(feld) = anrufquellenlesen(profil.lesen(sektion, s.name, s.vorgabe));
+        break;
     }
 }
 
@@ -114,11 +137,45 @@ std::string gespeichert(const Schluessel& s, const Teinstellungen& e)
         return zahlzutext(imbereich(s, *std::get<int*>(feld)));
     case Art::text:
         return std::get<std::string*>(feld)->substr(0, s.schreibgrenze);
+    case Art::quellen:
+        return anrufquellentext(*std::get<Tanrufquellenwahl*>(feld));
     }
     return {};
 }
 
 }  // namespace
+
+Tanrufquellenwahl anrufquellenlesen(std::string_view text)
+{
+    Tanrufquellenwahl wahl{false, false, false, false};
+    bool bekannt = false;
+    while (true) {
+        const auto komma = text.find(',');
+        std::string wort;
+        for (const char c : text.substr(0, komma))
+            if (c != ' ' && c != '\t')
+                wort += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        for (const Quellenwort& q : quellenwoerter)
+            if (wort == q.wort) {
+                wahl.*q.feld = true;
+                bekannt = true;
+            }
+        if (komma == std::string_view::npos)
+            break;
+        text.remove_prefix(komma + 1);
+    }
+    return bekannt ? wahl : Tanrufquellenwahl{};
+}
+
+std::string anrufquellentext(const Tanrufquellenwahl& wahl)
+{
+    std::string text;
+    for (const Quellenwort& q : quellenwoerter)
+        if (wahl.*q.feld)
+            text += (text.empty() ? "" : ",") + std::string(q.wort);
+    // Nothing chosen reads back as the carrier watch.
+    return text.empty() ? "traeger" : text;
+}
 
 Teinstellungen einstellungenlesen(const std::filesystem::path& profildatei)
 {

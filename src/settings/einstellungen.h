@@ -3,8 +3,24 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "util/ergebnis.h"
+
+// How calls are recognised ("Gespräche erkennen über"), one way or several: the
+// carrier watch, the softphone baresip, ModemManager, oFono.
+struct Tanrufquellenwahl {
+    bool traeger = true;
+    bool baresip = false;
+    bool modemmanager = false;
+    bool ofono = false;
+    bool operator==(const Tanrufquellenwahl&) const = default;
+};
+// The stored list "traeger,baresip,modemmanager,ofono": words without regard to case and
+// blanks; unknown words are left out, and a list without a known word is the carrier
+// watch alone, as before.
+Tanrufquellenwahl anrufquellenlesen(std::string_view text);
+std::string anrufquellentext(const Tanrufquellenwahl& wahl);
 
 // How the modem dials and which port it is on; the modem dialog edits these.
 struct Tmodemwerte {
@@ -23,6 +39,11 @@ struct Tmodemwerte {
     // A network interface (ppp0, wwan0) whose state is the connection; it goes before the
     // device and the port. Empty for none.
     std::string netzschnittstelle;
+    Tanrufquellenwahl anrufquellen;
+    // The control address of the softphone baresip (its ctrl_tcp), "host:port".
+    std::string softphone = "127.0.0.1:4444";
+    // Calls that come in are metered too; else only those that go out.
+    bool eingehend = false;
     bool operator==(const Tmodemwerte&) const = default;
 };
 

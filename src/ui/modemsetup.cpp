@@ -1,4 +1,5 @@
 #include "ui/modemsetup.h"
+#include "ui/gespraechserkennung.h"
 #include "ui/zugang.h"
 
 #include "platform/qtext.h"
@@ -192,6 +193,14 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     setTabOrder(wahlwiederholung, wahldelay);
     setTabOrder(wahldelay, OKBtn);
 
+    // How calls are recognised, below the modem's settings and their notes; the buttons
+    // go under it (hinweisezeigen lays them out).
+    erkennung = new Tgespraechserkennung(this);
+    erkennung->setGeometry(8, 279, 309, Tgespraechserkennung::hoehe);
+    setTabOrder(wahldelay, erkennung->traeger);
+    setTabOrder(erkennung->ofono, OKBtn);
+    hinweisezeigen();
+
     beimoeffnen = stand();
 }
 
@@ -217,6 +226,7 @@ void Tmodemsetup::setzwerte(const Tmodemwerte& w)
     s.geraet = QString::fromStdString(w.geraet);
     s.netz = QString::fromStdString(w.netzschnittstelle);
     setzstand(s);
+    erkennung->setzwerte(w);
 }
 
 Tmodemwerte Tmodemsetup::werte() const
@@ -240,6 +250,7 @@ Tmodemwerte Tmodemsetup::werte() const
     w.netzschnittstelle = s.netz.trimmed().toStdString();
     if (!w.netzschnittstelle.empty() && !schnittstellennamegueltig(w.netzschnittstelle))
         w.netzschnittstelle.clear();
+    erkennung->werteholen(w);
     return w;
 }
 
@@ -341,9 +352,11 @@ void Tmodemsetup::hinweisezeigen()
     // The dialog grows by the notes' height; the buttons stay below them.
     const int hoehe = text.isEmpty() ? 0 : modemhinweis->heightForWidth(modemhinweis->width()) + 6;
     modemhinweis->setGeometry(12, 281, 301, std::max(0, hoehe - 6));
-    OKBtn->move(152, 279 + hoehe);
-    CancelBtn->move(237, 279 + hoehe);
-    setFixedSize(325, 308 + hoehe);
+    erkennung->move(8, 279 + hoehe);
+    const int unten = hoehe + Tgespraechserkennung::hoehe + 4;
+    OKBtn->move(152, 279 + unten);
+    CancelBtn->move(237, 279 + unten);
+    setFixedSize(325, 308 + unten);
 }
 
 void Tmodemsetup::showEvent(QShowEvent* event)
@@ -351,6 +364,7 @@ void Tmodemsetup::showEvent(QShowEvent* event)
     // A window brought back from the task bar is no new opening.
     if (!event->spontaneous()) {
         beimoeffnen = stand();
+        erkennung->merken();
         if (QScreen* bildschirm = screen() ? screen() : QGuiApplication::primaryScreen()) {
             QRect rahmen = frameGeometry();
             rahmen.moveCenter(bildschirm->availableGeometry().center());
@@ -361,8 +375,15 @@ void Tmodemsetup::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+void Tmodemsetup::accept()
+{
+    if (erkennung->pruefen(this))
+        QDialog::accept();
+}
+
 void Tmodemsetup::reject()
 {
     setzstand(beimoeffnen);
+    erkennung->zurueck();
     QDialog::reject();
 }

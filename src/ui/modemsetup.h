@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QShowEvent;
 class QSpinBox;
+class Tgespraechserkennung;
 
 // Its values live in its controls; the settings hand them in and take them out as a record.
 // exec() gives QDialog::Accepted for "&OK" and QDialog::Rejected for "&Abbrechen", Escape
@@ -44,6 +45,7 @@ public:
     QString hinweistext() const;
 
 public slots:
+    void accept() override;
     void reject() override;
 
 protected:
@@ -67,6 +69,7 @@ private:
     QComboBox* netzwahl;    // a network interface, typed or chosen
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
+    Tgespraechserkennung* erkennung;  // "Gespräche erkennen über", below the modem's settings
     QLabel* modemhinweis;  // the notes of setzhinweise; hidden when there are none
     bool modemmanager_ = false;
     bool kernellisteverweigert_ = false;

@@ -31,8 +31,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
+#include "platform/anrufquellen.h"
 #include "platform/mitteilung.h"
 #include "platform/modemmanager.h"
 #include "platform/qtext.h"
@@ -196,10 +198,53 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
         mitteilen(QString::fromUtf8("Anwählen fehlgeschlagen"), meldung);
         wahlmelden(meldung);
     });
+    // Calls of a softphone or a phone's modem; only the first instance lets them start calls.
+    if (kontext_.ersteinstanz)
+        anrufquellen_ = new Tanrufquellen(
+            [this](Tanrufquelle quelle, const Tanrufmeldung& meldung) {
+                minimiertmelden();
+                anwendung_.anrufmelden(quelle, meldung);
+                malen();
+            },
+            [this](Tanrufquelle quelle, const std::optional<Tquellenstand>& stand) {
+                anwendung_.quellenstand(quelle, stand);
+                malen();
+            },
+            this);
     tarifformzugang(this);  // what a screen reader learns of the window
 }
 
-Ttarifform::~Ttarifform() = default;
+// The sources go first: none may tell the application of a call while it is taken down.
+Ttarifform::~Ttarifform()
+{
+    delete anrufquellen_;
+}
+
+void Ttarifform::quelleneinstellen()
+{
+    if (anrufquellen_)
+        anrufquellen_->einstellen(anwendung_.anrufquellen(), anwendung_.einstellungen().modem.softphone);
+}
+
+void Ttarifform::quellenmeldungzeigen(const QString& text)
+{
+    letztequellenmeldung_ = text;
+    ++quellenmeldungen_;
+    std::fprintf(stderr, "kostometer: %s\n", text.toUtf8().constData());  // no C++ stream at the start
+    // The tray and the notifications take it with the other messages; without either, a
+    // box that waits for nobody, a new message in the old one's place.
+    if (trayda() || kontext_.mitteilung)
+        return;
+    if (!quellenbox_) {
+        quellenbox_ = new QMessageBox(QMessageBox::Information, "Kostometer", text, QMessageBox::Ok, this);
+        quellenbox_->setObjectName("quellenhinweis");
+        quellenbox_->setModal(false);
+        quellenbox_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    quellenbox_->setText(text);
+    if (!imbeenden_)
+        quellenbox_->show();
+}
 
 Tprotokolldialog* Ttarifform::protokolldialog()
 {
@@ -350,6 +395,7 @@ void Ttarifform::steuerelementeanlegen()
     modemred->hide();
 
     const QString modemhinweis = hinweis("Modemüberwachung umschalten.@Die Leitung wird nur abgefragt, nie belegt.");
+    modemhinweis_ = modemhinweis;
     modemonlinelabel = new QLabel("Verbindung", this);
     modemonlinelabel->setObjectName("modemonlinelabel");
     modemonlinelabel->setGeometry(364, 56, 73, 16);
@@ -361,7 +407,10 @@ void Ttarifform::steuerelementeanlegen()
     modemueberwachung->setObjectName("modemueberwachung");
     modemueberwachung->setGeometry(346, 72, 97, 17);
     modemueberwachung->setToolTip(modemhinweis);
-    connect(modemueberwachung, &QCheckBox::toggled, this, [this](bool an) { anwendung_.ueberwachungsetzen(an); });
+    connect(modemueberwachung, &QCheckBox::toggled, this, [this](bool an) {
+        anwendung_.ueberwachungsetzen(an);
+        quelleneinstellen();
+    });
 
     modemsetupaufruf = knopf("modemsetupaufruf", {448, 51, 33, 42}, QString(), "modem");
     modemsetupaufruf->setCheckable(true);
@@ -662,6 +711,7 @@ void Ttarifform::FormShow()
     if (QScreen* s = screen())
         move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : std::max(1, kontext_.instanzstufe)));
     anwendung_.starten();
+    quelleneinstellen();
     systemmenueanlegen();
     verbleibend->setMaximum(zeigerskala);
     verbleibend->setMinimum(0);
@@ -722,6 +772,15 @@ void Ttarifform::malen()
         lampesetzen(st.lamperot);
     }
     listezeigen();
+    // How the softphone and the modem services stand, in the hint of the lamp.
+    if (st.quellentext != gezeigterquellentext_) {
+        gezeigterquellentext_ = st.quellentext;
+        const QString stand = QString::fromStdString(st.quellentext);
+        const QString tipp = stand.isEmpty() ? modemhinweis_ : modemhinweis_ + "\n" + stand;
+        modemonlinelabel->setToolTip(tipp);
+        modemueberwachung->setToolTip(tipp);
+        modemueberwachung->setAccessibleDescription(stand);
+    }
     const bool gewaehlt = st.eintrag > 0;
     for (QToolButton* b : {auswahlweg, editnummer, loeschnummer})
         if (b->isEnabled() != gewaehlt)
@@ -825,6 +884,11 @@ void Ttarifform::meldungenzeigen()
         case Tmeldung::Art::schreibfehler:
             // Told only once the action has completed, so a call never keeps running.
             QTimer::singleShot(0, this, [this, text] { QMessageBox::critical(this, "Kostometer", text); });
+            break;
+        case Tmeldung::Art::quelle:
+            quellenmeldungzeigen(text);
+            if (trayda() || kontext_.mitteilung)
+                weitergeben(text, QSystemTrayIcon::Warning, 10000, "Gespräche erkennen", false);
             break;
         }
     }
@@ -1153,8 +1217,10 @@ void Ttarifform::modemsetupaufrufClick()
     if (!kernelliste && kontext_.seriell && !kontext_.seriell->zeilenstatus())
         kernelliste = kontext_.seriell->letzterfehler() == EACCES;
     dialog->setzhinweise(modemmanageraktiv(), kernelliste);
-    if (dialog->exec() == QDialog::Accepted)
+    if (dialog->exec() == QDialog::Accepted) {
         anwendung_.modemwertesetzen(dialog->werte());
+        quelleneinstellen();
+    }
     modemsetupaufruf->setChecked(false);
     dialupzeigen();
 }

@@ -19,6 +19,7 @@
 
 class QAction;
 class QCheckBox;
+class QMessageBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -30,6 +31,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class THHint;
+class Tanrufquellen;
 class Tmodemsetup;
 class Tnedittarif;
 class Tprotokolldialog;
@@ -79,6 +81,12 @@ public:
     Twahlsteuerung* wahlsteuerung() const { return wahl_; }
     QMenu* kontextmenue() const { return kontextmenue_; }
     const QString& letztegrenzmeldung() const { return letztegrenzmeldung_; }
+    // The last message of a softphone or modem service that cannot be reached; the count
+    // of such messages since the start.
+    const QString& letztequellenmeldung() const { return letztequellenmeldung_; }
+    int quellenmeldungen() const { return quellenmeldungen_; }
+    // The softphone and the modem services (first instance only; null in another).
+    Tanrufquellen* anrufquellen() const { return anrufquellen_; }
     QLabel* statuszeilefeld() const { return statuszeile; }
     // The dialogs, made when first needed.
     Tprotokolldialog* protokolldialog();
@@ -135,6 +143,11 @@ private:
     // The dial-out's message and the watch's notes: one box at a time, without modality,
     // replaced by the newest; title "Anwählen" or "Modem".
     void wahlmelden(const QString& meldung, const QString& titel = QString::fromUtf8("Anw\u00e4hlen"));
+    // The sources of calls started and stopped as the settings and the watch now say.
+    void quelleneinstellen();
+    // Counts and writes to stderr a source's message; the box where neither tray nor
+    // notifications take it.
+    void quellenmeldungzeigen(const QString& text);
     // Where the desktop shows no tray, a message goes to its notifications instead.
     bool trayda() const;
     void mitteilen(const QString& titel, const QString& text);
@@ -144,6 +157,12 @@ private:
     Tspeicherorte speicherorte_;  // where the save dialogs start, kept in the settings
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;
+    QString letztequellenmeldung_;
+    int quellenmeldungen_ = 0;
+    QPointer<QMessageBox> quellenbox_;  // gone when the user closes it
+    Tanrufquellen* anrufquellen_ = nullptr;
+    QString modemhinweis_;
+    std::string gezeigterquellentext_;
     QAction* traymeldungaktion_ = nullptr;
     Tprotokolldialog* protokolldialog_ = nullptr;
     Tnedittarif* nedittarif_ = nullptr;

@@ -32,6 +32,12 @@ constexpr Grund gruende[] = {
     // What a local socket meets when the other side goes away.
     {EPIPE, "Die Gegenseite hat die Verbindung geschlossen"},
     {ECONNRESET, "Die Gegenseite hat die Verbindung abgebrochen"},
+    // What a connection to a softphone meets.
+    {ECONNREFUSED, "Verbindung abgelehnt"},
+    {ETIMEDOUT, "Zeit\u00fcberschreitung der Verbindung"},
+    {EHOSTUNREACH, "Rechner nicht erreichbar"},
+    {ENETUNREACH, "Netz nicht erreichbar"},
+    {EADDRNOTAVAIL, "Adresse nicht verf\u00fcgbar"},
 };
 
 }  // namespace

@@ -543,3 +543,30 @@ TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
 }
 
 }  // namespace
+
+namespace {
+
+// The number of a call a softphone or a modem reports chooses its entry.
+TEST(Nummernsuche, TheFirstEntryWithTheNumberAsDialled)
+{
+    Ttelefonbuch buch;
+    for (const auto& [nummer, bemerkung] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"030/123 45-67", "Oma"}, {"+49 89 1", "M\xFCnchen"}, {"030 1234567", "Oma doppelt"}, {"0190 x", ""},
+             {"", "ohne Nummer"}})
+        buch.eintraganhaengen(testeintrag(nummer, bemerkung));
+    const std::pair<const char*, int> faelle[] = {
+        {"0301234567", 1},
+        {"0049301234567", 1},   // the country code as a softphone reports it
+        {"+49 30 1234567", 1},
+        {"0891", 2},             // an entry written with +49 found by the trunk prefix
+        {"0049891", 2},
+        {"030123456", 0},        // a prefix of a number is another number
+        {"0190x", 0},            // letters are no number to find
+        {"", 0},
+        {"Oma", 0},              // remarks do not count
+    };
+    for (const auto& [nummer, position] : faelle)
+        EXPECT_EQ(buch.nummernsuchen(nummer), position) << nummer;
+}
+
+}  // namespace

@@ -62,3 +62,48 @@ TEST_F(Quellenschluessel, AnOverlongInterfaceNameIsCut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Anrufquelle, TheCommaListAsReadAndWritten)
+{
+    using W = Tanrufquellenwahl;
+    const std::pair<const char*, W> faelle[] = {
+        {"traeger", W{}},
+        {"baresip", W{false, true, false, false}},
+        {" ofono , ModemManager,traeger", W{true, false, true, true}},
+        {"traeger,baresip,modemmanager,ofono", W{true, true, true, true}},
+        {"baresip,fax", W{false, true, false, false}},  // an unknown word is left out
+        {"", W{}},                                         // nothing known: the carrier watch alone
+        {"fax,,", W{}},
+    };
+    for (const auto& [text, wahl] : faelle)
+        EXPECT_EQ(anrufquellenlesen(text), wahl) << text;
+    EXPECT_EQ(anrufquellentext(W{true, true, true, true}), "traeger,baresip,modemmanager,ofono");
+    EXPECT_EQ(anrufquellentext(W{false, false, true, false}), "modemmanager");
+    EXPECT_EQ(anrufquellentext(W{false, false, false, false}), "traeger");
+}
+
+TEST_F(Quellenschluessel, TheWaysOfRecognisingCallsTheirDefaultsAndTheirKeys)
+{
+    const fs::path profil = verzeichnis / "WIN.INI";
+    Teinstellungen e = einstellungenlesen(profil);
+    EXPECT_EQ(e.modem.anrufquellen, Tanrufquellenwahl{});
+    EXPECT_EQ(e.modem.softphone, "127.0.0.1:4444");
+    EXPECT_FALSE(e.modem.eingehend);
+    ASSERT_TRUE(einstellungenschreiben(profil, e));
+    for (const char* neu : {"Anrufquelle", "Softphone", "eingehende Anrufe"})
+        EXPECT_EQ(inhaltvon(profil).find(neu), std::string::npos) << neu << " written while at its default";
+
+    e.modem.anrufquellen = {true, true, false, true};
+    e.modem.softphone = "[::1]:5555";
+    e.modem.eingehend = true;
+    ASSERT_TRUE(einstellungenschreiben(profil, e));
+    const std::string text = inhaltvon(profil);
+    EXPECT_NE(text.find("Anrufquelle=traeger,baresip,ofono\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Softphone=[::1]:5555\r\n"), std::string::npos);
+    EXPECT_NE(text.find("eingehende Anrufe=1\r\n"), std::string::npos);
+    EXPECT_EQ(einstellungenlesen(profil), e);
+}
+
+}  // namespace

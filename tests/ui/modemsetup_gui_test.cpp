@@ -82,7 +82,7 @@ TEST(Tmodemsetup, CaptionSizeTextsAndDefaults)
 {
     Tmodemsetup d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Modem einstellen"));
-    EXPECT_EQ(d.size(), QSize(325, 308));
+    EXPECT_EQ(d.size(), QSize(325, 398));
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
 
     const Textfall faelle[] = {
@@ -268,7 +268,7 @@ TEST(Tmodemsetup, ModemanChecksOneItemOrNone)
 TEST(Tmodemsetup, ValuesGoIntoTheirControlsAndComeBack)
 {
     Tmodemsetup d;
-    const Tmodemwerte werte{4, false, "ATDP", "0W", ";", true, 95, "AT&F", "ATH", "", ""};
+    const Tmodemwerte werte{4, false, "ATDP", "0W", ";", true, 95, "AT&F", "ATH", "", "", {}, "127.0.0.1:4444", false};
     d.setzwerte(werte);
     EXPECT_TRUE(modemanknopf(d, 4)->isChecked());
     EXPECT_FALSE(kasten(d, "checkonlywinports")->isChecked());
@@ -345,7 +345,7 @@ TEST(Tmodemsetup, AbbrechenRestoresWhatWasShownAndOkKeepsTheNewValues)
 
     EXPECT_EQ(oeffnen(d, [&] { aendern(QStringLiteral("ATX"), 2); feld<QPushButton>(d, "OKBtn")->click(); }),
               QDialog::Accepted);
-    const Tmodemwerte nachok{2, false, "ATX", "ATX-vor", "ATX-nach", true, 85, "ATX-init", "ATX-auf", "", ""};
+    const Tmodemwerte nachok{2, false, "ATX", "ATX-vor", "ATX-nach", true, 85, "ATX-init", "ATX-auf", "", "", {}, "127.0.0.1:4444", false};
     EXPECT_EQ(d.werte(), nachok);
 
     // Cancelling brings back what the second opening showed, not the first defaults.
