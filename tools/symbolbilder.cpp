@@ -6,8 +6,8 @@
 // resource compiler packs them): no image reader is needed to show it, and Qt's image
 // readers would load every image format plugin of the system for the first picture.
 // The sizes: the buttons' 16, 22 and 32 pixels and the lamps' 17, each also at twice
-// the size for a screen of two device pixels to one; the window's icon has 128 as well.
-// Other sizes (the tray's) are the next larger one scaled down.
+// the size for a screen of two device pixels to one. Other sizes (the tray's) are the
+// next larger one scaled down.
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,13 +16,10 @@
 #include <QDir>
 #include <QSvgRenderer>
 #include <cstdio>
-#include <iterator>
-#include <vector>
 
 namespace {
 
 constexpr int groessen[] = {16, 17, 22, 32, 34, 44, 64};
-constexpr int programmsymbolgroesse = 128;
 
 }  // namespace
 
@@ -48,11 +45,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const QString name = QFileInfo(datei).completeBaseName();
-        std::vector<int> alle(std::begin(groessen), std::end(groessen));
-        if (name.startsWith(QLatin1String("kostometer")))
-            alle.push_back(programmsymbolgroesse);
         verzeichnis += name.toUtf8();
-        for (int g : alle) {
+        for (int g : groessen) {
             verzeichnis += ' ' + QByteArray::number(g);
             QImage bild(g, g, QImage::Format_ARGB32_Premultiplied);
             bild.fill(Qt::transparent);

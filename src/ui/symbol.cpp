@@ -38,8 +38,9 @@ const std::map<QString, std::vector<int>>& verzeichnis()
 // Pictures up to this size are kept once drawn; a button asks for its icon at every paint.
 constexpr int grosssymbol = 44;
 
-// The sizes a window's icon is given to the desktop in, as Qt gives those of an SVG icon.
-constexpr int fenstersymbolgroessen[] = {16, 32, 64, 128};
+// The sizes a window's icon is given to the desktop in (Qt sends each at the window's
+// start); larger ones come from the icon theme's entry of the installed program.
+constexpr int fenstersymbolgroessen[] = {16, 32, 64};
 
 class Tsymbolmaschine final : public QIconEngine {
 public:

@@ -61,7 +61,8 @@ TEST(Symbol, ADisabledIconIsGreyedAndTheWindowsIconOffersItsSizes)
         }
     const QList<QSize> groessen = symbol("kostometer").availableSizes();
     EXPECT_TRUE(groessen.contains(QSize(16, 16)));
-    EXPECT_TRUE(groessen.contains(QSize(128, 128)));
+    EXPECT_TRUE(groessen.contains(QSize(64, 64)));
+    EXPECT_FALSE(groessen.contains(QSize(17, 17)));  // a lamp's size, not a window icon's
 }
 
 }  // namespace
