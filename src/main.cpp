@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <malloc.h>
+#include <mutex>
 #include "util/datei.h"
 #include "platform/signalwaechter.h"
 #include <QSessionManager>
@@ -77,6 +78,30 @@ void melden(std::string_view text)
 {
     schreiben(stderr, std::string("kostometer: ").append(text).append("\n"));
 }
+
+// Qt's own texts in German: "Ja", "Nein", "Abbrechen", the edit fields' menus. None is on
+// the window's first paint, so Qt's translation is read when Qt first asks for a text:
+// at the first box or menu.
+class Tqtdeutsch final : public QTranslator {
+public:
+    QString translate(const char* kontext, const char* quelle, const char* unterscheidung, int n) const override
+    {
+        // Qt asks each translator it is given for the direction of writing, at once.
+        if (qstrcmp(kontext, "QGuiApplication") == 0 && qstrcmp(quelle, "QT_LAYOUT_DIRECTION") == 0)
+            return QStringLiteral("LTR");
+        // Any thread may ask first.
+        std::call_once(gelesen_, [this] {
+            qtbase_.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        });
+        return qtbase_.translate(kontext, quelle, unterscheidung, n);
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    mutable std::once_flag gelesen_;
+    mutable QTranslator qtbase_;
+};
 
 int ausgeben(const Tauftragsergebnis& e)
 {
@@ -163,14 +188,8 @@ int main(int argc, char** argv)
     QApplication::setFont(schrift);
     // What can wait until the window is on the screen runs after its first paint.
     Tnachstart nachstart;
-    // Qt's own texts in German: "Ja", "Nein", "Abbrechen", the edit fields' menus. None is
-    // on the window's first paint; the first box or menu comes after it.
-    QTranslator qtdeutsch;
-    nachstart.spaeter([&qtdeutsch] {
-        if (qtdeutsch.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qtdeutsch);
-    });
+    Tqtdeutsch qtdeutsch;
+    QApplication::installTranslator(&qtdeutsch);
 
     Tsystemuhr systemuhr;
     Tkontext kontext;
