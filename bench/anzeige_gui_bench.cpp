@@ -1,5 +1,5 @@
 // One refresh of the meter display while a call has run for a day under a phone
-// book tariff of two-second units (the walk covers 43,200 units).
+// book tariff of two-second units (the walk covers 43,200 units), by a zone, by a provider.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include "ui/tarifform.h"
 #include "ui/modemsetup.h"
 #include "ui/nedittarif.h"
+#include "tariff/preisliste.h"
 #include "tariff/telekomtarif.h"
 #include "platform/qtext.h"
 
@@ -76,6 +77,25 @@ void BM_anzeigeaktualisieren_zone24h(benchmark::State& state)
     m.messen(state);
 }
 BENCHMARK(BM_anzeigeaktualisieren_zone24h)->Unit(benchmark::kMicrosecond);
+
+// The same day-long call through another provider: blocks of 60/1 by day and night
+// windows over midnight, priced stretch by stretch.
+void BM_anzeigeaktualisieren_anbieter24h(benchmark::State& state)
+{
+    Tmeter m;
+    const std::string liste = std::string(preislistenkopf) +
+                              "\nTele Blau;01081;R200;Mo-Fr;08:00;18:00;9,9;60/1;;;\n"
+                              "Tele Blau;01081;R200;Mo-Fr;18:00;08:00;4,9;60/1;;;\n"
+                              "Tele Blau;01081;R200;Sa-So;00:00;24:00;4,9;60/1;;;\n";
+    if (!m.form->anwendung().anbietereinlesen(liste).gespeichert)
+        state.SkipWithError("no store");
+    m.form->findChild<QTableWidget*>("tarife")->setCurrentCell(4, 7);  // R200, Vormittag
+    m.form->anwendung().anbieterwaehlen(1);
+    m.form->StartClick();
+    m.uhr.vorstellensekunden(24 * 3600 - 1);
+    m.messen(state);
+}
+BENCHMARK(BM_anzeigeaktualisieren_anbieter24h)->Unit(benchmark::kMicrosecond);
 
 // A refresh whose texts did not change: a typed duration, a grid cell chosen, no call.
 void BM_anzeigeaktualisieren_unveraendert(benchmark::State& state)

@@ -22,12 +22,12 @@ done
 [ -n "$fenster" ] || { echo "no window"; cat "$arbeit/log"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$fenster")"
 # The duration field lies at 12,28; the Freizeittarif/City cell is row 3, column 5 of
-# the grid at 8,132, whose rows are 19 pixels high in Liberation Sans and whose amount
+# the grid at 8,160, whose rows are 19 pixels high in Liberation Sans and whose amount
 # columns share the grid's width.
 xdotool mousemove $((X + 60)) $((Y + 48)) click --repeat 3 1
 xdotool type --delay 50 "5:30"
 sleep 0.5
-xdotool mousemove $((X + 8 + 298)) $((Y + 132 + 3 * 19 + 9)) click 1
+xdotool mousemove $((X + 8 + 298)) $((Y + 160 + 3 * 19 + 9)) click 1
 sleep 0.5
 mkdir -p "$(dirname "$bild")"
 import -window root -crop "$((WIDTH + 20))x$((HEIGHT + 20))+$((X - 10))+$((Y - 10))" "$bild"

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/anbieterauftrag.h"
 #include "cli/befehlszeile.h"
 #include "cli/wochenauftrag.h"
 #include "remote/fernserver.h"
@@ -137,6 +138,10 @@ int auftragausfuehren(const Tbefehl& befehl)
         return ausgeben(exportauftrag(befehl, pfade, uhr.jetzt(),
                                       [](std::string_view teil) { std::fwrite(teil.data(), 1, teil.size(), stdout); }));
     }
+    case Tauftrag::anbietereinlesen:
+        return ausgeben(anbietereinlesenauftrag(befehl, pfade));
+    case Tauftrag::anbieterliste:
+        return ausgeben(anbieterlistenauftrag(pfade));
     case Tauftrag::start:
     case Tauftrag::stopp:
     case Tauftrag::status:

@@ -88,6 +88,10 @@ void Tanwendung::starten()
     if (!dienste_.dateien.telefonbuchdatei.empty())
         telefonbuch_.buchladen(dienste_.dateien.telefonbuchdatei);
     basis_ = telefonbuch_.eintraege();
+    if (!dienste_.dateien.zonendatei.empty())
+        if (auto z = Teintragszonen::lesen(dienste_.dateien.zonendatei))
+            zonen_ = std::move(*z);
+    anbieterneulesen(true);
     listefuellen();
     stand_.protokoll = einstellungen_.protokoll;
     stand_.ueberwachung = einstellungen_.ueberwachung;
@@ -110,24 +114,202 @@ void Tanwendung::starten()
 
 // ---------------------------------------------------------------- the choice
 
-std::optional<Ttarif> Tanwendung::gespraechstarif() const
+void Tanwendung::wahlanwenden()
 {
-    if (stand_.eintrag > 0)
-        return telefonbuch_.eintrag(stand_.eintrag).tarif();
-    // A call charged by the grid follows the clock through the bands of the cell's zone.
-    if (const auto bz = bandzone(stand_.zelle))
-        return Tzonentarif{bz->zone};
-    return std::nullopt;
+    const Tanbieter* anbieter = gewaehlteranbieter();
+    wahltarif_.reset();
+    vorschautarif_.reset();
+    stand_.zonefrage = 0;
+    if (anbieter) {
+        // The provider's prices for the entry's number or zone, or for the cell's zone.
+        wahltarif_ = anbieterwahltarif(*anbieter);
+        vorschautarif_ = wahltarif_;
+        if (stand_.eintrag > 0) {
+            const Tbucheintrag e = telefonbuch_.eintrag(stand_.eintrag);
+            const std::pair<std::string, std::string> frage{e.nummer() + '\n' + e.bemerkung(), anbieter->name};
+            if (zonenoetig(*anbieter, e.nummer()) && !eintragszone(e, zonen_) &&
+                std::find(zonenabgelehnt_.begin(), zonenabgelehnt_.end(), frage) == zonenabgelehnt_.end())
+                stand_.zonefrage = stand_.eintrag;
+        }
+    } else if (stand_.eintrag > 0) {
+        wahltarif_ = telefonbuch_.eintrag(stand_.eintrag).tarif();
+        vorschautarif_ = wahltarif_;
+    } else if (const auto bz = bandzone(stand_.zelle)) {
+        // A call charged by the grid follows the clock through the bands of the cell's
+        // zone; a typed duration costs what its cell shows, one band fixed.
+        wahltarif_ = Tzonentarif{bz->zone};
+        vorschautarif_ = *bz;
+    }
+    gespraech_.tarifsetzen(wahltarif_);
 }
 
-std::optional<Ttarif> Tanwendung::vorschautarif() const
+std::optional<Ttarif> Tanwendung::anbieterwahltarif(const Tanbieter& a) const
 {
+    std::optional<Tanbietertarif> t;
     if (stand_.eintrag > 0)
-        return telefonbuch_.eintrag(stand_.eintrag).tarif();
-    // A typed duration costs what its cell shows: one band, fixed.
-    if (const auto bz = bandzone(stand_.zelle))
-        return *bz;
-    return std::nullopt;
+        t = anbietertarif(a, eintragszielangabe(telefonbuch_.eintrag(stand_.eintrag), zonen_));
+    else if (const auto bz = bandzone(stand_.zelle))
+        t = anbietertarif(a, bz->zone);
+    if (!t)
+        return std::nullopt;
+    return Ttarif(std::move(*t));
+}
+
+const Tanbieter* Tanwendung::gewaehlteranbieter() const
+{
+    if (stand_.anbieter < 1 || static_cast<size_t>(stand_.anbieter) > anbieter_.size())
+        return nullptr;
+    return &anbieter_[static_cast<size_t>(stand_.anbieter - 1)];
+}
+
+std::string Tanwendung::anbieterhinweis() const
+{
+    const Tanbieter* a = gewaehlteranbieter();
+    if (!a || wahltarif_)
+        return {};
+    std::string ziel;
+    if (stand_.eintrag > 0)
+        ziel = cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).anzeigetext());
+    else if (const auto bz = bandzone(stand_.zelle))
+        ziel = cp1252zuutf8(zonenname(bz->zone));
+    else
+        return {};
+    return cp1252zuutf8(anbietertext(*a)) + " hat keinen Preis f\xC3\xBCr " + ziel;
+}
+
+void Tanwendung::anbieterwaehlen(int nummer)
+{
+    if (nummer < 0 || static_cast<size_t>(nummer) > anbieter_.size())
+        nummer = 0;
+    stand_.anbieter = nummer;
+    einstellungen_.anbieter = nummer > 0 ? anbieter_[static_cast<size_t>(nummer - 1)].name : std::string();
+    wahlanwenden();
+    anzeigeaktualisieren();
+}
+
+void Tanwendung::anbietersetzen(std::vector<Tanbieter> liste)
+{
+    // The choice stays on its provider, by name; one that went is the Telekom again.
+    const std::string name = gewaehlteranbieter() ? gewaehlteranbieter()->name : einstellungen_.anbieter;
+    anbieter_ = std::move(liste);
+    ++anbieterstand_;
+    const Tanbieter* a = name.empty() ? nullptr : anbietersuchen(anbieter_, name);
+    stand_.anbieter = a ? static_cast<int>(a - anbieter_.data()) + 1 : 0;
+    // A call running keeps what it is charged by; the next one goes by the new prices.
+    if (gespraech_.laeuft()) {
+        const auto laufend = gespraech_.tarif();
+        wahlanwenden();
+        gespraech_.tarifsetzen(laufend);
+    } else {
+        wahlanwenden();
+    }
+}
+
+void Tanwendung::anbietermerken()
+{
+    // When and how large the store was at its last reading; nothing for no store.
+    std::error_code fehler;
+    anbieterzeit_ = std::filesystem::last_write_time(dienste_.dateien.anbieterdatei, fehler);
+    anbietergroesse_ = fehler ? 0 : std::filesystem::file_size(dienste_.dateien.anbieterdatei, fehler);
+    if (fehler)
+        anbieterzeit_ = {}, anbietergroesse_ = 0;
+}
+
+void Tanwendung::anbieterneulesen(bool immer)
+{
+    const std::filesystem::path& datei = dienste_.dateien.anbieterdatei;
+    if (datei.empty())
+        return;
+    const auto vorher = std::pair(anbieterzeit_, anbietergroesse_);
+    anbietermerken();
+    if (!immer && std::pair(anbieterzeit_, anbietergroesse_) == vorher)
+        return;
+    auto gelesen = anbieterdateilesen(datei);
+    if (!gelesen) {
+        // The providers in force stay; the file is left for the user to mend or import anew.
+        anbieterfehler_ = "Die Anbieter in " + datei.string() + " sind nicht zu lesen: " + gelesen.grund();
+        return;
+    }
+    anbieterfehler_.clear();
+    anbietersetzen(std::move(*gelesen));
+}
+
+Tanwendung::Teinlesung Tanwendung::anbietereinlesen(std::string_view bytes)
+{
+    Teinlesung e;
+    e.liste = preislistelesen(bytes);
+    if (!e.liste.ok())
+        return e;
+    if (e.liste.anbieter.empty()) {
+        e.liste.fehler.push_back({1, 0, {}, "die Preisliste enth\xC3\xA4lt keine Preiszeile"});
+        return e;
+    }
+    if (dienste_.dateien.anbieterdatei.empty()) {
+        e.gespeichert = Tergebnis::fehler(keinordner);
+        return e;
+    }
+    // What the store holds now, so a list imported meanwhile elsewhere is kept.
+    anbieterneulesen();
+    std::vector<Tanbieter> neu = anbieterzusammenfuehren(anbieter_, e.liste.anbieter);
+    e.gespeichert = anbieterdateischreiben(dienste_.dateien.anbieterdatei, neu);
+    if (!e.gespeichert) {
+        e.gespeichert = Tergebnis::fehler(schreibfehlertext(dienste_.dateien.anbieterdatei, e.gespeichert.grund()));
+        return e;
+    }
+    anbietersetzen(std::move(neu));
+    anbietermerken();  // the file as written is the store as read
+    anzeigeaktualisieren();
+    return e;
+}
+
+Tergebnis Tanwendung::anbieterloeschen(int nummer)
+{
+    if (nummer < 1 || static_cast<size_t>(nummer) > anbieter_.size())
+        return {};
+    if (dienste_.dateien.anbieterdatei.empty())
+        return Tergebnis::fehler(keinordner);
+    const std::string name = anbieter_[static_cast<size_t>(nummer - 1)].name;
+    anbieterneulesen();
+    std::vector<Tanbieter> neu = anbieter_;
+    neu.erase(std::remove_if(neu.begin(), neu.end(),
+                             [&](const Tanbieter& a) { return gleichohnefall(a.name, name, Faltung::windows1252); }),
+              neu.end());
+    const Tergebnis e = anbieterdateischreiben(dienste_.dateien.anbieterdatei, neu);
+    if (!e)
+        return Tergebnis::fehler(schreibfehlertext(dienste_.dateien.anbieterdatei, e.grund()));
+    anbietersetzen(std::move(neu));
+    anbietermerken();
+    anzeigeaktualisieren();
+    return e;
+}
+
+Tergebnis Tanwendung::eintragszonesetzen(int position, Ttarifzone zone)
+{
+    if (position < 1 || position > telefonbuch_.anzahl())
+        return {};
+    if (dienste_.dateien.zonendatei.empty())
+        return Tergebnis::fehler(keinordner);
+    // The file as it stands with this zone, so another instance's answers stay.
+    Teintragszonen zonen = zonen_;
+    if (auto z = Teintragszonen::lesen(dienste_.dateien.zonendatei))
+        zonen = std::move(*z);
+    zonen.setzen(telefonbuch_.eintrag(position), zone);
+    const Tergebnis e = zonen.schreiben(dienste_.dateien.zonendatei);
+    // Kept for the run even when the file could not take it; the question is answered.
+    zonen_ = std::move(zonen);
+    wahlanwenden();
+    anzeigeaktualisieren();
+    return e;
+}
+
+void Tanwendung::zonefrageablehnen()
+{
+    const Tanbieter* a = gewaehlteranbieter();
+    if (stand_.zonefrage > 0 && a) {
+        const Tbucheintrag e = telefonbuch_.eintrag(stand_.zonefrage);
+        zonenabgelehnt_.emplace_back(e.nummer() + '\n' + e.bemerkung(), a->name);
+    }
+    stand_.zonefrage = 0;
 }
 
 void Tanwendung::zellewaehlen(Tzelle zelle)
@@ -141,7 +323,7 @@ void Tanwendung::zellewaehlen(Tzelle zelle)
     stand_.zelle = zelle;
     // A cell chosen is what counts: the entry gives way to it.
     stand_.eintrag = 0;
-    gespraech_.tarifsetzen(gespraechstarif());
+    wahlanwenden();
     stand_.zelleaktiv = true;
     anzeigeaktualisieren();
 }
@@ -152,7 +334,7 @@ void Tanwendung::eintragwaehlen(int position)
         position = 0;
     stand_.eintrag = position;
     stand_.zelleaktiv = position == 0;
-    gespraech_.tarifsetzen(gespraechstarif());
+    wahlanwenden();
     anzeigeaktualisieren();
 }
 
@@ -246,7 +428,7 @@ void Tanwendung::anzeigeaktualisieren()
     if (gespraech_.laeuft()) {
         k = gespraech_.kosten(moment);
         zellefolgen(k);
-    } else if (const auto t = vorschautarif()) {
+    } else if (const auto& t = vorschautarif()) {
         k = kosten(*t, beginnvon(moment.wand), dauer_);
     }
     const Tanzeige& a = rechner_.berechnen(dauer_, k, moment.wand);
@@ -281,6 +463,8 @@ void Tanwendung::titelsetzen()
         stand_.statuszeile = wahlstand();
         if (zustand.empty())
             zustand = stand_.statuszeile;
+    } else if (std::string hinweis = anbieterhinweis(); !hinweis.empty()) {
+        stand_.statuszeile = std::move(hinweis);
     } else if (grenze > Tbetrag{}) {
         stand_.statuszeile = "Monatsgrenze " + betragtext(grenze) + " DM" +
                              (stand_.grenzeueberschritten ? " \xC3\xBC" "berschritten: " : ", ") + "bisher " +
@@ -396,6 +580,12 @@ void Tanwendung::stopp()
 
 void Tanwendung::ticken()
 {
+    // A list imported on the command line joins within a few seconds.
+    constexpr int anbieterpruefticks = 10;
+    if (++anbieterticks_ >= anbieterpruefticks) {
+        anbieterticks_ = 0;
+        anbieterneulesen();
+    }
     bool traeger = false;
     if (einstellungen_.ueberwachung && einstellungen_.modem.anrufquellen.traeger && waechter_) {
         Teigenerport eigen;
@@ -595,11 +785,21 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
     e.laenge = ende.laenge;
     e.kosten = ende.kosten;
     e.modem = ende.modem;
-    // The entry, or the zone that charged a call without one.
+    // The entry, or the zone that charged a call without one; and the provider it went
+    // through, also when that provider had no price for it.
+    const auto* anbieter = ende.tarif ? std::get_if<Tanbietertarif>(&*ende.tarif) : nullptr;
+    const Tanbieter* gewaehlt = ende.tarif ? nullptr : gewaehlteranbieter();
+    const std::string ueber = anbieter ? anbieter->anbieter : gewaehlt ? anbietertext(*gewaehlt) : std::string();
     if (stand_.eintrag > 0)
         e.eintrag = telefonbuch_.eintrag(stand_.eintrag).protokolltext();
+    else if (anbieter)
+        e.eintrag = anbieter->ziel;
     else if (ende.tarif)
         e.eintrag = tarifname(*ende.tarif);
+    else if (const auto bz = bandzone(stand_.zelle); bz && gewaehlt)
+        e.eintrag = zonenname(bz->zone);
+    if (!e.eintrag.empty())
+        e.eintrag = anbietereintrag(e.eintrag, ueber);
     Tprotokollergebnis ergebnis;
     if (dienste_.dateien.datenordner.empty())
         ergebnis.grund = keinordner;
@@ -641,7 +841,12 @@ Tergebnis Tanwendung::anwaehlen()
     if (gespraech_.laeuft())
         return Tergebnis::fehler("W\xC3\xA4hrend eines Gespr\xC3\xA4" "chs wird nicht gew\xC3\xA4hlt");
     const Tmodemwerte& m = einstellungen_.modem;
-    const Tergebnis e = waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, telefonbuch_.eintrag(stand_.eintrag).nummer()));
+    // Through the provider chosen: its prefix before the number as the modem dials it.
+    std::string nummer = telefonbuch_.eintrag(stand_.eintrag).nummer();
+    if (const Tanbieter* a = gewaehlteranbieter(); a && !a->vorwahl.empty())
+        if (const auto gewaehlt = waehlnummer(nummer))
+            nummer = a->vorwahl + *gewaehlt;
+    const Tergebnis e = waehler_->waehlen(waehlgeraet(m), wahlauftrag(m, nummer));
     titelsetzen();
     return e;
 }
@@ -803,8 +1008,17 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
         const Twert<int> position = telefonbuch_.eintragfinden(anfrage.eintrag);
         if (!position)
             return fernfehlertext(satzanfang(position.grund()));
-        if (!waehltgerade() && !gespraech_.laeuft())
+        if (!waehltgerade() && !gespraech_.laeuft()) {
+            // The provider named is chosen as the user would choose it.
+            if (!anfrage.anbieter.empty()) {
+                anbieterneulesen();
+                const Twert<int> anbieter = anbieterfinden(anbieter_, anfrage.anbieter);
+                if (!anbieter)
+                    return fernfehlertext(satzanfang(anbieter.grund()));
+                anbieterwaehlen(*anbieter);
+            }
             eintragwaehlen(*position);
+        }
         if (!waehltgerade())
             if (const Tergebnis e = anwaehlen(); !e)
                 return fernfehlertext(e.grund());

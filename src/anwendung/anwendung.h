@@ -17,10 +17,12 @@
 #include "modem/quellen.h"
 #include "modem/traegerwaechter.h"
 #include "modem/waehlen.h"
+#include "phonebook/eintragszonen.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
 #include "session/gespraech.h"
 #include "settings/einstellungen.h"
+#include "tariff/preisliste.h"
 #include "util/datei.h"
 #include "util/ergebnis.h"
 #include "util/groessen.h"
@@ -31,6 +33,8 @@ struct Tanwendungsdateien {
     std::filesystem::path datenordner;        // the phone book and the month files
     std::filesystem::path telefonbuchdatei;
     std::filesystem::path profildatei;        // WIN.INI
+    std::filesystem::path anbieterdatei;      // the providers' price lists in force
+    std::filesystem::path zonendatei;         // the zones asked for entries
 };
 
 // What the application is given by the program or a test.
@@ -102,6 +106,9 @@ struct Tanzeigestand {
     Tzelle zelle;                 // the grid's current cell
     bool zelleaktiv = true;       // the cell is what is charged (no entry is chosen)
     int eintrag = 0;              // the chosen entry's position, 0 for none
+    int anbieter = 0;             // the chosen provider: 0 the Telekom, 1 and on the providers in order
+    // The entry whose zone the chosen provider needs and nobody has told yet; 0 for none.
+    int zonefrage = 0;
     bool lamperot = false;        // the watch's lamp
     bool lampesichtbar = true;    // only the first instance shows the modem lamps
     std::string titel;            // the window's title, UTF-8
@@ -189,6 +196,35 @@ public:
     // The list made anew from the phone book, after the book was changed from outside.
     void listefuellen();
 
+    // ---- other providers
+    const std::vector<Tanbieter>& anbieter() const { return anbieter_; }
+    // Counts the changes of the providers, so a window refills only when they changed.
+    uint64_t anbieterstand() const { return anbieterstand_; }
+    // 0 the Telekom, 1 and on the providers in their order; a call running is charged by
+    // the choice from its start, as when the entry changes.
+    void anbieterwaehlen(int nummer);
+    // The provider chosen; nullptr for the Telekom.
+    const Tanbieter* gewaehlteranbieter() const;
+    // A price list's bytes read: with any error nothing changes and liste holds the errors;
+    // else its providers join those in force (one of the same name is replaced) and the
+    // store is written, or gespeichert says why it could not be, and nothing changes.
+    struct Teinlesung {
+        Tpreisliste liste;
+        Tergebnis gespeichert;
+    };
+    Teinlesung anbietereinlesen(std::string_view bytes);
+    // Deletes the provider (1 and on) from those in force and from the store.
+    Tergebnis anbieterloeschen(int nummer);
+    // The store read anew when it changed on disk (the command line imported a list).
+    void anbieterneulesen(bool immer = false);
+    // Why the store could not be read at start, UTF-8; empty when it could.
+    const std::string& anbieterfehler() const { return anbieterfehler_; }
+    // The zone of an entry for the providers that price zones, kept beside the book; the
+    // question of stand().zonefrage is answered, or set aside for this run.
+    Tergebnis eintragszonesetzen(int position, Ttarifzone zone);
+    void zonefrageablehnen();
+    const Teintragszonen& eintragszonen() const { return zonen_; }
+
     // ---- the calls a softphone or a phone's modem announces
     // The sources that are to run now: those chosen, while the watch is on, in the first
     // instance alone (the carrier watch is the tick's own).
@@ -228,8 +264,15 @@ private:
     // What a call started now is charged by: the chosen entry's tariff, or the zone of
     // the chosen cell with its band walk; and what a typed duration is priced by: the
     // entry's tariff, or the cell itself.
-    std::optional<Ttarif> gespraechstarif() const;
-    std::optional<Ttarif> vorschautarif() const;
+    std::optional<Ttarif> gespraechstarif() const { return wahltarif_; }
+    const std::optional<Ttarif>& vorschautarif() const { return vorschautarif_; }
+    // The tariffs of the choice anew (entry, cell, provider, zones): the call running is
+    // charged by it, and the zone a provider needs is asked for.
+    void wahlanwenden();
+    std::optional<Ttarif> anbieterwahltarif(const Tanbieter& a) const;
+    std::string anbieterhinweis() const;
+    void anbietersetzen(std::vector<Tanbieter> liste);
+    void anbietermerken();
     void dauersetzen(const std::string& text);
     void zellefolgen(const std::optional<Tkosten>& kosten);
     Tquellenwahl quellenwahl() const;
@@ -258,6 +301,16 @@ private:
     std::string wahlstand() const;
 
     Tanwendungsdienste dienste_;
+    std::vector<Tanbieter> anbieter_;
+    uint64_t anbieterstand_ = 0;
+    std::string anbieterfehler_;
+    std::filesystem::file_time_type anbieterzeit_{};  // the store as read last
+    std::uintmax_t anbietergroesse_ = 0;
+    int anbieterticks_ = 0;
+    Teintragszonen zonen_;
+    // The entries (number and remark) and providers the question was set aside for.
+    std::vector<std::pair<std::string, std::string>> zonenabgelehnt_;
+    std::optional<Ttarif> wahltarif_, vorschautarif_;
     Tgespraech gespraech_;
     Tanzeigerechner rechner_;
     Tdauer dauer_;  // the length the grid shows: the field's text as a duration

@@ -8,6 +8,7 @@
 #include "util/kalender.h"
 
 const char* const ohneeintragtext = "ohne Eintrag";
+const char* const ohneanbietertext = "Telekom";
 
 void Tsumme::hinzu(const Tanruf& a)
 {
@@ -43,33 +44,18 @@ public:
         for (const Tanruf& a : daten.anrufe) {
             monat.hinzu(a);
             w_.gesamt.hinzu(a);
-            const std::string_view eintrag = a.eintrag.empty() ? std::string_view(ohneeintragtext) : a.eintrag;
-            auto n = nummern_.find(eintrag);
-            if (n == nummern_.end())
-                n = nummern_.emplace(std::string(eintrag), Tnummersumme{}).first;
-            n->second.summe.hinzu(a);
-            if (a.modem)
-                n->second.modem.hinzu(a);
+            // A call by a provider counts for its entry, and for its provider.
+            const Teintragsteile teile = eintragsteile(a.eintrag);
+            hinzu(nummern_, teile.eintrag.empty() ? std::string_view(ohneeintragtext) : teile.eintrag, a);
+            hinzu(anbieter_, teile.anbieter.empty() ? std::string_view(ohneanbietertext) : teile.anbieter, a);
         }
     }
 
     Tjahresauswertung ergebnis(const Tzeitpunkt& jetzt)
     {
         Tjahresauswertung w = std::move(w_);
-        w.nummern.reserve(nummern_.size());
-        for (auto& [eintrag, n] : nummern_) {
-            n.eintrag = eintrag;
-            n.anteil = w.gesamt.kosten > Tbetrag{} ? static_cast<double>(n.summe.kosten.hundertstelpfennig) /
-                                                          static_cast<double>(w.gesamt.kosten.hundertstelpfennig)
-                                                    : 0;
-            w.nummern.push_back(std::move(n));
-        }
-        std::stable_sort(w.nummern.begin(), w.nummern.end(),
-                         [](const Tnummersumme& a, const Tnummersumme& b) {
-                             if (a.summe.kosten != b.summe.kosten)
-                                 return a.summe.kosten > b.summe.kosten;
-                             return a.summe.anrufe > b.summe.anrufe;
-                         });
+        w.nummern = liste(nummern_, w.gesamt);
+        w.anbieter = liste(anbieter_, w.gesamt);
         if (jetzt.jahr == w.jahr && jetzt.monat >= 1 && jetzt.monat <= 12) {
             w.laufend = true;
             w.laufendermonat = jetzt.monat;
@@ -80,8 +66,41 @@ public:
     }
 
 private:
+    using Tsummen = std::map<std::string, Tnummersumme, std::less<>>;
+
+    static void hinzu(Tsummen& summen, std::string_view name, const Tanruf& a)
+    {
+        auto n = summen.find(name);
+        if (n == summen.end())
+            n = summen.emplace(std::string(name), Tnummersumme{}).first;
+        n->second.summe.hinzu(a);
+        if (a.modem)
+            n->second.modem.hinzu(a);
+    }
+
+    // Most expensive first, then the most calls.
+    static std::vector<Tnummersumme> liste(Tsummen& summen, const Tsumme& gesamt)
+    {
+        std::vector<Tnummersumme> l;
+        l.reserve(summen.size());
+        for (auto& [eintrag, n] : summen) {
+            n.eintrag = eintrag;
+            n.anteil = gesamt.kosten > Tbetrag{} ? static_cast<double>(n.summe.kosten.hundertstelpfennig) /
+                                                        static_cast<double>(gesamt.kosten.hundertstelpfennig)
+                                                  : 0;
+            l.push_back(std::move(n));
+        }
+        std::stable_sort(l.begin(), l.end(), [](const Tnummersumme& a, const Tnummersumme& b) {
+            if (a.summe.kosten != b.summe.kosten)
+                return a.summe.kosten > b.summe.kosten;
+            return a.summe.anrufe > b.summe.anrufe;
+        });
+        return l;
+    }
+
     Tjahresauswertung w_;
-    std::map<std::string, Tnummersumme, std::less<>> nummern_;
+    Tsummen nummern_;
+    Tsummen anbieter_;
 };
 
 }  // namespace

@@ -23,7 +23,11 @@ Tsumme summieren(const std::vector<Tanruf>& anrufe);
 // The entry text under which the calls without an entry are summed.
 extern const char* const ohneeintragtext;  // "ohne Eintrag"
 
-// One number of the year: all calls logged under one entry, whoever started them.
+// The provider under which the calls without one are summed.
+extern const char* const ohneanbietertext;  // "Telekom"
+
+// One number of the year: all calls logged under one entry, whoever started them and by
+// whichever provider. The same sums serve the providers, each under its name.
 struct Tnummersumme {
     std::string eintrag;  // Windows-1252; ohneeintragtext for calls without one
     Tsumme summe;         // all its calls
@@ -51,6 +55,7 @@ struct Tjahresauswertung {
     int jahr = 0;
     std::array<Tsumme, 12> monate{};     // monate[m - 1]
     std::vector<Tnummersumme> nummern;   // most expensive first
+    std::vector<Tnummersumme> anbieter;  // the same by provider; ohneanbietertext for the Telekom
     Tsumme gesamt;
     int nichtlesbar = 0;
     // The running month when the year is the current one.

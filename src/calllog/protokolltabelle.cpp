@@ -8,7 +8,7 @@
 #include "util/cp1252.h"
 
 const char* const protokollspaltentitel[protokollspalten] = {
-    "Datum(Ende)", "Beginn", "Ende", "Dauer", "Kosten", "Gesamt", "Eintrag"};
+    "Datum(Ende)", "Beginn", "Ende", "Dauer", "Kosten", "Gesamt", "Eintrag", "Anbieter"};
 
 namespace {
 
@@ -25,12 +25,12 @@ std::string datumsfeld(const Tanruf& a)
     return std::string(tag) + "." + kurzermonatsname(a.monat) + "." + jahr;
 }
 
-// The mark and the entry, each run of blanks one blank.
-std::string eintragsspalte(const Tanruf& a)
+// The mark and a text, each run of blanks one blank.
+std::string geschrumpft(const Tanruf& a, std::string_view text)
 {
-    std::string t = a.modem ? (a.eintrag.empty() ? "MODEM" : "MODEM ") : "";
+    std::string t = a.modem ? (text.empty() ? "MODEM" : "MODEM ") : "";
     bool blank = false;
-    for (char c : a.eintrag) {
+    for (char c : text) {
         if (c == ' ') {
             if (!blank)
                 t += ' ';
@@ -41,6 +41,23 @@ std::string eintragsspalte(const Tanruf& a)
         }
     }
     return t;
+}
+
+// The whole entry field, as the filter looks into it.
+std::string volltext(const Tanruf& a)
+{
+    return geschrumpft(a, a.eintrag);
+}
+
+// The entry without the provider, and the provider.
+std::string eintragsspalte(const Tanruf& a)
+{
+    return geschrumpft(a, eintragsteile(a.eintrag).eintrag);
+}
+
+std::string anbieterspalte(const Tanruf& a)
+{
+    return std::string(eintragsteile(a.eintrag).anbieter);
 }
 
 std::string gefaltet(std::string_view text)
@@ -97,6 +114,7 @@ void Tprotokolltabelle::leeren()
     daten_ = {};
     reihenfolge_ = {};
     gezeigt_ = {};
+    mitanbieter_ = false;
 }
 
 void Tprotokolltabelle::laden(std::string_view inhalt)
@@ -117,6 +135,7 @@ void Tprotokolltabelle::laden(std::string_view inhalt)
         Tanruf& a = daten_.anrufe.emplace_back();
         if (anruflesen(zeile, a)) {
             zeilen_.push_back(static_cast<int32_t>(daten_.anrufe.size() - 1));
+            mitanbieter_ = mitanbieter_ || !eintragsteile(a.eintrag).anbieter.empty();
             return;
         }
         daten_.anrufe.pop_back();
@@ -156,9 +175,12 @@ std::string Tprotokolltabelle::zelle(uint32_t zeile, int spalte) const
         case spaltedauer: return uhrzeittext(a->dauer);
         case spaltekosten: return a->kostenbekannt ? betragtext(a->kosten) : std::string("unb.");
         case spaltegesamt: return betragtext(a->gesamt);
+        case spalteanbieter: return anbieterspalte(*a);
         default: return eintragsspalte(*a);
         }
     }
+    if (spalte == spalteanbieter)
+        return {};
     const std::string& text = andere_[static_cast<size_t>(-zeilen_[zeile] - 1)].text;
     size_t anfang = 0;
     for (int k = 0; k < spalte; ++k) {
@@ -177,12 +199,14 @@ std::string Tprotokolltabelle::zeilentext(uint32_t zeile) const
         return andere_[static_cast<size_t>(-zeilen_[zeile] - 1)].text;
     std::string text;
     for (int k = 0; k < protokollspalten; ++k) {
+        if (k == spalteanbieter && !mitanbieter_)
+            break;
         if (k > 0)
             text += '\t';
         text += zelle(zeile, k);
     }
-    // No entry: the line ends after the total, as it does in the file.
-    if (!text.empty() && text.back() == '\t')
+    // No entry (and no provider): the line ends after the total, as it does in the file.
+    while (!text.empty() && text.back() == '\t')
         text.pop_back();
     return text;
 }
@@ -199,11 +223,12 @@ void Tprotokolltabelle::sortieren(int spalte, bool absteigend)
                                           [&](uint32_t i) { return zeilen_[i] >= 0; });
         auto a = [&](uint32_t i) -> const Tanruf& { return daten_.anrufe[static_cast<size_t>(zeilen_[i])]; };
         std::vector<std::string> schluessel;
-        if (spalte == spalteeintrag) {
+        if (spalte == spalteeintrag || spalte == spalteanbieter) {
             // The texts compared, made once for the sort and let go after it.
             schluessel.resize(daten_.anrufe.size());
             for (size_t k = 0; k < daten_.anrufe.size(); ++k)
-                schluessel[k] = gefaltet(eintragsspalte(daten_.anrufe[k]));
+                schluessel[k] = gefaltet(spalte == spalteeintrag ? eintragsspalte(daten_.anrufe[k])
+                                                                 : anbieterspalte(daten_.anrufe[k]));
         }
         auto vor = [&](uint32_t i, uint32_t j) -> bool {
             const Tanruf& x = a(i);
@@ -215,6 +240,7 @@ void Tprotokolltabelle::sortieren(int spalte, bool absteigend)
                 return (x.kostenbekannt ? x.kosten : Tbetrag{-1}) < (y.kostenbekannt ? y.kosten : Tbetrag{-1});
             case spaltegesamt: return x.gesamt < y.gesamt;
             case spalteeintrag:
+            case spalteanbieter:
                 return schluessel[static_cast<size_t>(zeilen_[i])] < schluessel[static_cast<size_t>(zeilen_[j])];
             default: return endmoment(x) < endmoment(y);
             }
@@ -239,7 +265,7 @@ void Tprotokolltabelle::filtern(std::string_view text)
         return;
     }
     for (uint32_t i : reihenfolge_) {
-        const bool passt = zeilen_[i] >= 0 ? enthaelt(eintragsspalte(daten_.anrufe[static_cast<size_t>(zeilen_[i])]), filter_)
+        const bool passt = zeilen_[i] >= 0 ? enthaelt(volltext(daten_.anrufe[static_cast<size_t>(zeilen_[i])]), filter_)
                                            : enthaelt(andere_[static_cast<size_t>(-zeilen_[i] - 1)].text, filter_);
         if (passt)
             gezeigt_.push_back(i);
@@ -270,7 +296,9 @@ Tdrucktabelle Tprotokolltabelle::drucktabelle() const
     Tdrucktabelle t;
     const bool gefiltert = this->gefiltert();
     const bool sortiert = sortspalte_ >= 0 && sortspalte_ < protokollspalten;
-    for (int k = 0; k < protokollspalten; ++k)
+    // The provider's column only for a month that has calls through one.
+    const int spalten = mitanbieter_ ? protokollspalten : spalteanbieter;
+    for (int k = 0; k < spalten; ++k)
         if (!gefiltert || k != spaltegesamt)
             t.spalten.emplace_back(protokollspaltentitel[k]);
     // The lines shown, in the order they are shown in; unsorted, the file's order.
@@ -290,9 +318,9 @@ Tdrucktabelle Tprotokolltabelle::drucktabelle() const
         t.kopfzusatz += (i == 0 ? " (" : "; ") + zusatz[i] + (i + 1 == zusatz.size() ? ")" : "");
     const bool auswahl = gefiltert || sortiert;
     t.anzahl = auswahl ? zeilen.size() : zeilen_.size();
-    t.zeile = [this, auswahl, gefiltert, zeilen = std::move(zeilen)](size_t i, std::vector<std::string>& zellen) {
+    t.zeile = [this, auswahl, gefiltert, spalten, zeilen = std::move(zeilen)](size_t i, std::vector<std::string>& zellen) {
         const uint32_t z = auswahl ? zeilen[i] : static_cast<uint32_t>(i);
-        for (int k = 0; k < protokollspalten; ++k)
+        for (int k = 0; k < spalten; ++k)
             if (!gefiltert || k != spaltegesamt)
                 zellen.push_back(zelle(z, k));
     };

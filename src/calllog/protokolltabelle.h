@@ -13,9 +13,10 @@
 // The columns of the table.
 enum Tprotokollspalte : int {
     spaltedatum, spaltebeginn, spalteende, spaltedauer, spaltekosten, spaltegesamt,
-    spalteeintrag, protokollspalten
+    spalteeintrag, spalteanbieter, protokollspalten
 };
-// The columns' headings, the file's heading words and "Eintrag" for the rest.
+// The columns' headings, the file's heading words, "Eintrag" for the rest and "Anbieter"
+// for the provider a call went through, which the entry field names after the entry.
 extern const char* const protokollspaltentitel[protokollspalten];
 
 // "4 Gespr\xE4che, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten)": Windows-1252,
@@ -38,6 +39,9 @@ public:
     // The lines shown, in the order sorted: indices of the file's lines.
     const std::vector<uint32_t>& gezeigt() const { return gezeigt_; }
     bool gefiltert() const { return !filter_.empty(); }
+    // Whether a call of the month went through another provider: only then the column
+    // "Anbieter" is shown, copied and printed.
+    bool mitanbieter() const { return mitanbieter_; }
 
     // The record a line holds, nullptr for a line that is none.
     const Tanruf* satz(uint32_t zeile) const;
@@ -54,8 +58,8 @@ public:
     // file's order; a column below 0 is the file's order.
     void sortieren(int spalte, bool absteigend);
     int sortspalte() const { return sortspalte_; }
-    // Shows only the lines whose entry column (a line that is no record: its text)
-    // holds the text, compared without case; empty shows all.
+    // Shows only the lines whose entry field (entry and provider; a line that is no
+    // record: its text) holds the text, compared without case; empty shows all.
     void filtern(std::string_view text);
 
     const Tmonatsdaten& daten() const { return daten_; }
@@ -83,5 +87,6 @@ private:
     std::vector<uint32_t> gezeigt_;
     std::string filter_;  // folded
     int sortspalte_ = -1;
+    bool mitanbieter_ = false;
     bool absteigend_ = false;
 };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "tariff/tariftabellen.h"
 #include "util/cp1252.h"
 #include "util/zeittext.h"
 
@@ -169,6 +170,32 @@ Tagnummer anrufstarttag(const Tanruf& a)
 {
     const Tagnummer ende = datumzutagnummer(a.tag, a.monat, a.jahr);
     return ende >= 0 && a.beginn > a.ende ? ende - 1 : ende;
+}
+
+std::string anbietereintrag(const std::string& eintrag, const std::string& anbieter)
+{
+    return anbieter.empty() ? eintrag : eintrag + " \xFC" "ber " + anbieter;
+}
+
+Teintragsteile eintragsteile(std::string_view feld)
+{
+    static constexpr std::string_view ueber = " \xFC" "ber ";
+    auto ganzereintrag = [](std::string_view t) {
+        if (t.empty())
+            return false;
+        if (t.back() == ')')
+            return true;
+        for (const Ttarifzone z : allezonen)
+            if (t == zonenname(z))
+                return true;
+        return std::all_of(t.begin(), t.end(), [](char c) { return ziffer(c) || std::string_view(" /-.()+").find(c) != std::string_view::npos; });
+    };
+    for (size_t p = feld.rfind(ueber); p != std::string_view::npos && p > 0; p = feld.rfind(ueber, p - 1)) {
+        const std::string_view vorne = feld.substr(0, p), hinten = feld.substr(p + ueber.size());
+        if (!hinten.empty() && ganzereintrag(vorne))
+            return {vorne, hinten};
+    }
+    return {feld, {}};
 }
 
 bool istkopfzeile(std::string_view zeile)

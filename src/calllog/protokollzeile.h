@@ -48,5 +48,17 @@ bool anruflesen(std::string_view zeile, Tanruf& anruf);
 // "   MODEM" and the entry, whose control characters become blanks.
 std::string anrufzeile(const Tanruf& anruf);
 
+// A call by another provider names it in the entry field, after the entry (or the zone of
+// a call without one): "Oma (0301234) \xFC" "ber 01019 Tele Blau", "Fern \xFC" "ber Tele Rot".
+std::string anbietereintrag(const std::string& eintrag, const std::string& anbieter);
+// The entry field's two parts; anbieter is empty for a call without a provider. The field
+// is split at its last " \xFC" "ber " that follows a whole entry text (one ending in its
+// number's ")", a zone's name, or a number alone), so a remark "Geld \xFC" "ber alles" stays.
+struct Teintragsteile {
+    std::string_view eintrag;
+    std::string_view anbieter;
+};
+Teintragsteile eintragsteile(std::string_view feld);
+
 // An amount with a point or a comma, an optional minus and no other character.
 bool betraglesen(std::string_view text, Tbetrag& betrag);

@@ -1,8 +1,11 @@
 // What the calls of a month would have cost under another tariff.
 #pragma once
+#include <functional>
 #include <optional>
 #include <vector>
 #include "calllog/monatsdaten.h"
+#include "phonebook/eintragszonen.h"
+#include "phonebook/telefonbuch.h"
 #include "tariff/tarif.h"
 
 // The cost of a logged call under a tariff: from the day and second at which it began,
@@ -24,3 +27,13 @@ struct Tvergleich {
     Tbetrag differenz() const { return neubekannt - altbekannt; }
 };
 Tvergleich vergleichen(const Tmonatsdaten& monat, const Ttarif& tarif);
+// The same with a tariff per call; none for a call that has no tariff there.
+Tvergleich vergleichen(const Tmonatsdaten& monat, const std::function<std::optional<Ttarif>(const Tanruf&)>& tarif);
+
+// Where a logged call went, as a provider prices it: the zone its line names, the phone
+// book's entry it names (its number and zone), or the number it names; none when the
+// line names none of them. A provider the line names is passed over.
+std::optional<Tzielangabe> anrufziel(const Tanruf& anruf, const Ttelefonbuch& buch, const Teintragszonen& zonen);
+// What the calls of a month would have cost by a provider, each call to its own destination.
+Tvergleich vergleichen(const Tmonatsdaten& monat, const Tanbieter& anbieter, const Ttelefonbuch& buch,
+                       const Teintragszonen& zonen);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include "remote/fernsocket.h"
 #include "calllog/export.h"
 #include "calllog/monatsdaten.h"
+#include "cli/anbieterauftrag.h"
 #include "cli/wochenauftrag.h"
 #include "phonebook/telefonbuch.h"
 #include "session/anzeige.h"
@@ -41,7 +43,7 @@ std::string klein(std::string t)
 // The options that take a value, and those that stand alone.
 const std::vector<std::string> wertoptionen = {"--kosten", "--zone", "--tarif", "--eintrag", "--zeitpunkt",
                                                "--jahr", "--datenordner", "--woche", "--billigste", "--ab",
-                                               "--waehlen"};
+                                               "--waehlen", "--ziel", "--anbieter-einlesen"};
 const std::vector<std::string> schalteroptionen = {"--csv", "--html", "--start", "--stop", "--status",
                                                    "--help", "--version", "--halbstunden"};
 
@@ -80,6 +82,15 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 wert = argumente[++i];
             b.monat = wert.value_or("");
             auftraege.push_back(Tauftrag::exportieren);
+        } else if (name == "--anbieter") {
+            // Alone it lists the providers; with --kosten or --waehlen it names one.
+            if (!wert && i + 1 < argumente.size() && argumente[i + 1].rfind("--", 0) != 0)
+                wert = argumente[++i];
+            if (wert && wert->empty())
+                return Tbefehlsfehler{"--anbieter braucht einen Namen"};
+            b.anbieter = wert;
+            if (!wert)
+                auftraege.push_back(Tauftrag::anbieterliste);
         } else if (enthaelt(wertoptionen, name)) {
             if (!wert) {
                 if (i + 1 >= argumente.size())
@@ -116,6 +127,11 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 if (wert->empty())
                     return Tbefehlsfehler{"--datenordner braucht einen Ordner"};
                 b.datenordner = *wert;
+            } else if (name == "--ziel") {
+                b.ziel = *wert;
+            } else if (name == "--anbieter-einlesen") {
+                b.preisliste = *wert;
+                auftraege.push_back(Tauftrag::anbietereinlesen);
             }
         } else if (enthaelt(schalteroptionen, name)) {
             if (wert)
@@ -147,7 +163,9 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         return b;
     }
     if (auftraege.size() > 1)
-        return Tbefehlsfehler{"nur eine Aufgabe auf einmal"};
+        return std::find(auftraege.begin(), auftraege.end(), Tauftrag::anbieterliste) != auftraege.end()
+                   ? Tbefehlsfehler{"--anbieter braucht mit --kosten und --waehlen einen Namen"}
+                   : Tbefehlsfehler{"nur eine Aufgabe auf einmal"};
     b.auftrag = auftraege.empty() ? Tauftrag::fenster : auftraege.front();
     if (b.auftrag != Tauftrag::fenster && !b.qtargumente.empty())
         return Tbefehlsfehler{"unerwartetes Argument " + b.qtargumente.front()};
@@ -156,6 +174,17 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
     const bool wochenauftrag = b.auftrag == Tauftrag::woche || b.auftrag == Tauftrag::billigste;
     if (const auto grund = wochenoptionenpruefen(b))
         return Tbefehlsfehler{*grund};
+    // The providers' options.
+    if (b.anbieter && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::waehlen)
+        return Tbefehlsfehler{"--anbieter NAME gilt nur mit --kosten oder --waehlen"};
+    if (b.ziel && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::billigste)
+        return Tbefehlsfehler{"--ziel gilt nur mit --kosten oder --billigste"};
+    if (b.auftrag == Tauftrag::kosten && (b.anbieter || b.ziel)) {
+        if (!b.ziel)
+            return Tbefehlsfehler{"--kosten mit --anbieter braucht --ziel"};
+        if (!b.zone.empty() || !b.tarif.empty() || b.eintrag)
+            return Tbefehlsfehler{"--anbieter und --ziel oder --zone, --tarif und --eintrag, nicht beides"};
+    }
     const bool zonetarif = !wochenauftrag && (!b.zone.empty() || !b.tarif.empty());
     if (zonetarif && b.auftrag != Tauftrag::kosten)
         return Tbefehlsfehler{"--zone und --tarif gelten nur mit --kosten"};
@@ -168,6 +197,8 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         return Tbefehlsfehler{"--eintrag gilt nur mit --kosten oder --start"};
     if (b.zeitpunkt && !wochenauftrag && b.auftrag != Tauftrag::kosten)
         return Tbefehlsfehler{"--zeitpunkt gilt nur mit --kosten"};
+    if (b.ziel && b.ziel->empty())
+        return Tbefehlsfehler{"--ziel braucht einen Wert"};
     if ((b.jahr || b.format != Tformat::keins) && b.auftrag != Tauftrag::exportieren)
         return Tbefehlsfehler{"--jahr, --csv und --html gelten nur mit --export"};
     if (b.auftrag == Tauftrag::exportieren) {
@@ -186,11 +217,13 @@ std::string gebrauchstext()
            "                  [--zeitpunkt \"JJJJ-MM-TT hh:mm\"]\n"
            "       kostometer --woche DAUER (--zone ZONE | --eintrag TEXT) [--ab JJJJ-MM-TT]\n"
            "                  [--halbstunden]\n"
-           "       kostometer --billigste DAUER [--zeitpunkt \"JJJJ-MM-TT hh:mm\"]\n"
+           "       kostometer --kosten DAUER --anbieter NAME --ziel ZIEL [--zeitpunkt \"JJJJ-MM-TT hh:mm\"]\n"
+           "       kostometer --billigste DAUER [--ziel ZIEL] [--zeitpunkt \"JJJJ-MM-TT hh:mm\"]\n"
+           "       kostometer --anbieter | --anbieter-einlesen DATEI\n"
            "       kostometer --export MONAT --csv|--html\n"
            "       kostometer --export --jahr JJJJ --csv|--html\n"
            "       kostometer --start [--eintrag TEXT] | --stop | --status\n"
-           "       kostometer --waehlen TEXT\n"
+           "       kostometer --waehlen TEXT [--anbieter NAME]\n"
            "       kostometer --help | --version\n"
            "\n"
            "  --kosten DAUER       Kosten eines Gespr\xC3\xA4" "chs dieser Dauer (5:30 oder 5,5 Minuten);\n"
@@ -207,13 +240,18 @@ std::string gebrauchstext()
            "  --halbstunden        jede halbe Stunde eine Spalte\n"
            "  --billigste DAUER    alle Eintr\xC3\xA4ge und Zonen nach den Kosten, billigste zuerst;\n"
            "                       die Zonen des anderen Tarifs darunter ohne Rang\n"
+           "  --ziel ZIEL          eine Zone (City, R50, R200, Fern) oder eine Nummer: mit --billigste\n"
+           "                       die Telekom und jeder Anbieter, der sie f\xC3\xBChrt, nach den Kosten\n"
+           "  --anbieter NAME      ein Anbieter der Preisliste (Telekom: der eingebaute Tarif);\n"
+           "                       ohne NAME die Liste der eingelesenen Anbieter\n"
+           "  --anbieter-einlesen DATEI  liest eine Preisliste anderer Anbieter ein\n"
            "  --export MONAT       das Protokoll eines Monats (M\xC3\xA4rz.96 oder 1996-03)\n"
            "  --jahr JJJJ          das Protokoll eines ganzen Jahres\n"
            "  --start, --stop      startet oder stoppt im laufenden Kostometer ein Gespr\xC3\xA4" "ch\n"
            "  --status             zeigt, ob im laufenden Kostometer ein Gespr\xC3\xA4" "ch l\xC3\xA4uft\n"
            "                       oder das Modem einen Eintrag w\xC3\xA4hlt\n"
            "  --waehlen TEXT       das laufende Kostometer w\xC3\xA4hlt den Eintrag (Bemerkung oder\n"
-           "                       Nummer) mit dem Modem\n"
+           "                       Nummer) mit dem Modem, mit --anbieter \xC3\xBC" "ber dessen Vorwahl\n"
            "  --datenordner ORDNER Ordner des Telefonbuchs und der Monatsdateien\n";
 }
 
@@ -318,6 +356,25 @@ size_t breite(const std::string& t)
     return size_t(std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+std::string rechts(const std::string& t, size_t w)
+{
+    const size_t b = breite(t);
+    return b >= w ? t : std::string(w - b, ' ') + t;
+}
+
+std::string links(const std::string& t, size_t w)
+{
+    const size_t b = breite(t);
+    return b >= w ? t : t + std::string(w - b, ' ');
+}
+
+std::string uhrzeittext(int32_t sekunde)
+{
+    char p[16];
+    std::snprintf(p, sizeof p, "%02d:%02d", sekunde / 3600 % 24, sekunde / 60 % 60);
+    return p;
+}
+
 Tauftragsergebnis fehlerergebnis(const std::string& text)
 {
     return {"", "kostometer: " + text + "\n", endefehler};
@@ -371,6 +428,9 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         return *f;
     const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
     const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
+
+    if (befehl.ziel)
+        return anbieterkostenauftrag(befehl, pfade, dauer, moment);
 
     if (!befehl.zone.empty()) {
         const auto band = bandlesen(befehl.tarif);
@@ -502,10 +562,11 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
 
 std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl)
 {
-    Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner, false);
+    // The import writes the store, and makes its folder as the window does.
+    Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner, befehl.auftrag == Tauftrag::anbietereinlesen);
     const bool liest = befehl.auftrag == Tauftrag::kosten || befehl.auftrag == Tauftrag::woche ||
                        befehl.auftrag == Tauftrag::billigste || befehl.auftrag == Tauftrag::exportieren ||
-                       befehl.auftrag == Tauftrag::status;
+                       befehl.auftrag == Tauftrag::status || befehl.auftrag == Tauftrag::anbieterliste;
     if (!liest || befehl.datenordner.empty())
         return pfade;
     std::error_code fehler;
@@ -563,6 +624,7 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
                   : befehl.auftrag == Tauftrag::waehlen ? Tfernart::waehlen
                                                         : Tfernart::status;
     anfrage.eintrag = befehl.eintrag.value_or("");
+    anfrage.anbieter = befehl.anbieter.value_or("");
     const auto zeile = fernanfragetext(anfrage);
     if (const auto* f = std::get_if<Tfernfehler>(&zeile))
         return gebrauchsfehler(f->grund);

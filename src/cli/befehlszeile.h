@@ -15,7 +15,10 @@
 #include "util/groessen.h"
 #include "util/uhr.h"
 
-enum class Tauftrag { fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste, waehlen };
+enum class Tauftrag {
+    fenster, hilfe, version, kosten, exportieren, start, stopp, status, woche, billigste, waehlen,
+    anbieterliste, anbietereinlesen,
+};
 enum class Tformat { keins, csv, html };
 
 struct Tbefehl {
@@ -30,6 +33,9 @@ struct Tbefehl {
     Tformat format = Tformat::keins;      // --csv, --html
     std::optional<std::string> ab;        // --woche --ab JJJJ-MM-TT
     bool halbstunden = false;             // --woche --halbstunden
+    std::optional<std::string> anbieter;  // --anbieter NAME with --kosten or --waehlen, UTF-8
+    std::optional<std::string> ziel;      // --ziel ZIEL: a zone's name or a number
+    std::filesystem::path preisliste;     // --anbieter-einlesen DATEI
     std::vector<std::string> qtargumente; // the window's arguments for Qt, in their order
 };
 
@@ -102,6 +108,11 @@ std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t);
 std::optional<Ttarifzeit> bandlesen(const std::string& text);
 std::vector<Ttarifzone> zonenlesen(const std::string& text);
 size_t breite(const std::string& t);
+// A UTF-8 text padded with blanks to a width: on the left (rechts) or the right (links).
+std::string rechts(const std::string& t, size_t w);
+std::string links(const std::string& t, size_t w);
+// "hh:mm" of a second of the day.
+std::string uhrzeittext(int32_t sekunde);
 Tauftragsergebnis fehlerergebnis(const std::string& text);
 // A job's duration and start (jetzt without --zeitpunkt), or the usage error about them.
 struct Tgespraechsangabe {

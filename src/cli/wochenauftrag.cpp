@@ -1,5 +1,7 @@
 #include "cli/wochenauftrag.h"
 
+#include "cli/anbieterauftrag.h"
+
 #include <cstdio>
 #include <variant>
 
@@ -32,24 +34,6 @@ std::variant<Ttelefonbuch, Tauftragsergebnis> buchlesen(const Tprogrammpfade& pf
     return buch;
 }
 
-std::string uhrzeit(int32_t sekunde)
-{
-    char p[16];
-    std::snprintf(p, sizeof p, "%02d:%02d", sekunde / 3600 % 24, sekunde / 60 % 60);
-    return p;
-}
-
-std::string rechts(const std::string& t, size_t w)
-{
-    const size_t b = breite(t);
-    return b >= w ? t : std::string(w - b, ' ') + t;
-}
-
-std::string links(const std::string& t, size_t w)
-{
-    const size_t b = breite(t);
-    return b >= w ? t : t + std::string(w - b, ' ');
-}
 
 }  // namespace
 
@@ -162,6 +146,8 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
                               std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) +
                               "); --zeitpunkt nennt einen Zeitpunkt darin");
     }
+    if (befehl.ziel)
+        return zielrangauftrag(befehl, pfade, dauer, moment);
     auto gelesen = buchlesen(pfade, true);
     if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
         return *f;
@@ -187,7 +173,7 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
     for (const Trang& r : liste.abseits)
         zeile(r, "");
     std::string text = "Kosten eines Gespr\xC3\xA4" "chs von " + befehl.dauer + " Minuten ab " + tagdatumtext(beginn.tag) +
-                       " " + uhrzeit(beginn.sekunde) + ", billigste zuerst (DM):\n";
+                       " " + uhrzeittext(beginn.sekunde) + ", billigste zuerst (DM):\n";
     for (size_t i = 0; i < zeilen.size(); ++i) {
         const auto& z = zeilen[i];
         if (i == liste.rang.size())

@@ -17,6 +17,16 @@ fs::path Tprogrammpfade::telefonbuchdatei() const
     return programmverzeichnis / (programmdatei.stem().string() + ".CST");
 }
 
+fs::path Tprogrammpfade::anbieterdatei() const
+{
+    return programmverzeichnis / (programmdatei.stem().string() + "-anbieter.csv");
+}
+
+fs::path Tprogrammpfade::zonendatei() const
+{
+    return programmverzeichnis / (programmdatei.stem().string() + "-zonen.csv");
+}
+
 fs::path Tprogrammpfade::profildatei() const
 {
     return windowsverzeichnis / "WIN.INI";

@@ -12,6 +12,10 @@ struct Tprogrammpfade {
 
     std::filesystem::path telefonbuchdatei() const;  // <programmverzeichnis>/<base name>.CST
     std::filesystem::path profildatei() const;       // <windowsverzeichnis>/WIN.INI
+    // The providers' price lists in force, and the zones of entries asked for a provider
+    // that prices zones: files of our own beside the phone book.
+    std::filesystem::path anbieterdatei() const;     // <programmverzeichnis>/<base name>-anbieter.csv
+    std::filesystem::path zonendatei() const;        // <programmverzeichnis>/<base name>-zonen.csv
     // The installed sounds: ../share/kostometer/sounds beside the program file wherever
     // the program was installed to, else the folder named at build time.
     std::filesystem::path tonverzeichnis() const;

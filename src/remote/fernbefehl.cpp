@@ -74,8 +74,8 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
     if (std::any_of(zeile.begin(), zeile.end(), steuerzeichen))
         return Tfernfehler{"Steuerzeichen in der Anfrage"};
     const size_t leer = zeile.find(' ');
-    const std::string_view wort = zeile.substr(0, leer);
-    const std::string_view rest = leer == std::string_view::npos ? std::string_view() : zeile.substr(leer + 1);
+    std::string_view wort = zeile.substr(0, leer);
+    std::string_view rest = leer == std::string_view::npos ? std::string_view() : zeile.substr(leer + 1);
     Tfernanfrage anfrage;
     if (gleichohnefall(wort, "START", Faltung::ascii)) {
         anfrage.art = Tfernart::start;
@@ -83,6 +83,15 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
             return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
         anfrage.eintrag = std::string(rest);
         return anfrage;
+    }
+    if (gleichohnefall(wort, "WAEHLUEBER", Faltung::ascii)) {
+        // The provider's name holds no ';', the entry may.
+        const size_t trenner = rest.find(';');
+        if (trenner == std::string_view::npos || trenner == 0 || !eintragtext(rest.substr(0, trenner)))
+            return Tfernfehler{"WAEHLUEBER braucht einen Anbieter und einen Eintrag"};
+        anfrage.anbieter = std::string(rest.substr(0, trenner));
+        rest.remove_prefix(trenner + 1);
+        wort = "WAEHLEN";
     }
     if (gleichohnefall(wort, "WAEHLEN", Faltung::ascii)) {
         anfrage.art = Tfernart::waehlen;
@@ -123,7 +132,12 @@ std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfra
     }
     if (!eintragtext(anfrage.eintrag))
         return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
-    std::string zeile = (waehlen ? "WAEHLEN " : "START ") + anfrage.eintrag + "\n";
+    if (waehlen && !anfrage.anbieter.empty() &&
+        (!eintragtext(anfrage.anbieter) || anfrage.anbieter.find(';') != std::string::npos))
+        return Tfernfehler{"Anbieter ist kein Name der Preisliste"};
+    std::string zeile = (waehlen ? (anfrage.anbieter.empty() ? "WAEHLEN " : "WAEHLUEBER " + anfrage.anbieter + ";")
+                                 : std::string("START ")) +
+                        anfrage.eintrag + "\n";
     if (zeile.size() > fernzeilengrenze)
         return Tfernfehler{"Eintrag zu lang"};
     return zeile;

@@ -1,6 +1,7 @@
 // The remote control's messages: one line of request, one line of reply, each at
 // most fernzeilengrenze bytes with its line end. Requests "START [entry text]", "STOP",
-// "STATUS", "WAEHLEN <entry remark or number>"; replies "OK <state> <duration> [<cost>]",
+// "STATUS", "WAEHLEN <entry remark or number>", "WAEHLUEBER <provider>;<entry>" (dialled
+// through the provider, which the meter chooses, "Telekom" for none); replies "OK <state> <duration> [<cost>]",
 // to WAEHLEN and while the modem dials "OK WAEHLT <entry> · <dial-out state>", or
 // "FEHLER <reason>". Texts on the
 // wire are UTF-8; the entry text is one that Windows-1252 can hold, as the phone book.
@@ -18,6 +19,7 @@ enum class Tfernart { start, stopp, status, waehlen };
 struct Tfernanfrage {
     Tfernart art = Tfernart::status;
     std::string eintrag;  // START: the phone book text, UTF-8, empty for the grid's choice; WAEHLEN: never empty
+    std::string anbieter; // WAEHLEN: the provider's name, UTF-8 without ';'; empty for the meter's choice
     bool operator==(const Tfernanfrage&) const = default;
 };
 

@@ -83,6 +83,8 @@ const Schluessel schluessel[] = {
      255, 255, 0, 0, true},
     {"eingehende Anrufe", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.modem.eingehend; },
      std::string::npos, std::string::npos, 0, 0, true},
+    // The provider chosen last, by its name; empty for the Telekom.
+    {"Anbieter", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.anbieter; }, 40, 40, 0, 0, true},
 };
 
 struct Quellenwort {

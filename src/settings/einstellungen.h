@@ -60,6 +60,7 @@ struct Teinstellungen {
     std::string wochendauer = "5:00";  // the week map's duration, its own
     // The folder a save dialog offered last, per kind of file; empty for the documents folder.
     std::string ordnercsv, ordnerhtml, ordnerpdf, ordnerpng;
+    std::string anbieter;              // the provider chosen, by its name; empty for the Telekom
     bool operator==(const Teinstellungen&) const = default;
 };
 

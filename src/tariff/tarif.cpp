@@ -84,6 +84,73 @@ struct Tkostenregel {
             nummerkosten(beginn.tag, beginn.sekunde, static_cast<int32_t>(gehalten(dauer)), tarif);
         return {Tbetrag{k.kosten}, {k.angebrochen}, {k.einheitsdauer}, std::nullopt};
     }
+
+    // A provider's blocks: those that begin while one row is in force all have its price,
+    // so the walk takes them stretch by stretch, up to the next minute at which a row
+    // begins or ends, or to the day's end.
+    Tkosten operator()(const Tanbietertarif& tarif) const
+    {
+        if (beginn.tag < 0 || beginn.tag > letztertag || tarif.takt.erster <= 0 || tarif.takt.folgender <= 0)
+            return {};
+        Tagnummer tag = beginn.tag;
+        int64_t t = int64_t{std::max(beginn.sekunde, 0)} * 100;
+        tag += static_cast<Tagnummer>(t / tageslaenge);
+        t %= tageslaenge;
+        if (tag > letztertag)
+            return {};
+        Ttagesart art = tagesart(tag);
+        const int64_t erster = int64_t{tarif.takt.erster} * 100, folgender = int64_t{tarif.takt.folgender} * 100;
+        int64_t rest = gehalten(dauer);
+        Tkosten k;
+        k.einheit = {erster};
+        if (rest <= 0) {
+            // No block begun: nothing to pay, where the provider has a price at all.
+            if (!zeileinkraft(tarif.zeilen, tag, art, static_cast<int16_t>(t / minutenlaenge)))
+                return {};
+            k.betrag = Tbetrag{};
+            return k;
+        }
+        // Price per minute times seconds, summed exactly.
+        int64_t summe = 0;
+        bool erstenoch = true;
+        for (;;) {
+            const Tpreiszeile* z = zeileinkraft(tarif.zeilen, tag, art, static_cast<int16_t>(t / minutenlaenge));
+            if (!z)
+                return {};  // a block begins where the provider has no price
+            int64_t n = 1;
+            int64_t laenge = erster;
+            if (!erstenoch) {
+                int64_t grenze = tageslaenge;
+                for (const Tpreiszeile& r : tarif.zeilen)
+                    for (const int64_t m : {int64_t{r.von}, int64_t{r.bis}})
+                        if (const int64_t g = m * minutenlaenge; g > t && g < grenze)
+                            grenze = g;
+                laenge = folgender;
+                n = std::min((grenze - t + laenge - 1) / laenge, (rest + laenge - 1) / laenge);
+            }
+            erstenoch = false;
+            summe += z->preis * (laenge / 100) * n;
+            rest -= n * laenge;
+            t += n * laenge;
+            if (rest <= 0) {
+                k.angebrochen = {rest < 0 ? rest + laenge : 0};
+                k.einheit = {laenge};
+                break;
+            }
+            if (t >= tageslaenge) {
+                tag += static_cast<Tagnummer>(t / tageslaenge);
+                t %= tageslaenge;
+                if (tag > letztertag)
+                    return {};
+                art = tagesart(tag);
+            }
+        }
+        // In 1/(60 × preiseinheit) Pfennig; rounded once, half up.
+        constexpr int64_t nenner = 60 * preiseinheit;
+        const int64_t zaehler = summe + tarif.einwahl * 60;
+        k.betrag = Tbetrag::pfennig((zaehler + nenner / 2) / nenner);
+        return k;
+    }
 };
 
 }  // namespace
@@ -112,11 +179,15 @@ std::string tarifname(const Ttarif& tarif)
         return zonenname(z->zone);
     if (const auto* bz = std::get_if<Tbandzone>(&tarif))
         return zonenname(bz->zone);
+    if (const auto* a = std::get_if<Tanbietertarif>(&tarif))
+        return a->anbieter;
     return {};
 }
 
 bool inkraft(const Ttarif& tarif, Tagnummer tag)
 {
+    if (const auto* a = std::get_if<Tanbietertarif>(&tarif))
+        return std::any_of(a->zeilen.begin(), a->zeilen.end(), [tag](const Tpreiszeile& z) { return z.giltamtag(tag); });
     std::optional<bool> alt;
     if (const auto* z = std::get_if<Tzonentarif>(&tarif))
         alt = bis1995(z->zone);

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "tariff/anbieter.h"
 #include "tariff/nummertarif.h"
 #include "tariff/tariftabellen.h"
 #include "util/groessen.h"
@@ -34,8 +35,9 @@ struct Tzonentarif {
 //   Tzonentarif   a zone with its band walk (a call charged by the grid, the week map,
 //                 the ranking, the comparison);
 //   Tbandzone     one band and zone fixed, the grid's cell (a typed duration);
-//   Tnummertarif  a phone book entry's own tariff, walked slot by slot.
-using Ttarif = std::variant<Tzonentarif, Tbandzone, Tnummertarif>;
+//   Tnummertarif  a phone book entry's own tariff, walked slot by slot;
+//   Tanbietertarif  a provider's prices for one destination, charged by its blocks.
+using Ttarif = std::variant<Tzonentarif, Tbandzone, Tnummertarif, Tanbietertarif>;
 
 // The moment a call begins: its day and the second of that day (0 to 86400, as the clock
 // rounds it).
@@ -59,17 +61,25 @@ struct Tkosten {
 };
 
 // The cost of a call of a length that begins at a moment. A length of 0 or less costs
-// what the kind charges for no time: nothing for a zone or a cell, the first unit for an
-// entry's tariff (its walk always charges the unit it begins with). Lengths are held to
-// what 32 bits of hundredths count (248 days). No amount for a day outside the calendar,
-// or a cell whose band and zone do not exist together.
+// what the kind charges for no time: nothing for a zone, a cell or a provider, the first
+// unit for an entry's tariff (its walk always charges the unit it begins with). Lengths
+// are held to what 32 bits of hundredths count (248 days). No amount for a day outside
+// the calendar, a cell whose band and zone do not exist together, or a provider's block
+// that begins where no row of its prices holds.
+//
+// A provider's call: the fee plus, for every block begun (the first of a seconds at the
+// call's beginning, then blocks of b seconds), the price per minute of the row in force
+// at the block's beginning times the block's length over 60; summed exactly, rounded
+// once, half up, to the Pfennig. The unit of the gauge is the block the call is in.
 Tkosten kosten(const Ttarif& tarif, Tbeginn beginn, Tdauer dauer);
 
 // The name a list shows a tariff under, Windows-1252: a zone's one name for a zone and a
-// cell; empty for an entry's tariff, which is named by its entry.
+// cell, the provider ("01019 Tele Blau") for a provider's; empty for an entry's tariff,
+// which is named by its entry.
 std::string tarifname(const Ttarif& tarif);
 // Whether the tariff is in force on a day: the tariff of 1996 from 1 January 1996 on, the
-// tariff until 1995 before it; an entry's own tariff always.
+// tariff until 1995 before it; a provider's while a row of it is valid; an entry's own
+// tariff always.
 bool inkraft(const Ttarif& tarif, Tagnummer tag);
 // The band a call beginning then starts in: the band in force for a zone, a cell's own
 // band; none for an entry's tariff.

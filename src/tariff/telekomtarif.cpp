@@ -134,3 +134,15 @@ void telekomtarif(Tnummertarif& tarif, int nummer) {
         }
     }
 }
+
+std::optional<Ttarifzone> vorlagezone(const Tnummertarif& tarif) {
+    constexpr std::pair<int, Ttarifzone> zonen[] = {
+        {1, Ttarifzone::city}, {2, Ttarifzone::r50}, {3, Ttarifzone::r200}, {4, Ttarifzone::fern}};
+    for (const auto& [nummer, zone] : zonen) {
+        Tnummertarif v;
+        telekomtarif(v, nummer);
+        if (v == tarif)
+            return zone;
+    }
+    return std::nullopt;
+}

@@ -160,6 +160,11 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     nummerntabelle = tabelle("nummerntabelle",
                              {"Eintrag", "Gespräche", "Minuten", "Kosten (DM)", "Anteil", "davon MODEM"}, this);
     nummerntabelle->setAccessibleName("Einträge");
+    // By provider, where a call of the year went through another than the Telekom.
+    anbietertabelle = tabelle("anbietertabelle",
+                              {"Anbieter", "Gespräche", "Minuten", "Kosten (DM)", "Anteil", "davon MODEM"}, this);
+    anbietertabelle->setAccessibleName("Anbieter");
+    anbietertabelle->hide();
     // The twelve months fit without scrolling beside the chart; the numbers get the width.
     monatstabelle->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     monatstabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -175,7 +180,10 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     spalte->addWidget(lesezeile);
     spalte->addWidget(laufend);
     spalte->addLayout(mitte, 3);
-    spalte->addWidget(nummerntabelle, 2);
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(nummerntabelle, 3);
+    unten->addWidget(anbietertabelle, 2);
+    spalte->addLayout(unten, 2);
     spalte->addWidget(hinweis);
 
     connect(jahre, &QComboBox::currentIndexChanged, this, &Tauswertungsdialog::jahreChange);
@@ -346,28 +354,33 @@ void Tauswertungsdialog::tabellenfuellen()
     monatstabelle->setFixedWidth(monatstabelle->horizontalHeader()->length() +
                                  2 * monatstabelle->frameWidth() + 2);
 
-    nummerntabelle->setSortingEnabled(false);
-    nummerntabelle->setRowCount(static_cast<int>(auswertung_.nummern.size()));
-    for (size_t i = 0; i < auswertung_.nummern.size(); ++i) {
-        const Tnummersumme& n = auswertung_.nummern[i];
-        const int r = static_cast<int>(i);
-        // Runs of blanks show as one, as in the viewer.
-        const QString name = cp1252zuqstring(n.eintrag).simplified();
-        auto* zelle = new QTableWidgetItem(name);
-        zelle->setToolTip(name);
-        nummerntabelle->setItem(r, 0, zelle);
-        nummerntabelle->setItem(r, 1, new Tzahlzelle(QString::number(n.summe.anrufe), n.summe.anrufe));
-        nummerntabelle->setItem(r, 2, new Tzahlzelle(minuten(n.summe.sekunden),
-                                                     static_cast<double>(n.summe.sekunden)));
-        nummerntabelle->setItem(r, 3, new Tzahlzelle(dm(n.summe.kosten), n.summe.kosten.dm()));
-        nummerntabelle->setItem(r, 4, new Tzahlzelle(QString::number(n.anteil * 100, 'f', 1)
-                                                             .replace(u'.', u',') + " %",
-                                                     n.anteil));
-        // The calls the watch started are part of the number's, shown beside them.
-        nummerntabelle->setItem(r, 5, new Tzahlzelle(QString::number(n.modem.anrufe), n.modem.anrufe));
-    }
-    nummerntabelle->setSortingEnabled(true);
-    nummerntabelle->sortByColumn(3, Qt::DescendingOrder);
+    auto summenzeigen = [this](QTableWidget* t, const std::vector<Tnummersumme>& summen) {
+        t->setSortingEnabled(false);
+        t->setRowCount(static_cast<int>(summen.size()));
+        for (size_t i = 0; i < summen.size(); ++i) {
+            const Tnummersumme& n = summen[i];
+            const int r = static_cast<int>(i);
+            // Runs of blanks show as one, as in the viewer.
+            const QString name = cp1252zuqstring(n.eintrag).simplified();
+            auto* zelle = new QTableWidgetItem(name);
+            zelle->setToolTip(name);
+            t->setItem(r, 0, zelle);
+            t->setItem(r, 1, new Tzahlzelle(QString::number(n.summe.anrufe), n.summe.anrufe));
+            t->setItem(r, 2, new Tzahlzelle(minuten(n.summe.sekunden), static_cast<double>(n.summe.sekunden)));
+            t->setItem(r, 3, new Tzahlzelle(dm(n.summe.kosten), n.summe.kosten.dm()));
+            t->setItem(r, 4, new Tzahlzelle(QString::number(n.anteil * 100, 'f', 1).replace(u'.', u',') + " %",
+                                            n.anteil));
+            // The calls the watch started are part of the number's, shown beside them.
+            t->setItem(r, 5, new Tzahlzelle(QString::number(n.modem.anrufe), n.modem.anrufe));
+        }
+        t->setSortingEnabled(true);
+        t->sortByColumn(3, Qt::DescendingOrder);
+    };
+    summenzeigen(nummerntabelle, auswertung_.nummern);
+    summenzeigen(anbietertabelle, auswertung_.anbieter);
+    const bool andere = std::any_of(auswertung_.anbieter.begin(), auswertung_.anbieter.end(),
+                                    [](const Tnummersumme& n) { return n.eintrag != ohneanbietertext; });
+    anbietertabelle->setVisible(andere);
 }
 
 void Tauswertungsdialog::diagrammzeichnen()

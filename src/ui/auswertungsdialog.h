@@ -97,6 +97,7 @@ private:
     QChartView* diagramm = nullptr;
     QTableWidget* monatstabelle;
     QTableWidget* nummerntabelle;
+    QTableWidget* anbietertabelle;
     QPushButton* pngknopf;
     QPushButton* schliessen;
 };

@@ -1,6 +1,7 @@
 #include "ui/meldung.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 void selbstschliessendmelden(QWidget* eltern, const QString& text, int ms)
@@ -19,4 +20,14 @@ void gespeichertmelden(QWidget* eltern, const QString& titel, const QString& tex
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setModal(false);
     box->show();
+}
+
+bool loeschenbestaetigen(QWidget* eltern, const QString& titel, const QString& text)
+{
+    QMessageBox frage(QMessageBox::Question, titel, text, QMessageBox::Yes | QMessageBox::No, eltern);
+    frage.button(QMessageBox::Yes)->setText(QString::fromUtf8("&Löschen"));
+    frage.button(QMessageBox::No)->setText("&Abbrechen");
+    frage.setDefaultButton(QMessageBox::No);
+    frage.setEscapeButton(QMessageBox::No);
+    return frage.exec() == QMessageBox::Yes;
 }

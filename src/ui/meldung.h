@@ -1,6 +1,6 @@
 // Messages of their own kind: one for a moment when nobody may be there to answer it (the
 // end of the run by a signal or by the desktop's session), which closes by itself; one
-// that says where a file was saved, which waits for nobody.
+// that says where a file was saved, which waits for nobody; the question before a deletion.
 #pragma once
 #include <QString>
 
@@ -16,3 +16,7 @@ void selbstschliessendmelden(QWidget* eltern, const QString& text, int ms = selb
 // Says where a saved file went, without waiting: the window stays usable meanwhile. The
 // box is named "gespeichert" and goes when closed.
 void gespeichertmelden(QWidget* eltern, const QString& titel, const QString& text);
+
+// Asks before something is deleted: "&Löschen" or "&Abbrechen", and Enter and Escape keep
+// it. True when the user chose to delete.
+bool loeschenbestaetigen(QWidget* eltern, const QString& titel, const QString& frage);

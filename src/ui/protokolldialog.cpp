@@ -153,8 +153,9 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     kopf->setStretchLastSection(true);
     kopf->setMinimumSectionSize(24);
     kopf->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int k = 0; k < spaltenzahl - 1; ++k)
+    for (int k = 0; k < int(std::size(spaltenbreiten)); ++k)
         kopf->resizeSection(k, spaltenbreiten[k]);
+
 
     leerhinweis = new QLabel(protokollliste->viewport());
     leerhinweis->setObjectName("leerhinweis");
@@ -352,6 +353,10 @@ void Tprotokolldialog::protokolleChange()
         return;
     const Tmonatslesung lesung = monatsdateilesen(monat->datei);
     modell_->laden(lesung.inhalt);
+    // The providers' column only for a month with calls through one; the entry then
+    // leaves it the rest of the width.
+    if (modell_->tabelle().mitanbieter())
+        kopf->resizeSection(spalteeintrag, 180);
     if (lesung.zugross)
         fehlermelden(QString("Die Datei %1 ist größer als %2 MB und wird nicht angezeigt.")
                          .arg(pfadtext(monat->datei))

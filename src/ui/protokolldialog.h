@@ -30,7 +30,7 @@ public:
     // The columns of the list and the header; sortable by a click on the header.
     enum Spalte { spaltedatum = ::spaltedatum, spaltebeginn = ::spaltebeginn, spalteende = ::spalteende,
                   spaltedauer = ::spaltedauer, spaltekosten = ::spaltekosten, spaltegesamt = ::spaltegesamt,
-                  spalteeintrag = ::spalteeintrag, spaltenzahl = ::protokollspalten };
+                  spalteeintrag = ::spalteeintrag, spalteanbieter = ::spalteanbieter, spaltenzahl = ::protokollspalten };
     enum class Exportart { monatcsv, monathtml, jahrcsv, jahrhtml };
 
     // Asks where a file goes: title, proposed path; the chosen path or empty. Tests

@@ -13,7 +13,8 @@ int Tprotokollmodell::rowCount(const QModelIndex& eltern) const
 
 int Tprotokollmodell::columnCount(const QModelIndex& eltern) const
 {
-    return eltern.isValid() ? 0 : protokollspalten;
+    // The provider's column only for a month with calls through one.
+    return eltern.isValid() ? 0 : tabelle_.mitanbieter() ? protokollspalten : spalteanbieter;
 }
 
 QVariant Tprotokollmodell::data(const QModelIndex& index, int rolle) const

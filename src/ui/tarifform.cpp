@@ -45,6 +45,7 @@
 #include "session/titel.h"
 #include "util/cp1252.h"
 #include "tariff/tariftabellen.h"
+#include "ui/anbieterfenster.h"
 #include "ui/fensterplatz.h"
 #include "ui/gitterdelegat.h"
 #include "ui/hint.h"
@@ -158,6 +159,10 @@ static Tanwendungsdienste dienstevon(const Tkontext& k)
         d.dateien.telefonbuchdatei = k.pfade.telefonbuchdatei();
     if (!k.pfade.windowsverzeichnis.empty())
         d.dateien.profildatei = k.pfade.profildatei();
+    if (!k.pfade.programmverzeichnis.empty()) {
+        d.dateien.anbieterdatei = k.pfade.anbieterdatei();
+        d.dateien.zonendatei = k.pfade.zonendatei();
+    }
     return d;
 }
 
@@ -278,6 +283,87 @@ Tnedittarif* Ttarifform::nedittarif()
     if (!nedittarif_)
         nedittarif_ = new Tnedittarif(this);
     return nedittarif_;
+}
+
+Tanbieterfenster* Ttarifform::anbieterfenster()
+{
+    if (!anbieterfenster_) {
+        anbieterfenster_ = new Tanbieterfenster(anwendung_, this);
+        connect(anbieterfenster_, &Tanbieterfenster::geaendert, this, [this] { malen(); });
+    }
+    return anbieterfenster_;
+}
+
+void Ttarifform::anbieterfensterClick()
+{
+    // One window beside the meter: opened again, it comes to the front as it is.
+    Tanbieterfenster* f = anbieterfenster();
+    f->auffrischen();
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void Ttarifform::anbieterChange()
+{
+    minimiertmelden();
+    anwendung_.anbieterwaehlen(std::max(0, anbieter->currentIndex()));
+    malen();
+}
+
+void Ttarifform::anbieterzeigen()
+{
+    if (!anbietergefuellt_ || gezeigteanbieter_ != anwendung_.anbieterstand()) {
+        anbietergefuellt_ = true;
+        gezeigteanbieter_ = anwendung_.anbieterstand();
+        const QSignalBlocker sperre(anbieter);
+        anbieter->clear();
+        anbieter->addItem(QString::fromLatin1(telekomname));
+        for (const Tanbieter& a : anwendung_.anbieter())
+            anbieter->addItem(cp1252zuqstring(anbietertext(a)));
+    }
+    if (anbieter->currentIndex() != anwendung_.stand().anbieter) {
+        const QSignalBlocker sperre(anbieter);
+        anbieter->setCurrentIndex(anwendung_.stand().anbieter);
+    }
+    if (anwendung_.stand().zonefrage > 0 && !zonefragend_) {
+        zonefragend_ = true;
+        QTimer::singleShot(0, this, &Ttarifform::zonefragen);
+    }
+}
+
+void Ttarifform::zonefragen()
+{
+    const int position = anwendung_.stand().zonefrage;
+    const Tanbieter* a = anwendung_.gewaehlteranbieter();
+    if (position <= 0 || !a) {
+        zonefragend_ = false;
+        return;
+    }
+    // Asked once: the answer is kept beside the phone book.
+    QStringList zonen;
+    for (const Ttarifzone z : anbieterzonen)
+        zonen << QString::fromLatin1(zonenname(z));
+    bool ok = false;
+    const QString antwort = QInputDialog::getItem(
+        this, QString::fromUtf8("Zone des Eintrags"),
+        QString::fromUtf8("%1 rechnet nach Zonen ab. In welcher Zone liegt „%2“?")
+            .arg(cp1252zuqstring(anbietertext(*a)), cp1252zuqstring(anwendung_.telefonbuch().eintrag(position).protokolltext())),
+        zonen, 0, false, &ok);
+    zonefragend_ = false;
+    if (position != anwendung_.stand().zonefrage) {
+        malen();  // the choice changed meanwhile; its own question comes
+        return;
+    }
+    if (!ok) {
+        anwendung_.zonefrageablehnen();
+        malen();
+        return;
+    }
+    const Tergebnis e = anwendung_.eintragszonesetzen(position, anbieterzonen[std::max<qsizetype>(0, zonen.indexOf(antwort))]);
+    malen();
+    if (!e)
+        fehlermelden(kontext_.pfade.zonendatei(), e.grund());
 }
 
 Tmodemsetup* Ttarifform::modemsetup()
@@ -446,6 +532,20 @@ void Ttarifform::steuerelementeanlegen()
     auswahlweg->setEnabled(false);
     editnummer->setEnabled(false);
     loeschnummer->setEnabled(false);
+    // The provider a call goes through: the Telekom, or one of the price lists imported.
+    anbieterlabel = new QLabel("Anbieter:", this);
+    anbieterlabel->setObjectName("anbieterlabel");
+    anbieterlabel->setGeometry(12, 128, 116, 24);
+    anbieter = new QComboBox(this);
+    anbieter->setObjectName("anbieter");
+    anbieter->setGeometry(132, 128, 238, 24);
+    anbieter->setEditable(false);
+    anbieterlabel->setBuddy(anbieter);
+    connect(anbieter, &QComboBox::activated, this, &Ttarifform::anbieterChange);
+    preislisten = knopf("preislisten", {372, 128, 109, 24}, QString::fromUtf8("Prei&slisten..."), nullptr);
+    preislisten->setToolTip(hinweis("Anbieter und ihre Preislisten:@einlesen, ansehen, löschen"));
+    connect(preislisten, &QToolButton::clicked, this, &Ttarifform::anbieterfensterClick);
+
     connect(auswahlweg, &QToolButton::clicked, this, &Ttarifform::auswahlwegClick);
     connect(editnummer, &QToolButton::clicked, this, &Ttarifform::editnummerClick);
     connect(addnummer, &QToolButton::clicked, this, &Ttarifform::addnummerClick);
@@ -453,13 +553,13 @@ void Ttarifform::steuerelementeanlegen()
 
     blackframe = new QFrame(this);
     blackframe->setObjectName("blackframe");
-    blackframe->setGeometry(148, 136, 65, 61);
+    blackframe->setGeometry(148, 164, 65, 61);
     blackframe->setAutoFillBackground(true);
     einfarbig(blackframe, QPalette::Window, Qt::black);
 
     tarife = new QTableWidget(zeilenzahl, spaltenzahl, this);
     tarife->setObjectName("tarife");
-    tarife->setGeometry(8, 132, 469, 120);
+    tarife->setGeometry(8, 160, 469, 120);
     tarife->horizontalHeader()->hide();
     tarife->verticalHeader()->hide();
     tarife->horizontalHeader()->setMinimumSectionSize(1);
@@ -530,6 +630,14 @@ void Ttarifform::tastaturbedienung()
     telefonbuchtaste->setObjectName("telefonbuchtaste");
     connect(telefonbuchtaste, &QShortcut::activated, this, [this] { Telefonnummer->setFocus(Qt::ShortcutFocusReason); });
     Telefonnummer->setToolTip(hinweis("Telefonbucheintrag auswählen (Alt+T)"));
+    // So does the provider's choice, on Alt+U ("über").
+    auto* anbietertaste = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_U), this);
+    anbietertaste->setObjectName("anbietertaste");
+    connect(anbietertaste, &QShortcut::activated, this, [this] { anbieter->setFocus(Qt::ShortcutFocusReason); });
+    anbieter->setToolTip(hinweis("Anbieter, über den das Gespräch geht:@die Telekom oder eine eingelesene@Preisliste (Alt+U)"));
+    anbieter->setAccessibleName("Anbieter");
+    preislisten->setAccessibleName("Preislisten der Anbieter");
+    preislisten->setToolTip(preislisten->toolTip() + " (Alt+S)");
     // Every button that shows only a picture has a name for screen readers.
     const std::pair<QToolButton*, const char*> namen[] = {
         {protokollview, "Protokoll anzeigen"},      {modemsetupaufruf, "Modem einstellen"},
@@ -549,11 +657,12 @@ void Ttarifform::tastaturbedienung()
         knopf->setShortcut(QKeySequence(Qt::ALT | Qt::Key(taste)));
         knopf->setToolTip(knopf->toolTip() + QStringLiteral(" (Alt+%1)").arg(QLatin1Char(taste)));
     }
-    for (QToolButton* b : {Start, Ende, Beenden})
+    for (QToolButton* b : {Start, Ende, Beenden, preislisten})
         b->setFocusPolicy(Qt::StrongFocus);
     // From top left to bottom right.
     QWidget* reihe[] = {dauer, Start, Ende, protokoll, protokollview, Beenden, modemueberwachung,
-                        Telefonnummer, dialup, auswahlweg, editnummer, addnummer, loeschnummer, tarife};
+                        Telefonnummer, dialup, auswahlweg, editnummer, addnummer, loeschnummer,
+                        anbieter, preislisten, tarife};
     for (size_t i = 1; i < std::size(reihe); ++i)
         setTabOrder(reihe[i - 1], reihe[i]);
 }
@@ -595,12 +704,15 @@ void Ttarifform::systemmenueanlegen()
     kontextmenue_->addSeparator();
     kontextmenue_->addAction("Mo&dem einstellen...", this, &Ttarifform::modemsetupaufrufClick);
     kontextmenue_->addAction("Monats&grenze...", this, &Ttarifform::monatsgrenzeClick);
+    QAction* anbieteraktion = kontextmenue_->addAction("Anb&ieter...", this, &Ttarifform::anbieterfensterClick);
+    anbieteraktion->setObjectName("anbieterfenster");
     // The week map of what a call costs when, also on Alt+I ("billig").
     QAction* wochenkarte = kontextmenue_->addAction(QString::fromUtf8("&Wann ist es billig?..."), this, [this] {
         // The map's duration is its own, kept from the run before.
         wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(),
                            cp1252zuqstring(anwendung_.einstellungen().wochendauer), &speicherorte_,
-                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
+                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); },
+                           anwendung_.anbieter(), anwendung_.eintragszonen());
     });
     wochenkarte->setObjectName("wochenkarte");
     wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
@@ -722,6 +834,15 @@ void Ttarifform::FormShow()
         modemred->hide();
     }
     malen();
+    // A store of providers that cannot be read is told, and left for the user to mend.
+    if (!anwendung_.anbieterfehler().empty()) {
+        auto* box = new QMessageBox(QMessageBox::Warning, "Kostometer", QString::fromStdString(anwendung_.anbieterfehler()),
+                                    QMessageBox::Ok, this);
+        box->setObjectName("anbieterhinweis");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    }
     // A book beyond the editor's capacity is told once, without stopping the start.
     if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch()); !hinweis.empty()) {
         auto* box = new QMessageBox(QMessageBox::Information, "Kostometer", QString::fromStdString(hinweis),
@@ -772,6 +893,7 @@ void Ttarifform::malen()
         lampesetzen(st.lamperot);
     }
     listezeigen();
+    anbieterzeigen();
     // How the softphone and the modem services stand, in the hint of the lamp.
     if (st.quellentext != gezeigterquellentext_) {
         gezeigterquellentext_ = st.quellentext;
@@ -1187,15 +1309,9 @@ void Ttarifform::loeschnummerClick()
     if (p <= 0)
         return;
     // The question names the entry; Enter keeps it.
-    QMessageBox frage(QMessageBox::Question, QString::fromUtf8("Eintrag löschen"),
-                      QString::fromUtf8("Soll der Eintrag „%1“ tatsächlich aus dem Telefonbuch gelöscht werden?")
-                          .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext())),
-                      QMessageBox::Yes | QMessageBox::No, this);
-    frage.button(QMessageBox::Yes)->setText(QString::fromUtf8("&Löschen"));
-    frage.button(QMessageBox::No)->setText("&Abbrechen");
-    frage.setDefaultButton(QMessageBox::No);
-    frage.setEscapeButton(QMessageBox::No);
-    if (frage.exec() != QMessageBox::Yes)
+    if (!loeschenbestaetigen(this, QString::fromUtf8("Eintrag löschen"),
+                             QString::fromUtf8("Soll der Eintrag „%1“ tatsächlich aus dem Telefonbuch gelöscht werden?")
+                                 .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext()))))
         return;
     const Tergebnis e = anwendung_.eintragloeschen(p);
     malen();

@@ -31,6 +31,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class THHint;
+class Tanbieterfenster;
 class Tanrufquellen;
 class Tmodemsetup;
 class Tnedittarif;
@@ -92,6 +93,7 @@ public:
     Tprotokolldialog* protokolldialog();
     Tnedittarif* nedittarif();
     Tmodemsetup* modemsetup();
+    Tanbieterfenster* anbieterfenster();
 
     // Ends the run as Beenden does: the settings and the phone book written, each on its
     // own, a running call stopped and logged. fragen: after a failed write the user may
@@ -119,6 +121,8 @@ public slots:
     void monatsgrenzeClick();
     void dialupClick();
     void freitimerTimer();
+    void anbieterChange();
+    void anbieterfensterClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -137,6 +141,9 @@ private:
     void lampesetzen(bool rot);
     void gitterzeigen(const Tanzeige& anzeige);
     void listezeigen();
+    void anbieterzeigen();
+    // Asks the zone of the entry a provider needs it for, once the action has completed.
+    void zonefragen();
     void minimiertmelden();
     // The dial-out's button and menu entries as it stands; a dial-out that ended by itself told.
     void dialupzeigen();
@@ -167,6 +174,10 @@ private:
     Tprotokolldialog* protokolldialog_ = nullptr;
     Tnedittarif* nedittarif_ = nullptr;
     Tmodemsetup* modemsetup_ = nullptr;
+    Tanbieterfenster* anbieterfenster_ = nullptr;
+    uint64_t gezeigteanbieter_ = 0;
+    bool anbietergefuellt_ = false;
+    bool zonefragend_ = false;
     bool gezeigt_ = false;
     bool imbeenden_ = false;
     Twahlsteuerung* wahl_ = nullptr;
@@ -210,6 +221,9 @@ private:
     QToolButton* editnummer = nullptr;
     QToolButton* addnummer = nullptr;
     QToolButton* loeschnummer = nullptr;
+    QLabel* anbieterlabel = nullptr;
+    QComboBox* anbieter = nullptr;
+    QToolButton* preislisten = nullptr;
     QFrame* blackframe = nullptr;
     QTableWidget* tarife = nullptr;
     QLabel* statuszeile = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/qtext.h"
 #include "calllog/export.h"
 #include "phonebook/telefonbuch.h"
+#include "tariff/preisliste.h"
 #include "tariff/tarif.h"
 #include "ui/fensterplatz.h"
 #include "ui/zugang.h"
@@ -131,13 +132,18 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
         tarifwahl->addItem(cp1252zuqstring(t.name));
         tarife_.push_back(std::move(t.tarif));
     }
-    Ttelefonbuch buch;
-    buch.buchladen(kontext.pfade.telefonbuchdatei());
-    for (int i = 1; i <= buch.anzahl(); ++i) {
-        const Tbucheintrag e = buch.eintrag(i);
+    buch_.buchladen(kontext.pfade.telefonbuchdatei());
+    for (int i = 1; i <= buch_.anzahl(); ++i) {
+        const Tbucheintrag e = buch_.eintrag(i);
         tarife_.push_back(e.tarif());
         tarifwahl->addItem("Telefonbuch: " + cp1252zuqstring(e.protokolltext()));
     }
+    if (auto anbieter = anbieterdateilesen(kontext.pfade.anbieterdatei()))
+        anbieter_ = std::move(*anbieter);
+    if (auto zonen = Teintragszonen::lesen(kontext.pfade.zonendatei()))
+        zonen_ = std::move(*zonen);
+    for (const Tanbieter& a : anbieter_)
+        tarifwahl->addItem("Anbieter: " + cp1252zuqstring(anbietertext(a)));
     tarifwahl->setCurrentIndex(static_cast<int>(Ttarifzone::city) - 1);
     schliessen = new QPushButton(symbol("beenden"), "&Schließen", this);
     schliessen->setObjectName("schliessen");
@@ -193,9 +199,11 @@ void Tvergleichsdialog::showEvent(QShowEvent* ereignis)
 void Tvergleichsdialog::tarifwahlChange()
 {
     const int wahl = tarifwahl->currentIndex();
-    if (wahl < 0 || static_cast<size_t>(wahl) >= tarife_.size())
+    if (wahl < 0 || static_cast<size_t>(wahl) >= tarife_.size() + anbieter_.size())
         return;
-    vergleich_ = vergleichen(*daten_, tarife_[static_cast<size_t>(wahl)]);
+    const size_t i = static_cast<size_t>(wahl);
+    vergleich_ = i < tarife_.size() ? vergleichen(*daten_, tarife_[i])
+                                    : vergleichen(*daten_, anbieter_[i - tarife_.size()], buch_, zonen_);
     static_cast<Tvergleichsmodell*>(modell_)->neu();
     auto gespraeche = [](size_t n) {
         return n == 1 ? QString("1 Gespräch") : QString("%1 Gespräche").arg(n);
@@ -215,7 +223,10 @@ void Tvergleichsdialog::tarifwahlChange()
                         .arg(vergleich_.altunbekannt)
                         .arg(vergleich_.altunbekannt == 1 ? "Gespräch" : "Gespräche");
     if (vergleich_.nichtberechnet > 0)
-        hinweise << QString("%1 ohne Preis in diesem Tarif").arg(vergleich_.nichtberechnet);
+        hinweise << QString(i < tarife_.size() ? "%1 ohne Preis in diesem Tarif"
+                                               : "%1 ohne Preis bei diesem Anbieter (ein Ziel, das er nicht führt, "
+                                                 "oder ein Eintrag ohne bekannte Zone)")
+                        .arg(vergleich_.nichtberechnet);
     if (vergleich_.nichtlesbar > 0)
         hinweise << QString("%1: ihr Beginn ist unbekannt, sie sind nicht verglichen")
                         .arg(QString::fromStdString(nichtlesbartext(vergleich_.nichtlesbar)));

@@ -1,5 +1,6 @@
 // What the calls of a month would have cost under a tariff the user picks: a zone of the
-// built-in tariffs or a phone book entry's own tariff, beside the logged cost.
+// built-in tariffs, a phone book entry's own tariff, or another provider (each call to
+// its own destination), beside the logged cost.
 #pragma once
 #include "platform/kontext.h"
 #include "calllog/monatsdaten.h"
@@ -41,6 +42,10 @@ private:
     std::shared_ptr<const Tmonatsdaten> daten_;
     QAbstractTableModel* modell_;
     std::vector<Ttarif> tarife_;
+    // The providers after the tariffs: each call priced by one for its own destination.
+    std::vector<Tanbieter> anbieter_;
+    Ttelefonbuch buch_;
+    Teintragszonen zonen_;
     Tvergleich vergleich_;
 
     QComboBox* tarifwahl;

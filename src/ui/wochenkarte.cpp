@@ -438,6 +438,12 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     std::tie(ziellabel, ziel) = beschriftet<QComboBox>(this, "&Ziel:", "ziel", "Ziel des Gesprächs");
     ziel->setMinimumContentsLength(22);
 
+    QLabel* anbieterlabel = nullptr;
+    std::tie(anbieterlabel, anbieterwahl) = beschriftet<QComboBox>(this, "A&nbieter:", "anbieter", "Anbieter");
+    anbieterwahl->setMinimumContentsLength(16);
+    anbieterwahl->addItem(QString::fromLatin1(telekomname));
+    anbieterwahl->setToolTip(QString::fromUtf8("Die Karte für das Ziel über diesen Anbieter; Telekom: der eigene Tarif des Ziels"));
+
     QLabel* wochelabel = nullptr;
     std::tie(wochelabel, woche) = beschriftet<QDateEdit>(this, "&Woche ab:", "woche", "Montag der Woche");
     woche->setCalendarPopup(true);
@@ -465,12 +471,15 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     jetzt = new QPushButton(QString::fromUtf8("&Jetzt"), this);
     jetzt->setObjectName("jetzt");
 
-    rangliste = new QTableWidget(0, 5, this);
+    rangliste = new QTableWidget(0, 6, this);
     rangliste->setObjectName("rangliste");
     rangliste->setAccessibleName(QString::fromUtf8("Rangliste der Ziele, billigstes zuerst"));
     rangliste->setTabKeyNavigation(false);  // Tab leaves the table, the arrows move in it
     rangliste->setHorizontalHeaderLabels({QString::fromUtf8("Rang"), QString::fromUtf8("Ziel"), QString::fromUtf8("Tarif"),
-                                          QString::fromUtf8("Kosten (DM)"), QString::fromUtf8("Abstand (DM)")});
+                                          QString::fromUtf8("Kosten (DM)"), QString::fromUtf8("Abstand (DM)"),
+                                          QString::fromUtf8("Ersparnis (DM)")});
+    rangliste->horizontalHeaderItem(5)->setToolTip(
+        QString::fromUtf8("Was der Anbieter gegenüber dem eigenen Tarif des gewählten Ziels spart"));
     rangliste->verticalHeader()->hide();
     rangliste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rangliste->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -490,6 +499,9 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     oben->addSpacing(12);
     oben->addWidget(ziellabel);
     oben->addWidget(ziel);
+    oben->addSpacing(12);
+    oben->addWidget(anbieterlabel);
+    oben->addWidget(anbieterwahl);
     oben->addSpacing(12);
     oben->addWidget(wochelabel);
     oben->addWidget(woche);
@@ -558,7 +570,8 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     connect(esc, &QShortcut::activated, this, &QWidget::close);
 
     setTabOrder(dauer, ziel);
-    setTabOrder(ziel, woche);
+    setTabOrder(ziel, anbieterwahl);
+    setTabOrder(anbieterwahl, woche);
     setTabOrder(woche, karte);
     setTabOrder(karte, zeitpunkt);
     setTabOrder(zeitpunkt, jetzt);
@@ -576,6 +589,7 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::dauergeaendert);
     connect(ziel, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(anbieterwahl, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(woche, &QDateEdit::dateChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(zeitpunkt, &QDateTimeEdit::dateTimeChanged, this, &Twochenkarte::ranglisteaktualisieren);
     connect(jetzt, &QPushButton::clicked, this, &Twochenkarte::jetztClick);
@@ -640,8 +654,44 @@ void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
 
 void Twochenkarte::uebernehmen(const Ttelefonbuch& buch)
 {
+    buch_ = buch;
     zielefuellen(buch);
     anzeigeaktualisieren();
+}
+
+void Twochenkarte::setzanbieter(std::vector<Tanbieter> anbieter, Teintragszonen zonen)
+{
+    const QString alt = anbieterwahl->currentText();
+    anbieter_ = std::move(anbieter);
+    zonen_ = std::move(zonen);
+    {
+        const QSignalBlocker sperre(anbieterwahl);
+        anbieterwahl->clear();
+        anbieterwahl->addItem(QString::fromLatin1(telekomname));
+        for (const Tanbieter& a : anbieter_)
+            anbieterwahl->addItem(cp1252zuqstring(anbietertext(a)));
+        anbieterwahl->setCurrentIndex(std::max(0, anbieterwahl->findText(alt)));
+    }
+    anzeigeaktualisieren();
+}
+
+std::optional<Ttarif> Twochenkarte::kartentarif() const
+{
+    const Twahltarif& z = ziele_[size_t(ziel->currentIndex())];
+    const int a = anbieterwahl->currentIndex();
+    if (a <= 0 || size_t(a) > anbieter_.size())
+        return z.tarif;
+    const auto angabe = zielangabe(z, buch_, zonen_);
+    if (!angabe)
+        return std::nullopt;
+    auto t = anbietertarif(anbieter_[size_t(a - 1)], *angabe);
+    return t ? std::optional<Ttarif>(std::move(*t)) : std::nullopt;
+}
+
+QString Twochenkarte::zielname() const
+{
+    return anbieterwahl->currentIndex() > 0 ? ziel->currentText() + QString::fromUtf8(" über ") + anbieterwahl->currentText()
+                                            : ziel->currentText();
 }
 
 Tdauer Twochenkarte::laenge() const
@@ -653,7 +703,21 @@ void Twochenkarte::anzeigeaktualisieren()
 {
     if (ziel->currentIndex() < 0 || size_t(ziel->currentIndex()) >= ziele_.size() || !karte)
         return;
-    const Ttarif& z = ziele_[size_t(ziel->currentIndex())].tarif;
+    const Twahltarif& gewaehlt = ziele_[size_t(ziel->currentIndex())];
+    // The destination's own tariff and each provider's that prices it; the map's first.
+    const auto angabe = zielangabe(gewaehlt, buch_, zonen_);
+    zieltarife_ = angabe ? ::zieltarife(gewaehlt, *angabe, anbieter_) : std::vector<Twahltarif>{gewaehlt};
+    const std::optional<Ttarif> karte_tarif = kartentarif();
+    std::vector<Twahltarif> starttarife;
+    if (karte_tarif) {
+        // Each named as a start by it says: the providers by their names, the own by the Telekom's.
+        starttarife.push_back({qstringzucp1252(zielname()), *karte_tarif});
+        for (size_t i = 0; i < zieltarife_.size(); ++i)
+            if (zieltarife_[i].tarif != *karte_tarif)
+                starttarife.push_back({i == 0 ? std::string(telekomname) : zieltarife_[i].name, zieltarife_[i].tarif});
+    }
+    // A provider that does not price the destination shows an empty map.
+    const Ttarif z = karte_tarif.value_or(Ttarif(Tanbietertarif{}));
     const Tdauer m = laenge();
     Tagnummer montag = wochenmontag(datumzutag(woche->date()));
     if (tagzudatum(montag) != woche->date()) {
@@ -667,16 +731,33 @@ void Twochenkarte::anzeigeaktualisieren()
         jetztplatz = Tkartenfeld::Tplatz{heute - montag, std::min(sekundevon(jetztmoment), sekundenprotag - 1) / halbstundensekunden};
     karte->setzen(kartenberechnen(z, m, montag), jetztplatz);
 
-    const Tstartvorschlag v = billigsterstart(z, m, jetztmoment);
-    billigstertag->setText(QString::fromStdString(starttext(v.tag, jetztmoment)));
-    billigsterwoche->setText(QString::fromStdString(starttext(v.woche, jetztmoment)));
+    if (karte_tarif) {
+        // Starts by any tariff of the destination, against now by the map's.
+        const Tstartvorschlag v = billigsterstart(starttarife, m, jetztmoment);
+        billigstertag->setText(QString::fromStdString(starttext(v.tag, jetztmoment, &starttarife)));
+        billigsterwoche->setText(QString::fromStdString(starttext(v.woche, jetztmoment, &starttarife)));
+    } else {
+        const QString text = QString::fromUtf8("%1 führt %2 nicht").arg(anbieterwahl->currentText(), ziel->currentText());
+        billigstertag->setText(text);
+        billigsterwoche->setText(text);
+    }
     ranglisteaktualisieren();
 }
 
 void Twochenkarte::ranglisteaktualisieren()
 {
     const Tzeitpunkt moment = zeitpunktvon(zeitpunkt->dateTime());
-    const Trangliste liste = ::rangliste(rangziele_, laenge(), moment);
+    // The destinations, and the providers of the one chosen, each as "Fern über 01081 Tele Blau".
+    std::vector<Twahltarif> ziele = rangziele_;
+    std::optional<size_t> eigen;
+    for (size_t i = 0; i < ziele.size() && !zieltarife_.empty(); ++i)
+        if (ziele[i].name == zieltarife_.front().name && ziele[i].tarif == zieltarife_.front().tarif)
+            eigen = i;
+    const size_t ersteranbieter = ziele.size();
+    if (eigen)
+        for (size_t i = 1; i < zieltarife_.size(); ++i)
+            ziele.push_back({zieltarife_.front().name + " \xFC" "ber " + zieltarife_[i].name, zieltarife_[i].tarif});
+    const Trangliste liste = ::rangliste(ziele, laenge(), moment, eigen);
     const Tbeginn beginn = beginnvon(moment);
     // The ranked destinations; below a heading row ("bis 1995") those of the tariff not in
     // force then, without a rank.
@@ -684,13 +765,18 @@ void Twochenkarte::ranglisteaktualisieren()
     rangliste->clearSpans();
     rangliste->setRowCount(abseits + (liste.abseits.empty() ? 0 : 1 + int(liste.abseits.size())));
     auto zeile = [&](int r, const Trang& rang, const QString& nummer) {
-        const Twahltarif& z = rangziele_[rang.ziel];
+        const Twahltarif& z = ziele[rang.ziel];
         const auto band = tarifband(z.tarif, beginn);
+        const auto* anbieter = std::get_if<Tanbietertarif>(&z.tarif);
+        const bool spart = rang.ziel >= ersteranbieter && rang.ersparnis;
         const QString texte[] = {nummer, cp1252zuqstring(z.name),
-                                 band ? cp1252zuqstring(std::string(zeittext(*band))) : QString::fromUtf8("eigener Tarif"),
+                                 anbieter ? "Takt " + QString::fromStdString(takttext(anbieter->takt))
+                                 : band   ? cp1252zuqstring(std::string(zeittext(*band)))
+                                          : QString::fromUtf8("eigener Tarif"),
                                  QString::fromStdString(betragtext(rang.kosten)),
-                                 rang.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang.abstand)) : QString()};
-        for (int c = 0; c < 5; ++c) {
+                                 rang.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang.abstand)) : QString(),
+                                 spart ? QString::fromStdString(betragtext(*rang.ersparnis)) : QString()};
+        for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(texte[c]);
             if (c == 0 || c >= 3)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -708,7 +794,7 @@ void Twochenkarte::ranglisteaktualisieren()
         fett.setBold(true);
         kopf->setFont(fett);
         rangliste->setItem(abseits, 0, kopf);
-        rangliste->setSpan(abseits, 0, 1, 5);
+        rangliste->setSpan(abseits, 0, 1, 6);
         for (size_t i = 0; i < liste.abseits.size(); ++i)
             zeile(abseits + 1 + int(i), liste.abseits[i], QString());
     }
@@ -716,6 +802,7 @@ void Twochenkarte::ranglisteaktualisieren()
     rangliste->resizeColumnToContents(2);
     rangliste->resizeColumnToContents(3);
     rangliste->resizeColumnToContents(4);
+    rangliste->resizeColumnToContents(5);
 }
 
 void Twochenkarte::jetztClick()
@@ -737,7 +824,7 @@ QImage Twochenkarte::bild() const
 {
     // The title says what the map shows, also for a picture seen without the window.
     const QString titel = QString::fromUtf8("%1, Dauer %2, Woche vom %3 bis %4")
-                              .arg(ziel->currentText(), dauer->text(),
+                              .arg(zielname(), dauer->text(),
                                    tagzudatum(karte->karte().montag).toString("dd.MM.yyyy"),
                                    tagzudatum(karte->karte().montag + kartentage - 1).toString("dd.MM.yyyy"));
     const QPixmap karteninhalt = karte->grab();
@@ -795,7 +882,8 @@ void Twochenkarte::csvClick()
 }
 
 Twochenkarte* wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext,
-                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken)
+                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken,
+                                 const std::vector<Tanbieter>& anbieter, const Teintragszonen& zonen)
 {
     auto* fenster = eltern->findChild<Twochenkarte*>("wochenkarte", Qt::FindDirectChildrenOnly);
     if (fenster) {
@@ -806,6 +894,7 @@ Twochenkarte* wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefo
         if (dauermerken)
             QObject::connect(fenster, &Twochenkarte::dauergeaendert, fenster, std::move(dauermerken));
     }
+    fenster->setzanbieter(anbieter, zonen);
     if (fenster->isMinimized())
         fenster->showNormal();
     fenster->show();

@@ -100,6 +100,9 @@ public:
     Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext, QWidget* parent = nullptr);
     // The phone book as the main window has it now.
     void uebernehmen(const Ttelefonbuch& buch);
+    // The providers in force and the zones of entries they need: the map can show a
+    // destination by one, the ranking and the cheapest start take them in.
+    void setzanbieter(std::vector<Tanbieter> anbieter, Teintragszonen zonen);
     // Where the save dialogs start; the window keeps its own for the run without one.
     void setzspeicherorte(Tspeicherorte* orte);
     // The picture the PNG holds: the map under a title of destination, duration and week.
@@ -110,6 +113,8 @@ public:
     Tkartenfeld* kartenfeld() const { return karte; }
     // The destinations of the chooser: the zones, then the entries.
     const std::vector<Twahltarif>& ziele() const { return ziele_; }
+    // The tariffs of the destination chosen: its own, then its providers'.
+    const std::vector<Twahltarif>& zieltarife() const { return zieltarife_; }
 
 signals:
     // The user typed another duration; the main window keeps it for the next run.
@@ -133,14 +138,23 @@ private:
     void umbrechen();
     Tdauer laenge() const;
     void zielefuellen(const Ttelefonbuch& buch);
+    // The map's tariff: the destination's own, or the chosen provider's for it; none when
+    // that provider does not price it.
+    std::optional<Ttarif> kartentarif() const;
+    QString zielname() const;
 
     const Tuhr& uhr_;
     std::vector<Twahltarif> ziele_;
     std::vector<Twahltarif> rangziele_;  // as the ranking breaks ties: the entries, then the zones
+    std::vector<Twahltarif> zieltarife_;
+    std::vector<Tanbieter> anbieter_;
+    Teintragszonen zonen_;
+    Ttelefonbuch buch_;
     Tdateiwahl dateiwahl_;
 
     QLineEdit* dauer = nullptr;
     QComboBox* ziel = nullptr;
+    QComboBox* anbieterwahl = nullptr;
     QDateEdit* woche = nullptr;
     Tkartenfeld* karte = nullptr;
     QLabel* billigstertag = nullptr;
@@ -163,4 +177,5 @@ private:
 // save dialogs start.
 // dauermerken: told each duration the user types, so the next run opens with it.
 Twochenkarte* wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext,
-                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken);
+                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken,
+                                 const std::vector<Tanbieter>& anbieter = {}, const Teintragszonen& zonen = {});

@@ -116,19 +116,58 @@ Tkostenkarte kartenberechnen(const Ttarif& tarif, Tdauer dauer, Tagnummer montag
     return karte;
 }
 
+std::vector<Twahltarif> zieltarife(const std::optional<Twahltarif>& eigener, const Tzielangabe& ziel,
+                                   const std::vector<Tanbieter>& anbieter)
+{
+    std::vector<Twahltarif> t;
+    t.reserve(anbieter.size() + 1);
+    if (eigener)
+        t.push_back(*eigener);
+    for (const Tanbieter& a : anbieter)
+        if (auto p = anbietertarif(a, ziel))
+            t.push_back({p->anbieter, Ttarif(std::move(*p))});
+    return t;
+}
+
+std::optional<Tzielangabe> zielangabe(const Twahltarif& ziel, const Ttelefonbuch& buch, const Teintragszonen& zonen)
+{
+    if (const auto* z = std::get_if<Tzonentarif>(&ziel.tarif))
+        return bis1995(z->zone) ? std::nullopt : std::optional(Tzielangabe{{}, z->zone});
+    // An entry, found by the text it is listed under and its tariff.
+    for (int p = buch.anzahl(); p >= 1; --p) {
+        const Tbucheintrag e = buch.eintrag(p);
+        if (e.anzeigetext() == ziel.name && Ttarif(e.tarif()) == ziel.tarif)
+            return eintragszielangabe(e, zonen);
+    }
+    return std::nullopt;
+}
+
 Tstartvorschlag billigsterstart(const Ttarif& tarif, Tdauer dauer, const Tzeitpunkt& jetzt,
+                                const Tuhrumstellung& umstellung)
+{
+    return billigsterstart(std::vector<Twahltarif>{{{}, tarif}}, dauer, jetzt, umstellung);
+}
+
+Tstartvorschlag billigsterstart(const std::vector<Twahltarif>& tarife, Tdauer dauer, const Tzeitpunkt& jetzt,
                                 const Tuhrumstellung& umstellung)
 {
     constexpr int64_t tagspanne = sekundenprotag, wochenspanne = int64_t{7} * sekundenprotag;
     Tstartvorschlag v;
     const Tagnummer jetzttag = tagvon(jetzt);
     const int32_t jetztsekunde = sekundevon(jetzt);
-    if (jetzttag < 0)
+    if (jetzttag < 0 || tarife.empty())
         return v;
-    v.jetztkosten = kosten(tarif, {jetzttag, jetztsekunde}, dauer).betrag;
+    v.jetztkosten = kosten(tarife.front().tarif, {jetzttag, jetztsekunde}, dauer).betrag;
     std::optional<Tstart> bester;
-    if (v.jetztkosten)
-        bester = Tstart{jetzttag, jetztsekunde, *v.jetztkosten, {}};
+    // The cheapest of the tariffs at one moment; the first of equal ones.
+    auto pruefen = [&](Tagnummer tag, int32_t sekunde) {
+        for (std::size_t i = 0; i < tarife.size(); ++i) {
+            const auto k = kosten(tarife[i].tarif, {tag, sekunde}, dauer).betrag;
+            if (k && (!bester || *k < bester->kosten))
+                bester = Tstart{tag, sekunde, *k, {}, i};
+        }
+    };
+    pruefen(jetzttag, jetztsekunde);
 
     Tagnummer tag = jetzttag, umstellungstag = -1;
     int32_t sekunde = jetztsekunde;
@@ -146,9 +185,7 @@ Tstartvorschlag billigsterstart(const Ttarif& tarif, Tdauer dauer, const Tzeitpu
         }
         if (ortszeit[std::size_t(sekunde / halbstundensekunden)] == Tortszeit::fehlt)
             continue;
-        const auto k = kosten(tarif, {tag, sekunde}, dauer).betrag;
-        if (k && (!bester || *k < bester->kosten))
-            bester = Tstart{tag, sekunde, *k, {}};
+        pruefen(tag, sekunde);
     }
     if (!v.tag)
         v.tag = bester;
@@ -159,7 +196,8 @@ Tstartvorschlag billigsterstart(const Ttarif& tarif, Tdauer dauer, const Tzeitpu
     return v;
 }
 
-Trangliste rangliste(const std::vector<Twahltarif>& ziele, Tdauer dauer, const Tzeitpunkt& moment)
+Trangliste rangliste(const std::vector<Twahltarif>& ziele, Tdauer dauer, const Tzeitpunkt& moment,
+                     std::optional<std::size_t> bezug)
 {
     const Tbeginn beginn = beginnvon(moment);
     Trangliste l;
@@ -168,8 +206,16 @@ Trangliste rangliste(const std::vector<Twahltarif>& ziele, Tdauer dauer, const T
         if (const auto k = kosten(ziele[i].tarif, beginn, dauer).betrag)
             (inkraft(ziele[i].tarif, beginn.tag) ? l.rang : l.abseits).push_back({i, *k, {}});
     std::stable_sort(l.rang.begin(), l.rang.end(), [](const Trang& a, const Trang& b) { return a.kosten < b.kosten; });
-    for (Trang& e : l.rang)
+    std::optional<Tbetrag> eigen;
+    for (const auto* liste : {&l.rang, &l.abseits})
+        for (const Trang& e : *liste)
+            if (bezug && e.ziel == *bezug)
+                eigen = e.kosten;
+    for (Trang& e : l.rang) {
         e.abstand = e.kosten - l.rang.front().kosten;
+        if (eigen && e.ziel != *bezug)
+            e.ersparnis = *eigen - e.kosten;
+    }
     return l;
 }
 
@@ -195,7 +241,7 @@ std::string tagdatumtext(Tagnummer tag)
     return tagestext(tag) + std::to_string(j);
 }
 
-std::string starttext(const std::optional<Tstart>& s, const Tzeitpunkt& jetzt)
+std::string starttext(const std::optional<Tstart>& s, const Tzeitpunkt& jetzt, const std::vector<Twahltarif>* tarife)
 {
     if (!s)
         return "keiner";
@@ -203,6 +249,8 @@ std::string starttext(const std::optional<Tstart>& s, const Tzeitpunkt& jetzt)
     std::snprintf(uhr, sizeof uhr, "%02d:%02d", s->sekunde / 3600 % 24, s->sekunde / 60 % 60);
     const bool sofort = s->tag == tagvon(jetzt) && s->sekunde == sekundevon(jetzt);
     std::string z = (sofort ? std::string("jetzt") : tagdatumtext(s->tag) + " " + uhr) + ", " + betragtext(s->kosten) + " DM";
+    if (tarife && s->tarif > 0 && s->tarif < tarife->size())
+        z += " \xC3\xBC" "ber " + cp1252zuutf8((*tarife)[s->tarif].name);
     if (s->ersparnis && *s->ersparnis > Tbetrag{})
         z += " (" + betragtext(*s->ersparnis) + " DM weniger als jetzt)";
     else if (s->ersparnis)

@@ -59,6 +59,21 @@ TEST(Befehlszeile, JobsAndTheirValues)
     EXPECT_EQ(befehl({"--version"}).auftrag, Tauftrag::version);
     EXPECT_EQ(befehl({"--kosten", "1", "--help", "--stop"}).auftrag, Tauftrag::hilfe) << "help wins";
 
+    // The providers: a list alone, a name with a job, an import.
+    EXPECT_EQ(befehl({"--anbieter"}).auftrag, Tauftrag::anbieterliste);
+    EXPECT_EQ(befehl({"--anbieter", "--datenordner", "d"}).auftrag, Tauftrag::anbieterliste);
+    b = befehl({"--kosten", "5", "--anbieter", "Tele Blau", "--ziel", "0171 1234"});
+    EXPECT_EQ(b.auftrag, Tauftrag::kosten);
+    EXPECT_EQ(b.anbieter, "Tele Blau");
+    EXPECT_EQ(b.ziel, "0171 1234");
+    b = befehl({"--waehlen", "Oma", "--anbieter=Tele Blau"});
+    EXPECT_EQ(b.auftrag, Tauftrag::waehlen);
+    EXPECT_EQ(b.anbieter, "Tele Blau");
+    EXPECT_EQ(befehl({"--billigste", "5", "--ziel", "Fern"}).ziel, "Fern");
+    b = befehl({"--anbieter-einlesen", "liste.csv"});
+    EXPECT_EQ(b.auftrag, Tauftrag::anbietereinlesen);
+    EXPECT_EQ(b.preisliste, fs::path("liste.csv"));
+
     // The window keeps Qt's own options, in their order.
     b = befehl({"-platform", "offscreen", "--datenordner", "d", "-style", "fusion"});
     EXPECT_EQ(b.auftrag, Tauftrag::fenster);
@@ -97,6 +112,16 @@ TEST(Befehlszeile, UsageErrors)
         {"--kosten", "1", "--eintrag="},
         {"--kosten", "1", "--zeitpunkt="},
         {"--export", "--jahr=", "--csv"},
+        // The providers' options belong to their jobs.
+        {"--kosten", "1", "--anbieter", "Blau"},
+        {"--kosten", "1", "--anbieter"},
+        {"--kosten", "1", "--ziel", "Fern", "--zone", "Fern", "--tarif", "3"},
+        {"--start", "--anbieter", "Blau"},
+        {"--ziel", "Fern"},
+        {"--woche", "5", "--zone", "Fern", "--ziel", "Fern"},
+        {"--anbieter-einlesen"},
+        {"--anbieter-einlesen", "a.csv", "--anbieter"},
+        {"--anbieter="},
     };
     for (const A& argumente : faelle) {
         std::string text;

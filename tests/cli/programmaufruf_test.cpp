@@ -172,6 +172,83 @@ TEST_F(Programmaufruf, ArgumentsOutputAndExitCodes)
     EXPECT_FALSE(fs::exists(verzeichnis / "config"));
 }
 
+// A price list imported, listed, a call priced by a provider and a destination ranked,
+// the program as the user runs it.
+TEST_F(Programmaufruf, OtherProviders)
+{
+    const fs::path daten = verzeichnis / "daten";
+    fs::create_directory(daten);
+    auto lauf = [&](std::vector<std::string> a) {
+        a.insert(a.end(), {"--datenordner", daten.string()});
+        return laufen(a);
+    };
+    const fs::path falsch = verzeichnis / "falsch.csv", gut = verzeichnis / "gut.csv";
+    std::ofstream(falsch) << "Anbieter;Vorwahl;Ziel;Tage;Von;Bis;Preis;Takt\r\n"
+                             "Tele Blau;01081;Fern;Mo-Fr;08:00;18:00;9,9;60/1\r\n"
+                             "Tele Blau;01081;Fern;Mo-Fr;17:00;18:00;9,9;60/1\r\n"
+                             "Rot;;Fern;Mo-So;8 Uhr;18:00;9;1/1\r\n";
+    const Lauf f = lauf({"--anbieter-einlesen", falsch.string()});
+    EXPECT_EQ(f.code, 1);
+    EXPECT_EQ(f.aus, "");
+    EXPECT_NE(f.fehler.find(falsch.string() + ": Zeile 3, Spalte 5 (Von): gilt zu einer Zeit, zu der schon Zeile 2"),
+              std::string::npos) << f.fehler;
+    EXPECT_NE(f.fehler.find(falsch.string() + ": Zeile 4, Spalte 5 (Von): ung\xC3\xBCltige Zeit"), std::string::npos)
+        << f.fehler;
+    EXPECT_NE(f.fehler.find("nichts eingelesen"), std::string::npos);
+    EXPECT_FALSE(fs::exists(daten / "kostometer-anbieter.csv")) << "nothing changed";
+
+    std::ofstream(gut) << "Anbieter;Vorwahl;Ziel;Tage;Von;Bis;Preis;Takt;Einwahl\n"
+                          "Tele Blau;01081;Fern;Mo-Fr;08:00;18:00;9,9;60/1;\n"
+                          "Tele Blau;01081;Fern;Mo-Fr;18:00;08:00;5;60/1;\n"
+                          "Nord;010055;Fern;Mo-So;00:00;24:00;8;60/60;5\n";
+    const Lauf ein = lauf({"--anbieter-einlesen", gut.string()});
+    EXPECT_EQ(ein.code, 0) << ein.fehler;
+    EXPECT_EQ(ein.aus, "Eingelesen: 2 Anbieter, 3 Preiszeilen (01081 Tele Blau, 010055 Nord).\n"
+                       "Anbieter im Datenordner: 2.\n");
+    EXPECT_EQ(fs::status(daten / "kostometer-anbieter.csv").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const Lauf liste = lauf({"--anbieter"});
+    EXPECT_EQ(liste.code, 0);
+    EXPECT_EQ(liste.aus, "Tele Blau: Vorwahl 01081, Takt 60/1, Einwahl 0 Pf\n"
+                         "  Fern   Mo-Fr 08:00-18:00 9,9 Pf/Min.\n"
+                         "  Fern   Mo-Fr 18:00-08:00 5 Pf/Min.\n"
+                         "Nord: Vorwahl 010055, Takt 60/60, Einwahl 5 Pf\n"
+                         "  Fern   Mo-So 00:00-24:00 8 Pf/Min.\n");
+
+    const struct {
+        std::vector<std::string> argumente;
+        std::string aus, fehler;
+        int code;
+    } faelle[] = {
+        // 5:30 by day: 60 s and 270 s at 9,9 Pf = 54.45 Pf.
+        {{"--kosten", "5:30", "--anbieter", "tele blau", "--ziel", "Fern", "--zeitpunkt", "1996-03-04 10:00"}, "0.54\n", "", 0},
+        {{"--kosten", "5:30", "--anbieter", "Telekom", "--ziel", "Fern", "--zeitpunkt", "1996-03-04 10:00"}, "3.48\n", "", 0},
+        // Saturday: Tele Blau has no row.
+        {{"--kosten", "5", "--anbieter", "Tele Blau", "--ziel", "Fern", "--zeitpunkt", "1996-03-09 10:00"}, "",
+         "kostometer: kein Preis", 1},
+        {{"--kosten", "5", "--anbieter", "Tele Blau", "--ziel", "0171 1234", "--zeitpunkt", "1996-03-04 10:00"}, "",
+         "kostometer: kein Preis: 01081 Tele Blau rechnet 0171 1234 nach der Zone ab; --ziel nennt dann die Zone", 1},
+        {{"--kosten", "5", "--anbieter", "Gelb", "--ziel", "Fern"}, "",
+         "kostometer: kein Anbieter \xE2\x80\x9EGelb\xE2\x80\x9C (bekannt: Telekom, Tele Blau, Nord)", 1},
+        {{"--kosten", "5", "--anbieter", "Nord", "--ziel", "Mars"}, "", "kostometer: unbekanntes Ziel Mars", 2},
+        {{"--billigste", "5", "--ziel", "Fern", "--zeitpunkt", "1996-03-04 10:00"},
+         "Kosten eines Gespr\xC3\xA4" "chs von 5 Minuten nach Fern ab Mo 04.03.1996 10:00, billigste zuerst (DM):\n"
+         "1. 010055 Nord      Takt 60/60       0.45         spart 2.79\n"
+         "2. 01081 Tele Blau  Takt 60/1        0.50  +0.05  spart 2.74\n"
+         "3. Telekom          Vormittagstarif  3.24  +2.79\n",
+         "", 0},
+    };
+    for (const auto& f : faelle) {
+        std::string text;
+        for (const auto& a : f.argumente)
+            text += a + " ";
+        const Lauf l = lauf(f.argumente);
+        EXPECT_EQ(l.aus, f.aus) << text;
+        EXPECT_EQ(l.fehler.substr(0, f.fehler.size()), f.fehler) << text << "\n" << l.fehler;
+        EXPECT_EQ(l.code, f.code) << text;
+    }
+}
+
 TEST_F(Programmaufruf, ADataFolderOfItsOwn)
 {
     const fs::path daten = verzeichnis / "anderswo";

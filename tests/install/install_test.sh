@@ -29,4 +29,9 @@ for beispiel in kostometer-aufruf ppp/ip-up.d/kostometer ppp/ip-down.d/kostomete
   [ -s "$prefix/share/doc/kostometer/examples/$beispiel" ] || { echo "missing after install: examples/$beispiel"; exit 1; }
   [ -x "$prefix/share/doc/kostometer/examples/$beispiel" ] || { echo "not executable after install: examples/$beispiel"; exit 1; }
 done
+# The sample price list of three invented providers, as the installed program imports it.
+mkdir -p "$arbeit/anbieter"
+"$prefix/bin/kostometer" --datenordner "$arbeit/anbieter" \
+  --anbieter-einlesen "$prefix/share/doc/kostometer/examples/anbieter-beispiel.csv" | grep -q "^Eingelesen: 3 Anbieter" ||
+  { echo "the sample price list does not import after install"; exit 1; }
 echo "install test passed"

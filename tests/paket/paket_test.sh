@@ -101,6 +101,11 @@ for beispiel in $(cd "$quelle/data/beispiele" && find . -type f -printf '%P\n');
     [ ! -x "$datei" ] || fehler "the example $beispiel is executable"
   fi
 done
+# The sample price list is one the packaged program imports.
+mkdir -p "$arbeit/anbieter"
+"$wurzel/usr/bin/kostometer" --datenordner "$arbeit/anbieter" \
+  --anbieter-einlesen "$wurzel/usr/share/doc/kostometer/examples/anbieter-beispiel.csv" | grep -q "^Eingelesen: 3 Anbieter" ||
+  fehler "the sample price list does not import"
 grep -q 'ENV{ID_MM_DEVICE_IGNORE}="1"' "$wurzel/usr/share/doc/kostometer/examples/udev/85-kostometer-modem.rules" ||
   fehler "the udev example does not keep ModemManager off"
 

@@ -121,6 +121,11 @@ TEST(Fernbefehl, RequestsAreReadStrictly)
         {"waehlen Oma", A{Tfernart::waehlen, "Oma"}},
         {"WAEHLEN", Tfernfehler{"WAEHLEN braucht einen Eintrag"}},
         {"WAEHLEN \xFF", Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"}},
+        // Through a provider: its name before the first ';', the entry after it.
+        {"WAEHLUEBER Tele Blau;Oma; Opa", A{Tfernart::waehlen, "Oma; Opa", "Tele Blau"}},
+        {"WAEHLUEBER Tele Blau", Tfernfehler{"WAEHLUEBER braucht einen Anbieter und einen Eintrag"}},
+        {"WAEHLUEBER ;Oma", Tfernfehler{"WAEHLUEBER braucht einen Anbieter und einen Eintrag"}},
+        {"WAEHLUEBER Blau;", Tfernfehler{"WAEHLEN braucht einen Eintrag"}},
         {"STOP jetzt", Tfernfehler{"Anfrage ohne Argument erwartet"}},
         {"STATUS ", Tfernfehler{"Anfrage ohne Argument erwartet"}},
         {"", Tfernfehler{"unbekannte Anfrage"}},
@@ -142,7 +147,8 @@ TEST(Fernbefehl, RequestsWrittenAreReadBack)
 {
     for (const Tfernanfrage& a : {Tfernanfrage{Tfernart::start, ""}, Tfernanfrage{Tfernart::start, "Oma \xE2\x82\xAC"},
                                  Tfernanfrage{Tfernart::stopp, ""}, Tfernanfrage{Tfernart::status, ""},
-                                 Tfernanfrage{Tfernart::waehlen, "030 1234"}}) {
+                                 Tfernanfrage{Tfernart::waehlen, "030 1234"},
+                                 Tfernanfrage{Tfernart::waehlen, "030 1234", "Tele Gr\xC3\xBCn"}}) {
         const auto text = fernanfragetext(a);
         ASSERT_TRUE(std::holds_alternative<std::string>(text));
         const std::string& zeile = std::get<std::string>(text);
@@ -152,6 +158,7 @@ TEST(Fernbefehl, RequestsWrittenAreReadBack)
     EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::start, std::string(506, 'x')})));
     EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::start, "a\nSTOP"})));
     EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::waehlen, ""})));
+    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::waehlen, "Oma", "a;b"})));
 }
 
 TEST(Fernbefehl, RepliesCarryTheStatusOrTheReason)

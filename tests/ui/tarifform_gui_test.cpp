@@ -424,8 +424,8 @@ TEST_F(Meter, TabReachesEveryControlFromTopLeftToBottomRightAndLeavesTheGrid)
     // chosen, no call to stop) are passed over; the grid is one stop, and Tab goes on from
     // it to the first control again. Stop too, while no call runs.
     EXPECT_EQ(besucht, (QStringList{"dauer", "kostenfeld", "Start", "protokoll", "protokollview", "Beenden",
-                                    "modemueberwachung", "Telefonnummer", "addnummer", "tarife", "dauer",
-                                    "kostenfeld", "Start", "protokoll"}));
+                                    "modemueberwachung", "Telefonnummer", "addnummer", "anbieter", "preislisten",
+                                    "tarife", "dauer", "kostenfeld"}));
 }
 
 TEST_F(Meter, TheGridMarksItsCurrentCellWhileItHasTheFocus)

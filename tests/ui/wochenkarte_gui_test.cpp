@@ -131,7 +131,7 @@ TEST_F(Wochenkartetest, HolidaysByNameTheAmountForReadersAndTheCheapestStarts)
     EXPECT_EQ(rang->item(1, 1)->text(), "Oma");
     EXPECT_EQ(rang->item(1, 4)->text(), "+0.60");
     EXPECT_EQ(rang->item(6, 0)->text(), "bis 1995");
-    EXPECT_EQ(rang->columnSpan(6, 0), 5) << "a heading across the row";
+    EXPECT_EQ(rang->columnSpan(6, 0), 6) << "a heading across the row";
     EXPECT_EQ(rang->item(7, 0)->text(), "") << "no rank";
     EXPECT_EQ(rang->item(7, 1)->text(), "Ort (bis 95)");
     EXPECT_EQ(rang->item(7, 3)->text(), "0.23");
