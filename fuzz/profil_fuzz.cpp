@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     pruefen(geladen.ladeergebnis().ok(), "a file that was just written loads");
     pruefen(geladen.lesen(s, k.text, "a") == vorher, "the loaded lines read as the file");
 
-    const bool geschrieben = profil.schreiben(s, k.text, wert);
+    const bool geschrieben = profil.schreiben(s, k.text, wert).ok();
     pruefen(geschrieben == k.schreibbar, "a write succeeds unless the key has no name");
     const std::string neu = inhaltvon(datei);
     if (!geschrieben) {
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     pruefen(nachher == profil.lesen(s, k.text, "b") && nachher == erwarteterwert(wert),
             "the value reads back");
 
-    pruefen(geladen.setzen(s, k.text, wert), "a key with a name is set");
+    pruefen(geladen.setzen(s, k.text, wert).ok(), "a key with a name is set");
     pruefen(geladen.lesen(s, k.text, "a") == nachher, "the set value reads back before the store");
     pruefen(geladen.speichern().ok(), "the loaded profile is stored");
     pruefen(inhaltvon(datei) == neu, "one store gives the bytes of the key written on its own");

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     dateischreiben(ein, daten, groesse);
 
     Ttelefonbuch buch;
-    buch.buchladen(ein);
+    pruefen(buch.buchladen(ein).ok(), "a regular file is read");
     std::size_t erwartet = 0;
     if (groesse >= 6)
         erwartet = std::min<std::size_t>((groesse - 6) / bucheintraggroesse,
@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
             pruefen(std::equal(e.bytes.begin(), e.bytes.end(), roh), "entry kept byte for byte");
         pruefen(e.nummer().size() <= 80 && e.bemerkung().size() <= 80, "texts within 80 bytes");
         pruefen(!e.anzeigetext().empty(), "every entry is shown under a text");
-        pruefen(buch.eintragsuchen(e.anzeigetext()) >= p, "an entry is found under its text");
+        pruefen(buch.eintragsuchen(e.anzeigetext()).value_or(0) >= p, "an entry is found under its text");
     }
 
     pruefen(buch.buchspeichern(aus).ok(), "save succeeds");
     pruefen(fs::file_size(aus) == 6 + buch.anzahl() * bucheintraggroesse, "file size");
     Ttelefonbuch wieder;
-    wieder.buchladen(aus);
+    pruefen(wieder.buchladen(aus).ok(), "the saved file is read");
     pruefen(wieder.anzahl() == buch.anzahl(), "same count after a round trip");
     for (int p = 1; p <= buch.anzahl(); ++p)
         pruefen(wieder.eintrag(p).bytes == buch.eintrag(p).bytes, "same entries after a round trip");

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "cli/anbieterauftrag.h"
@@ -118,10 +117,10 @@ int auftragausfuehren(const Tbefehl& befehl)
         return ausgeben(hilfeauftrag());
     if (befehl.auftrag == Tauftrag::version)
         return ausgeben(versionsauftrag(KOSTO_VERSION));
-    const auto gefunden = auftragspfade(befehl);
-    if (const auto* fehler = std::get_if<Tauftragsergebnis>(&gefunden))
-        return ausgeben(*fehler);
-    const Tprogrammpfade& pfade = std::get<Tprogrammpfade>(gefunden);
+    const Twert<Tprogrammpfade> gefunden = auftragspfade(befehl);
+    if (!gefunden)
+        return ausgeben(auftragsfehler(gefunden.ergebnis()));
+    const Tprogrammpfade& pfade = *gefunden;
     switch (befehl.auftrag) {
     case Tauftrag::kosten: {
         Tsystemuhr uhr;
@@ -163,16 +162,16 @@ int main(int argc, char** argv)
     // the thread pool's would each make one of their own, resident memory for a few
     // allocations apiece, and none of them allocates enough to contend for the lock.
     mallopt(M_ARENA_MAX, 1);
-    const auto gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* fehler = std::get_if<Tbefehlsfehler>(&gelesen))
-        return ausgeben(gebrauchsfehler(fehler->grund));
-    const Tbefehl& befehl = std::get<Tbefehl>(gelesen);
+    const Twert<Tbefehl> gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
+    if (!gelesen)
+        return ausgeben(gebrauchsfehler(gelesen.grund()));
+    const Tbefehl& befehl = *gelesen;
     if (befehl.auftrag != Tauftrag::fenster)
         return auftragausfuehren(befehl);
 
     // Without a screen Qt would abort; the user learns why and what runs without one.
-    if (const auto fehlt = anzeigefehlt(befehl.qtargumente)) {
-        melden(*fehlt);
+    if (const Tergebnis anzeige = anzeigepruefen(befehl.qtargumente); !anzeige) {
+        melden(anzeige.grund());
         return endefehler;
     }
     // Qt sees its own options only; it keeps a reference to the count.
@@ -202,11 +201,10 @@ int main(int argc, char** argv)
     kontext.pfade = programmpfadeermitteln(befehl.datenordner);
     // Without a place of the user's own for the lock, this meter is the first: no other
     // user can make it a second one without watch and remote control.
-    const auto sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
-    if (const auto* grund = std::get_if<std::string>(&sperrort))
-        melden("keine Instanzsperre, andere Kostometer werden nicht erkannt: " + *grund);
-    const auto* sperrdatei = std::get_if<std::filesystem::path>(&sperrort);
-    const Tinstanzsperre sperre(sperrdatei ? *sperrdatei : std::filesystem::path());
+    const Twert<std::filesystem::path> sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
+    if (!sperrort)
+        melden("keine Instanzsperre, andere Kostometer werden nicht erkannt: " + sperrort.grund());
+    const Tinstanzsperre sperre(sperrort ? *sperrort : std::filesystem::path());
     // Saves that a kill interrupted left temporary files; none of them is partial data.
     tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
     tempdateienaufraeumen(kontext.pfade.profildatei());
@@ -240,14 +238,10 @@ int main(int argc, char** argv)
     // Only the first instance takes remote commands, as only it lets the line start calls.
     Tfernserver fernserver([&tarifform](const std::string& zeile) { return tarifform.fernbefehl(zeile); });
     if (kontext.ersteinstanz) {
-        const auto ort = fernsocketort();
-        std::string grund;
-        if (const auto* f = std::get_if<Tfernortfehler>(&ort))
-            grund = f->grund;
-        else
-            grund = fernserver.lauschen(std::get<Tfernort>(ort).pfad).grund();
-        if (!grund.empty())
-            melden("keine Fernsteuerung: " + grund);
+        const Twert<std::filesystem::path> ort = fernsocketort();
+        const Tergebnis gelauscht = ort ? fernserver.lauschen(*ort) : ort.ergebnis();
+        if (!gelauscht)
+            melden("keine Fernsteuerung: " + gelauscht.grund());
     }
     // The desktop's end (SIGTERM at logout, the session manager) ends as Beenden does; a
     // second signal while that end is under way ends at once.

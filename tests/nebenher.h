@@ -4,19 +4,20 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 template <class F>
 auto nebenher(F f)
 {
     std::atomic<bool> fertig = false;
-    decltype(f()) ergebnis;
+    std::optional<decltype(f())> ergebnis;
     std::thread t([&] {
-        ergebnis = f();
+        ergebnis.emplace(f());
         fertig = true;
     });
     while (!fertig)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     t.join();
-    return ergebnis;
+    return std::move(*ergebnis);
 }

@@ -1,7 +1,8 @@
 # A mistake the types exclude: the snippet QUELLE compiles as it stands, so the compiler,
 # the include folder and the headers are sound; with FEHLER defined it must not compile,
 # and the compiler must name the line marked "// FEHLER" as where it fails.
-# cmake -DCOMPILER=... -DINCLUDE=... -DQUELLE=... -P nichtuebersetzbar.cmake
+# cmake -DCOMPILER=... -DINCLUDE=... -DQUELLE=... [-DSCHALTER=...] -P nichtuebersetzbar.cmake
+# SCHALTER: the build's own flags that the mistake must meet, as a list.
 foreach(wert COMPILER INCLUDE QUELLE)
   if(NOT DEFINED ${wert})
     message(FATAL_ERROR "${wert} is not set")
@@ -18,7 +19,7 @@ string(REGEX MATCHALL "\n" umbrueche "${davor}")
 list(LENGTH umbrueche zeile)
 math(EXPR zeile "${zeile} + 1")
 
-set(aufruf ${COMPILER} -std=c++20 -fsyntax-only -I${INCLUDE} ${QUELLE})
+set(aufruf ${COMPILER} -std=c++20 -fsyntax-only ${SCHALTER} -I${INCLUDE} ${QUELLE})
 execute_process(COMMAND ${aufruf} RESULT_VARIABLE ergebnis ERROR_VARIABLE meldung)
 if(NOT ergebnis EQUAL 0)
   message(FATAL_ERROR "the snippet without its mistake does not compile:\n${meldung}")

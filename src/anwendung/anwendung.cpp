@@ -85,8 +85,10 @@ void Tanwendung::starten()
 {
     if (!dienste_.dateien.profildatei.empty())
         einstellungen_ = einstellungenlesen(dienste_.dateien.profildatei);
+    // A book that is not there or cannot be read starts empty; a save says why it
+    // cannot be written.
     if (!dienste_.dateien.telefonbuchdatei.empty())
-        telefonbuch_.buchladen(dienste_.dateien.telefonbuchdatei);
+        static_cast<void>(telefonbuch_.buchladen(dienste_.dateien.telefonbuchdatei));
     basis_ = telefonbuch_.eintraege();
     if (!dienste_.dateien.zonendatei.empty())
         if (auto z = Teintragszonen::lesen(dienste_.dateien.zonendatei))
@@ -108,8 +110,9 @@ void Tanwendung::starten()
     }
     stand_.zelle = zelle;
     // The entry chosen last, found again by the text the list showed for it.
-    const int position = einstellungen_.letztenummer.empty() ? 0 : telefonbuch_.eintragsuchen(einstellungen_.letztenummer);
-    eintragwaehlen(std::max(position, 0));
+    const std::optional<int> position =
+        einstellungen_.letztenummer.empty() ? std::nullopt : telefonbuch_.eintragsuchen(einstellungen_.letztenummer);
+    eintragwaehlen(position.value_or(0));
 }
 
 // ---------------------------------------------------------------- the choice
@@ -499,9 +502,10 @@ void Tanwendung::monatssummelesen()
     monatssumme_ = {};
     if (dienste_.dateien.datenordner.empty())
         return;
-    const Tmonatslesung lesung = monatsdateilesen(dienste_.dateien.datenordner / monatsdatei(wand));
-    if (lesung.gelesen)
-        monatssumme_ = vorsummeausinhalt(lesung.inhalt);
+    // A month file that cannot be read has no total to go on from.
+    const Twert<std::string> lesung = monatsdateilesen(dienste_.dateien.datenordner / monatsdatei(wand));
+    if (lesung)
+        monatssumme_ = vorsummeausinhalt(*lesung);
 }
 
 void Tanwendung::dauerzeigen(const Tmoment& moment)
@@ -674,7 +678,7 @@ void Tanwendung::anrufmessen(const Tmoment& moment)
     // The number chooses the entry as the user would choose it, so the display and the log
     // follow it; a call of the user's or one waiting for the user keeps the choice.
     if (gespraech_.zustand() == Tzustand::frei)
-        eintragwaehlen(std::max(telefonbuch_.nummernsuchen(a.nummer), 0));
+        eintragwaehlen(telefonbuch_.nummernsuchen(a.nummer).value_or(0));
     traegerschritt(moment, moment.lauf - a.beginn);
 }
 
@@ -693,13 +697,14 @@ void Tanwendung::quellenstand(Tanrufquelle quelle, const std::optional<Tquellens
         quellentextsetzen();
         return;
     }
-    const bool warverbunden = quellenstaende_[i] && quellenstaende_[i]->verbunden;
-    if (stand->verbunden) {
+    const bool warverbunden = quellenstaende_[i] && quellenstaende_[i]->verbindung;
+    if (stand->verbindung) {
         quellegemeldet_[i] = false;
     } else if (!quellegemeldet_[i] && (warverbunden || !quellenstaende_[i])) {
         quellegemeldet_[i] = true;
         const std::string name = anrufquellenname(quelle) + (stand->ort.empty() ? "" : " unter " + stand->ort);
-        const std::string grund = stand->grund.empty() ? std::string() : ": " + stand->grund;
+        const std::string& warum = stand->verbindung.grund();
+        const std::string grund = warum.empty() ? std::string() : ": " + warum;
         melden(Tmeldung::Art::quelle,
                warverbunden ? "Die Verbindung zu " + name + " ist unterbrochen" + grund +
                                   ". Das Kostometer verbindet sich wieder, sobald es erreichbar ist."
@@ -718,7 +723,9 @@ void Tanwendung::quellentextsetzen()
             continue;
         std::string zeile = std::string(anrufquellenname(static_cast<Tanrufquelle>(i))) +
                             (st->ort.empty() ? "" : " " + st->ort) + ": " +
-                            (st->verbunden ? std::string("verbunden") : st->grund.empty() ? std::string("nicht verbunden") : st->grund);
+                            (st->verbindung                      ? std::string("verbunden")
+                             : st->verbindung.grund().empty() ? std::string("nicht verbunden")
+                                                              : st->verbindung.grund());
         if (st->verworfen > 0)
             zeile += "; " + std::to_string(st->verworfen) + " fehlerhafte Meldung" + (st->verworfen == 1 ? "" : "en") +
                      " verworfen";
@@ -802,21 +809,22 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         e.eintrag = anbietereintrag(e.eintrag, ueber);
     Tprotokollergebnis ergebnis;
     if (dienste_.dateien.datenordner.empty())
-        ergebnis.grund = keinordner;
+        ergebnis.ergebnis = Tergebnis::fehler(keinordner);
     else
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
-    if (ergebnis.geschrieben) {
+    const bool geschrieben = ergebnis.ergebnis.ok();
+    if (geschrieben) {
         const Tzeitpunkt ende = protokollende(e);
         monatssumme_ = ergebnis.nachher;
         summenmonat_ = {ende.jahr, ende.monat};
         titelsetzen();
     }
     // Told once: not again at the stop of a call that passed the limit while it ran.
-    if (ergebnis.geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
+    if (geschrieben && !grenzegemeldet_ && grenzeueberschritten(ergebnis.vorher, ergebnis.nachher, grenze()))
         melden(Tmeldung::Art::grenze, grenzmeldung(ergebnis.nachher));
-    if (!ergebnis.geschrieben) {
+    if (!geschrieben) {
         // The entry is shown, so the user can note what the log could not take.
-        std::string text = schreibfehlertext(ergebnis.datei, ergebnis.grund) + "\nNicht eingetragen: " +
+        std::string text = schreibfehlertext(ergebnis.datei, ergebnis.ergebnis.grund()) + "\nNicht eingetragen: " +
                            cp1252zuutf8(ergebnis.zeile);
         if (imbeenden_)
             beendenfehler_.push_back(std::move(text));
@@ -966,10 +974,10 @@ Tergebnis Tanwendung::buchsichern()
 
 std::string Tanwendung::fernbefehl(const std::string& zeile)
 {
-    const auto gelesen = fernanfragelesen(zeile);
-    if (const auto* fehler = std::get_if<Tfernfehler>(&gelesen))
-        return fernfehlertext(fehler->grund);
-    const Tfernanfrage& anfrage = std::get<Tfernanfrage>(gelesen);
+    const Twert<Tfernanfrage> gelesen = fernanfragelesen(zeile);
+    if (!gelesen)
+        return fernfehlertext(gelesen.grund());
+    const Tfernanfrage& anfrage = *gelesen;
     const Tmoment moment = jetzt();
     switch (anfrage.art) {
     case Tfernart::start: {

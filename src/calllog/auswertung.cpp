@@ -160,12 +160,12 @@ std::optional<Tjahresauswertung> jahrauswerten(int jahr, const std::vector<Tmona
     Tjahressammler sammler(jahr);
     // One month is read and let go before the next.
     for (const Tmonat* m : dateien) {
-        const Tmonatslesung l = monatsdateilesen(m->datei);
-        if (!l.gelesen) {
+        const Twert<std::string> l = monatsdateilesen(m->datei);
+        if (!l) {
             nichtgelesen.push_back(m->datei);
             continue;
         }
-        const std::string_view inhalt = l.inhalt;
+        const std::string_view inhalt = *l;
         std::size_t anfang = 0;
         while (anfang < inhalt.size()) {
             std::size_t ende = inhalt.find('\n', std::min(anfang + lesestueck, inhalt.size() - 1));
@@ -203,12 +203,12 @@ Tjahreslesung jahrlesen(const std::vector<Tmonat>& monate, int jahr)
     for (auto m = monate.rbegin(); m != monate.rend(); ++m) {
         if (m->jahr != jahr)
             continue;
-        const Tmonatslesung l = monatsdateilesen(m->datei);
-        if (!l.gelesen) {
+        const Twert<std::string> l = monatsdateilesen(m->datei);
+        if (!l) {
             j.nichtgelesen.push_back(m->datei);
             continue;
         }
-        j.monate.push_back({m->monat, monatsdatenlesen(l.inhalt)});
+        j.monate.push_back({m->monat, monatsdatenlesen(*l)});
     }
     return j;
 }

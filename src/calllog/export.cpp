@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <system_error>
 
@@ -201,17 +203,17 @@ Texportlauf monateexportieren(const std::vector<std::filesystem::path>& dateien,
         std::error_code fc;
         const auto groesse = std::filesystem::file_size(d, fc);
         if (fc || !std::filesystem::is_regular_file(d, fc) || ::access(d.c_str(), R_OK) != 0)
-            return {false, d, false};
+            return {Tergebnis::fehler("nicht lesbar"), d};
         if (groesse > monatsdateigrenze)
-            return {false, d, true};
+            return {Tergebnis::systemfehler(EFBIG), d};
     }
     Texport e(format, titel, ausgabe);
     for (const std::filesystem::path& d : dateien) {
-        const Tmonatslesung l = monatsdateilesen(d);
-        if (!l.gelesen)
-            return {false, d, l.zugross};
+        const Twert<std::string> l = monatsdateilesen(d);
+        if (!l)
+            return {l.ergebnis(), d};
         // Line by line from the bytes: no record of the month is kept.
-        zeilendurchlaufen(l.inhalt, [&e](std::string_view zeile) {
+        zeilendurchlaufen(*l, [&e](std::string_view zeile) {
             Tanruf a;
             if (!istkopfzeile(zeile) && anruflesen(zeile, a))
                 e.hinzu(a);

@@ -45,11 +45,10 @@ std::string htmlexport(const std::string& titel, const std::vector<Tanruf>& anru
 
 // Exports month files in their order, each read, written out and let go before the
 // next. A file that cannot be read is checked for before anything is written; the
-// result names it (UTF-8).
-struct Texportlauf {
-    bool ok = true;
+// result names it and says why (too large, see zugross, or not readable).
+struct [[nodiscard]] Texportlauf {
+    Tergebnis ergebnis;
     std::filesystem::path datei;  // the file that could not be read
-    bool zugross = false;
 };
 Texportlauf monateexportieren(const std::vector<std::filesystem::path>& dateien, Texportformat format,
                               const std::string& titel, const Tausgabe& ausgabe);

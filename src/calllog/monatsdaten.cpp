@@ -105,18 +105,11 @@ std::vector<int> jahremitmonaten(const std::vector<Tmonat>& monate)
     return jahre;
 }
 
-Tmonatslesung monatsdateilesen(const std::filesystem::path& datei)
+Twert<std::string> monatsdateilesen(const std::filesystem::path& datei)
 {
-    Tmonatslesung l;
     // One byte past the limit tells a file that is too large from one that just fits.
-    Tgelesen g = dateilesen(datei, monatsdateigrenze + 1);
-    if (g.inhalt.size() > monatsdateigrenze) {
-        l.zugross = true;
-        return l;
-    }
-    if (!g.ergebnis)
-        return l;
-    l.inhalt = std::move(g.inhalt);
-    l.gelesen = true;
-    return l;
+    Twert<std::string> g = dateilesen(datei, monatsdateigrenze + 1);
+    if (g && g->size() > monatsdateigrenze)
+        return Tergebnis::systemfehler(EFBIG);
+    return g;
 }

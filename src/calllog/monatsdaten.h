@@ -1,12 +1,14 @@
 // The entry lines of a month file read back into call records, and the month files of
 // a folder in calendar order.
 #pragma once
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 #include "calllog/protokollzeile.h"
+#include "util/ergebnis.h"
 #include "util/kalender.h"
 
 struct Tmonatsdaten {
@@ -57,11 +59,11 @@ std::vector<int> jahremitmonaten(const std::vector<Tmonat>& monate);
 
 // The size up to which a month file is read; a bigger one is refused.
 constexpr uintmax_t monatsdateigrenze = 64u << 20;
-struct Tmonatslesung {
-    bool gelesen = false;
-    bool zugross = false;
-    std::string inhalt;
-};
 // Reads a month file whole: a regular file of at most monatsdateigrenze bytes; a FIFO
-// or device of a month's name is refused without blocking.
-Tmonatslesung monatsdateilesen(const std::filesystem::path& datei);
+// or device of a month's name is refused without blocking, a bigger file as zugross.
+Twert<std::string> monatsdateilesen(const std::filesystem::path& datei);
+// The file was refused for its size.
+inline bool zugross(const Tergebnis& e)
+{
+    return e.fehlernummer() == EFBIG;
+}

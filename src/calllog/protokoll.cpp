@@ -116,8 +116,8 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     const char* pfad = ergebnis.datei.c_str();
     // The line goes into the result also when it cannot be written, so it is not lost.
     ergebnis.zeile = anrufzeile(protokollsatz(e, {}));
-    auto abgelehnt = [&ergebnis](std::string grund) {
-        ergebnis.grund = std::move(grund);
+    auto abgelehnt = [&ergebnis](Tergebnis grund) {
+        ergebnis.ergebnis = std::move(grund);
         return ergebnis;
     };
 
@@ -133,33 +133,34 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
             fd = ::open(pfad, art);
     }
     if (fd < 0)
-        return abgelehnt(errno == ELOOP ? "Die Monatsdatei ist eine symbolische Verkn\u00fcpfung"
-                                        : systemgrund(errno));
+        return abgelehnt(errno == ELOOP ? Tergebnis::fehler("Die Monatsdatei ist eine symbolische Verkn\u00fcpfung")
+                                        : Tergebnis::systemfehler(errno));
     // Two instances read the total and append under one lock, so their totals follow on.
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uintmax_t>(st.st_size) > monatsdateigrenze) {
         ::close(fd);
-        return abgelehnt(systemgrund(EFBIG));
+        return abgelehnt(Tergebnis::systemfehler(EFBIG));
     }
-    Tgelesen alt = deskriptorlesen(fd, monatsdateigrenze + 1);
-    if (!alt.ergebnis) {
+    const Twert<std::string> gelesen = deskriptorlesen(fd, monatsdateigrenze + 1);
+    if (!gelesen) {
         ::close(fd);
-        return abgelehnt(alt.ergebnis.grund());
+        return abgelehnt(gelesen.ergebnis());
     }
-    if (alt.inhalt.size() > monatsdateigrenze) {
+    const std::string& alt = *gelesen;
+    if (alt.size() > monatsdateigrenze) {
         ::close(fd);
-        return abgelehnt(systemgrund(EFBIG));
+        return abgelehnt(Tergebnis::systemfehler(EFBIG));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     std::string text;
-    if (neu || alt.inhalt.empty())
+    if (neu || alt.empty())
         text = std::string(protokollkopf) + "\r\n";
-    else if (alt.inhalt.back() != '\n')
+    else if (alt.back() != '\n')
         text = "\r\n";  // a file not ending in a line end: the entry starts a line of its own
-    ergebnis.vorher = vorsummeausinhalt(alt.inhalt);
+    ergebnis.vorher = vorsummeausinhalt(alt);
     const Tanruf satz = protokollsatz(e, ergebnis.vorher);
     const std::string zeile = anrufzeile(satz);
     ergebnis.zeile = zeile;
@@ -171,12 +172,11 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     if (geschrieben && ::fsync(fd) != 0 && errno != EINVAL)
         geschrieben = Tergebnis::systemfehler(errno);
     if (!geschrieben) {
-        while (::ftruncate(fd, static_cast<off_t>(alt.inhalt.size())) != 0 && errno == EINTR) {
+        while (::ftruncate(fd, static_cast<off_t>(alt.size())) != 0 && errno == EINTR) {
         }
     }
     if (::close(fd) != 0 && geschrieben)
         geschrieben = Tergebnis::systemfehler(errno);
-    ergebnis.geschrieben = geschrieben.ok();
-    ergebnis.grund = geschrieben.grund();
+    ergebnis.ergebnis = geschrieben;
     return ergebnis;
 }

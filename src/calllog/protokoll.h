@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include "calllog/protokollzeile.h"
+#include "util/ergebnis.h"
 #include "util/groessen.h"
 #include "util/uhr.h"
 
@@ -35,10 +36,10 @@ Tanruf protokollsatz(const Tprotokolleintrag& e, Tbetrag vorsumme);
 // The moment the call ends, as its record has it: the month file's month.
 Tzeitpunkt protokollende(const Tprotokolleintrag& e);
 
-struct Tprotokollergebnis {
-    bool geschrieben = false;
+// Whether the entry was written, or why not; what was written or would have been.
+struct [[nodiscard]] Tprotokollergebnis {
+    Tergebnis ergebnis;
     std::filesystem::path datei;  // the month file written or refused
-    std::string grund;            // why it was refused, UTF-8; empty when written
     std::string zeile;   // Windows-1252: the entry line, also when it could not be written
     Tbetrag vorher;      // the month's total before the entry
     Tbetrag nachher;     // and with it, as written

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <variant>
 
 #include "tariff/preisliste.h"
 #include "tariff/tarif.h"
@@ -17,17 +16,18 @@ namespace {
 
 const std::string an = "\xE2\x80\x9E", ab = "\xE2\x80\x9C";
 
-std::variant<std::vector<Tanbieter>, Tauftragsergebnis> anbieterlesen(const Tprogrammpfade& pfade)
+// The providers of the data folder, or why not (Tauftragsfehler::fehler).
+Twert<std::vector<Tanbieter>> anbieterlesen(const Tprogrammpfade& pfade)
 {
     const fs::path datei = pfade.anbieterdatei();
     auto gelesen = anbieterdateilesen(datei);
     if (!gelesen)
-        return fehlerergebnis(datei.string() + ": " + gelesen.grund());
+        return Tergebnis::fehler(Tauftragsfehler::fehler, datei.string() + ": " + gelesen.grund());
     return std::move(*gelesen);
 }
 
-// ZIEL: a zone's name (as --zone takes it) or a number.
-std::variant<Tzielangabe, Tauftragsergebnis> zielangabelesen(const std::string& text)
+// ZIEL: a zone's name (as --zone takes it) or a number; else a usage error.
+Twert<Tzielangabe> zielangabelesen(const std::string& text)
 {
     if (const auto zonen = zonenlesen(text); !zonen.empty())
         return Tzielangabe{{}, zonen.front()};
@@ -36,7 +36,8 @@ std::variant<Tzielangabe, Tauftragsergebnis> zielangabelesen(const std::string& 
                             return (c >= '0' && c <= '9') || std::string_view(" /-.()+").find(c) != std::string_view::npos;
                         });
     if (!nummer)
-        return gebrauchsfehler("unbekanntes Ziel " + text + " (City, R50, R200, Fern oder eine Nummer)");
+        return Tergebnis::fehler(Tauftragsfehler::gebrauch,
+                                 "unbekanntes Ziel " + text + " (City, R50, R200, Fern oder eine Nummer)");
     return Tzielangabe{text, std::nullopt};
 }
 
@@ -46,29 +47,29 @@ struct Tzielundanbieter {
     Tzielangabe ziel;
     std::vector<Tanbieter> anbieter;
 };
-std::variant<Tzielundanbieter, Tauftragsergebnis> zielundanbieter(const Tbefehl& befehl, const Tprogrammpfade& pfade)
+Twert<Tzielundanbieter> zielundanbieter(const Tbefehl& befehl, const Tprogrammpfade& pfade)
 {
-    auto ziel = zielangabelesen(*befehl.ziel);
-    if (auto* f = std::get_if<Tauftragsergebnis>(&ziel))
-        return std::move(*f);
-    auto gelesen = anbieterlesen(pfade);
-    if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-        return std::move(*f);
-    return Tzielundanbieter{std::move(std::get<Tzielangabe>(ziel)), std::move(std::get<std::vector<Tanbieter>>(gelesen))};
+    Twert<Tzielangabe> ziel = zielangabelesen(*befehl.ziel);
+    if (!ziel)
+        return ziel.ergebnis();
+    Twert<std::vector<Tanbieter>> gelesen = anbieterlesen(pfade);
+    if (!gelesen)
+        return gelesen.ergebnis();
+    return Tzielundanbieter{std::move(*ziel), std::move(*gelesen)};
 }
 
 }  // namespace
 
 Tauftragsergebnis anbietereinlesenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade)
 {
-    const Tgelesen gelesen = dateilesen(befehl.preisliste, preislistengrenze + 1);
-    if (gelesen.fehlt)
+    const Twert<std::string> gelesen = dateilesen(befehl.preisliste, preislistengrenze + 1);
+    if (fehlt(gelesen))
         return fehlerergebnis(befehl.preisliste.string() + ": keine solche Datei");
-    if (!gelesen.ergebnis)
-        return fehlerergebnis(befehl.preisliste.string() + ": " + gelesen.ergebnis.grund());
-    if (gelesen.inhalt.size() > preislistengrenze)
+    if (!gelesen)
+        return fehlerergebnis(befehl.preisliste.string() + ": " + gelesen.grund());
+    if (gelesen->size() > preislistengrenze)
         return fehlerergebnis(befehl.preisliste.string() + ": " + systemgrund(EFBIG));
-    const Tpreisliste liste = preislistelesen(gelesen.inhalt);
+    const Tpreisliste liste = preislistelesen(*gelesen);
     if (!liste.ok() || liste.anbieter.empty()) {
         Tauftragsergebnis e{"", "", endefehler};
         for (const Tpreislistenfehler& f : liste.fehler)
@@ -83,10 +84,10 @@ Tauftragsergebnis anbietereinlesenauftrag(const Tbefehl& befehl, const Tprogramm
     }
     if (pfade.programmverzeichnis.empty())
         return fehlerergebnis("kein Datenordner (weder HOME noch ein Heimatordner)");
-    auto alt = anbieterlesen(pfade);
-    if (auto* f = std::get_if<Tauftragsergebnis>(&alt))
-        return *f;
-    const std::vector<Tanbieter> neu = anbieterzusammenfuehren(std::get<std::vector<Tanbieter>>(alt), liste.anbieter);
+    const Twert<std::vector<Tanbieter>> alt = anbieterlesen(pfade);
+    if (!alt)
+        return auftragsfehler(alt.ergebnis());
+    const std::vector<Tanbieter> neu = anbieterzusammenfuehren(*alt, liste.anbieter);
     if (const Tergebnis e = anbieterdateischreiben(pfade.anbieterdatei(), neu); !e)
         return fehlerergebnis(schreibfehlertext(pfade.anbieterdatei(), e.grund()));
     std::string namen;
@@ -101,10 +102,10 @@ Tauftragsergebnis anbietereinlesenauftrag(const Tbefehl& befehl, const Tprogramm
 
 Tauftragsergebnis anbieterlistenauftrag(const Tprogrammpfade& pfade)
 {
-    auto gelesen = anbieterlesen(pfade);
-    if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-        return *f;
-    const auto& liste = std::get<std::vector<Tanbieter>>(gelesen);
+    const Twert<std::vector<Tanbieter>> gelesen = anbieterlesen(pfade);
+    if (!gelesen)
+        return auftragsfehler(gelesen.ergebnis());
+    const std::vector<Tanbieter>& liste = *gelesen;
     if (liste.empty())
         return {"Keine Anbieter eingelesen (kostometer --anbieter-einlesen DATEI).\n", "", endeok};
     std::string text;
@@ -121,11 +122,11 @@ Tauftragsergebnis anbieterlistenauftrag(const Tprogrammpfade& pfade)
 Tauftragsergebnis anbieterkostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, Tdauer dauer,
                                         const Tzeitpunkt& moment)
 {
-    const auto gelesen = zielundanbieter(befehl, pfade);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-        return *f;
-    const Tzielangabe& angabe = std::get<Tzielundanbieter>(gelesen).ziel;
-    const std::vector<Tanbieter>& liste = std::get<Tzielundanbieter>(gelesen).anbieter;
+    const Twert<Tzielundanbieter> gelesen = zielundanbieter(befehl, pfade);
+    if (!gelesen)
+        return auftragsfehler(gelesen.ergebnis());
+    const Tzielangabe& angabe = gelesen->ziel;
+    const std::vector<Tanbieter>& liste = gelesen->anbieter;
     const Twert<int> nummer = anbieterfinden(liste, befehl.anbieter.value_or(telekomname));
     if (!nummer)
         return fehlerergebnis(nummer.grund());
@@ -157,16 +158,16 @@ Tauftragsergebnis anbieterkostenauftrag(const Tbefehl& befehl, const Tprogrammpf
 Tauftragsergebnis zielrangauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, Tdauer dauer,
                                   const Tzeitpunkt& moment)
 {
-    const auto gelesen = zielundanbieter(befehl, pfade);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-        return *f;
-    const Tzielangabe& angabe = std::get<Tzielundanbieter>(gelesen).ziel;
+    const Twert<Tzielundanbieter> gelesen = zielundanbieter(befehl, pfade);
+    if (!gelesen)
+        return auftragsfehler(gelesen.ergebnis());
+    const Tzielangabe& angabe = gelesen->ziel;
     std::optional<Twahltarif> eigener;
     if (angabe.zone)
         eigener = Twahltarif{telekomname, Tzonentarif{*angabe.zone}};
     // A zone stands for itself; a number is priced by the providers' prefixes alone.
     const std::vector<Twahltarif> tarife =
-        zieltarife(eigener, angabe.zone ? Tzielangabe{{}, angabe.zone} : angabe, std::get<Tzielundanbieter>(gelesen).anbieter);
+        zieltarife(eigener, angabe.zone ? Tzielangabe{{}, angabe.zone} : angabe, gelesen->anbieter);
     const Trangliste liste = rangliste(tarife, dauer, moment, eigener ? std::optional<size_t>(0) : std::nullopt);
     const Tbeginn beginn = beginnvon(moment);
 

@@ -54,7 +54,7 @@ bool enthaelt(const std::vector<std::string>& liste, const std::string& name)
 
 }  // namespace
 
-std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::string>& argumente)
+Twert<Tbefehl> befehlszeilelesen(const std::vector<std::string>& argumente)
 {
     Tbefehl b;
     std::vector<Tauftrag> auftraege;
@@ -74,7 +74,7 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
         }
         // Before the option's own rules, so every option given twice is told as such.
         if (enthaelt(gesehen, name))
-            return Tbefehlsfehler{name + " ist doppelt angegeben"};
+            return Tergebnis::fehler(name + " ist doppelt angegeben");
         gesehen.push_back(name);
         if (name == "--export") {
             // The month is optional: "--export --jahr 1996 --csv".
@@ -87,20 +87,20 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
             if (!wert && i + 1 < argumente.size() && argumente[i + 1].rfind("--", 0) != 0)
                 wert = argumente[++i];
             if (wert && wert->empty())
-                return Tbefehlsfehler{"--anbieter braucht einen Namen"};
+                return Tergebnis::fehler("--anbieter braucht einen Namen");
             b.anbieter = wert;
             if (!wert)
                 auftraege.push_back(Tauftrag::anbieterliste);
         } else if (enthaelt(wertoptionen, name)) {
             if (!wert) {
                 if (i + 1 >= argumente.size())
-                    return Tbefehlsfehler{name + " braucht einen Wert"};
+                    return Tergebnis::fehler(name + " braucht einen Wert");
                 wert = argumente[++i];
             }
             // "--zone=" says nothing; a value left empty is an error, not the option left out.
             // An empty duration is refused by the duration's own rule, which names the forms.
             if (wert->empty() && name != "--kosten" && name != "--datenordner")
-                return Tbefehlsfehler{name + " braucht einen Wert"};
+                return Tergebnis::fehler(name + " braucht einen Wert");
             if (name == "--kosten") {
                 b.dauer = *wert;
                 auftraege.push_back(Tauftrag::kosten);
@@ -110,7 +110,7 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.tarif = *wert;
             } else if (name == "--eintrag" || name == "--waehlen") {
                 if (b.eintrag)
-                    return Tbefehlsfehler{"--waehlen nennt den Eintrag selbst, ohne --eintrag"};
+                    return Tergebnis::fehler("--waehlen nennt den Eintrag selbst, ohne --eintrag");
                 b.eintrag = *wert;
                 if (name == "--waehlen")
                     auftraege.push_back(Tauftrag::waehlen);
@@ -125,7 +125,7 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.ab = *wert;
             } else if (name == "--datenordner") {
                 if (wert->empty())
-                    return Tbefehlsfehler{"--datenordner braucht einen Ordner"};
+                    return Tergebnis::fehler("--datenordner braucht einen Ordner");
                 b.datenordner = *wert;
             } else if (name == "--ziel") {
                 b.ziel = *wert;
@@ -135,11 +135,11 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
             }
         } else if (enthaelt(schalteroptionen, name)) {
             if (wert)
-                return Tbefehlsfehler{name + " nimmt keinen Wert"};
+                return Tergebnis::fehler(name + " nimmt keinen Wert");
             if (name == "--csv" || name == "--html") {
                 const Tformat f = name == "--csv" ? Tformat::csv : Tformat::html;
                 if (b.format != Tformat::keins && b.format != f)
-                    return Tbefehlsfehler{"--csv und --html schlie\xC3\x9F" "en einander aus"};
+                    return Tergebnis::fehler("--csv und --html schlie\xC3\x9F" "en einander aus");
                 b.format = f;
             } else if (name == "--start") {
                 auftraege.push_back(Tauftrag::start);
@@ -155,7 +155,7 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
                 b.halbstunden = true;
             }
         } else {
-            return Tbefehlsfehler{"unbekannte Option " + name};
+            return Tergebnis::fehler("unbekannte Option " + name);
         }
     }
     if (hilfe) {
@@ -164,48 +164,48 @@ std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::s
     }
     if (auftraege.size() > 1)
         return std::find(auftraege.begin(), auftraege.end(), Tauftrag::anbieterliste) != auftraege.end()
-                   ? Tbefehlsfehler{"--anbieter braucht mit --kosten und --waehlen einen Namen"}
-                   : Tbefehlsfehler{"nur eine Aufgabe auf einmal"};
+                   ? Tergebnis::fehler("--anbieter braucht mit --kosten und --waehlen einen Namen")
+                   : Tergebnis::fehler("nur eine Aufgabe auf einmal");
     b.auftrag = auftraege.empty() ? Tauftrag::fenster : auftraege.front();
     if (b.auftrag != Tauftrag::fenster && !b.qtargumente.empty())
-        return Tbefehlsfehler{"unerwartetes Argument " + b.qtargumente.front()};
+        return Tergebnis::fehler("unerwartetes Argument " + b.qtargumente.front());
 
     // The week map and the ranking take their options by rules of their own.
     const bool wochenauftrag = b.auftrag == Tauftrag::woche || b.auftrag == Tauftrag::billigste;
-    if (const auto grund = wochenoptionenpruefen(b))
-        return Tbefehlsfehler{*grund};
+    if (Tergebnis e = wochenoptionenpruefen(b); !e)
+        return e;
     // The providers' options.
     if (b.anbieter && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::waehlen)
-        return Tbefehlsfehler{"--anbieter NAME gilt nur mit --kosten oder --waehlen"};
+        return Tergebnis::fehler("--anbieter NAME gilt nur mit --kosten oder --waehlen");
     if (b.ziel && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::billigste)
-        return Tbefehlsfehler{"--ziel gilt nur mit --kosten oder --billigste"};
+        return Tergebnis::fehler("--ziel gilt nur mit --kosten oder --billigste");
     if (b.auftrag == Tauftrag::kosten && (b.anbieter || b.ziel)) {
         if (!b.ziel)
-            return Tbefehlsfehler{"--kosten mit --anbieter braucht --ziel"};
+            return Tergebnis::fehler("--kosten mit --anbieter braucht --ziel");
         if (!b.zone.empty() || !b.tarif.empty() || b.eintrag)
-            return Tbefehlsfehler{"--anbieter und --ziel oder --zone, --tarif und --eintrag, nicht beides"};
+            return Tergebnis::fehler("--anbieter und --ziel oder --zone, --tarif und --eintrag, nicht beides");
     }
     const bool zonetarif = !wochenauftrag && (!b.zone.empty() || !b.tarif.empty());
     if (zonetarif && b.auftrag != Tauftrag::kosten)
-        return Tbefehlsfehler{"--zone und --tarif gelten nur mit --kosten"};
+        return Tergebnis::fehler("--zone und --tarif gelten nur mit --kosten");
     if (zonetarif && (b.zone.empty() || b.tarif.empty()))
-        return Tbefehlsfehler{"--zone und --tarif nur zusammen"};
+        return Tergebnis::fehler("--zone und --tarif nur zusammen");
     if (zonetarif && b.eintrag)
-        return Tbefehlsfehler{"--eintrag oder --zone und --tarif, nicht beides"};
+        return Tergebnis::fehler("--eintrag oder --zone und --tarif, nicht beides");
     if (b.eintrag && !wochenauftrag && b.auftrag != Tauftrag::kosten && b.auftrag != Tauftrag::start &&
         b.auftrag != Tauftrag::waehlen)
-        return Tbefehlsfehler{"--eintrag gilt nur mit --kosten oder --start"};
+        return Tergebnis::fehler("--eintrag gilt nur mit --kosten oder --start");
     if (b.zeitpunkt && !wochenauftrag && b.auftrag != Tauftrag::kosten)
-        return Tbefehlsfehler{"--zeitpunkt gilt nur mit --kosten"};
+        return Tergebnis::fehler("--zeitpunkt gilt nur mit --kosten");
     if (b.ziel && b.ziel->empty())
-        return Tbefehlsfehler{"--ziel braucht einen Wert"};
+        return Tergebnis::fehler("--ziel braucht einen Wert");
     if ((b.jahr || b.format != Tformat::keins) && b.auftrag != Tauftrag::exportieren)
-        return Tbefehlsfehler{"--jahr, --csv und --html gelten nur mit --export"};
+        return Tergebnis::fehler("--jahr, --csv und --html gelten nur mit --export");
     if (b.auftrag == Tauftrag::exportieren) {
         if (b.format == Tformat::keins)
-            return Tbefehlsfehler{"--export braucht --csv oder --html"};
+            return Tergebnis::fehler("--export braucht --csv oder --html");
         if (b.jahr.has_value() == !b.monat.empty())
-            return Tbefehlsfehler{"--export braucht einen Monat oder --jahr JJJJ"};
+            return Tergebnis::fehler("--export braucht einen Monat oder --jahr JJJJ");
     }
     return b;
 }
@@ -380,6 +380,11 @@ Tauftragsergebnis fehlerergebnis(const std::string& text)
     return {"", "kostometer: " + text + "\n", endefehler};
 }
 
+Tauftragsergebnis auftragsfehler(const Tergebnis& e)
+{
+    return e.art<Tauftragsfehler>() == Tauftragsfehler::gebrauch ? gebrauchsfehler(e.grund()) : fehlerergebnis(e.grund());
+}
+
 std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment)
 {
     const Tanzeige a = anzeigeberechnen(dauer, std::nullopt, moment);
@@ -405,17 +410,20 @@ std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment)
     return text;
 }
 
-std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
+Twert<Tgespraechsangabe> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt)
 {
     const auto dauer = dauerwert(befehl.dauer);
     if (!dauer)
-        return gebrauchsfehler("ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
+        return Tergebnis::fehler(Tauftragsfehler::gebrauch,
+                                 "ung\xC3\xBCltige Dauer " + befehl.dauer + " (z. B. 5:30 oder 5,5)");
     Tzeitpunkt moment = jetzt;
     if (befehl.zeitpunkt) {
         const auto z = zeitpunktlesen(*befehl.zeitpunkt);
         if (!z)
-            return gebrauchsfehler("ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm, Jahre " +
-                                   std::to_string(kalendererstesjahr) + " bis " + std::to_string(kalenderletztesjahr) + ")");
+            return Tergebnis::fehler(Tauftragsfehler::gebrauch,
+                                     "ung\xC3\xBCltiger Zeitpunkt " + *befehl.zeitpunkt + " (JJJJ-MM-TT hh:mm, Jahre " +
+                                         std::to_string(kalendererstesjahr) + " bis " +
+                                         std::to_string(kalenderletztesjahr) + ")");
         moment = *z;
     }
     return Tgespraechsangabe{*dauer, moment};
@@ -423,11 +431,11 @@ std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefeh
 
 Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    const auto angabe = gespraechsangabe(befehl, jetzt);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
-        return *f;
-    const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
-    const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
+    const Twert<Tgespraechsangabe> angabe = gespraechsangabe(befehl, jetzt);
+    if (!angabe)
+        return auftragsfehler(angabe.ergebnis());
+    const Tdauer dauer = angabe->dauer;
+    const Tzeitpunkt moment = angabe->beginn;
 
     if (befehl.ziel)
         return anbieterkostenauftrag(befehl, pfade, dauer, moment);
@@ -449,13 +457,11 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 
     if (befehl.eintrag) {
         const fs::path datei = pfade.telefonbuchdatei();
-        const Tgelesen gelesen = dateilesen(datei, ohnegrenze);
-        if (gelesen.fehlt)
-            return fehlerergebnis(datei.string() + ": kein Telefonbuch");
-        if (!gelesen.ergebnis)
-            return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
         Ttelefonbuch buch;
-        buch.buchladen(datei);
+        if (const Tergebnis gelesen = buch.buchladen(datei); fehlt(gelesen))
+            return fehlerergebnis(datei.string() + ": kein Telefonbuch");
+        else if (!gelesen)
+            return fehlerergebnis(datei.string() + ": " + gelesen.grund());
         const Twert<int> position = buch.eintragfinden(*befehl.eintrag);
         if (!position)
             return fehlerergebnis(position.grund() + " (" + datei.string() + ")");
@@ -516,13 +522,13 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     const Tausgabe ziel = ausgabe ? ausgabe : Tausgabe([&ergebnis](std::string_view teil) { ergebnis.ausgabe += teil; });
     const Texportlauf lauf = monateexportieren(
         dateien, befehl.format == Tformat::html ? Texportformat::html : Texportformat::csv, titel, ziel);
-    if (!lauf.ok)
-        return fehlerergebnis(lauf.datei.string() + (lauf.zugross ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
+    if (!lauf.ergebnis)
+        return fehlerergebnis(lauf.datei.string() + (zugross(lauf.ergebnis) ? ": zu gro\xC3\x9F" : ": nicht lesbar"));
     return ergebnis;
 }
 
-std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente, const char* qtplattform,
-                                        const char* display, const char* wayland)
+Tergebnis anzeigepruefen(const std::vector<std::string>& qtargumente, const char* qtplattform, const char* display,
+                         const char* wayland)
 {
     const bool x11 = display && *display;
     const bool waylandda = wayland && *wayland;
@@ -546,21 +552,21 @@ std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargume
         anfang = ende + 1;
     }
     if (moeglich)
-        return std::nullopt;
-    return "Das Fenster des Kostometers braucht eine Anzeige, und hier ist keine "
-           "(weder DISPLAY noch WAYLAND_DISPLAY gesetzt" +
-           (plattform.empty() ? std::string() : ", Qt-Plattform " + plattform) +
-           ").\nOhne Anzeige laufen: kostometer --kosten, --export, --stop, --status, --start an ein "
-           "laufendes Kostometer, --help und --version.";
+        return {};
+    return Tergebnis::fehler("Das Fenster des Kostometers braucht eine Anzeige, und hier ist keine "
+                             "(weder DISPLAY noch WAYLAND_DISPLAY gesetzt" +
+                             (plattform.empty() ? std::string() : ", Qt-Plattform " + plattform) +
+                             ").\nOhne Anzeige laufen: kostometer --kosten, --export, --stop, --status, --start an ein "
+                             "laufendes Kostometer, --help und --version.");
 }
 
-std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente)
+Tergebnis anzeigepruefen(const std::vector<std::string>& qtargumente)
 {
-    return anzeigefehlt(qtargumente, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+    return anzeigepruefen(qtargumente, std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
                         std::getenv("WAYLAND_DISPLAY"));
 }
 
-std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl)
+Twert<Tprogrammpfade> auftragspfade(const Tbefehl& befehl)
 {
     // The import writes the store, and makes its folder as the window does.
     Tprogrammpfade pfade = programmpfadeermitteln(befehl.datenordner, befehl.auftrag == Tauftrag::anbietereinlesen);
@@ -572,23 +578,24 @@ std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& bef
     std::error_code fehler;
     const fs::file_status art = fs::status(pfade.programmverzeichnis, fehler);
     if (art.type() == fs::file_type::not_found)
-        return fehlerergebnis("der Datenordner " + pfade.programmverzeichnis.string() + " fehlt");
+        return Tergebnis::fehler(Tauftragsfehler::fehler, "der Datenordner " + pfade.programmverzeichnis.string() + " fehlt");
     if (fehler)
-        return fehlerergebnis(pfade.programmverzeichnis.string() + ": " + systemgrund(fehler.value()));
+        return Tergebnis::fehler(Tauftragsfehler::fehler,
+                                 pfade.programmverzeichnis.string() + ": " + systemgrund(fehler.value()));
     if (art.type() != fs::file_type::directory)
-        return fehlerergebnis(pfade.programmverzeichnis.string() + " ist kein Ordner");
+        return Tergebnis::fehler(Tauftragsfehler::fehler, pfade.programmverzeichnis.string() + " ist kein Ordner");
     return pfade;
 }
 
-bool meterstarten(const fs::path& programm, const fs::path& datenordner)
+Tergebnis meterstarten(const fs::path& programm, const fs::path& datenordner)
 {
     // Without a screen the window could not open; the caller says so at once.
-    if (anzeigefehlt({}))
-        return false;
+    if (Tergebnis anzeige = anzeigepruefen({}); !anzeige)
+        return anzeige;
     // Twice forked, so the meter is nobody's child here and leaves no zombie behind.
     const pid_t kind = ::fork();
     if (kind < 0)
-        return false;
+        return Tergebnis::systemfehler(errno);
     if (kind == 0) {
         if (::fork() != 0)
             ::_exit(0);
@@ -613,10 +620,12 @@ bool meterstarten(const fs::path& programm, const fs::path& datenordner)
     int status = 0;
     while (::waitpid(kind, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Tergebnis::fehler(programm.string() + " l\xC3\xA4sst sich nicht starten");
+    return {};
 }
 
-Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& starten, int wartezeit)
+Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<Tergebnis()>& starten, int wartezeit)
 {
     Tfernanfrage anfrage;
     anfrage.art = befehl.auftrag == Tauftrag::start     ? Tfernart::start
@@ -625,20 +634,21 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
                                                         : Tfernart::status;
     anfrage.eintrag = befehl.eintrag.value_or("");
     anfrage.anbieter = befehl.anbieter.value_or("");
-    const auto zeile = fernanfragetext(anfrage);
-    if (const auto* f = std::get_if<Tfernfehler>(&zeile))
-        return gebrauchsfehler(f->grund);
-    const auto ort = fernsocketort();
-    if (const auto* f = std::get_if<Tfernortfehler>(&ort))
-        return fehlerergebnis(f->grund);
-    const fs::path pfad = std::get<Tfernort>(ort).pfad;
+    const Twert<std::string> zeile = fernanfragetext(anfrage);
+    if (!zeile)
+        return gebrauchsfehler(zeile.grund());
+    const Twert<fs::path> ort = fernsocketort();
+    if (!ort)
+        return fehlerergebnis(ort.grund());
+    const fs::path pfad = *ort;
 
-    auto antwort = fernanfragen(pfad, std::get<std::string>(zeile));
-    const auto* fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
-    if (fehler && fehler->art == Tfernfehlerart::keinmeter) {
+    Twert<std::string> antwort = fernanfragen(pfad, *zeile);
+    const auto keinmeter = [&antwort] { return !antwort && antwort.art<Tfernfehlerart>() == Tfernfehlerart::keinmeter; };
+    if (keinmeter()) {
         // Only a start opens the meter: a dial-out begun in a window nobody asked for is not.
         if (anfrage.art != Tfernart::start)
             return {"Kein Kostometer l\xC3\xA4uft.\n", "", endefehler};
+        // The same words whatever kept it from starting: most often it is the missing screen.
         if (!starten())
             return fehlerergebnis("Kein Kostometer l\xC3\xA4uft, und es l\xC3\xA4sst sich hier nicht starten "
                                   "(ohne DISPLAY oder WAYLAND_DISPLAY kein Fenster)");
@@ -646,18 +656,17 @@ Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>
         const auto frist = std::chrono::steady_clock::now() + std::chrono::milliseconds(wartezeit);
         do {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            antwort = fernanfragen(pfad, std::get<std::string>(zeile));
-            fehler = std::get_if<Tfernverbindungsfehler>(&antwort);
-        } while (fehler && fehler->art == Tfernfehlerart::keinmeter && std::chrono::steady_clock::now() < frist);
-        if (fehler && fehler->art == Tfernfehlerart::keinmeter)
+            antwort = fernanfragen(pfad, *zeile);
+        } while (keinmeter() && std::chrono::steady_clock::now() < frist);
+        if (keinmeter())
             return fehlerergebnis("Das gestartete Kostometer meldet sich nicht");
     }
-    if (fehler)
-        return fehlerergebnis(fehler->grund);
-    if (const auto wahl = fernwahllesen(std::get<std::string>(antwort)))
+    if (!antwort)
+        return fehlerergebnis(antwort.grund());
+    if (const auto wahl = fernwahllesen(*antwort))
         return {*wahl + "\n", "", endeok};
-    const auto gelesen = fernantwortlesen(std::get<std::string>(antwort));
-    if (const auto* f = std::get_if<Tfernfehler>(&gelesen))
-        return fehlerergebnis(f->grund);
-    return {fernstatusmeldung(std::get<Tfernstatus>(gelesen)), "", endeok};
+    const Twert<Tfernstatus> gelesen = fernantwortlesen(*antwort);
+    if (!gelesen)
+        return fehlerergebnis(gelesen.grund());
+    return {fernstatusmeldung(*gelesen), "", endeok};
 }

@@ -2,12 +2,12 @@
 // window (the cost of a call, the comparison grid, an export, the remote control of the
 // running meter). Each job gives its output and exit code; main() prints them.
 #pragma once
+#include "util/ergebnis.h"
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/pfade.h"
@@ -39,14 +39,10 @@ struct Tbefehl {
     std::vector<std::string> qtargumente; // the window's arguments for Qt, in their order
 };
 
-struct Tbefehlsfehler {
-    std::string grund;  // UTF-8, German
-};
-
-// The arguments after the program name. For the window, arguments that do not begin
-// with "--" are Qt's (-platform xcb, -style fusion); every "--" option must be ours.
-// "--name=value" and "--name value" are the same.
-std::variant<Tbefehl, Tbefehlsfehler> befehlszeilelesen(const std::vector<std::string>& argumente);
+// The arguments after the program name, or why they are none (UTF-8, German). For the
+// window, arguments that do not begin with "--" are Qt's (-platform xcb, -style fusion);
+// every "--" option must be ours. "--name=value" and "--name value" are the same.
+Twert<Tbefehl> befehlszeilelesen(const std::vector<std::string>& argumente);
 
 // Exit codes: done, a file or the meter failed, the command line was wrong.
 constexpr int endeok = 0;
@@ -59,9 +55,15 @@ struct Tauftragsergebnis {
     int code = endeok;
 };
 
+// Why a step of a job failed: the command line was wrong, or a file or the meter failed.
+enum class Tauftragsfehler { fehler, gebrauch };
+
 std::string gebrauchstext();
 // The reason, then the usage, on stderr; code 2.
 Tauftragsergebnis gebrauchsfehler(const std::string& grund);
+// The job's end for a failed step: gebrauchsfehler for Tauftragsfehler::gebrauch, else
+// fehlerergebnis.
+Tauftragsergebnis auftragsfehler(const Tergebnis& e);
 Tauftragsergebnis hilfeauftrag();
 Tauftragsergebnis versionsauftrag(const std::string& version);
 
@@ -81,28 +83,28 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 // --start, --stop, --status, --waehlen against the running meter's socket. When --start
 // finds no meter, meterstarten() starts one and the request is retried for wartezeit ms;
 // the others need a meter that runs.
-Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<bool()>& meterstarten,
+Tauftragsergebnis fernauftrag(const Tbefehl& befehl, const std::function<Tergebnis()>& meterstarten,
                               int wartezeit = 10000);
 
 // Whether the window has a screen to open on: the platform Qt will use (its -platform
-// argument, else QT_QPA_PLATFORM, else the desktop's own) finds its display. Nothing when
-// it does; else the reason for stderr, in German, with the jobs that need no display.
+// argument, else QT_QPA_PLATFORM, else the desktop's own) finds its display. Fails with
+// the reason for stderr, in German, with the jobs that need no display, when it does not.
 // The variables are given as read (nullptr for unset).
-std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente, const char* qtplattform,
-                                        const char* display, const char* wayland);
+Tergebnis anzeigepruefen(const std::vector<std::string>& qtargumente, const char* qtplattform, const char* display,
+                         const char* wayland);
 // The same for the window of this process's environment.
-std::optional<std::string> anzeigefehlt(const std::vector<std::string>& qtargumente);
+Tergebnis anzeigepruefen(const std::vector<std::string>& qtargumente);
 
 // The places of a job without a window. Nothing is made: the jobs that only read
 // (--kosten, --woche, --billigste, --export, --status) read, and a data folder named
 // with --datenordner that is not there is said (code 1); the others pass it on to the
-// meter, which makes it.
-std::variant<Tprogrammpfade, Tauftragsergebnis> auftragspfade(const Tbefehl& befehl);
+// meter, which makes it. A failure is of the kind Tauftragsfehler.
+Twert<Tprogrammpfade> auftragspfade(const Tbefehl& befehl);
 
 // Starts the program file (without options but the data folder) in a session of its
-// own, detached from this process; false when it cannot be started, also when there is
-// no screen for its window (anzeigefehlt).
-bool meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
+// own, detached from this process; or why it cannot be started, also when there is no
+// screen for its window (anzeigepruefen).
+Tergebnis meterstarten(const std::filesystem::path& programm, const std::filesystem::path& datenordner);
 
 std::optional<Tzeitpunkt> zeitpunktlesen(const std::string& t);
 std::optional<Ttarifzeit> bandlesen(const std::string& text);
@@ -114,12 +116,13 @@ std::string links(const std::string& t, size_t w);
 // "hh:mm" of a second of the day.
 std::string uhrzeittext(int32_t sekunde);
 Tauftragsergebnis fehlerergebnis(const std::string& text);
-// A job's duration and start (jetzt without --zeitpunkt), or the usage error about them.
+// A job's duration and start (jetzt without --zeitpunkt), or the usage error about them
+// (Tauftragsfehler::gebrauch).
 struct Tgespraechsangabe {
     Tdauer dauer;
     Tzeitpunkt beginn;
 };
-std::variant<Tgespraechsangabe, Tauftragsergebnis> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt);
+Twert<Tgespraechsangabe> gespraechsangabe(const Tbefehl& befehl, const Tzeitpunkt& jetzt);
 
 // The grid as a text table, one line per band; UTF-8. The cells of the display value.
 std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment);

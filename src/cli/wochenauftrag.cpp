@@ -3,7 +3,6 @@
 #include "cli/anbieterauftrag.h"
 
 #include <cstdio>
-#include <variant>
 
 #include "phonebook/telefonbuch.h"
 #include "tariff/tarif.h"
@@ -18,51 +17,50 @@ namespace {
 const std::string anfuehrung = "\xE2\x80\x9E", abfuehrung = "\xE2\x80\x9C";
 
 // The phone book of the data folder; fehltok: a missing book is an empty one.
-std::variant<Ttelefonbuch, Tauftragsergebnis> buchlesen(const Tprogrammpfade& pfade, bool fehltok)
+Twert<Ttelefonbuch> buchlesen(const Tprogrammpfade& pfade, bool fehltok)
 {
     const fs::path datei = pfade.telefonbuchdatei();
-    const Tgelesen gelesen = dateilesen(datei, ohnegrenze);
     Ttelefonbuch buch;
-    if (gelesen.fehlt) {
+    const Tergebnis gelesen = buch.buchladen(datei);
+    if (fehlt(gelesen)) {
         if (fehltok)
             return buch;
-        return fehlerergebnis(datei.string() + ": kein Telefonbuch");
+        return Tergebnis::fehler(datei.string() + ": kein Telefonbuch");
     }
-    if (!gelesen.ergebnis)
-        return fehlerergebnis(datei.string() + ": " + gelesen.ergebnis.grund());
-    buch.buchladen(datei);
+    if (!gelesen)
+        return gelesen.davor(datei.string() + ": ");
     return buch;
 }
 
 
 }  // namespace
 
-std::optional<std::string> wochenoptionenpruefen(const Tbefehl& b)
+Tergebnis wochenoptionenpruefen(const Tbefehl& b)
 {
     if (b.auftrag == Tauftrag::woche) {
         if (!b.tarif.empty())
-            return "--tarif gilt nicht mit --woche; der Tarif folgt der Uhrzeit";
+            return Tergebnis::fehler("--tarif gilt nicht mit --woche; der Tarif folgt der Uhrzeit");
         if (b.zeitpunkt)
-            return "--zeitpunkt gilt nicht mit --woche; die Woche w\xC3\xA4hlt --ab";
+            return Tergebnis::fehler("--zeitpunkt gilt nicht mit --woche; die Woche w\xC3\xA4hlt --ab");
         if (!b.zone.empty() && b.eintrag)
-            return "--zone oder --eintrag, nicht beides";
+            return Tergebnis::fehler("--zone oder --eintrag, nicht beides");
         if (b.zone.empty() && !b.eintrag)
-            return "--woche braucht --zone oder --eintrag";
-        return std::nullopt;
+            return Tergebnis::fehler("--woche braucht --zone oder --eintrag");
+        return {};
     }
     if (b.ab || b.halbstunden)
-        return "--ab und --halbstunden gelten nur mit --woche";
+        return Tergebnis::fehler("--ab und --halbstunden gelten nur mit --woche");
     if (b.auftrag == Tauftrag::billigste && (!b.zone.empty() || !b.tarif.empty() || b.eintrag))
-        return "--billigste vergleicht alle Zonen und Eintr\xC3\xA4ge; --zone, --tarif und --eintrag gelten nicht";
-    return std::nullopt;
+        return Tergebnis::fehler("--billigste vergleicht alle Zonen und Eintr\xC3\xA4ge; --zone, --tarif und --eintrag gelten nicht");
+    return {};
 }
 
 Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    const auto angabe = gespraechsangabe(befehl, jetzt);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
-        return *f;
-    const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
+    const Twert<Tgespraechsangabe> angabe = gespraechsangabe(befehl, jetzt);
+    if (!angabe)
+        return auftragsfehler(angabe.ergebnis());
+    const Tdauer dauer = angabe->dauer;
     Tagnummer tag = tagvon(jetzt);
     if (befehl.ab) {
         const auto z = zeitpunktlesen(*befehl.ab + " 00:00");
@@ -82,10 +80,10 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
             return gebrauchsfehler("unbekannte Zone " + befehl.zone);
         ziel = {zonenname(zonen.front()), Tzonentarif{zonen.front()}};
     } else {
-        auto gelesen = buchlesen(pfade, false);
-        if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-            return *f;
-        const Ttelefonbuch& buch = std::get<Ttelefonbuch>(gelesen);
+        const Twert<Ttelefonbuch> gelesen = buchlesen(pfade, false);
+        if (!gelesen)
+            return fehlerergebnis(gelesen.grund());
+        const Ttelefonbuch& buch = *gelesen;
         const Twert<int> position = buch.eintragfinden(*befehl.eintrag);
         if (!position)
             return fehlerergebnis(position.grund() + " (" + pfade.telefonbuchdatei().string() + ")");
@@ -133,11 +131,11 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
 
 Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfade, const Tzeitpunkt& jetzt)
 {
-    const auto angabe = gespraechsangabe(befehl, jetzt);
-    if (const auto* f = std::get_if<Tauftragsergebnis>(&angabe))
-        return *f;
-    const Tdauer dauer = std::get<Tgespraechsangabe>(angabe).dauer;
-    const Tzeitpunkt moment = std::get<Tgespraechsangabe>(angabe).beginn;
+    const Twert<Tgespraechsangabe> angabe = gespraechsangabe(befehl, jetzt);
+    if (!angabe)
+        return auftragsfehler(angabe.ergebnis());
+    const Tdauer dauer = angabe->dauer;
+    const Tzeitpunkt moment = angabe->beginn;
     // The clock's moment is ranked only where the calendar holds it.
     if (tagvon(moment) < 0) {
         char datum[48];
@@ -148,10 +146,10 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
     }
     if (befehl.ziel)
         return zielrangauftrag(befehl, pfade, dauer, moment);
-    auto gelesen = buchlesen(pfade, true);
-    if (auto* f = std::get_if<Tauftragsergebnis>(&gelesen))
-        return *f;
-    const std::vector<Twahltarif> ziele = alleziele(std::get<Ttelefonbuch>(gelesen));
+    const Twert<Ttelefonbuch> gelesen = buchlesen(pfade, true);
+    if (!gelesen)
+        return fehlerergebnis(gelesen.grund());
+    const std::vector<Twahltarif> ziele = alleziele(*gelesen);
     const Trangliste liste = rangliste(ziele, dauer, moment);
 
     const Tbeginn beginn = beginnvon(moment);

@@ -8,7 +8,7 @@
 
 // The reason the options do not fit the job, or nullopt. --woche takes --zone or
 // --eintrag, --ab and --halbstunden; --billigste only --zeitpunkt.
-std::optional<std::string> wochenoptionenpruefen(const Tbefehl& befehl);
+Tergebnis wochenoptionenpruefen(const Tbefehl& befehl);
 
 // --woche: rows the days of the week, columns the hours (the half hours with
 // --halbstunden), amounts in DM; a holiday's name after its row; then the cheapest start

@@ -1,6 +1,7 @@
 // Calls that a softphone or a phone's modem announces: what the sources say of each call,
 // turned into "begun" and "ended", with bounds on what a flooding source can cost.
 #pragma once
+#include "util/ergebnis.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -105,8 +106,8 @@ private:
 // How a source stands, for the window.
 struct Tquellenstand {
     std::string ort;          // where it is reached, "127.0.0.1:4444"; empty for the system bus
-    bool verbunden = false;
-    std::string grund;        // why not, UTF-8; empty while connected
+    // Connected, or why not (UTF-8); no reason yet before the first try.
+    Tergebnis verbindung = Tergebnis::fehler({});
     uint64_t verworfen = 0;   // malformed messages ignored
     uint64_t uebergangen = 0; // calls or messages beyond the bounds
     bool operator==(const Tquellenstand&) const = default;

@@ -70,8 +70,10 @@ std::string flockhalter(const std::string& pfad)
     char kennung[64];
     std::snprintf(kennung, sizeof kennung, "%02x:%02x:%lu", major(st.st_dev), minor(st.st_dev),
                   static_cast<unsigned long>(st.st_ino));
-    const Tgelesen gelesen = dateilesen("/proc/locks", lockgrenze);
-    std::istringstream zeilen(gelesen.inhalt);
+    const Twert<std::string> gelesen = dateilesen("/proc/locks", lockgrenze);
+    if (!gelesen)
+        return {};
+    std::istringstream zeilen(*gelesen);
     for (std::string zeile; std::getline(zeilen, zeile);) {
         std::istringstream felder(zeile);
         std::string nummer, art, modus, zugriff, pid, datei;
@@ -134,40 +136,31 @@ Tergebnis Tanschluss::oeffnen(const std::string& geraet)
     return {};
 }
 
-Tempfang Tanschluss::lesen()
+Twert<std::string> Tanschluss::lesen()
 {
-    Tempfang e;
-    if (fd_ < 0) {
-        e.art = Tempfang::Art::weg;
-        e.grund = weggrund();
-        return e;
-    }
+    if (fd_ < 0)
+        return Tergebnis::fehler(Tempfangsfehler::weg, weggrund());
+    std::string bytes;
     char puffer[512];
     for (;;) {
         const ssize_t n = ::read(fd_, puffer, sizeof puffer);
         if (n > 0) {
-            e.bytes.append(puffer, size_t(n));
-            e.art = Tempfang::Art::daten;
+            bytes.append(puffer, size_t(n));
             if (size_t(n) < sizeof puffer)
-                return e;
+                return bytes;
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (!e.bytes.empty())
-            return e;  // the end or the failure is seen at the next look
+        if (!bytes.empty())
+            return bytes;  // the end or the failure is seen at the next look
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return e;
+            return bytes;
         // The end of a device that is still open is a hang-up: it is gone. The errno of
         // a clean end is no reason, so none is read.
-        if (n == 0 || errno == EIO || errno == ENODEV || errno == ENXIO) {
-            e.art = Tempfang::Art::weg;
-            e.grund = weggrund();
-        } else {
-            e.art = Tempfang::Art::fehler;
-            e.grund = systemgrund(errno);
-        }
-        return e;
+        if (n == 0 || errno == EIO || errno == ENODEV || errno == ENXIO)
+            return Tergebnis::fehler(Tempfangsfehler::weg, weggrund());
+        return Tergebnis::fehler(Tempfangsfehler::fehler, systemgrund(errno));
     }
 }
 

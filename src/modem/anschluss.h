@@ -17,12 +17,10 @@ std::string portfehlertext(Tportfehler art, const std::string& geraet, const std
 // The same for an errno of open() or of the line-state question.
 std::string portfehlertext(int fehlernummer, const std::string& geraet);
 
-// What a look at the device found.
-struct Tempfang {
-    enum class Art { daten, nichts, weg, fehler };
-    Art art = Art::nichts;
-    std::string bytes;
-    std::string grund;  // for weg and fehler, German
+// Why a look at the device found no bytes to read, beside nothing come in yet.
+enum class Tempfangsfehler {
+    fehler,  // a failure of the device: the reason says which
+    weg,     // the device is gone (pulled out, switched off)
 };
 
 class Tanschluss {
@@ -39,9 +37,9 @@ public:
     Tergebnis oeffnen(const std::string& geraet);
     bool offen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
-    // What has come in. A read that would block is nothing (another reader may have
-    // taken the bytes); the end of the device (pulled out) is told as such.
-    Tempfang lesen();
+    // What has come in, empty for nothing. A read that would block is nothing (another
+    // reader may have taken the bytes); the end of the device (pulled out) fails as weg.
+    Twert<std::string> lesen();
     // Writes what the device takes now; the count written, or the reason.
     Twert<size_t> schreiben(std::string_view bytes);
     // DCD of the open device (TIOCMGET); nullopt when it answers no line state.

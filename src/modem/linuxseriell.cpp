@@ -44,16 +44,15 @@ Tlinuxseriell::Tlinuxseriell(std::string geraetmuster, std::string statusdatei)
 {
 }
 
-std::optional<bool> geraetpfaddcd(const std::string& pfad, int* fehler)
+Tleitungsstand geraetpfaddcd(const std::string& pfad)
 {
-    if (fehler)
-        *fehler = 0;
     // Opened only for the one question, so the dial-up program keeps the port to itself.
     Tdeskriptor geraet(oeffnen(pfad, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (geraet.fd() < 0) {
-        if (fehler)
-            *fehler = errno == ENOENT || errno == ENXIO || errno == ENODEV || errno == EIO ? 0 : errno;
-        return std::nullopt;
+        // A device that is not there (or not switched on) is no failure.
+        if (errno == ENOENT || errno == ENXIO || errno == ENODEV || errno == EIO)
+            return std::optional<bool>();
+        return Tergebnis::systemfehler(errno);
     }
     int status = 0;
     int ergebnis;
@@ -62,16 +61,15 @@ std::optional<bool> geraetpfaddcd(const std::string& pfad, int* fehler)
     while (ergebnis < 0 && errno == EINTR);
     // Pseudo-terminals and other non-serial devices refuse TIOCMGET (ENOTTY, EINVAL).
     if (ergebnis < 0)
-        return std::nullopt;
-    return (status & TIOCM_CD) != 0;
+        return std::optional<bool>();
+    return std::optional<bool>((status & TIOCM_CD) != 0);
 }
 
-std::optional<bool> Tlinuxseriell::dcd(int port)
+Tleitungsstand Tlinuxseriell::dcd(int port)
 {
-    fehler_ = 0;
     if (port < 0 || port > 3)
-        return std::nullopt;
-    return geraetpfaddcd(pfad(port), &fehler_);
+        return std::optional<bool>();
+    return geraetpfaddcd(pfad(port));
 }
 
 std::string Tlinuxseriell::pfad(int port) const
@@ -79,18 +77,18 @@ std::string Tlinuxseriell::pfad(int port) const
     return geraetpfad(geraetmuster_, port);
 }
 
-std::optional<std::string> Tlinuxseriell::zeilenstatus()
+Twert<std::string> Tlinuxseriell::zeilenstatus()
 {
-    fehler_ = 0;
     for (const std::string& datei : statusdateien_) {
-        Tgelesen gelesen = dateilesen(datei, hoechstestatusgroesse);
-        if (gelesen.ergebnis)
-            return std::move(gelesen.inhalt);
+        Twert<std::string> gelesen = dateilesen(datei, hoechstestatusgroesse);
         // The first name that is there decides; a refused one is said as such.
-        if (!gelesen.fehlt) {
-            fehler_ = ::access(datei.c_str(), R_OK) != 0 && errno == EACCES ? EACCES : 0;
-            return std::nullopt;
+        if (gelesen || !fehlt(gelesen)) {
+            if (!gelesen && ::access(datei.c_str(), R_OK) != 0 && errno == EACCES)
+                return Tergebnis::systemfehler(EACCES);
+            if (!gelesen)
+                return Tergebnis::fehler(gelesen.grund());
+            return gelesen;
         }
     }
-    return std::nullopt;
+    return Tergebnis::systemfehler(ENOENT);
 }

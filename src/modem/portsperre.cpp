@@ -74,8 +74,12 @@ Tvorgefunden vorfinden(const fs::path& datei)
         v.fremd = "keine gew\xC3\xB6hnliche Datei";
         return v;
     }
-    const Tgelesen gelesen = deskriptorlesen(fd, sperrgrenze);
-    v.inhalt = gelesen.inhalt;
+    // A lock that cannot be read is no lock to take over.
+    const Twert<std::string> gelesen = deskriptorlesen(fd, sperrgrenze);
+    if (!gelesen)
+        v.fehler = gelesen.fehlernummer() != 0 ? gelesen.fehlernummer() : EIO;
+    else
+        v.inhalt = *gelesen;
     return v;
 }
 
@@ -141,8 +145,8 @@ std::string prozessname(long pid)
 {
     if (pid <= 0)
         return {};
-    const Tgelesen gelesen = dateilesen("/proc/" + std::to_string(pid) + "/comm", 64);
-    std::string name = gelesen.ergebnis ? gelesen.inhalt : std::string();
+    const Twert<std::string> gelesen = dateilesen("/proc/" + std::to_string(pid) + "/comm", 64);
+    std::string name = gelesen ? *gelesen : std::string();
     while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
         name.pop_back();
     return name;

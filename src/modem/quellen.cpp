@@ -27,10 +27,10 @@ constexpr size_t attributgrenze = 256;
 // stall the timer.
 std::optional<std::string> attributlesen(const fs::path& datei)
 {
-    const Tgelesen gelesen = dateilesen(datei, attributgrenze);
-    if (!gelesen.ergebnis)
+    const Twert<std::string> gelesen = dateilesen(datei, attributgrenze);
+    if (!gelesen)
         return std::nullopt;
-    return gelesen.inhalt.substr(0, gelesen.inhalt.find('\n'));
+    return gelesen->substr(0, gelesen->find('\n'));
 }
 
 // The kind (index into serielleartennamen) and number of a device name; nullopt for a
@@ -182,9 +182,9 @@ std::vector<std::string> Tlinuxquellen::schnittstellen()
     return netzschnittstellen(netzwurzel_);
 }
 
-std::optional<bool> Tlinuxquellen::geraetdcd(const std::string& pfad)
+Tleitungsstand Tlinuxquellen::geraetdcd(const std::string& pfad)
 {
-    return geraetpfaddcd(pfad, &fehler_);
+    return geraetpfaddcd(pfad);
 }
 
 bool Tlinuxquellen::schnittstelleoben(const std::string& name)
@@ -218,10 +218,10 @@ bool Tverbindungswaechter::verbindung(const Tquellenwahl& wahl, const Teigenerpo
         if (!quellen_)
             return false;
         // Asked afresh at every poll: a USB modem may be plugged in during the run.
-        const std::optional<bool> dcd = quellen_->geraetdcd(wahl.geraet);
+        const Tleitungsstand dcd = quellen_->geraetdcd(wahl.geraet);
         if (!dcd)
-            hinweise_.fehler(wahl.geraet, quellen_->letzterfehler());
-        return dcd.value_or(false);
+            hinweise_.fehler(wahl.geraet, dcd.fehlernummer());
+        return dcd && dcd->value_or(false);
     }
     case Tquellenart::comports:
         break;

@@ -42,12 +42,9 @@ public:
     // What the modem dialog offers: the serial devices and network interfaces present.
     virtual std::vector<Tseriellgeraet> geraete() = 0;
     virtual std::vector<std::string> schnittstellen() = 0;
-    // DCD of the device at pfad, asked with TIOCMGET without holding it; nullopt when it
-    // is missing or no serial port.
-    virtual std::optional<bool> geraetdcd(const std::string& pfad) = 0;
+    // DCD of the device at pfad, asked with TIOCMGET without holding it.
+    virtual Tleitungsstand geraetdcd(const std::string& pfad) = 0;
     virtual bool schnittstelleoben(const std::string& name) = 0;
-    // Why the last geraetdcd gave nothing: EACCES, EBUSY; 0 for a missing device.
-    virtual int letzterfehler() const { return 0; }
 };
 
 class Tlinuxquellen final : public Tquellenzugang {
@@ -58,19 +55,17 @@ public:
                            std::filesystem::path devwurzel = "/dev");
     std::vector<Tseriellgeraet> geraete() override;
     std::vector<std::string> schnittstellen() override;
-    std::optional<bool> geraetdcd(const std::string& pfad) override;
+    Tleitungsstand geraetdcd(const std::string& pfad) override;
     bool schnittstelleoben(const std::string& name) override;
-    int letzterfehler() const override { return fehler_; }
 
 private:
     std::filesystem::path netzwurzel_, ttywurzel_, byidwurzel_, devwurzel_;
-    int fehler_ = 0;
 };
 
 // DCD of the serial device at pfad: opened O_RDONLY | O_NONBLOCK | O_NOCTTY, TIOCMGET,
-// closed again. nullopt when it cannot be opened or answers no line state; then fehler,
-// if given, holds the errno of a refused open (EACCES, EBUSY), 0 for a missing device.
-std::optional<bool> geraetpfaddcd(const std::string& pfad, int* fehler = nullptr);
+// closed again. nullopt when it is missing or answers no line state; a refused open
+// (EACCES, EBUSY) fails with its errno.
+Tleitungsstand geraetpfaddcd(const std::string& pfad);
 
 // What the watch follows, as the modem dialog chose it.
 struct Tquellenwahl {

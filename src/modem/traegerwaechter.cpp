@@ -130,9 +130,10 @@ bool Ttraegerwaechter::traegerpruefen(bool nurwindowsports, int modeman, const T
     std::optional<std::string> text;
     bool treiber = nurwindowsports;
     if (!nurwindowsports) {
-        text = zugang_.zeilenstatus();
-        const int fehler = text ? 0 : zugang_.letzterfehler();
-        kernellisteverweigert_ = fehler == EACCES || fehler == EPERM;
+        const Twert<std::string> liste = zugang_.zeilenstatus();
+        if (liste)
+            text = *liste;
+        kernellisteverweigert_ = liste.fehlernummer() == EACCES || liste.fehlernummer() == EPERM;
         treiber = kernellisteverweigert_;
     }
 
@@ -148,9 +149,11 @@ bool Ttraegerwaechter::traegerpruefen(bool nurwindowsports, int modeman, const T
             if (eigen)
                 dcd = eigen(zugang_.pfad(n));
             if (!dcd) {
-                dcd = zugang_.dcd(*portkennung(n));
-                if (!dcd)
-                    hinweise_.fehler(zugang_.pfad(n), zugang_.letzterfehler());
+                const Tleitungsstand stand = zugang_.dcd(*portkennung(n));
+                if (stand)
+                    dcd = *stand;
+                else
+                    hinweise_.fehler(zugang_.pfad(n), stand.fehlernummer());
             }
         } else if (text) {
             dcd = zeilenstatusdcd(*text, n);

@@ -1,5 +1,6 @@
 // The carrier-detect watch over COM1 to COM4 (/dev/ttyS0 to /dev/ttyS3).
 #pragma once
+#include "util/ergebnis.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -9,19 +10,21 @@
 #include <utility>
 #include <vector>
 
+// The line state of a device: DCD, or nullopt when it is not there or answers no line
+// state like a serial port (no failure: a modem may come later). A device that refuses
+// the question fails with its errno as fehlernummer: EACCES (not in the group dialout)
+// or EBUSY (opened exclusively by another program).
+using Tleitungsstand = Twert<std::optional<bool>>;
+
 // Device access; the real one asks the serial driver, tests hand in a fake.
 class Tseriellzugang {
 public:
     virtual ~Tseriellzugang() = default;
-    // DCD of port 0..3, asked with TIOCMGET without holding the port; nullopt when the
-    // device does not exist or does not answer like a serial port.
-    virtual std::optional<bool> dcd(int port) = 0;
-    // The kernel's line states (/proc/tty/driver/serial); nullopt when unreadable.
-    virtual std::optional<std::string> zeilenstatus() = 0;
-    // Why the last question got no answer: an errno such as EACCES (not in the group
-    // dialout, the kernel's file for root only) or EBUSY (opened exclusively by another
-    // program); 0 for a device or file that is not there or no serial port.
-    virtual int letzterfehler() const { return 0; }
+    // DCD of port 0..3, asked with TIOCMGET without holding the port.
+    virtual Tleitungsstand dcd(int port) = 0;
+    // The kernel's line states (/proc/tty/driver/serial), or why they cannot be read:
+    // fehlernummer EACCES for the file that is root's, ENOENT for one that is not there.
+    virtual Twert<std::string> zeilenstatus() = 0;
     // The device of port 0..3, as the dial-out names it.
     virtual std::string pfad(int port) const { return "/dev/ttyS" + std::to_string(port); }
 };
@@ -54,15 +57,13 @@ public:
                           std::vector<std::string> statusdateien = {"/proc/tty/driver/serial_8250",
                                                                     "/proc/tty/driver/serial"});
     Tlinuxseriell(std::string geraetmuster, std::string statusdatei);
-    std::optional<bool> dcd(int port) override;
-    std::optional<std::string> zeilenstatus() override;
-    int letzterfehler() const override { return fehler_; }
+    Tleitungsstand dcd(int port) override;
+    Twert<std::string> zeilenstatus() override;
     std::string pfad(int port) const override;
 
 private:
     std::string geraetmuster_;
     std::vector<std::string> statusdateien_;
-    int fehler_ = 0;
 };
 
 // DCD of port 0..3 in the kernel's line-state text; nullopt when the port is not listed

@@ -349,7 +349,8 @@ void Twahlvorgang::ticken()
     switch (stand_) {
     case Twahlstand::pause:
         ++versuch_;
-        versuchen();
+        // A try that fails ends the dial-out at once, its reason kept as meldung().
+        static_cast<void>(versuchen());
         return;
     case Twahlstand::init:
         beenden("Modem antwortet nicht: keine Antwort auf " + zitat(letzterbefehl_) + " an " + geraet_);

@@ -70,12 +70,12 @@ Teintragszonen Teintragszonen::austext(std::string_view text)
 Twert<Teintragszonen> Teintragszonen::lesen(const std::filesystem::path& datei)
 {
     constexpr size_t grenze = size_t{16} << 20;
-    const Tgelesen gelesen = dateilesen(datei, grenze);
-    if (gelesen.fehlt)
+    const Twert<std::string> gelesen = dateilesen(datei, grenze);
+    if (fehlt(gelesen))
         return Teintragszonen{};
-    if (!gelesen.ergebnis)
-        return gelesen.ergebnis;
-    return austext(gelesen.inhalt);
+    if (!gelesen)
+        return gelesen.ergebnis();
+    return austext(*gelesen);
 }
 
 Tergebnis Teintragszonen::schreiben(const std::filesystem::path& datei) const

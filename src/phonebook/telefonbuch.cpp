@@ -99,13 +99,13 @@ std::string kapazitaetshinweis(const Ttelefonbuch& buch)
 
 Ttelefonbuch::Ttelefonbuch() = default;
 
-void Ttelefonbuch::buchladen(const fs::path& datei)
+Tergebnis Ttelefonbuch::buchladen(const fs::path& datei)
 {
     // One entry more than the count can name tells a file that holds too many.
-    const Tgelesen gelesen = dateilesen(datei, dateigroesse + bucheintraggroesse);
-    if (!gelesen.ergebnis)
-        return;
-    const std::string& inhalt = gelesen.inhalt;
+    const Twert<std::string> gelesen = dateilesen(datei, dateigroesse + bucheintraggroesse);
+    if (!gelesen)
+        return gelesen.ergebnis();
+    const std::string& inhalt = *gelesen;
 
     // kennung (bytes 0 to 3) is not checked, and neither is the count: the whole entries
     // the file holds are what it keeps, a count that says more or fewer notwithstanding.
@@ -122,6 +122,7 @@ void Ttelefonbuch::buchladen(const fs::path& datei)
         platzhaltersetzen(e);
         setzeintrag(p, e);
     }
+    return {};
 }
 
 Tergebnis Ttelefonbuch::buchspeichern(const fs::path& datei) const
@@ -138,12 +139,12 @@ Tergebnis Ttelefonbuch::buchspeichern(const fs::path& datei) const
     return dateiersetzen(datei, std::string_view(reinterpret_cast<const char*>(inhalt.data()), inhalt.size()));
 }
 
-int Ttelefonbuch::eintragsuchen(const std::string& text) const
+std::optional<int> Ttelefonbuch::eintragsuchen(const std::string& text) const
 {
     for (int p = anzahl_; p >= 1; --p)
         if (eintrag(p).anzeigetext() == text)
             return p;
-    return -1;
+    return std::nullopt;
 }
 
 namespace {
@@ -173,15 +174,15 @@ std::string rufnummer(std::string_view nummer)
 
 }  // namespace
 
-int Ttelefonbuch::nummernsuchen(std::string_view nummer) const
+std::optional<int> Ttelefonbuch::nummernsuchen(std::string_view nummer) const
 {
     const std::string gesucht = rufnummer(nummer);
     if (gesucht.empty())
-        return 0;
+        return std::nullopt;
     for (int p = 1; p <= anzahl_; ++p)
         if (rufnummer(eintrag(p).nummer()) == gesucht)
             return p;
-    return 0;
+    return std::nullopt;
 }
 
 std::vector<int> Ttelefonbuch::eintraegefinden(std::string_view text) const
@@ -265,8 +266,9 @@ Tergebnis Ttelefonbuch::buchzusammenfuehrenundspeichern(const fs::path& datei,
     if (sperre.fd() >= 0)
         while (::flock(sperre.fd(), LOCK_EX) != 0 && errno == EINTR) {
         }
+    // A book on disk that is not there, or cannot be read, adds nothing to the merge.
     Ttelefonbuch platte;
-    platte.buchladen(datei);
+    static_cast<void>(platte.buchladen(datei));
     const std::vector<Teintragsbytes> aufplatte = platte.eintraege();
     // Looked up in sorted copies, so a book of thousands of entries merges at once.
     const auto sortiert = [](std::vector<Teintragsbytes> liste) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,24 +52,25 @@ public:
     int anzahl() const { return anzahl_; }
     // Reads the file, every whole entry it holds, up to the dateieintraege its count can
     // name, whatever the count says (a count that says fewer would drop the others at the
-    // next save); a missing or unreadable file leaves the store as it is.
-    void buchladen(const std::filesystem::path& datei);
+    // next save); a missing or unreadable file leaves the store as it is and says why
+    // (fehlt() for a missing one).
+    Tergebnis buchladen(const std::filesystem::path& datei);
     // The file read last held more whole entries than its count can name; those beyond
     // dateieintraege were not read and go at the next save.
     bool uebervoll() const { return uebervoll_; }
     // Writes a new file and puts it in place of the old one only when complete; on
     // failure the old file stays and the result says why.
     Tergebnis buchspeichern(const std::filesystem::path& datei) const;
-    // Position (1 to anzahl) of the last entry shown under the text, or -1.
-    int eintragsuchen(const std::string& text) const;
+    // Position (1 to anzahl) of the last entry shown under the text; none is no failure.
+    std::optional<int> eintragsuchen(const std::string& text) const;
     // The positions of every entry that a typed text names: its remark without case, or
     // its number with blanks and separators left out on both sides ("030 1234567" finds
     // "030/123 45 67"). Windows-1252. More than one is for the caller to refuse.
     std::vector<int> eintraegefinden(std::string_view text) const;
     // The first entry whose number is this one as dialled: blanks and separators left out
     // on both sides, a leading "+" as "00", and the German country code "0049" as the
-    // trunk prefix "0" ("+49 30 1234567" finds "030/123 45 67"). 0 when none is.
-    int nummernsuchen(std::string_view nummer) const;
+    // trunk prefix "0" ("+49 30 1234567" finds "030/123 45 67"); nullopt when none is.
+    std::optional<int> nummernsuchen(std::string_view nummer) const;
     // The one entry a text typed by the user names (UTF-8), or why there is none: no
     // entry, or several, each named by its remark and number.
     Twert<int> eintragfinden(std::string_view utf8) const;

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "util/datei.h"
 #include "util/ergebnis.h"
 
 // ---------------------------------------------------------------- what every source shares
@@ -76,16 +77,19 @@ void Tsoftphonequelle::stoppen()
     standentfernen();
 }
 
-void Tsoftphonequelle::verbinden()
+namespace {
+
+// Why a connection was not begun: the address is none (nothing to try again), or the
+// system refused it.
+enum class Tverbindungsfehler { system, adresse };
+
+// A non-blocking TCP connection to an address as the settings hold it, begun: the
+// socket, or why there is none.
+Twert<int> verbindungbeginnen(const std::string& text)
 {
-    if (gestoppt_ || fd_ >= 0)
-        return;
-    const auto adresse = softphoneadresse(adresse_);
-    if (!adresse) {
-        // Nothing to try again: the settings name no address.
-        standsetzen({adresse_, false, "keine Adresse der Form Rechner:Port", leser_.verworfen(), leser_.uebergangen()});
-        return;
-    }
+    const auto adresse = softphoneadresse(text);
+    if (!adresse)
+        return Tergebnis::fehler(Tverbindungsfehler::adresse, "keine Adresse der Form Rechner:Port");
     // Addresses only, never a name to look up: nothing here waits for a name server.
     const std::string host = adresse->lokal && adresse->host.find_first_not_of("0123456789.:") != std::string::npos
                                  ? std::string("127.0.0.1")  // "localhost"
@@ -94,21 +98,37 @@ void Tsoftphonequelle::verbinden()
     hinweis.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     hinweis.ai_socktype = SOCK_STREAM;
     addrinfo* ziel = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(adresse->port).c_str(), &hinweis, &ziel) != 0 || !ziel) {
-        standsetzen({adresse_, false, "keine Adresse der Form Rechner:Port", leser_.verworfen(), leser_.uebergangen()});
-        return;
-    }
-    fd_ = ::socket(ziel->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (::getaddrinfo(host.c_str(), std::to_string(adresse->port).c_str(), &hinweis, &ziel) != 0 || !ziel)
+        return Tergebnis::fehler(Tverbindungsfehler::adresse, "keine Adresse der Form Rechner:Port");
+    Tdeskriptor sock(::socket(ziel->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     int ergebnis = -1, fehler = errno;
-    if (fd_ >= 0) {
-        ergebnis = ::connect(fd_, ziel->ai_addr, ziel->ai_addrlen);
+    if (sock.fd() >= 0) {
+        ergebnis = ::connect(sock.fd(), ziel->ai_addr, ziel->ai_addrlen);
         fehler = errno;
     }
     ::freeaddrinfo(ziel);
-    if (fd_ < 0 || (ergebnis != 0 && fehler != EINPROGRESS)) {
-        trennen(systemgrund(fehler));
+    if (sock.fd() < 0 || (ergebnis != 0 && fehler != EINPROGRESS))
+        return Tergebnis::systemfehler(fehler);
+    return sock.loslassen();
+}
+
+}  // namespace
+
+void Tsoftphonequelle::verbinden()
+{
+    if (gestoppt_ || fd_ >= 0)
+        return;
+    const Twert<int> begonnen = verbindungbeginnen(adresse_);
+    if (!begonnen && begonnen.art<Tverbindungsfehler>() == Tverbindungsfehler::adresse) {
+        // Nothing to try again: the settings name no address.
+        standsetzen({adresse_, begonnen.ergebnis(), leser_.verworfen(), leser_.uebergangen()});
         return;
     }
+    if (!begonnen) {
+        trennen(begonnen.grund());
+        return;
+    }
+    fd_ = *begonnen;
     schreibmelder_ = new QSocketNotifier(fd_, QSocketNotifier::Write, this);
     connect(schreibmelder_, &QSocketNotifier::activated, this, &Tsoftphonequelle::verbindungfertig);
     frist_->start(verbindungsfrist);
@@ -197,7 +217,7 @@ void Tsoftphonequelle::lesen()
         }
         // Reached once it speaks ctrl_tcp: a peer that sends nothing sound is never "verbunden".
         if (leser_.antwortet())
-            standsetzen({adresse_, true, {}, leser_.verworfen(), leser_.uebergangen()});
+            standsetzen({adresse_, {}, leser_.verworfen(), leser_.uebergangen()});
     }
 }
 
@@ -225,7 +245,7 @@ void Tsoftphonequelle::trennen(const std::string& grund)
     std::vector<Tanrufmeldung> aus;
     leser_.getrennt(aus);
     weitergeben(aus);
-    standsetzen({adresse_, false, grund, leser_.verworfen(), leser_.uebergangen()});
+    standsetzen({adresse_, Tergebnis::fehler(grund), leser_.verworfen(), leser_.uebergangen()});
     if (gestoppt_)
         return;
     // A restarted softphone is found again within a few seconds; a missing one costs a

@@ -165,7 +165,7 @@ void Tdbusquelle::busverbinden()
     if (!bus_.isConnected()) {
         const QString grund = bus_.lastError().message();
         QDBusConnection::disconnectFromBus(busname_);
-        standsetzen({{}, false, "kein Systembus" + (grund.isEmpty() ? std::string() : " (" + grund.toStdString() + ")"),
+        standsetzen({{}, Tergebnis::fehler("kein Systembus" + (grund.isEmpty() ? std::string() : " (" + grund.toStdString() + ")")),
                      stand_.verworfen, stand_.uebergangen});
         return;
     }
@@ -203,7 +203,7 @@ void Tdbusquelle::dienstda(bool da)
 {
     if (da) {
         da_ = true;
-        standsetzen({{}, true, {}, stand_.verworfen, stand_.uebergangen});
+        standsetzen({{}, {}, stand_.verworfen, stand_.uebergangen});
         auflisten();
         return;
     }
@@ -213,7 +213,7 @@ void Tdbusquelle::dienstda(bool da)
     std::vector<Tanrufmeldung> aus;
     verfolger_.weg(aus);
     weitergeben(aus);
-    standsetzen({{}, false, "l\xC3\xA4uft nicht (" + dienst_.toStdString() + " fehlt auf dem Systembus)",
+    standsetzen({{}, Tergebnis::fehler("l\xC3\xA4uft nicht (" + dienst_.toStdString() + " fehlt auf dem Systembus)"),
                  stand_.verworfen, stand_.uebergangen});
 }
 

@@ -2,7 +2,6 @@
 #include "remote/fernsocket.h"
 #include <algorithm>
 #include <string>
-#include <variant>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,14 +60,14 @@ Tinstanzsperre::~Tinstanzsperre()
         ::close(fd_);
 }
 
-std::variant<std::filesystem::path, std::string> Tinstanzsperre::standarddatei(const std::filesystem::path& ersatzordner)
+Twert<std::filesystem::path> Tinstanzsperre::standarddatei(const std::filesystem::path& ersatzordner)
 {
     // Beside the remote control's socket, in the user's own checked folder, so that no
     // other user can hold the lock.
-    const auto ort = fernsocketort();
-    if (const auto* o = std::get_if<Tfernort>(&ort))
-        return o->pfad.parent_path() / "kostometer.lock";
-    std::string grund = std::get<Tfernortfehler>(ort).grund;
+    const Twert<std::filesystem::path> ort = fernsocketort();
+    if (ort)
+        return ort->parent_path() / "kostometer.lock";
+    std::string grund = ort.grund();
     // The settings' folder may be open for reading; what counts is that only we write there.
     struct stat st {};
     if (!ersatzordner.empty() && ::lstat(ersatzordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
@@ -76,5 +75,5 @@ std::variant<std::filesystem::path, std::string> Tinstanzsperre::standarddatei(c
         return ersatzordner / ".kostometer.lock";
     if (!ersatzordner.empty())
         grund += "; " + ersatzordner.string() + " ist kein Verzeichnis nur dieses Benutzers";
-    return grund;
+    return Tergebnis::fehler(grund);
 }

@@ -3,7 +3,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
-#include <variant>
+#include "util/ergebnis.h"
 
 class Tinstanzsperre {
 public:
@@ -23,7 +23,7 @@ public:
     // in ersatzordner (the settings' folder), if it is this user's and nobody else may
     // write in it. Never a file in a place that others share: there another user could
     // hold the lock first. The reason when there is no such place.
-    static std::variant<std::filesystem::path, std::string> standarddatei(const std::filesystem::path& ersatzordner);
+    static Twert<std::filesystem::path> standarddatei(const std::filesystem::path& ersatzordner);
 
 private:
     int fd_ = -1;

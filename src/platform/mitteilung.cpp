@@ -55,15 +55,15 @@ bool Tmitteilung::verfuegbar()
     return startbar.isValid() && startbar.value().contains(QString::fromLatin1(dienst));
 }
 
-bool Tmitteilung::zeigen(const QString& titel, const QString& text)
+Tergebnis Tmitteilung::zeigen(const QString& titel, const QString& text)
 {
     if (!verfuegbar())
-        return false;
+        return Tergebnis::fehler("Kein Benachrichtigungsdienst auf dem Sitzungsbus");
     if (wartet_)
         naechste_ = std::pair(titel, text);  // only the newest goes, with the number of the one before
     else
         senden(titel, text);
-    return true;
+    return {};
 }
 
 void Tmitteilung::senden(const QString& titel, const QString& text)

@@ -2,6 +2,7 @@
 // (org.freedesktop.Notifications), for a desktop that shows no tray. The meter keeps one
 // notification of its own: each new one replaces the one before instead of piling up.
 #pragma once
+#include "util/ergebnis.h"
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -23,9 +24,9 @@ public:
 
     // Whether the session bus has the service, running or to be started on demand.
     bool verfuegbar();
-    // Shows the text, replacing the meter's notification before; false when there is no
+    // Shows the text, replacing the meter's notification before, or says that there is no
     // service. Never waits for the service: its answer comes later.
-    bool zeigen(const QString& titel, const QString& text);
+    Tergebnis zeigen(const QString& titel, const QString& text);
     // The service's number of the meter's notification; 0 before the first answer.
     uint nummer() const { return nummer_; }
 

@@ -117,13 +117,13 @@ Tumzug datenumziehen(const fs::path& von, const fs::path& nach, const std::strin
         if (fs::exists(fs::symlink_status(neu, fehler)))
             continue;  // a file already in the data folder is left as it is, and so is the old one
         // Copied, compared, and only then removed where it was.
-        const Tgelesen inhalt = dateilesen(alt, ohnegrenze);
-        if (!inhalt.ergebnis || !dateiersetzen(neu, inhalt.inhalt)) {
+        const Twert<std::string> inhalt = dateilesen(alt, ohnegrenze);
+        if (!inhalt || !dateiersetzen(neu, *inhalt)) {
             umzug.fehler.push_back(alt);
             continue;
         }
-        const Tgelesen kopie = dateilesen(neu, ohnegrenze);
-        if (!kopie.ergebnis || kopie.inhalt != inhalt.inhalt) {
+        const Twert<std::string> kopie = dateilesen(neu, ohnegrenze);
+        if (!kopie || *kopie != *inhalt) {
             umzug.fehler.push_back(alt);
             continue;
         }

@@ -66,19 +66,12 @@ private:
     {
         if (!anschluss_.offen())
             return;
-        const Tempfang e = anschluss_.lesen();
-        switch (e.art) {
-        case Tempfang::Art::daten:
-            if (melder_.empfangen)
-                melder_.empfangen(QByteArray(e.bytes.data(), qsizetype(e.bytes.size())));
-            return;
-        case Tempfang::Art::nichts:
-            return;  // another reader was quicker: no failure
-        case Tempfang::Art::weg:
-        case Tempfang::Art::fehler:
-            ausfallen(e.grund);
-            return;
-        }
+        const Twert<std::string> e = anschluss_.lesen();
+        if (!e)
+            ausfallen(e.grund());  // gone or failed alike
+        else if (!e->empty() && melder_.empfangen)
+            melder_.empfangen(QByteArray(e->data(), qsizetype(e->size())));
+        // Nothing: another reader was quicker, no failure.
     }
     void weiterschreiben()
     {

@@ -32,10 +32,10 @@ struct Tklang {
 Tklang klanglesen(const std::string& pfad)
 {
     Tklang k;
-    const Tgelesen gelesen = dateilesen(pfad, tongrenze);
+    const Twert<std::string> gelesen = dateilesen(pfad, tongrenze);
     std::optional<Twav> gefunden;
-    if (gelesen.ergebnis)
-        gefunden = wavlesen(gelesen.inhalt);
+    if (gelesen)
+        gefunden = wavlesen(*gelesen);
     qCDebug(tonbericht).noquote() << (gefunden ? "gelesen:" : "kein Ton:") << QString::fromStdString(pfad);
     if (!gefunden)
         return k;
@@ -47,7 +47,7 @@ Tklang klanglesen(const std::string& pfad)
     k.format.rate = std::uint32_t(w.abtastrate);
     k.format.channels = std::uint8_t(w.kanaele);
     if (pa_sample_spec_valid(&k.format))
-        k.abtastwerte.assign(gelesen.inhalt.data() + w.anfang, w.laenge);
+        k.abtastwerte.assign(gelesen->data() + w.anfang, w.laenge);
     return k;
 }
 

@@ -33,9 +33,9 @@ Twahlsteuerung::~Twahlsteuerung()
     vorgang_.reset();
 }
 
-bool Twahlsteuerung::waehlen(const std::string& geraet, const Twahlauftrag& auftrag)
+Tergebnis Twahlsteuerung::waehlen(const std::string& geraet, const Twahlauftrag& auftrag)
 {
-    const bool begonnen = bool(vorgang_->beginnen(geraet, auftrag));
+    Tergebnis begonnen = vorgang_->beginnen(geraet, auftrag);
     if (begonnen) {
         takt_->start();
         freitimer_->start();

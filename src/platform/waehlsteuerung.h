@@ -2,6 +2,7 @@
 // plays every five seconds while the modem dials and the handset is waited for. The
 // main window owns one and passes on the presses of Anwählen, Start, Stop and Beenden.
 #pragma once
+#include "util/ergebnis.h"
 #include <QObject>
 #include <QString>
 #include <filesystem>
@@ -28,8 +29,8 @@ public:
                    std::filesystem::path sperrordner, QObject* parent = nullptr);
     ~Twahlsteuerung() override;
 
-    // Begins dialling; false when it cannot, with the reason in meldung().
-    bool waehlen(const std::string& geraet, const Twahlauftrag& auftrag);
+    // Begins dialling, or says why it cannot (the reason stays as meldung()).
+    Tergebnis waehlen(const std::string& geraet, const Twahlauftrag& auftrag);
     // Ends the dial-out at once without a word; the modem is hung up, then the port
     // closes and the locks go (Twahlvorgang::auflegen).
     void auflegen();

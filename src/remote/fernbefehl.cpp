@@ -66,13 +66,13 @@ std::string zeilentext(std::string zeile)
 
 }  // namespace
 
-std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
+Twert<Tfernanfrage> fernanfragelesen(std::string_view zeile)
 {
     if (zeile.size() >= fernzeilengrenze)
-        return Tfernfehler{"Anfrage zu lang"};
+        return Tergebnis::fehler("Anfrage zu lang");
     zeilenendeab(zeile);
     if (std::any_of(zeile.begin(), zeile.end(), steuerzeichen))
-        return Tfernfehler{"Steuerzeichen in der Anfrage"};
+        return Tergebnis::fehler("Steuerzeichen in der Anfrage");
     const size_t leer = zeile.find(' ');
     std::string_view wort = zeile.substr(0, leer);
     std::string_view rest = leer == std::string_view::npos ? std::string_view() : zeile.substr(leer + 1);
@@ -80,7 +80,7 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
     if (gleichohnefall(wort, "START", Faltung::ascii)) {
         anfrage.art = Tfernart::start;
         if (!eintragtext(rest))
-            return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
+            return Tergebnis::fehler("Eintrag ist kein Text des Telefonbuchs");
         anfrage.eintrag = std::string(rest);
         return anfrage;
     }
@@ -88,7 +88,7 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
         // The provider's name holds no ';', the entry may.
         const size_t trenner = rest.find(';');
         if (trenner == std::string_view::npos || trenner == 0 || !eintragtext(rest.substr(0, trenner)))
-            return Tfernfehler{"WAEHLUEBER braucht einen Anbieter und einen Eintrag"};
+            return Tergebnis::fehler("WAEHLUEBER braucht einen Anbieter und einen Eintrag");
         anfrage.anbieter = std::string(rest.substr(0, trenner));
         rest.remove_prefix(trenner + 1);
         wort = "WAEHLEN";
@@ -96,9 +96,9 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
     if (gleichohnefall(wort, "WAEHLEN", Faltung::ascii)) {
         anfrage.art = Tfernart::waehlen;
         if (rest.empty())
-            return Tfernfehler{"WAEHLEN braucht einen Eintrag"};
+            return Tergebnis::fehler("WAEHLEN braucht einen Eintrag");
         if (!eintragtext(rest))
-            return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
+            return Tergebnis::fehler("Eintrag ist kein Text des Telefonbuchs");
         anfrage.eintrag = std::string(rest);
         return anfrage;
     }
@@ -107,13 +107,13 @@ std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile)
     else if (gleichohnefall(wort, "STATUS", Faltung::ascii))
         anfrage.art = Tfernart::status;
     else
-        return Tfernfehler{"unbekannte Anfrage"};
+        return Tergebnis::fehler("unbekannte Anfrage");
     if (leer != std::string_view::npos)
-        return Tfernfehler{"Anfrage ohne Argument erwartet"};
+        return Tergebnis::fehler("Anfrage ohne Argument erwartet");
     return anfrage;
 }
 
-std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfrage)
+Twert<std::string> fernanfragetext(const Tfernanfrage& anfrage)
 {
     switch (anfrage.art) {
     case Tfernart::stopp:
@@ -127,19 +127,19 @@ std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfra
     const bool waehlen = anfrage.art == Tfernart::waehlen;
     if (anfrage.eintrag.empty()) {
         if (waehlen)
-            return Tfernfehler{"WAEHLEN braucht einen Eintrag"};
+            return Tergebnis::fehler("WAEHLEN braucht einen Eintrag");
         return std::string("START\n");
     }
     if (!eintragtext(anfrage.eintrag))
-        return Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"};
+        return Tergebnis::fehler("Eintrag ist kein Text des Telefonbuchs");
     if (waehlen && !anfrage.anbieter.empty() &&
         (!eintragtext(anfrage.anbieter) || anfrage.anbieter.find(';') != std::string::npos))
-        return Tfernfehler{"Anbieter ist kein Name der Preisliste"};
+        return Tergebnis::fehler("Anbieter ist kein Name der Preisliste");
     std::string zeile = (waehlen ? (anfrage.anbieter.empty() ? "WAEHLEN " : "WAEHLUEBER " + anfrage.anbieter + ";")
                                  : std::string("START ")) +
                         anfrage.eintrag + "\n";
     if (zeile.size() > fernzeilengrenze)
-        return Tfernfehler{"Eintrag zu lang"};
+        return Tergebnis::fehler("Eintrag zu lang");
     return zeile;
 }
 
@@ -163,17 +163,17 @@ std::string fernfehlertext(const std::string& grund)
     return zeilentext("FEHLER " + grund);
 }
 
-std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile)
+Twert<Tfernstatus> fernantwortlesen(std::string_view zeile)
 {
     zeilenendeab(zeile);
     if (zeile.size() >= fernzeilengrenze)
-        return Tfernfehler{"Antwort zu lang"};
+        return Tergebnis::fehler("Antwort zu lang");
     if (zeile.substr(0, 7) == "FEHLER ")
-        return Tfernfehler{std::string(zeile.substr(7))};
+        return Tergebnis::fehler(std::string(zeile.substr(7)));
     const auto teile = felder(zeile);
     if (teile.size() < 4 || teile.size() > 5 || teile[0] != "OK" || (teile[1] != "LAEUFT" && teile[1] != "FREI") ||
         (teile[2] != "MODEM" && teile[2] != "NUTZER") || teile[3].empty() || (teile.size() == 5 && teile[4].empty()))
-        return Tfernfehler{"unverständliche Antwort des Kostometers"};
+        return Tergebnis::fehler("unverständliche Antwort des Kostometers");
     Tfernstatus s;
     s.laeuft = teile[1] == "LAEUFT";
     s.modem = teile[2] == "MODEM";

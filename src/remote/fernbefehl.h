@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "util/ergebnis.h"
 
 constexpr std::size_t fernzeilengrenze = 512;
 
@@ -23,17 +24,12 @@ struct Tfernanfrage {
     bool operator==(const Tfernanfrage&) const = default;
 };
 
-struct Tfernfehler {
-    std::string grund;  // UTF-8
-    bool operator==(const Tfernfehler&) const = default;
-};
-
-// One request line without its "\n" (a "\r" before it is allowed). The command word is
-// matched without case.
-std::variant<Tfernanfrage, Tfernfehler> fernanfragelesen(std::string_view zeile);
+// One request line without its "\n" (a "\r" before it is allowed), or why it is none
+// (UTF-8). The command word is matched without case.
+Twert<Tfernanfrage> fernanfragelesen(std::string_view zeile);
 // The request line with its "\n"; an entry that makes the line too long, or holds a
-// line break, is a Tfernfehler.
-std::variant<std::string, Tfernfehler> fernanfragetext(const Tfernanfrage& anfrage);
+// line break, is refused.
+Twert<std::string> fernanfragetext(const Tfernanfrage& anfrage);
 
 // The duration of the status when no call has run since the meter started.
 constexpr const char* keingespraech = "-";
@@ -54,8 +50,9 @@ std::string fernantworttext(const Tfernstatus& status);
 std::string fernwahltext(const std::string& zustand);
 // "FEHLER <grund>\n", cut to the line limit at a character boundary, line breaks blanked.
 std::string fernfehlertext(const std::string& grund);
-// One reply line without its "\n".
-std::variant<Tfernstatus, Tfernfehler> fernantwortlesen(std::string_view zeile);
+// One reply line without its "\n": the status, or the meter's reason ("FEHLER ...") or
+// why the line is none.
+Twert<Tfernstatus> fernantwortlesen(std::string_view zeile);
 // The dial-out's state of a reply line "OK WAEHLT ..." (without its "\n"); nullopt for
 // any other line.
 std::optional<std::string> fernwahllesen(std::string_view zeile);

@@ -155,6 +155,7 @@ void Tfernserver::verbindungschliessen(int fd)
 void Tfernserver::antworten(int fd, const std::string& antwort)
 {
     // At most one line of 512 bytes: it fits the socket's buffer at once, and a client
-    // that reads nothing cannot hold the meter.
-    allessenden(fd, antwort, MSG_DONTWAIT);
+    // that reads nothing cannot hold the meter. A client that went away before its
+    // answer has nobody to be told so.
+    static_cast<void>(allessenden(fd, antwort, MSG_DONTWAIT));
 }

@@ -46,13 +46,13 @@ Tergebnis eigenesverzeichnis(const fs::path& verzeichnis)
     return {};
 }
 
-std::variant<Tfernort, Tfernortfehler> fernsocketort()
+Twert<fs::path> fernsocketort()
 {
     const char* laufzeit = std::getenv("XDG_RUNTIME_DIR");
     if (laufzeit && *laufzeit && fs::path(laufzeit).is_absolute()) {
-        if (const Tergebnis e = eigenesverzeichnis(laufzeit); !e)
-            return Tfernortfehler{e.grund()};
-        return Tfernort{fs::path(laufzeit) / fernsocketname};
+        if (Tergebnis e = eigenesverzeichnis(laufzeit); !e)
+            return e;
+        return fs::path(laufzeit) / fernsocketname;
     }
     std::error_code fehler;
     fs::path tmp = fs::temp_directory_path(fehler);
@@ -60,11 +60,13 @@ std::variant<Tfernort, Tfernortfehler> fernsocketort()
         tmp = "/tmp";
     const fs::path verzeichnis = tmp / ("kostometer-" + std::to_string(::getuid()));
     // Made with its final rights at once; one that exists already must pass the checks.
-    if (::mkdir(verzeichnis.c_str(), 0700) != 0 && errno != EEXIST)
-        return Tfernortfehler{verzeichnis.string() + ": " + systemgrund(errno)};
-    if (const Tergebnis e = eigenesverzeichnis(verzeichnis); !e)
-        return Tfernortfehler{e.grund()};
-    return Tfernort{verzeichnis / fernsocketname};
+    if (::mkdir(verzeichnis.c_str(), 0700) != 0 && errno != EEXIST) {
+        const int fehler = errno;
+        return Tergebnis::systemfehler(fehler, verzeichnis.string() + ": ");
+    }
+    if (Tergebnis e = eigenesverzeichnis(verzeichnis); !e)
+        return e;
+    return verzeichnis / fernsocketname;
 }
 
 Twert<int> fernlauschen(const fs::path& pfad)
@@ -107,17 +109,16 @@ bool eigenerpeer(int fd)
     return wer.uid == ::getuid();
 }
 
-std::variant<std::string, Tfernverbindungsfehler> fernanfragen(const fs::path& pfad, const std::string& zeile,
-                                                              int zeitgrenze)
+Twert<std::string> fernanfragen(const fs::path& pfad, const std::string& zeile, int zeitgrenze)
 {
     using Uhr = std::chrono::steady_clock;
     const auto frist = Uhr::now() + std::chrono::milliseconds(zeitgrenze);
     sockaddr_un adresse;
     if (const Tergebnis e = adressesetzen(pfad, adresse); !e)
-        return Tfernverbindungsfehler{Tfernfehlerart::fehler, e.grund()};
+        return Tergebnis::fehler(Tfernfehlerart::fehler, e.grund());
     Tdeskriptor sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (sock.fd() < 0)
-        return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
+        return Tergebnis::fehler(Tfernfehlerart::fehler, systemgrund(errno));
     int ergebnis;
     do
         ergebnis = ::connect(sock.fd(), reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse);
@@ -125,30 +126,29 @@ std::variant<std::string, Tfernverbindungsfehler> fernanfragen(const fs::path& p
     if (ergebnis != 0) {
         const int fehler = errno;
         if (fehler == ENOENT || fehler == ECONNREFUSED || fehler == ENOTDIR)
-            return Tfernverbindungsfehler{Tfernfehlerart::keinmeter, "Kein Kostometer l\xC3\xA4uft"};
+            return Tergebnis::fehler(Tfernfehlerart::keinmeter, "Kein Kostometer l\xC3\xA4uft");
         if (fehler == EACCES || fehler == EPERM)
-            return Tfernverbindungsfehler{Tfernfehlerart::verweigert, pfad.string() + ": " + systemgrund(fehler)};
-        return Tfernverbindungsfehler{Tfernfehlerart::fehler, pfad.string() + ": " + systemgrund(fehler)};
+            return Tergebnis::fehler(Tfernfehlerart::verweigert, pfad.string() + ": " + systemgrund(fehler));
+        return Tergebnis::fehler(Tfernfehlerart::fehler, pfad.string() + ": " + systemgrund(fehler));
     }
     // A socket of another user in our place is no meter of ours; it learns nothing.
     if (!eigenerpeer(sock.fd()))
-        return Tfernverbindungsfehler{Tfernfehlerart::verweigert,
-                                      pfad.string() + " geh\xC3\xB6rt einem anderen Benutzer"};
+        return Tergebnis::fehler(Tfernfehlerart::verweigert, pfad.string() + " geh\xC3\xB6rt einem anderen Benutzer");
 
     if (const Tergebnis gesendet = allessenden(sock.fd(), zeile, 0); !gesendet)
-        return Tfernverbindungsfehler{Tfernfehlerart::fehler, gesendet.grund()};
+        return gesendet;
 
     std::string antwort;
     while (antwort.find('\n') == std::string::npos) {
         const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(frist - Uhr::now()).count();
         if (rest <= 0)
-            return Tfernverbindungsfehler{Tfernfehlerart::fehler, "Das Kostometer antwortet nicht"};
+            return Tergebnis::fehler(Tfernfehlerart::fehler, "Das Kostometer antwortet nicht");
         pollfd p{sock.fd(), POLLIN, 0};
         const int bereit = ::poll(&p, 1, static_cast<int>(rest));
         if (bereit < 0 && errno == EINTR)
             continue;
         if (bereit < 0)
-            return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
+            return Tergebnis::fehler(Tfernfehlerart::fehler, systemgrund(errno));
         if (bereit == 0)
             continue;
         char puffer[fernzeilengrenze];
@@ -156,16 +156,16 @@ std::variant<std::string, Tfernverbindungsfehler> fernanfragen(const fs::path& p
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return Tfernverbindungsfehler{Tfernfehlerart::fehler, systemgrund(errno)};
+            return Tergebnis::fehler(Tfernfehlerart::fehler, systemgrund(errno));
         if (n == 0)
             break;
         antwort.append(puffer, static_cast<size_t>(n));
         if (antwort.size() > fernzeilengrenze)
-            return Tfernverbindungsfehler{Tfernfehlerart::fehler, "Die Antwort des Kostometers ist zu lang"};
+            return Tergebnis::fehler(Tfernfehlerart::fehler, "Die Antwort des Kostometers ist zu lang");
     }
     const size_t ende = antwort.find('\n');
     if (ende == std::string::npos)
-        return Tfernverbindungsfehler{Tfernfehlerart::fehler, "Das Kostometer hat die Verbindung ohne Antwort beendet"};
+        return Tergebnis::fehler(Tfernfehlerart::fehler, "Das Kostometer hat die Verbindung ohne Antwort beendet");
     antwort.resize(ende);
     return antwort;
 }

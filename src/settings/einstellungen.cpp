@@ -195,7 +195,8 @@ Tergebnis einstellungenschreiben(const std::filesystem::path& profildatei, const
         const std::string wert = gespeichert(s, e);
         if (s.nurwennabweichend && wert == s.vorgabe && !profil.enthaelt(sektion, s.name))
             continue;
-        profil.setzen(sektion, s.name, wert);
+        if (Tergebnis e = profil.setzen(sektion, s.name, wert); !e)
+            return e;
     }
     return profil.speichern();
 }

@@ -170,20 +170,18 @@ Tprofil Tprofil::laden(fs::path datei)
     // ever replaced (a link to /dev/zero would otherwise be read until memory runs out).
     std::error_code fehler;
     const auto groesse = fs::file_size(profil.datei_, fehler);
-    Tgelesen gelesen;
-    if (!fehler && groesse > profilgrenze)
-        gelesen.ergebnis = Tergebnis::systemfehler(EFBIG);  // known at once, not read
-    else
-        gelesen = dateilesen(profil.datei_, profilgrenze + 1);
-    if (gelesen.ergebnis && gelesen.inhalt.size() > profilgrenze)
-        gelesen.ergebnis = Tergebnis::systemfehler(EFBIG);
-    if (!gelesen.ergebnis) {
-        if (!gelesen.fehlt)
-            profil.ladeergebnis_ = std::move(gelesen.ergebnis);
+    Twert<std::string> gelesen = !fehler && groesse > profilgrenze
+                                     ? Tergebnis::systemfehler(EFBIG)  // known at once, not read
+                                     : dateilesen(profil.datei_, profilgrenze + 1);
+    if (gelesen && gelesen->size() > profilgrenze)
+        gelesen = Tergebnis::systemfehler(EFBIG);
+    if (!gelesen) {
+        if (!fehlt(gelesen))
+            profil.ladeergebnis_ = gelesen.ergebnis();
         return profil;
     }
-    profil.zeilen_ = zeilenteilen(gelesen.inhalt);
-    profil.laenge_ = gelesen.inhalt.size();
+    profil.zeilen_ = zeilenteilen(*gelesen);
+    profil.laenge_ = gelesen->size();
     return profil;
 }
 
@@ -223,13 +221,13 @@ int Tprofil::lesenzahl(const std::string& sektion, const std::string& schluessel
     return zahl;
 }
 
-bool Tprofil::setzen(const std::string& sektion, const std::string& schluessel,
-                     const std::string& wert)
+Tergebnis Tprofil::setzen(const std::string& sektion, const std::string& schluessel,
+                          const std::string& wert)
 {
     const std::string sname = sektionsname(sektion);
     const std::string kname = schluesselname(schluessel);
     if (kname.empty())
-        return false;
+        return Tergebnis::fehler("Der Schl\u00fcsselname ist leer");
     const std::string neu = kname + "=" + bereinigen(wert) + "\r\n";
 
     const Fundstelle f = finden(zeilen_, sname, kname);
@@ -252,7 +250,7 @@ bool Tprofil::setzen(const std::string& sektion, const std::string& schluessel,
         zeilen_.push_back(neu);
     }
     laenge_ += neu.size();
-    return true;
+    return {};
 }
 
 Tergebnis Tprofil::speichern() const
@@ -269,11 +267,12 @@ Tergebnis Tprofil::speichern() const
     return dateiersetzen(datei_, ausgabe);
 }
 
-bool Tprofil::schreiben(const std::string& sektion, const std::string& schluessel,
-                       const std::string& wert)
+Tergebnis Tprofil::schreiben(const std::string& sektion, const std::string& schluessel,
+                             const std::string& wert)
 {
-    if (geladen_)
-        return setzen(sektion, schluessel, wert) && speichern();
-    Tprofil frisch = laden(datei_);
-    return frisch.setzen(sektion, schluessel, wert) && frisch.speichern();
+    Tprofil frisch = geladen_ ? Tprofil(datei_) : laden(datei_);
+    Tprofil& profil = geladen_ ? *this : frisch;
+    if (Tergebnis e = profil.setzen(sektion, schluessel, wert); !e)
+        return e;
+    return profil.speichern();
 }

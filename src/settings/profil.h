@@ -35,17 +35,18 @@ public:
 
     // Sets the key in the loaded lines, keeping every other line: an existing key in
     // place, a new one at the end of its section, a new section at the end of the file.
-    // False when no key name is left after cleaning.
-    bool setzen(const std::string& sektion, const std::string& schluessel, const std::string& wert);
+    // Refused when no key name is left after cleaning.
+    Tergebnis setzen(const std::string& sektion, const std::string& schluessel, const std::string& wert);
     // The loaded lines in one replacement of the file; on failure the file stays as it
     // was and the result says why. A profile that could not be loaded is never replaced.
     Tergebnis speichern() const;
 
     // Writes the key, keeping every other line of the file; the new file replaces the
-    // old one only when complete. False when the file cannot be written. A loaded
-    // profile sets the key in its lines and stores them; otherwise the file is read anew.
-    bool schreiben(const std::string& sektion, const std::string& schluessel,
-                   const std::string& wert);
+    // old one only when complete; the result says why the key or the file could not be
+    // written. A loaded profile sets the key in its lines and stores them; otherwise the
+    // file is read anew.
+    Tergebnis schreiben(const std::string& sektion, const std::string& schluessel,
+                        const std::string& wert);
 
 private:
     std::filesystem::path datei_;

@@ -602,14 +602,14 @@ Twert<int> anbieterfinden(const std::vector<Tanbieter>& liste, std::string_view 
 
 Twert<std::vector<Tanbieter>> anbieterdateilesen(const std::filesystem::path& datei)
 {
-    const Tgelesen gelesen = dateilesen(datei, preislistengrenze + 1);
-    if (gelesen.fehlt)
+    const Twert<std::string> gelesen = dateilesen(datei, preislistengrenze + 1);
+    if (fehlt(gelesen))
         return std::vector<Tanbieter>{};
-    if (!gelesen.ergebnis)
-        return gelesen.ergebnis;
-    if (gelesen.inhalt.size() > preislistengrenze)
-        return Twert<std::vector<Tanbieter>>::fehler(systemgrund(EFBIG));
-    Tpreisliste liste = preislistelesen(gelesen.inhalt);
+    if (!gelesen)
+        return gelesen.ergebnis();
+    if (gelesen->size() > preislistengrenze)
+        return Tergebnis::systemfehler(EFBIG);
+    Tpreisliste liste = preislistelesen(*gelesen);
     if (!liste.ok()) {
         std::string grund = "die Datei ist keine Preisliste: " + fehlertext(liste.fehler.front());
         if (liste.fehler.size() + liste.weiterefehler > 1)

@@ -221,15 +221,15 @@ void Tanbieterfenster::einlesen(const QString& datei)
 {
     const std::filesystem::path pfad(datei.toStdString());
     const QString name = QString::fromStdString(pfad.filename().string());
-    const Tgelesen gelesen = dateilesen(pfad, preislistengrenze + 1);
-    if (!gelesen.ergebnis || gelesen.fehlt || gelesen.inhalt.size() > preislistengrenze) {
-        const std::string grund = gelesen.fehlt ? "keine solche Datei"
-                                  : !gelesen.ergebnis ? gelesen.ergebnis.grund()
-                                                      : systemgrund(EFBIG);
+    const Twert<std::string> gelesen = dateilesen(pfad, preislistengrenze + 1);
+    if (!gelesen || gelesen->size() > preislistengrenze) {
+        const std::string grund = fehlt(gelesen) ? "keine solche Datei"
+                                  : !gelesen     ? gelesen.grund()
+                                                 : systemgrund(EFBIG);
         fehlerzeigen(QString::fromUtf8("%1 wurde nicht eingelesen:").arg(datei), {QString::fromStdString(grund)});
         return;
     }
-    const Tanwendung::Teinlesung e = anwendung_.anbietereinlesen(gelesen.inhalt);
+    const Tanwendung::Teinlesung e = anwendung_.anbietereinlesen(*gelesen);
     if (!e.liste.ok() || !e.gespeichert) {
         QStringList fehler;
         for (const Tpreislistenfehler& f : e.liste.fehler)

@@ -466,7 +466,7 @@ void Tauswertungsdialog::changeEvent(QEvent* ereignis)
         diagrammzeichnen();
 }
 
-bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
+Tergebnis Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
 {
     // Into memory first, then written like the other files of the user's data: whole or
     // not at all, and the user's alone.
@@ -477,11 +477,9 @@ bool Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
         diagramm->grab().save(&puffer, "PNG")
             ? dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())), Trechte::privat)
             : Tergebnis::fehler("Das Bild l\u00e4sst sich nicht erzeugen");
-    if (!geschrieben) {
+    if (!geschrieben)
         QMessageBox::critical(this, "Auswertung", bytezuqstring(schreibfehlertext(ziel, geschrieben.grund())));
-        return false;
-    }
-    return true;
+    return geschrieben;
 }
 
 void Tauswertungsdialog::pngClick()

@@ -1,6 +1,7 @@
 // The analysis of a year's calls: month totals as bars with the monthly limit, a table
 // per month and per number, and the running month's cost with its estimate.
 #pragma once
+#include "util/ergebnis.h"
 #include "platform/kontext.h"
 #include "calllog/auswertung.h"
 #include "calllog/monatsdaten.h"
@@ -40,8 +41,8 @@ public:
     const Tjahresauswertung& auswertung() const { return auswertung_; }
     // True while a year's months are being read.
     bool liest() const { return lauf_ != nullptr; }
-    // The chart as a PNG file; false after telling the user why not.
-    bool diagrammspeichern(const std::filesystem::path& ziel);
+    // The chart as a PNG file, or why not after telling the user.
+    Tergebnis diagrammspeichern(const std::filesystem::path& ziel);
 
 public slots:
     void jahreChange();

@@ -351,17 +351,17 @@ void Tprotokolldialog::protokolleChange()
     const Tmonat* monat = aktuellermonat();
     if (!monat)
         return;
-    const Tmonatslesung lesung = monatsdateilesen(monat->datei);
-    modell_->laden(lesung.inhalt);
+    const Twert<std::string> lesung = monatsdateilesen(monat->datei);
+    modell_->laden(lesung ? *lesung : std::string());
     // The providers' column only for a month with calls through one; the entry then
     // leaves it the rest of the width.
     if (modell_->tabelle().mitanbieter())
         kopf->resizeSection(spalteeintrag, 180);
-    if (lesung.zugross)
+    if (zugross(lesung.ergebnis()))
         fehlermelden(QString("Die Datei %1 ist größer als %2 MB und wird nicht angezeigt.")
                          .arg(pfadtext(monat->datei))
                          .arg(monatsdateigrenze >> 20));
-    else if (!lesung.gelesen)
+    else if (!lesung)
         fehlermelden(QString("Die Datei %1 kann nicht gelesen werden.").arg(pfadtext(monat->datei)));
 }
 
@@ -438,11 +438,11 @@ void Tprotokolldialog::druckmonatClick()
     druckmonat->setEnabled(aktuellermonat() != nullptr);
 }
 
-bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
+Tergebnis Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
 {
     const Tmonat* monat = aktuellermonat();
     if (!monat)
-        return false;
+        return Tergebnis::fehler("Kein Monat gew\u00e4hlt");
     const bool jahr = art == Exportart::jahrcsv || art == Exportart::jahrhtml;
     const Texportformat format =
         art == Exportart::monatcsv || art == Exportart::jahrcsv ? Texportformat::csv : Texportformat::html;
@@ -464,7 +464,7 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
                 if (m->jahr == monat->jahr)
                     dateien.push_back(m->datei);
             const Texportlauf lauf = monateexportieren(dateien, format, ueberschrift, schreiben);
-            if (!lauf.ok) {
+            if (!lauf.ergebnis) {
                 nichtlesbar = pfadtext(lauf.datei);
                 return Tergebnis::fehler("nicht lesbar");
             }
@@ -476,14 +476,13 @@ bool Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
         return ergebnis;
     }, Trechte::privat);
     if (!nichtlesbar.isEmpty()) {
-        fehlermelden(QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar));
-        return false;
+        const QString text = QString::fromUtf8("Nicht lesbar, daher nicht exportiert: %1").arg(nichtlesbar);
+        fehlermelden(text);
+        return Tergebnis::fehler(text.toStdString());
     }
-    if (!geschrieben) {
+    if (!geschrieben)
         fehlermelden(QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
-        return false;
-    }
-    return true;
+    return geschrieben;
 }
 
 void Tprotokolldialog::exportClick()

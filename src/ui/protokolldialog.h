@@ -2,6 +2,7 @@
 // header, filters and sums them, prints them, and opens the analysis, the export and
 // the comparison under another tariff.
 #pragma once
+#include "util/ergebnis.h"
 #include "platform/kontext.h"
 #include "calllog/monatsdaten.h"
 #include "calllog/protokolltabelle.h"
@@ -47,8 +48,8 @@ public:
     const Tmonatsdaten& monatsdaten() const;
     // The list's model: the month's lines, their order, the filter and the sums.
     const Tprotokollmodell& modell() const { return *modell_; }
-    // Writes the month or its year to a file; false after telling the user why not.
-    bool exportieren(Exportart art, const std::filesystem::path& ziel);
+    // Writes the month or its year to a file, or says why not after telling the user.
+    Tergebnis exportieren(Exportart art, const std::filesystem::path& ziel);
     // Asks where the export goes, writes it and says where it went.
     void exportwaehlen(Exportart art);
 

@@ -109,10 +109,14 @@ QString TTabListBox::GetTabPercentages() const
     return QString::fromStdString(tabprozentetext(tabs_));
 }
 
-void TTabListBox::SetTabPercentages(const QString& text)
+Tergebnis TTabListBox::SetTabPercentages(const QString& text)
 {
-    tabs_ = tabprozenteparsen(text.toStdString());
+    const Twert<Tabprozente> tabs = tabprozenteparsen(text.toStdString());
+    if (!tabs)
+        return tabs.ergebnis();
+    tabs_ = *tabs;
     SetTabStops();
+    return {};
 }
 
 void TTabListBox::SetTabStops()

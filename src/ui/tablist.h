@@ -42,7 +42,9 @@ private:
 
 class TTabListBox : public QListView {
     Q_OBJECT
-    Q_PROPERTY(QString TabPercentages READ GetTabPercentages WRITE SetTabPercentages)
+    // Read only: a text that gives no stops is refused with its reason, which a property
+    // write could not return.
+    Q_PROPERTY(QString TabPercentages READ GetTabPercentages)
 
 public:
     explicit TTabListBox(QWidget* parent = nullptr);
@@ -61,8 +63,8 @@ public:
     QRect zeilenrechteck(int i) const { return visualRect(modell_->index(i)); }
 
     QString GetTabPercentages() const;
-    // Throws EOrderException or EConvertError; the stops in use then stay as they were.
-    void SetTabPercentages(const QString& text);
+    // A text that gives no stops (Ttabfehler) leaves the stops in use as they were.
+    Tergebnis SetTabPercentages(const QString& text);
     // Hands the stops for the current width to the drawing of the lines.
     void SetTabStops();
 

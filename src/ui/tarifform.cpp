@@ -133,9 +133,7 @@ public:
     bool aktiv() const override { return wahl_.aktiv(); }
     Tergebnis waehlen(const std::string& geraet, const Twahlauftrag& auftrag) override
     {
-        if (wahl_.waehlen(geraet, auftrag))
-            return {};
-        return Tergebnis::fehler(wahl_.meldung().toStdString());
+        return wahl_.waehlen(geraet, auftrag);
     }
     void auflegen() override { wahl_.auflegen(); }
     std::string zustandstext() const override { return wahl_.zustandstext().toStdString(); }
@@ -1025,8 +1023,10 @@ bool Ttarifform::trayda() const
 
 void Ttarifform::mitteilen(const QString& titel, const QString& text)
 {
+    // A desktop with neither tray nor notifications has no place for it: the message
+    // boxes and the status line still tell what needs the user.
     if (!trayda() && kontext_.mitteilung)
-        kontext_.mitteilung->zeigen(titel, text);
+        static_cast<void>(kontext_.mitteilung->zeigen(titel, text));
 }
 
 void Ttarifform::anzeigeaktualisieren()
@@ -1330,8 +1330,8 @@ void Ttarifform::modemsetupaufrufClick()
     dialog->setzwerte(anwendung_.einstellungen().modem);
     // What keeps the modem from the meter: ModemManager on the port, a kernel list for root.
     bool kernelliste = anwendung_.kernellisteverweigert();
-    if (!kernelliste && kontext_.seriell && !kontext_.seriell->zeilenstatus())
-        kernelliste = kontext_.seriell->letzterfehler() == EACCES;
+    if (!kernelliste && kontext_.seriell)
+        kernelliste = kontext_.seriell->zeilenstatus().fehlernummer() == EACCES;
     dialog->setzhinweise(modemmanageraktiv(), kernelliste);
     if (dialog->exec() == QDialog::Accepted) {
         anwendung_.modemwertesetzen(dialog->werte());

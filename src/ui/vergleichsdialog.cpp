@@ -132,7 +132,8 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
         tarifwahl->addItem(cp1252zuqstring(t.name));
         tarife_.push_back(std::move(t.tarif));
     }
-    buch_.buchladen(kontext.pfade.telefonbuchdatei());
+    // Without a book that can be read, the zones are what is offered.
+    static_cast<void>(buch_.buchladen(kontext.pfade.telefonbuchdatei()));
     for (int i = 1; i <= buch_.anzahl(); ++i) {
         const Tbucheintrag e = buch_.eintrag(i);
         tarife_.push_back(e.tarif());

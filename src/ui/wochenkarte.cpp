@@ -845,15 +845,14 @@ QImage Twochenkarte::bild() const
     return bild;
 }
 
-bool Twochenkarte::speichern(const QString& datei, const std::string& bytes)
+Tergebnis Twochenkarte::speichern(const QString& datei, const Twert<std::string>& bytes)
 {
     // Written like the user's other files: complete or not at all, readable by the user alone.
     const std::filesystem::path ziel(datei.toStdString());
-    const Tergebnis geschrieben = dateiersetzen(ziel, bytes, Trechte::privat);
-    if (geschrieben)
-        return true;
-    QMessageBox::warning(this, windowTitle(), QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
-    return false;
+    const Tergebnis geschrieben = bytes ? dateiersetzen(ziel, *bytes, Trechte::privat) : bytes.ergebnis();
+    if (!geschrieben)
+        QMessageBox::warning(this, windowTitle(), QString::fromStdString(schreibfehlertext(ziel, geschrieben.grund())));
+    return geschrieben;
 }
 
 void Twochenkarte::pngClick()
@@ -865,8 +864,9 @@ void Twochenkarte::pngClick()
     QByteArray bytes;
     QBuffer puffer(&bytes);
     puffer.open(QIODevice::WriteOnly);
-    bild().save(&puffer, "PNG");
-    if (speichern(datei, bytes.toStdString()))
+    const Twert<std::string> png = bild().save(&puffer, "PNG") ? Twert<std::string>(bytes.toStdString())
+                                                              : Tergebnis::fehler("Das Bild l\u00e4sst sich nicht erzeugen");
+    if (speichern(datei, png))
         gespeichertmelden(this, windowTitle(), QString("Die Wochenkarte steht in der Datei %1.").arg(datei));
 }
 

@@ -2,6 +2,7 @@
 // the cheapest starts from now, and every destination ranked at one moment. The numbers
 // come from the core (woche/wochenkarte.h); this window only paints them.
 #pragma once
+#include "util/ergebnis.h"
 #include <QColor>
 #include <QImage>
 #include <QPalette>
@@ -133,7 +134,8 @@ protected:
 
 private:
     QString dateifragen(const QString& titel, const QString& name, const QString& filter);
-    bool speichern(const QString& datei, const std::string& bytes);
+    // The bytes into the file, or why not (told to the user in a message).
+    Tergebnis speichern(const QString& datei, const Twert<std::string>& bytes);
     // Beside the map while the window is wide enough for both, else below it.
     void umbrechen();
     Tdauer laenge() const;

@@ -36,57 +36,46 @@ Tdeskriptor::~Tdeskriptor()
         ::close(fd_);
 }
 
-Tgelesen deskriptorlesen(int fd, std::size_t grenze)
+Twert<std::string> deskriptorlesen(int fd, std::size_t grenze)
 {
-    Tgelesen g;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        g.ergebnis = Tergebnis::systemfehler(errno);
-        return g;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        g.ergebnis = S_ISDIR(st.st_mode) ? Tergebnis::systemfehler(EISDIR)
-                                         : Tergebnis::fehler("Keine regul\u00e4re Datei");
-        return g;
-    }
+    if (::fstat(fd, &st) != 0)
+        return Tergebnis::systemfehler(errno);
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? Tergebnis::systemfehler(EISDIR)
+                                   : Tergebnis::fehler("Keine regul\u00e4re Datei");
+    std::string inhalt;
     // A regular file's size is known: one allocation however large the file, with one
     // byte more for the read that finds its end.
     if (grenze > 0 && st.st_size > 0)
-        g.inhalt.reserve(std::min(static_cast<std::size_t>(st.st_size), grenze - 1) + 1);
+        inhalt.reserve(std::min(static_cast<std::size_t>(st.st_size), grenze - 1) + 1);
     std::size_t gelesen = 0;
     while (gelesen < grenze) {
-        const std::size_t frei = g.inhalt.capacity() - gelesen;
+        const std::size_t frei = inhalt.capacity() - gelesen;
         const std::size_t platz = frei > 0 ? frei : lesestueck;
         const std::size_t wunsch = std::min(grenze - gelesen, platz);
-        g.inhalt.resize(gelesen + wunsch);
-        const ssize_t n = ::read(fd, g.inhalt.data() + gelesen, wunsch);
+        inhalt.resize(gelesen + wunsch);
+        const ssize_t n = ::read(fd, inhalt.data() + gelesen, wunsch);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            g.ergebnis = Tergebnis::systemfehler(errno);
-            break;
-        }
+        if (n < 0)
+            return Tergebnis::systemfehler(errno);
         if (n == 0)
             break;
         gelesen += static_cast<std::size_t>(n);
     }
-    g.inhalt.resize(gelesen);
-    return g;
+    inhalt.resize(gelesen);
+    return inhalt;
 }
 
-Tgelesen dateilesen(const fs::path& datei, std::size_t grenze)
+Twert<std::string> dateilesen(const fs::path& datei, std::size_t grenze)
 {
     // Not blocking, so that a FIFO in the file's place is refused instead of waited on.
     const int fd = oeffnen(datei, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        Tgelesen g;
-        g.fehlt = errno == ENOENT;
-        g.ergebnis = Tergebnis::systemfehler(errno);
-        return g;
-    }
-    Tgelesen g = deskriptorlesen(fd, grenze);
-    ::close(fd);
-    return g;
+    if (fd < 0)
+        return Tergebnis::systemfehler(errno);
+    const Tdeskriptor offen(fd);
+    return deskriptorlesen(fd, grenze);
 }
 
 Tergebnis allesschreiben(int fd, std::string_view text)

@@ -1,6 +1,7 @@
 // Reading a whole file, writing all of a text, and replacing a file only when the new
 // one is complete. Every failure says why.
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -10,14 +11,6 @@
 #include <sys/types.h>
 
 #include "util/ergebnis.h"
-
-// What a read gives: the bytes, or the reason it failed. A file that is not there
-// is told apart from one that is there and cannot be read.
-struct Tgelesen {
-    std::string inhalt;   // on a failed read, what was read before the error
-    Tergebnis ergebnis;
-    bool fehlt = false;   // the file does not exist
-};
 
 constexpr std::size_t ohnegrenze = std::numeric_limits<std::size_t>::max();
 
@@ -41,11 +34,23 @@ private:
     int fd_;
 };
 
-// Reads an open regular file from where it stands, up to grenze bytes.
-Tgelesen deskriptorlesen(int fd, std::size_t grenze);
+// Reads an open regular file from where it stands, up to grenze bytes: the bytes, or the
+// reason the read failed.
+Twert<std::string> deskriptorlesen(int fd, std::size_t grenze);
 // Reads a regular file up to grenze bytes; the rest of a longer file is not read. A
 // directory, a FIFO or a device in its place is refused without waiting on it.
-Tgelesen dateilesen(const std::filesystem::path& datei, std::size_t grenze);
+Twert<std::string> dateilesen(const std::filesystem::path& datei, std::size_t grenze);
+// The read failed because the file is not there, as told apart from one that is there
+// and cannot be read.
+inline bool fehlt(const Tergebnis& gelesen)
+{
+    return gelesen.fehlernummer() == ENOENT;
+}
+template <class T>
+bool fehlt(const Twert<T>& gelesen)
+{
+    return fehlt(gelesen.ergebnis());
+}
 
 // Writes all of text to the open descriptor, going on after interrupted and partial writes.
 Tergebnis allesschreiben(int fd, std::string_view text);

@@ -51,7 +51,9 @@ std::string systemgrund(int fehlernummer)
     return std::generic_category().message(fehlernummer);
 }
 
-Tergebnis Tergebnis::systemfehler(int fehlernummer)
+Tergebnis Tergebnis::systemfehler(int fehlernummer, const std::string& vorne)
 {
-    return fehler(systemgrund(fehlernummer));
+    Tergebnis e = fehler(vorne + systemgrund(fehlernummer));
+    e.fehlernummer_ = fehlernummer;
+    return e;
 }

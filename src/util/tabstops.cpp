@@ -74,7 +74,7 @@ std::string alsutf8(std::string_view stueck)
 
 }  // namespace
 
-Tabprozente tabprozenteparsen(const std::string& text)
+Twert<Tabprozente> tabprozenteparsen(const std::string& text)
 {
     Tabprozente tabs{};
     std::string rest = text;
@@ -95,12 +95,13 @@ Tabprozente tabprozenteparsen(const std::string& text)
         }
         int32_t wert = 0;
         if (!ganzzahllesen(stueck, wert))
-            throw EConvertError("'" + alsutf8(stueck) + "' ist kein g\xC3\xBCltiger Integerwert");
+            return Tergebnis::fehler(Ttabfehler::umwandlung,
+                                     "'" + alsutf8(stueck) + "' ist kein g\xC3\xBCltiger Integerwert");
         if (wert < 0 || wert > 200)
-            throw EOrderException("Tab percentage values must be between 0 and 200");
+            return Tergebnis::fehler(Ttabfehler::ordnung, "Tab percentage values must be between 0 and 200");
         tabs[platz] = static_cast<int16_t>(wert);
         if (vorher >= wert)
-            throw EOrderException("Tab percentage values must be in increasing order");
+            return Tergebnis::fehler(Ttabfehler::ordnung, "Tab percentage values must be in increasing order");
         vorher = wert;
     }
     return tabs;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "anwendungsfixture.h"
 #include "calllog/protokoll.h"
 #include "eintraege.h"
 #include "remote/fernbefehl.h"
@@ -24,21 +25,6 @@ const std::string liste =
     "Sprechfunk Nord;010055;R50;Mo-So;00:00;24:00;12;60/60;5\n"
     "Tele Blau;01081;0171;Mo-So;00:00;24:00;49;60/1\n"
     "Tele Blau;01081;030;Mo-So;00:00;24:00;9;60/1\n";
-
-class Waehler final : public Twaehler {
-public:
-    bool aktiv() const override { return an; }
-    Tergebnis waehlen(const std::string&, const Twahlauftrag& auftrag) override
-    {
-        an = true;
-        nummer = auftrag.nummer;
-        return {};
-    }
-    void auflegen() override { an = false; }
-    std::string zustandstext() const override { return {}; }
-    bool an = false;
-    std::string nummer;
-};
 
 class Anbieterwahl : public Verzeichnistest {
 protected:
@@ -118,7 +104,7 @@ TEST_F(Anbieterwahl, AGridCallGoesByTheProvidersBlocksAndIsLoggedUnderIt)
 TEST_F(Anbieterwahl, AnEntryGoesByTheLongestPrefixOfItsNumberAndThatIsWhatTheModemDials)
 {
     bauen({testeintrag("030/123 45-67", "Oma", vorgabetarif(1)), testeintrag("+49 171 5555", "Handy")});
-    Waehler w;
+    Twaehlattrappe w;
     app->waehlersetzen(&w);
     Tmodemwerte m;
     m.modeman = 2;
@@ -232,12 +218,12 @@ TEST_F(Anbieterwahl, AListImportedElsewhereJoinsTheRunningMeter)
 TEST_F(Anbieterwahl, TheRemoteDialOutNamesAProvider)
 {
     bauen({testeintrag("030 1234", "Oma", vorgabetarif(1))});
-    Waehler w;
+    Twaehlattrappe w;
     app->waehlersetzen(&w);
     Tmodemwerte m;
     m.modeman = 2;
     app->modemwertesetzen(m);
-    const std::string text = std::get<std::string>(fernanfragetext({Tfernart::waehlen, "Oma", "tele blau"}));
+    const std::string text = *fernanfragetext({Tfernart::waehlen, "Oma", "tele blau"});
     EXPECT_EQ(text, "WAEHLUEBER tele blau;Oma\n");
     app->fernbefehl(text.substr(0, text.size() - 1));
     EXPECT_EQ(w.nummer, "010810301234");

@@ -190,7 +190,7 @@ TEST_F(Anrufe, ASourceThatCannotBeReachedIsToldOnceAnOutage)
 {
     bauenmitoma();
     app->meldungenabholen();
-    const Tquellenstand weg{"127.0.0.1:4444", false, "Verbindung abgelehnt", 0, 0};
+    const Tquellenstand weg{"127.0.0.1:4444", Tergebnis::fehler("Verbindung abgelehnt"), 0, 0};
     app->quellenstand(Tanrufquelle::baresip, weg);
     app->quellenstand(Tanrufquelle::baresip, weg);
     auto m = meldungen(Tmeldung::Art::quelle);
@@ -198,9 +198,9 @@ TEST_F(Anrufe, ASourceThatCannotBeReachedIsToldOnceAnOutage)
     EXPECT_EQ(m[0].text, "Softphone (baresip) unter 127.0.0.1:4444 ist nicht erreichbar: Verbindung abgelehnt. "
                          "Das Kostometer versucht es weiter.");
     for (int i = 0; i < 10; ++i)
-        app->quellenstand(Tanrufquelle::baresip, Tquellenstand{"127.0.0.1:4444", false, "keine Antwort", 0, 0});
+        app->quellenstand(Tanrufquelle::baresip, Tquellenstand{"127.0.0.1:4444", Tergebnis::fehler("keine Antwort"), 0, 0});
     EXPECT_TRUE(meldungen(Tmeldung::Art::quelle).empty()) << "told once, not at every try";
-    app->quellenstand(Tanrufquelle::baresip, Tquellenstand{"127.0.0.1:4444", true, "", 3, 0});
+    app->quellenstand(Tanrufquelle::baresip, Tquellenstand{"127.0.0.1:4444", {}, 3, 0});
     EXPECT_EQ(app->stand().quellentext, "Softphone (baresip) 127.0.0.1:4444: verbunden; 3 fehlerhafte Meldungen verworfen");
     app->quellenstand(Tanrufquelle::baresip, weg);
     app->quellenstand(Tanrufquelle::baresip, weg);
@@ -208,7 +208,7 @@ TEST_F(Anrufe, ASourceThatCannotBeReachedIsToldOnceAnOutage)
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].text, "Die Verbindung zu Softphone (baresip) unter 127.0.0.1:4444 ist unterbrochen: Verbindung "
                          "abgelehnt. Das Kostometer verbindet sich wieder, sobald es erreichbar ist.");
-    app->quellenstand(Tanrufquelle::ofono, Tquellenstand{"", true, "", 0, 2});
+    app->quellenstand(Tanrufquelle::ofono, Tquellenstand{"", {}, 0, 2});
     EXPECT_EQ(app->stand().quellentext, "Softphone (baresip) 127.0.0.1:4444: Verbindung abgelehnt\n"
                                         "oFono: verbunden; 2 Anrufe \xC3\xBC" "ber der Grenze nicht verfolgt");
     app->quellenstand(Tanrufquelle::baresip, std::nullopt);

@@ -62,8 +62,8 @@ TEST_F(Anwendung, TheLengthOfACallIsRoundedOnceForTheFieldTheTrayAndTheStatus)
     ASSERT_EQ(tray.size(), 1u);
     EXPECT_EQ(tray[0].text.substr(0, tray[0].text.find(',')), "Gespr\xC3\xA4" "ch beendet: 1:21");
     const auto status = fernantwortlesen(app->fernbefehl("STATUS").substr(0, app->fernbefehl("STATUS").size() - 1));
-    ASSERT_TRUE(std::holds_alternative<Tfernstatus>(status));
-    EXPECT_EQ(std::get<Tfernstatus>(status).dauer, "1:21");
+    ASSERT_TRUE(status) << status.grund();
+    EXPECT_EQ(status->dauer, "1:21");
     // The log: Beginn cut to the second, Dauer the same length, Ende the one plus the other.
     std::ifstream monat(verzeichnis / "M\xC3\xA4rz.96", std::ios::binary);
     const std::string inhalt((std::istreambuf_iterator<char>(monat)), std::istreambuf_iterator<char>());
@@ -329,42 +329,6 @@ TEST_F(Anwendung, BeforeNineteenNinetySixTheLineNamesTheZoneOfTheTariffThen)
     ASSERT_EQ(zeilen.size(), 1u);
     EXPECT_EQ(zeilen[0], "12.Jun.1995  10:00:00  10:01:00  00:01:00  0.23  0.23  Ort (bis 95)");
 }
-
-namespace {
-
-// The dial-out as the application sees it, with the state the test gives it.
-class Twaehlattrappe final : public Twaehler {
-public:
-    bool aktiv() const override { return an; }
-    Tergebnis waehlen(const std::string& g, const Twahlauftrag& auftrag) override
-    {
-        an = true;
-        geraet = g;
-        nummer = auftrag.nummer;
-        return {};
-    }
-    void auflegen() override
-    {
-        if (an)
-            ++auflegungen;
-        an = false;
-    }
-    std::string zustandstext() const override { return an ? zustand : std::string(); }
-    // The line state of the device it dials on, as its own descriptor tells it.
-    std::optional<bool> eigenerdcd(const std::string& g) const override
-    {
-        return an && g == geraet ? std::optional<bool>(dcd) : std::nullopt;
-    }
-
-    bool an = false;
-    bool dcd = false;
-    int auflegungen = 0;
-    std::string geraet;
-    std::string nummer;
-    std::string zustand = "W\xC3\xA4hlt 0301234\xE2\x80\xA6";
-};
-
-}  // namespace
 
 // Dialling and waiting to redial stand in the status line, the title, the tray's tooltip
 // and the remote status; Start hangs up, and then the call is what they show.

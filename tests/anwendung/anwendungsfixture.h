@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,68 @@ inline Tbucheintrag eintrag(const std::string& nummer, const std::string& bemerk
 {
     return testeintrag(nummer, bemerkung, vorgabetarif(r50tarif));
 }
+
+// A file's bytes; nullopt for none (or a folder in its place).
+inline std::optional<std::string> dateiinhalt(const std::filesystem::path& datei)
+{
+    std::ifstream ein(datei, std::ios::binary);
+    if (!ein || std::filesystem::is_directory(datei))
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(ein), {});
+}
+
+// What the application told since the last look, by kind.
+struct Gesagt {
+    std::vector<Tmeldung> alle;
+    int toene(const std::string& name) const
+    {
+        int n = 0;
+        for (const Tmeldung& m : alle)
+            n += m.art == Tmeldung::Art::ton && m.text == name;
+        return n;
+    }
+    std::vector<std::string> texte(Tmeldung::Art art) const
+    {
+        std::vector<std::string> t;
+        for (const Tmeldung& m : alle)
+            if (m.art == art)
+                t.push_back(m.text);
+        return t;
+    }
+};
+
+// The dial-out as the application sees it, with the state the test gives it.
+class Twaehlattrappe final : public Twaehler {
+public:
+    bool aktiv() const override { return an; }
+    Tergebnis waehlen(const std::string& g, const Twahlauftrag& auftrag) override
+    {
+        an = true;
+        geraet = g;
+        nummer = auftrag.nummer;
+        return {};
+    }
+    void auflegen() override
+    {
+        if (an)
+            ++auflegungen;
+        an = false;
+    }
+    std::string zustandstext() const override { return an ? zustand : std::string(); }
+    // The line state of the device it dials on, as its own descriptor tells it.
+    std::optional<bool> eigenerdcd(const std::string& g) const override
+    {
+        return an && g == geraet ? std::optional<bool>(dcd) : std::nullopt;
+    }
+
+    bool an = false;
+    bool dcd = false;
+    int auflegungen = 0;
+    std::string geraet;
+    std::string nummer;
+    std::string zustand = "W\xC3\xA4hlt 0301234\xE2\x80\xA6";
+};
+
 
 class Anwendung : public Verzeichnistest {
 protected:
@@ -55,6 +120,14 @@ protected:
                      [art](const Tmeldung& m) { return m.art == art; });
         return passende;
     }
+    Gesagt gesagt() { return {app->meldungenabholen()}; }
+    void sekunden(int64_t n)
+    {
+        for (int64_t i = 0; i < n; ++i)
+            ticken(100);
+    }
+    // The month file of the fixture's day.
+    std::filesystem::path maerz() const { return verzeichnis / "M\xC3\xA4rz.96"; }
     int position(const std::string& text) const
     {
         for (const Tlisteneintrag& l : app->liste())

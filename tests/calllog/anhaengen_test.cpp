@@ -76,7 +76,7 @@ using Anhaengen = Verzeichnistest;
 
 TEST_F(Anhaengen, AShortWriteIsCutBackAndTheFileStaysAsItWas)
 {
-    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(0, "7.08")).geschrieben);
+    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(0, "7.08")).ergebnis);
     const std::string vorher = lesen(verzeichnis / dezember);
     // The disk is full a few bytes into the next entry.
     const int code = imkind([&] {
@@ -85,13 +85,13 @@ TEST_F(Anhaengen, AShortWriteIsCutBackAndTheFileStaysAsItWas)
         if (::setrlimit(RLIMIT_FSIZE, &grenze) != 0)
             return 2;
         const Tprotokollergebnis r = protokollschreiben(verzeichnis, anruf(10, "0.24"));
-        return !r.geschrieben && r.grund == "Datei zu gro\u00df" ? 0 : 1;
+        return !r.ergebnis && r.ergebnis.grund() == "Datei zu gro\u00df" ? 0 : 1;
     });
     EXPECT_EQ(code, 0) << "the append fails and says why";
     EXPECT_EQ(lesen(verzeichnis / dezember), vorher) << "no half line is left";
 
     // Space again: the next entry is a whole line on the right total.
-    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(20, "0.24")).geschrieben);
+    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(20, "0.24")).ergebnis);
     EXPECT_EQ(summen(lesen(verzeichnis / dezember)), (std::vector<std::string>{"7.08", "7.32"}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(Anhaengen, AnEntryAfterAFileWithoutALineEndStartsALineAndTheTotalReadsRig
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         schreiben(verzeichnis / dezember, alt + f.ende);
-        ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(40, "0.24")).geschrieben);
+        ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(40, "0.24")).ergebnis);
         const std::string neu = lesen(verzeichnis / dezember);
         ASSERT_EQ(neu.substr(0, alt.size() + f.ende.size()), alt + f.ende);
         EXPECT_EQ(neu.substr(alt.size() + f.ende.size(), 4), "\r\n22") << "the entry begins a line";
@@ -116,13 +116,13 @@ TEST_F(Anhaengen, AnEntryAfterAFileWithoutALineEndStartsALineAndTheTotalReadsRig
 
 TEST_F(Anhaengen, TwoAppendersUnderTheLockGiveConsecutiveTotals)
 {
-    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(0, "1.00")).geschrieben);
+    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(0, "1.00")).ergebnis);
     std::vector<pid_t> kinder;
     for (int k = 0; k < 2; ++k) {
         const pid_t kind = ::fork();
         if (kind == 0) {
             for (int i = 0; i < 50; ++i)
-                if (!protokollschreiben(verzeichnis, anruf(1 + i % 50, "1.00")).geschrieben)
+                if (!protokollschreiben(verzeichnis, anruf(1 + i % 50, "1.00")).ergebnis)
                     ::_exit(1);
             ::_exit(0);
         }
@@ -159,7 +159,7 @@ TEST_F(Anhaengen, WhatIsNoFileInTheMonthFilesPlaceIsRefusedWithoutWaiting)
         // In a child: a FIFO that blocked would be killed by the alarm, not hang the test.
         EXPECT_EQ(imkind([&] {
                       const Tprotokollergebnis r = protokollschreiben(verzeichnis, anruf(5, "0.12"));
-                      return !r.geschrieben && r.grund == f.grund ? 0 : 1;
+                      return !r.ergebnis && r.ergebnis.grund() == f.grund ? 0 : 1;
                   }),
                   0);
     }
@@ -172,15 +172,15 @@ TEST_F(Anhaengen, AMonthFileOf100MegabytesIsRefused)
     schreiben(monat, kopf);
     fs::resize_file(monat, 100u << 20);  // sparse: no disk taken
     const Tprotokollergebnis r = protokollschreiben(verzeichnis, anruf(5, "0.12"));
-    EXPECT_FALSE(r.geschrieben);
-    EXPECT_EQ(r.grund, "Datei zu gro\u00df");
+    EXPECT_FALSE(r.ergebnis);
+    EXPECT_EQ(r.ergebnis.grund(), "Datei zu gro\u00df");
     EXPECT_EQ(fs::file_size(monat), 100u << 20);
 }
 
 TEST_F(Anhaengen, ANewMonthFileIsTheUsersAlone)
 {
     ::umask(022);
-    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(5, "0.12")).geschrieben);
+    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(5, "0.12")).ergebnis);
     struct stat st {};
     ASSERT_EQ(::stat((verzeichnis / dezember).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

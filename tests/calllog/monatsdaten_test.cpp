@@ -169,20 +169,20 @@ TEST(Monatsdaten, FileReaderRefusesWhatIsNoRegularFileOrTooBig)
     ASSERT_NE(mkdtemp(muster.data()), nullptr);
     const fs::path verzeichnis = muster;
     std::ofstream(verzeichnis / "Mai.96", std::ios::binary) << maerz;
-    Tmonatslesung l = monatsdateilesen(verzeichnis / "Mai.96");
-    EXPECT_TRUE(l.gelesen);
-    EXPECT_EQ(l.inhalt, maerz);
+    Twert<std::string> l = monatsdateilesen(verzeichnis / "Mai.96");
+    EXPECT_TRUE(l);
+    EXPECT_EQ(*l, maerz);
 
     ASSERT_EQ(mkfifo((verzeichnis / "Juni.96").c_str(), 0600), 0);
     l = monatsdateilesen(verzeichnis / "Juni.96");
-    EXPECT_FALSE(l.gelesen);
-    EXPECT_FALSE(l.zugross);
+    EXPECT_FALSE(l);
+    EXPECT_FALSE(zugross(l.ergebnis()));
 
     std::ofstream(verzeichnis / "Juli.96").close();
     fs::resize_file(verzeichnis / "Juli.96", monatsdateigrenze + 1);
     l = monatsdateilesen(verzeichnis / "Juli.96");
-    EXPECT_FALSE(l.gelesen);
-    EXPECT_TRUE(l.zugross);
-    EXPECT_TRUE(l.inhalt.empty());
+    EXPECT_FALSE(l);
+    EXPECT_TRUE(zugross(l.ergebnis()));
+    EXPECT_TRUE(l->empty());
     fs::remove_all(verzeichnis);
 }

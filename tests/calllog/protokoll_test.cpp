@@ -87,8 +87,8 @@ TEST_F(Protokoll, FirstCallCreatesFileWithHeadingAndFixedColumns)
 {
     auto r = protokollschreiben(
         verzeichnis, anruf(zp(5, 3, 1996, 10, 0, 0), zp(5, 3, 1996, 10, 5, 30), "0.46"));
-    EXPECT_TRUE(r.geschrieben);
-    EXPECT_EQ(r.grund, "");
+    EXPECT_TRUE(r.ergebnis);
+    EXPECT_EQ(r.ergebnis.grund(), "");
     EXPECT_EQ(r.datei, verzeichnis / maerz);
 
     const std::string zeile = "05.M\xE4r.1996  10:00:00  10:05:30  00:05:30  0.46  0.46";
@@ -104,9 +104,9 @@ TEST_F(Protokoll, FirstCallCreatesFileWithHeadingAndFixedColumns)
 TEST_F(Protokoll, RunningTotalAndUnknownCost)
 {
     Tzeitpunkt s = zp(5, 3, 1996, 10, 0, 0), e = zp(5, 3, 1996, 10, 1, 0);
-    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "0.46")).geschrieben);
-    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "")).geschrieben);
-    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "12,--")).geschrieben);
+    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "0.46")).ergebnis);
+    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "")).ergebnis);
+    ASSERT_TRUE(protokollschreiben(verzeichnis, anruf(s, e, "12,--")).ergebnis);
     auto z = zeilen(lesen(verzeichnis / maerz));
     ASSERT_EQ(z.size(), 4u);
     EXPECT_EQ(z[1].substr(43), "0.46  0.46");
@@ -207,14 +207,14 @@ TEST_F(Protokoll, CallOverMidnightAndNewMonth)
     // 23 calls in March, then one that began on 31 March and was stopped on 1 April.
     for (int i = 0; i < 23; ++i) {
         auto e = anruf(zp(3 + i, 3, 1996, 12, 0, 0), zp(3 + i, 3, 1996, 12, 1, 0), "0.12");
-        ASSERT_TRUE(protokollschreiben(verzeichnis, e).geschrieben);
+        ASSERT_TRUE(protokollschreiben(verzeichnis, e).ergebnis);
     }
     std::string maerzvorher = lesen(verzeichnis / maerz);
     EXPECT_EQ(zeilen(maerzvorher).back().substr(43), "0.12  2.76");
 
     auto r = protokollschreiben(
         verzeichnis, anruf(zp(31, 3, 1996, 23, 50, 0), zp(1, 4, 1996, 0, 10, 0), "0.92"));
-    ASSERT_TRUE(r.geschrieben);
+    ASSERT_TRUE(r.ergebnis);
     EXPECT_EQ(r.datei, verzeichnis / "April.96");
     EXPECT_EQ(lesen(verzeichnis / "April.96"),
               std::string(protokollkopf) +
@@ -259,7 +259,7 @@ TEST_F(Protokoll, RemarkWithAmountNoLongerReplacesTheTotal)
     fs::copy_file(fs::path(KOSTO_FIXTURES) / "calllog/preis_bemerkung.96", verzeichnis / maerz);
     auto r = protokollschreiben(
         verzeichnis, anruf(zp(6, 3, 1996, 8, 0, 0), zp(6, 3, 1996, 8, 1, 0), "0.12"));
-    ASSERT_TRUE(r.geschrieben);
+    ASSERT_TRUE(r.ergebnis);
     auto z = zeilen(lesen(verzeichnis / maerz));
     ASSERT_EQ(z.size(), 5u);
     EXPECT_EQ(z[3].substr(43), "0.46  1.54  Preis 1.50");
@@ -274,16 +274,16 @@ TEST_F(Protokoll, FileThatCannotBeAppendedToIsLeftAlone)
     fs::create_directory(verzeichnis / maerz);
     std::ofstream(verzeichnis / maerz / "inhalt") << "bleibt";
     auto r = protokollschreiben(verzeichnis, e);
-    EXPECT_FALSE(r.geschrieben);
-    EXPECT_EQ(r.grund, "Ist ein Verzeichnis");
+    EXPECT_FALSE(r.ergebnis);
+    EXPECT_EQ(r.ergebnis.grund(), "Ist ein Verzeichnis");
     EXPECT_EQ(r.datei, verzeichnis / maerz);
     EXPECT_TRUE(fs::is_directory(verzeichnis / maerz));
     EXPECT_EQ(lesen(verzeichnis / maerz / "inhalt"), "bleibt");
 
     // A directory that is not there: nothing is created, the entry is reported lost.
     r = protokollschreiben(verzeichnis / "fehlt", e);
-    EXPECT_FALSE(r.geschrieben);
-    EXPECT_EQ(r.grund, "Datei oder Verzeichnis nicht gefunden");
+    EXPECT_FALSE(r.ergebnis);
+    EXPECT_EQ(r.ergebnis.grund(), "Datei oder Verzeichnis nicht gefunden");
     EXPECT_FALSE(fs::exists(verzeichnis / "fehlt"));
 }
 
@@ -303,7 +303,7 @@ TEST_F(Protokoll, ReadOnlyMonthFileKeepsItsBytes)
             _exit(77);
         auto r = protokollschreiben(
             verzeichnis, anruf(zp(2, 4, 1996, 10, 0, 0), zp(2, 4, 1996, 10, 1, 0), "0.12"));
-        _exit(!r.geschrieben && r.grund == "Keine Berechtigung" && r.datei == verzeichnis / "April.96" ? 0 : 1);
+        _exit(!r.ergebnis && r.ergebnis.grund() == "Keine Berechtigung" && r.datei == verzeichnis / "April.96" ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(kind, &status, 0), kind);

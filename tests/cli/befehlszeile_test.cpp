@@ -22,12 +22,12 @@ using A = std::vector<std::string>;
 
 Tbefehl befehl(const A& argumente)
 {
-    const auto b = befehlszeilelesen(argumente);
-    if (const auto* f = std::get_if<Tbefehlsfehler>(&b)) {
-        ADD_FAILURE() << f->grund;
+    const Twert<Tbefehl> b = befehlszeilelesen(argumente);
+    if (!b) {
+        ADD_FAILURE() << b.grund();
         return {};
     }
-    return std::get<Tbefehl>(b);
+    return *b;
 }
 
 TEST(Befehlszeile, JobsAndTheirValues)
@@ -127,7 +127,7 @@ TEST(Befehlszeile, UsageErrors)
         std::string text;
         for (const auto& a : argumente)
             text += a + " ";
-        EXPECT_TRUE(std::holds_alternative<Tbefehlsfehler>(befehlszeilelesen(argumente))) << text;
+        EXPECT_FALSE(befehlszeilelesen(argumente)) << text;
     }
     // Any option given twice, with a value or without, the same or another.
     const A doppelte[] = {
@@ -141,8 +141,8 @@ TEST(Befehlszeile, UsageErrors)
         A zweimal = option;
         zweimal.push_back(option[0] + (option.size() > 1 ? "=" + option[1] + "0" : ""));
         const auto gelesen = befehlszeilelesen(zweimal);
-        ASSERT_TRUE(std::holds_alternative<Tbefehlsfehler>(gelesen)) << option[0];
-        EXPECT_EQ(std::get<Tbefehlsfehler>(gelesen).grund, option[0] + " ist doppelt angegeben");
+        ASSERT_FALSE(gelesen) << option[0];
+        EXPECT_EQ(gelesen.grund(), option[0] + " ist doppelt angegeben");
     }
     const Tauftragsergebnis e = gebrauchsfehler("unbekannte Option --bla");
     EXPECT_EQ(e.code, endegebrauch);
@@ -172,11 +172,11 @@ TEST(Befehlszeile, TheWindowNeedsADisplayItsPlatformCanFind)
         {{"-platform", "xcb"}, "offscreen", nullptr, nullptr, true},
     };
     for (const auto& f : faelle) {
-        const auto grund = anzeigefehlt(f.qt, f.plattform, f.display, f.wayland);
-        EXPECT_EQ(grund.has_value(), f.fehlt) << (f.plattform ? f.plattform : "-") << " " << (f.display ? f.display : "-");
-        if (grund) {
-            EXPECT_NE(grund->find("braucht eine Anzeige"), std::string::npos);
-            EXPECT_NE(grund->find("--kosten, --export"), std::string::npos) << "the jobs that need none";
+        const Tergebnis anzeige = anzeigepruefen(f.qt, f.plattform, f.display, f.wayland);
+        EXPECT_EQ(!anzeige, f.fehlt) << (f.plattform ? f.plattform : "-") << " " << (f.display ? f.display : "-");
+        if (!anzeige) {
+            EXPECT_NE(anzeige.grund().find("braucht eine Anzeige"), std::string::npos);
+            EXPECT_NE(anzeige.grund().find("--kosten, --export"), std::string::npos) << "the jobs that need none";
         }
     }
 }
@@ -404,7 +404,7 @@ TEST_F(Fernauftrag, OnlyAStartOpensAMeter)
         if (*f.eintrag)
             b.eintrag = f.eintrag;
         int versucht = 0;
-        const Tauftragsergebnis e = fernauftrag(b, [&versucht] { ++versucht; return false; }, 0);
+        const Tauftragsergebnis e = fernauftrag(b, [&versucht] { ++versucht; return Tergebnis::fehler("kein Start"); }, 0);
         EXPECT_EQ(versucht, f.oeffnet ? 1 : 0) << static_cast<int>(f.auftrag);
         EXPECT_EQ(e.code, endefehler);
         if (!f.oeffnet) {

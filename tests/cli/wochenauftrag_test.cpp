@@ -34,10 +34,10 @@ struct Wochenauftrag : Verzeichnistest {
     }
     Tauftragsergebnis laufen(const A& argumente)
     {
-        const auto b = befehlszeilelesen(argumente);
-        if (const auto* f = std::get_if<Tbefehlsfehler>(&b))
-            return gebrauchsfehler(f->grund);
-        const Tbefehl& befehl = std::get<Tbefehl>(b);
+        const Twert<Tbefehl> b = befehlszeilelesen(argumente);
+        if (!b)
+            return gebrauchsfehler(b.grund());
+        const Tbefehl& befehl = *b;
         return befehl.auftrag == Tauftrag::woche ? wochenauftrag(befehl, pfade, montag)
                                                  : billigsteauftrag(befehl, pfade, montag);
     }
@@ -58,15 +58,15 @@ struct Wochenauftrag : Verzeichnistest {
 TEST(Wochenoptionen, WhatEachJobTakes)
 {
     const auto b = befehlszeilelesen({"--woche", "5:30", "--zone", "City", "--ab", "1996-03-06", "--halbstunden"});
-    ASSERT_TRUE(std::holds_alternative<Tbefehl>(b));
-    const Tbefehl& w = std::get<Tbefehl>(b);
+    ASSERT_TRUE(b) << b.grund();
+    const Tbefehl& w = *b;
     EXPECT_EQ(w.auftrag, Tauftrag::woche);
     EXPECT_EQ(w.dauer, "5:30");
     EXPECT_EQ(w.ab, "1996-03-06");
     EXPECT_TRUE(w.halbstunden);
     const auto r = befehlszeilelesen({"--billigste=5", "--zeitpunkt", "1996-03-04 10:00"});
-    ASSERT_TRUE(std::holds_alternative<Tbefehl>(r));
-    EXPECT_EQ(std::get<Tbefehl>(r).auftrag, Tauftrag::billigste);
+    ASSERT_TRUE(r) << r.grund();
+    EXPECT_EQ(r->auftrag, Tauftrag::billigste);
 
     const A falsch[] = {
         {"--woche", "5"},
@@ -81,7 +81,7 @@ TEST(Wochenoptionen, WhatEachJobTakes)
         {"--woche", "5", "--zone", "City", "--halbstunden=ja"},
     };
     for (const A& a : falsch)
-        EXPECT_TRUE(std::holds_alternative<Tbefehlsfehler>(befehlszeilelesen(a))) << a[0] << " " << a.back();
+        EXPECT_FALSE(befehlszeilelesen(a)) << a[0] << " " << a.back();
 }
 
 TEST_F(Wochenauftrag, TheWeekByHourWithItsHolidaysAndTheCheapestStarts)

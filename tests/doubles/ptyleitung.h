@@ -37,12 +37,12 @@ public:
     // What came in; nullopt when the device failed, with the reason in grund.
     std::optional<std::string> lesen()
     {
-        const Tempfang e = anschluss.lesen();
-        if (e.art == Tempfang::Art::weg || e.art == Tempfang::Art::fehler) {
-            grund = e.grund;
+        const Twert<std::string> e = anschluss.lesen();
+        if (!e) {
+            grund = e.grund();
             return std::nullopt;
         }
-        return e.bytes;
+        return *e;
     }
     Tanschluss anschluss;
     int fd = -1;

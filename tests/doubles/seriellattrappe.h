@@ -2,6 +2,7 @@
 // opened, every answer is what the test put there, and the questions are counted.
 #pragma once
 #include <array>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,27 +23,23 @@ public:
     std::array<int, 4> dcdaufrufe{};
     int textaufrufe = 0;
 
-    std::optional<bool> dcd(int port) override
+    Tleitungsstand dcd(int port) override
     {
-        fehler_ = 0;
         if (port < 0 || port >= 4)
-            return std::nullopt;
+            return std::optional<bool>();
         ++dcdaufrufe[static_cast<std::size_t>(port)];
         const auto& d = ports[static_cast<std::size_t>(port)];
-        if (!d)
-            fehler_ = portfehler[static_cast<std::size_t>(port)];
+        if (!d && portfehler[static_cast<std::size_t>(port)] != 0)
+            return Tergebnis::systemfehler(portfehler[static_cast<std::size_t>(port)]);
         return d;
     }
-    std::optional<std::string> zeilenstatus() override
+    Twert<std::string> zeilenstatus() override
     {
         ++textaufrufe;
-        fehler_ = text ? 0 : textfehler;
-        return text;
+        if (!text)
+            return Tergebnis::systemfehler(textfehler != 0 ? textfehler : ENOENT);
+        return *text;
     }
-    int letzterfehler() const override { return fehler_; }
-
-private:
-    int fehler_ = 0;
 };
 
 // Serial devices by path and network interfaces: the lists offered, each device's DCD
@@ -58,17 +55,15 @@ public:
 
     std::vector<Tseriellgeraet> geraete() override { return liste; }
     std::vector<std::string> schnittstellen() override { return netzliste; }
-    std::optional<bool> geraetdcd(const std::string& pfad) override
+    Tleitungsstand geraetdcd(const std::string& pfad) override
     {
         gefragt.push_back(pfad);
-        const auto f = fehler.find(pfad);
-        letzter_ = f == fehler.end() ? 0 : f->second;
         const auto it = dcd.find(pfad);
-        return it == dcd.end() ? std::nullopt : it->second;
+        const std::optional<bool> stand = it == dcd.end() ? std::nullopt : it->second;
+        const auto f = fehler.find(pfad);
+        if (!stand && f != fehler.end() && f->second != 0)
+            return Tergebnis::systemfehler(f->second);
+        return stand;
     }
-    int letzterfehler() const override { return letzter_; }
     bool schnittstelleoben(const std::string& name) override { return netz[name]; }
-
-private:
-    int letzter_ = 0;
 };

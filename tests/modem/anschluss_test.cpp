@@ -102,26 +102,27 @@ TEST(Tanschluss, AReadThatWouldBlockIsNothingAndAVanishedDeviceIsGone)
     ASSERT_TRUE(modem.bereit());
     Tanschluss a;
     ASSERT_TRUE(a.oeffnen(modem.geraet()));
-    Tempfang e = a.lesen();
-    EXPECT_EQ(e.art, Tempfang::Art::nichts);
-    EXPECT_EQ(e.grund, "");
+    Twert<std::string> e = a.lesen();
+    ASSERT_TRUE(e) << e.grund();
+    EXPECT_EQ(*e, "") << "nothing came in";
     ASSERT_TRUE(a.schreiben("AT\r"));
     modem.bedienen();
-    for (int i = 0; i < 100 && e.art == Tempfang::Art::nichts; ++i) {
+    for (int i = 0; i < 100 && e && e->empty(); ++i) {
         ::usleep(1000);
         e = a.lesen();
     }
-    EXPECT_EQ(e.art, Tempfang::Art::daten);
-    EXPECT_EQ(e.bytes, "\r\nOK\r\n");
+    ASSERT_TRUE(e) << e.grund();
+    EXPECT_EQ(*e, "\r\nOK\r\n");
 
     modem.weg();
     errno = EEXIST;
     e = a.lesen();
-    EXPECT_EQ(e.art, Tempfang::Art::weg);
-    EXPECT_EQ(e.grund, "das Ger\xC3\xA4t ist nicht mehr da (ausgesteckt oder ausgeschaltet?)");
+    ASSERT_FALSE(e);
+    EXPECT_EQ(e.art<Tempfangsfehler>(), Tempfangsfehler::weg);
+    EXPECT_EQ(e.grund(), "das Ger\xC3\xA4t ist nicht mehr da (ausgesteckt oder ausgeschaltet?)");
     const Twert<size_t> n = a.schreiben("ATH0\r");
     EXPECT_FALSE(n);
-    EXPECT_EQ(n.grund(), e.grund);
+    EXPECT_EQ(n.grund(), e.grund());
 }
 
 }  // namespace

@@ -18,6 +18,14 @@ namespace {
 
 const std::string fixtures = std::string(KOSTO_FIXTURES) + "/modem/";
 
+// Empty for a device that gives no line state and no failure; else what it gave.
+std::string keinstand(const Tleitungsstand& stand)
+{
+    if (!stand)
+        return "Fehler: " + stand.grund();
+    return stand->has_value() ? (**stand ? "DCD an" : "DCD aus") : "";
+}
+
 // The process's open descriptors and what they point at.
 std::map<int, std::string> offenefds()
 {
@@ -83,7 +91,7 @@ TEST(Tlinuxseriell, PseudoterminalIstKeinModem)
         const auto erfasst = offenefds();  // the capture holds descriptors of its own
         Tlinuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
         for (int port = 0; port < 4; ++port)
-            EXPECT_EQ(seriell.dcd(port), std::nullopt) << port;
+            EXPECT_EQ(keinstand(seriell.dcd(port)), "") << port;
         Ttraegerwaechter waechter(seriell);
         for (int modeman = 0; modeman <= 4; ++modeman)
             EXPECT_FALSE(waechter.traegerpruefen(true, modeman)) << modeman;
@@ -98,11 +106,11 @@ TEST(Tlinuxseriell, FehlendeGeraeteUndDateien)
     const auto vorher = offenefds();
     Tlinuxseriell seriell(fixtures + "gibtsnicht%d", fixtures + "gibtsnicht.txt");
     for (int port = -1; port <= 4; ++port)
-        EXPECT_EQ(seriell.dcd(port), std::nullopt) << port;
-    EXPECT_EQ(seriell.zeilenstatus(), std::nullopt);
+        EXPECT_EQ(keinstand(seriell.dcd(port)), "") << port;
+    EXPECT_FALSE(seriell.zeilenstatus());
     // A plain file opens but is no terminal at all.
     Tlinuxseriell datei(fixtures + "serial_cd_com2.txt");
-    EXPECT_EQ(datei.dcd(1), std::nullopt);
+    EXPECT_EQ(keinstand(datei.dcd(1)), "");
     EXPECT_EQ(offenefds(), vorher);
 }
 
@@ -117,7 +125,7 @@ TEST(Tlinuxseriell, ZeilenstatusAusDerDatei)
     ASSERT_FALSE(pty.slave().empty());
     const auto vorher = offenefds();
     Tlinuxseriell seriell(pty.slave(), fixtures + "serial_cd_com2.txt");
-    EXPECT_EQ(seriell.zeilenstatus(), inhalt.str());
+    EXPECT_EQ(*seriell.zeilenstatus(), inhalt.str());
     Ttraegerwaechter waechter(seriell);
     EXPECT_TRUE(waechter.traegerpruefen(false, 0));
     EXPECT_TRUE(waechter.traegerpruefen(false, 2));
@@ -144,7 +152,7 @@ TEST(Tlinuxseriell, ZeilenstatusUnterBeidenNamen)
         const std::filesystem::path ordner = muster;
         std::filesystem::copy_file(fixtures + f.fixture, ordner / f.name);
         Tlinuxseriell seriell(pty.slave(), {(ordner / "serial_8250").string(), (ordner / "serial").string()});
-        ASSERT_TRUE(seriell.zeilenstatus().has_value());
+        ASSERT_TRUE(seriell.zeilenstatus());
         Ttraegerwaechter waechter(seriell);
         EXPECT_TRUE(waechter.traegerpruefen(false, 2));
         EXPECT_FALSE(waechter.traegerpruefen(false, 1));
@@ -174,12 +182,12 @@ TEST(Tlinuxseriell, VerweigertIstNichtFehlend)
         if (geteuid() == 0)
             _exit(11);
         Tlinuxseriell seriell((ordner / "ttyS%d").string(), {(ordner / "serial_8250").string(), (ordner / "serial").string()});
-        if (seriell.zeilenstatus() || seriell.letzterfehler() != EACCES)
+        if (seriell.zeilenstatus().fehlernummer() != EACCES)
             _exit(1);
-        if (seriell.dcd(0) || seriell.letzterfehler() != EACCES)
+        if (seriell.dcd(0).fehlernummer() != EACCES)
             _exit(2);
-        if (seriell.dcd(1) || seriell.letzterfehler() != 0)
-            _exit(3);  // ttyS1 is not there
+        if (!seriell.dcd(1) || *seriell.dcd(1))
+            _exit(3);  // ttyS1 is not there: no line state, and no refusal
         Ttraegerwaechter waechter(seriell);
         waechter.traegerpruefen(false, 0);
         if (!waechter.kernellisteverweigert())

@@ -49,13 +49,13 @@ using TelefonbuchTest = Verzeichnistest;
 TEST_F(TelefonbuchTest, MissingOrUnreadableFileLeavesTheStoreAsItWas)
 {
     Ttelefonbuch buch;
-    buch.buchladen(verzeichnis / "fehlt.CST");
+    EXPECT_FALSE(buch.buchladen(verzeichnis / "fehlt.CST"));
     EXPECT_EQ(buch.anzahl(), 0);
 
-    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));
     ASSERT_EQ(buch.anzahl(), 4);
-    buch.buchladen(verzeichnis / "fehlt.CST");
-    buch.buchladen(verzeichnis);  // opens, but cannot be read
+    EXPECT_FALSE(buch.buchladen(verzeichnis / "fehlt.CST"));
+    EXPECT_FALSE(buch.buchladen(verzeichnis));  // opens, but cannot be read
     EXPECT_EQ(buch.anzahl(), 4);
     EXPECT_EQ(buch.eintrag(4).nummer(), "0171 2");
 }
@@ -63,7 +63,7 @@ TEST_F(TelefonbuchTest, MissingOrUnreadableFileLeavesTheStoreAsItWas)
 TEST_F(TelefonbuchTest, LoadsTextsAndTariffsOfEveryEntry)
 {
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));
     ASSERT_EQ(buch.anzahl(), 4);
     const Tbucheintrag e = buch.eintrag(2);
     EXPECT_EQ(e.nummer(), "089 123");
@@ -81,19 +81,19 @@ TEST_F(TelefonbuchTest, LoadsTextsAndTariffsOfEveryEntry)
 TEST_F(TelefonbuchTest, FindsTheLastEntryShownUnderTheText)
 {
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));
     struct Fall {
         std::string text;
-        int16_t position;
+        std::optional<int> position;
     };
     const Fall faelle[] = {
         {"089 123", 1},           // entry 2 has this number too, but is shown under its remark
         {"B\xFCro K\xF6ln", 2},
         {"Mutti", 4},             // entries 3 and 4 share the remark: the later one
-        {"0171 1", -1},           // a number behind a remark is not found
-        {"mutti", -1},            // case counts
-        {"Mutti ", -1},
-        {"", -1},
+        {"0171 1", std::nullopt},           // a number behind a remark is not found
+        {"mutti", std::nullopt},            // case counts
+        {"Mutti ", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(buch.eintragsuchen(f.text), f.position) << f.text;
@@ -103,7 +103,7 @@ TEST_F(TelefonbuchTest, SavingWithoutAChangeWritesTheSameBytes)
 {
     for (const char* name : {"beispiel.CST", "laenge200.CST"}) {
         Ttelefonbuch buch;
-        buch.buchladen(fixtures / name);
+        ASSERT_TRUE(buch.buchladen(fixtures / name));
         ASSERT_TRUE(buch.buchspeichern(verzeichnis / name));
         EXPECT_EQ(bytesvon(verzeichnis / name), bytesvon(fixtures / name)) << name;
     }
@@ -112,7 +112,7 @@ TEST_F(TelefonbuchTest, SavingWithoutAChangeWritesTheSameBytes)
 TEST_F(TelefonbuchTest, KennungIsNotCheckedAndWrittenAs2000)
 {
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "kennung1999.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "kennung1999.CST"));
     ASSERT_EQ(buch.anzahl(), 1);
     EXPECT_EQ(buch.eintrag(1).nummer(), "089 123");
 
@@ -126,7 +126,7 @@ TEST_F(TelefonbuchTest, KennungIsNotCheckedAndWrittenAs2000)
 TEST_F(TelefonbuchTest, LengthByteAbove80ReadsOnlyTheTextArea)
 {
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "laenge200.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "laenge200.CST"));
     ASSERT_EQ(buch.anzahl(), 1);
     const std::string achtzig(80, '0');
     EXPECT_EQ(buch.eintrag(1).nummer(), achtzig);
@@ -167,8 +167,8 @@ TEST_F(TelefonbuchTest, KeepsOnlyTheWholeEntriesTheFileHolds)
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.datei.filename().string());
         Ttelefonbuch buch;
-        buch.buchladen(fixtures / "beispiel.CST");  // replaced entirely, not merged
-        buch.buchladen(f.datei);
+        ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));  // replaced entirely, not merged
+        ASSERT_TRUE(buch.buchladen(f.datei));
         ASSERT_EQ(buch.anzahl(), f.behalten);
         EXPECT_FALSE(buch.uebervoll());
         for (int p = 1; p <= f.behalten; ++p)
@@ -205,7 +205,7 @@ TEST_F(TelefonbuchTest, PlaceholderRemarkForAnEntryWithoutNumberAndRemark)
     buch.eintraganhaengen(Tbucheintrag{});
     ASSERT_TRUE(buch.buchspeichern(verzeichnis / "leer.CST"));
     Ttelefonbuch gelesen;
-    gelesen.buchladen(verzeichnis / "leer.CST");
+    ASSERT_TRUE(gelesen.buchladen(verzeichnis / "leer.CST"));
     ASSERT_EQ(gelesen.anzahl(), 2);
     EXPECT_EQ(gelesen.eintrag(1).anzeigetext(), "0221");
     EXPECT_EQ(gelesen.eintrag(2).bemerkung(), platzhalterbemerkung);
@@ -227,7 +227,7 @@ TEST_F(TelefonbuchTest, FullBookOf176EntriesRoundTrips)
     ASSERT_TRUE(buch.buchspeichern(verzeichnis / "voll.CST"));
     EXPECT_EQ(fs::file_size(verzeichnis / "voll.CST"), 65478u);
     Ttelefonbuch gelesen;
-    gelesen.buchladen(verzeichnis / "voll.CST");
+    ASSERT_TRUE(gelesen.buchladen(verzeichnis / "voll.CST"));
     ASSERT_EQ(gelesen.anzahl(), maxeintraege);
     for (int p = 1; p <= maxeintraege; ++p)
         ASSERT_EQ(bytesvon(gelesen.eintrag(p)), bytesvon(buch.eintrag(p))) << p;
@@ -246,7 +246,7 @@ TEST_F(TelefonbuchTest, ABookBeyondTheEditorsCapacityKeepsEveryEntry)
     }
     bytesnach(verzeichnis / "gross.CST", datei);
     Ttelefonbuch buch;
-    buch.buchladen(verzeichnis / "gross.CST");
+    ASSERT_TRUE(buch.buchladen(verzeichnis / "gross.CST"));
     ASSERT_EQ(buch.anzahl(), anzahl);
     EXPECT_EQ(buch.eintraegefinden("Eintrag 199"), std::vector<int>{199});
     EXPECT_EQ(buch.eintragsuchen("Eintrag 30000"), 30000);
@@ -256,15 +256,15 @@ TEST_F(TelefonbuchTest, ABookBeyondTheEditorsCapacityKeepsEveryEntry)
     // Two instances on such a book keep each other's change and every entry besides.
     const auto basis = buch.eintraege();
     Ttelefonbuch andere;
-    andere.buchladen(verzeichnis / "gross.CST");
+    ASSERT_TRUE(andere.buchladen(verzeichnis / "gross.CST"));
     andere.eintragloeschen(5);
     ASSERT_TRUE(andere.buchzusammenfuehrenundspeichern(verzeichnis / "gross.CST", basis));
     buch.eintraganhaengen(neuereintrag("0999", "Neu"));
     ASSERT_TRUE(buch.buchzusammenfuehrenundspeichern(verzeichnis / "gross.CST", basis));
     Ttelefonbuch gelesen;
-    gelesen.buchladen(verzeichnis / "gross.CST");
+    ASSERT_TRUE(gelesen.buchladen(verzeichnis / "gross.CST"));
     EXPECT_EQ(gelesen.anzahl(), anzahl);
-    EXPECT_EQ(gelesen.eintragsuchen("Eintrag 5"), -1);
+    EXPECT_EQ(gelesen.eintragsuchen("Eintrag 5"), std::nullopt);
     EXPECT_EQ(gelesen.eintragsuchen("Neu"), anzahl);
 
     // The file's 16-bit count is the one limit of the store.
@@ -272,7 +272,7 @@ TEST_F(TelefonbuchTest, ABookBeyondTheEditorsCapacityKeepsEveryEntry)
         buch.eintraganhaengen(neuereintrag("1", ""));
     buch.eintraganhaengen(neuereintrag("2", ""));
     EXPECT_EQ(buch.anzahl(), dateieintraege);
-    EXPECT_EQ(buch.eintragsuchen("2"), -1);
+    EXPECT_EQ(buch.eintragsuchen("2"), std::nullopt);
 }
 
 // A file of more entries than its count can name (made by another program): the first
@@ -288,7 +288,7 @@ TEST_F(TelefonbuchTest, MoreEntriesThanTheCountCanNameKeepThoseItCanAndSaySo)
     }
     bytesnach(verzeichnis / "voll.CST", datei);
     Ttelefonbuch buch;
-    buch.buchladen(verzeichnis / "voll.CST");
+    ASSERT_TRUE(buch.buchladen(verzeichnis / "voll.CST"));
     ASSERT_EQ(buch.anzahl(), dateieintraege);
     EXPECT_TRUE(buch.uebervoll());
     EXPECT_EQ(buch.eintragsuchen("0" + std::to_string(dateieintraege)), dateieintraege);
@@ -303,7 +303,7 @@ TEST_F(TelefonbuchTest, MoreEntriesThanTheCountCanNameKeepThoseItCanAndSaySo)
     EXPECT_EQ(neu[4] | neu[5] << 8, dateieintraege);
     EXPECT_TRUE(std::equal(neu.begin() + 6, neu.end(), datei.begin() + 6));
     Ttelefonbuch gelesen;
-    gelesen.buchladen(verzeichnis / "voll.CST");
+    ASSERT_TRUE(gelesen.buchladen(verzeichnis / "voll.CST"));
     EXPECT_FALSE(gelesen.uebervoll());
     EXPECT_EQ(kapazitaetshinweis(gelesen).rfind("Das Telefonbuch enth\u00e4lt 65535 Eintr\u00e4ge.", 0), 0u);
 
@@ -315,7 +315,7 @@ TEST_F(TelefonbuchTest, MoreEntriesThanTheCountCanNameKeepThoseItCanAndSaySo)
     }
     bytesnach(verzeichnis / "wenige.CST", wenige);
     Ttelefonbuch drei;
-    drei.buchladen(verzeichnis / "wenige.CST");
+    ASSERT_TRUE(drei.buchladen(verzeichnis / "wenige.CST"));
     EXPECT_EQ(kapazitaetshinweis(drei), "");
     ASSERT_TRUE(drei.buchzusammenfuehrenundspeichern(verzeichnis / "wenige.CST", drei.eintraege()));
     wenige[4] = 3;
@@ -346,7 +346,7 @@ TEST_F(TelefonbuchTest, DeleteMovesTheRestForward)
     EXPECT_EQ(nummern(), "134");
     buch.eintragloeschen(0);
     buch.eintragloeschen(4);
-    buch.eintragloeschen(-1);  // what eintragsuchen gives for no entry
+    buch.eintragloeschen(-1);  // outside 1 to anzahl
     EXPECT_EQ(nummern(), "134");
     buch.eintragloeschen(1);
     EXPECT_EQ(nummern(), "34");
@@ -355,7 +355,7 @@ TEST_F(TelefonbuchTest, DeleteMovesTheRestForward)
 TEST_F(TelefonbuchTest, EditingAnEntryKeepsItsOtherBytes)
 {
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));
     Tbucheintrag e = buch.eintrag(3);
     e.setznummer(std::string(100, '7'));
     e.setzbemerkung("Vati");
@@ -384,7 +384,7 @@ TEST_F(TelefonbuchTest, EditingAnEntryKeepsItsOtherBytes)
 TEST_F(TelefonbuchTest, FailedSaveReportsFalseAndKeepsTheOldFile)
 {
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));
 
     // Each failure says why.
     EXPECT_EQ(buch.buchspeichern(verzeichnis / "fehlt" / "kostometer.CST").grund(),
@@ -413,7 +413,7 @@ TEST_F(TelefonbuchTest, SaveIntoAReadOnlyDirectoryFails)
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only directory";
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "beispiel.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "beispiel.CST"));
     const fs::path geschuetzt = verzeichnis / "geschuetzt";
     fs::create_directory(geschuetzt);
     Ttelefonbuch klein;
@@ -432,7 +432,7 @@ TEST_F(TelefonbuchTest, SaveReplacesTheOldFileAndKeepsItsPermissions)
     bytesnach(datei, std::vector<uint8_t>(5000, 0xEE));
     fs::permissions(datei, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     Ttelefonbuch buch;
-    buch.buchladen(fixtures / "kennung1999.CST");
+    ASSERT_TRUE(buch.buchladen(fixtures / "kennung1999.CST"));
     ASSERT_TRUE(buch.buchspeichern(datei));
     EXPECT_EQ(fs::file_size(datei), 6 + bucheintraggroesse);
     EXPECT_EQ(fs::status(datei).permissions(),
@@ -460,7 +460,7 @@ Tbucheintrag mitnummer(const std::string& nummer)
 std::vector<std::string> nummern(const std::filesystem::path& datei)
 {
     Ttelefonbuch b;
-    b.buchladen(datei);
+    EXPECT_TRUE(b.buchladen(datei));
     std::vector<std::string> n;
     for (int p = 1; p <= b.anzahl(); ++p)
         n.push_back(b.eintrag(p).nummer());
@@ -481,8 +481,8 @@ TEST(TelefonbuchZweiInstanzen, EachKeepsTheEntriesTheOtherAdded)
         ASSERT_TRUE(start.buchspeichern(datei));
     }
     Ttelefonbuch erste, zweite;
-    erste.buchladen(datei);
-    zweite.buchladen(datei);
+    ASSERT_TRUE(erste.buchladen(datei));
+    ASSERT_TRUE(zweite.buchladen(datei));
     const auto basiserste = erste.eintraege();
     const auto basiszweite = zweite.eintraege();
 
@@ -501,8 +501,8 @@ TEST(TelefonbuchZweiInstanzen, EachKeepsTheEntriesTheOtherAdded)
 
     // An entry the other instance edited is taken in its new form, not kept twice.
     Ttelefonbuch dritte, vierte;
-    dritte.buchladen(datei);
-    vierte.buchladen(datei);
+    ASSERT_TRUE(dritte.buchladen(datei));
+    ASSERT_TRUE(vierte.buchladen(datei));
     const auto basisdritte = dritte.eintraege();
     const auto basisvierte = vierte.eintraege();
     dritte.setzeintrag(1, mitnummer("2222"));
@@ -554,16 +554,16 @@ TEST(Nummernsuche, TheFirstEntryWithTheNumberAsDialled)
              {"030/123 45-67", "Oma"}, {"+49 89 1", "M\xFCnchen"}, {"030 1234567", "Oma doppelt"}, {"0190 x", ""},
              {"", "ohne Nummer"}})
         buch.eintraganhaengen(testeintrag(nummer, bemerkung));
-    const std::pair<const char*, int> faelle[] = {
+    const std::pair<const char*, std::optional<int>> faelle[] = {
         {"0301234567", 1},
         {"0049301234567", 1},   // the country code as a softphone reports it
         {"+49 30 1234567", 1},
         {"0891", 2},             // an entry written with +49 found by the trunk prefix
         {"0049891", 2},
-        {"030123456", 0},        // a prefix of a number is another number
-        {"0190x", 0},            // letters are no number to find
-        {"", 0},
-        {"Oma", 0},              // remarks do not count
+        {"030123456", std::nullopt},        // a prefix of a number is another number
+        {"0190x", std::nullopt},            // letters are no number to find
+        {"", std::nullopt},
+        {"Oma", std::nullopt},              // remarks do not count
     };
     for (const auto& [nummer, position] : faelle)
         EXPECT_EQ(buch.nummernsuchen(nummer), position) << nummer;

@@ -168,7 +168,9 @@ TEST_F(Iaxmodem, PicocomAndTheDialOutKeepEachOtherOffThePort)
     const pid_t halter = picocom(&ausgang);
     ASSERT_GT(halter, 0);
     ASSERT_TRUE(bis([&] { return !flockhalter(kern).empty(); }, 3000)) << "picocom took no flock";
-    EXPECT_FALSE(steuerung->waehlen(modem->geraet(), auftrag));
+    const Tergebnis abgelehnt = steuerung->waehlen(modem->geraet(), auftrag);
+    EXPECT_FALSE(abgelehnt);
+    EXPECT_EQ(abgelehnt.grund(), steuerung->meldung().toStdString());
     EXPECT_TRUE(steuerung->meldung().contains(QString::fromUtf8("ist belegt: picocom (Prozess ") +
                                               QString::number(halter) + ")"))
         << steuerung->meldung().toStdString();

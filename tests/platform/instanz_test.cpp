@@ -18,13 +18,13 @@ namespace {
 
 using Instanzsperre = Verzeichnistest;
 
-fs::path ort(const std::variant<fs::path, std::string>& o)
+fs::path ort(const Twert<fs::path>& o)
 {
-    if (const auto* grund = std::get_if<std::string>(&o)) {
-        ADD_FAILURE() << *grund;
+    if (!o) {
+        ADD_FAILURE() << o.grund();
         return {};
     }
-    return std::get<fs::path>(o);
+    return *o;
 }
 
 TEST_F(Instanzsperre, ThePlaceIsAFolderOfTheUsersOwn)
@@ -51,9 +51,9 @@ TEST_F(Instanzsperre, ThePlaceIsAFolderOfTheUsersOwn)
     // A settings' folder others may write in is no place either: no lock at all.
     ASSERT_EQ(chmod(einstellungen.c_str(), 0777), 0);
     const auto keiner = Tinstanzsperre::standarddatei(einstellungen);
-    ASSERT_TRUE(std::holds_alternative<std::string>(keiner));
-    EXPECT_NE(std::get<std::string>(keiner).find(einstellungen.string()), std::string::npos);
-    EXPECT_TRUE(std::holds_alternative<std::string>(Tinstanzsperre::standarddatei({})));
+    ASSERT_FALSE(keiner);
+    EXPECT_NE(keiner.grund().find(einstellungen.string()), std::string::npos);
+    EXPECT_FALSE(Tinstanzsperre::standarddatei({}));
 }
 
 TEST_F(Instanzsperre, TheFirstThatHoldsTheLockIsTheFirstInstance)

@@ -43,9 +43,9 @@ protected:
     std::string anfragen(const std::string& zeile)
     {
         const auto r = nebenher([&] { return fernanfragen(pfad, zeile, 3000); });
-        if (const auto* f = std::get_if<Tfernverbindungsfehler>(&r))
-            return "Verbindungsfehler: " + f->grund;
-        return std::get<std::string>(r);
+        if (!r)
+            return "Verbindungsfehler: " + r.grund();
+        return *r;
     }
     // Sends raw bytes and reads the reply until the server closes.
     std::string roh(const std::string& bytes)
@@ -75,8 +75,8 @@ protected:
     Tfernserver server{[this](const std::string& zeile) {
         anfragen_.push_back(zeile);
         const auto a = fernanfragelesen(zeile);
-        if (const auto* f = std::get_if<Tfernfehler>(&a))
-            return fernfehlertext(f->grund);
+        if (!a)
+            return fernfehlertext(a.grund());
         return fernantworttext({true, false, "0:0" + std::to_string(anfragen_.size()), ""});
     }};
 };
@@ -160,8 +160,7 @@ TEST_F(Fernserver, AnotherUsersProcessIsRefused)
             antwort.append(puffer, size_t(n));
         // The client, too, refuses a socket that is not its user's.
         const auto r = fernanfragen(pfad, "STATUS\n", 2000);
-        const auto* f = std::get_if<Tfernverbindungsfehler>(&r);
-        _exit(antwort == "FEHLER Zugriff verweigert\n" && f && f->art == Tfernfehlerart::verweigert ? 0 : 1);
+        _exit(antwort == "FEHLER Zugriff verweigert\n" && !r && r.art<Tfernfehlerart>() == Tfernfehlerart::verweigert ? 0 : 1);
     }
     int status = 0;
     while (waitpid(kind, &status, WNOHANG) == 0)
@@ -184,8 +183,8 @@ TEST(Fernsocket, ASecondServerReplacesALeftoverSocketButNoOtherFile)
         close(*alt);
     }
     const auto weg = fernanfragen(pfad, "STATUS\n", 1000);
-    ASSERT_TRUE(std::holds_alternative<Tfernverbindungsfehler>(weg));
-    EXPECT_EQ(std::get<Tfernverbindungsfehler>(weg).art, Tfernfehlerart::keinmeter);
+    ASSERT_FALSE(weg);
+    EXPECT_EQ(weg.art<Tfernfehlerart>(), Tfernfehlerart::keinmeter);
     const Twert<int> neu = fernlauschen(pfad);
     ASSERT_TRUE(neu) << neu.grund();
     close(*neu);
@@ -206,12 +205,12 @@ TEST(Fernsocket, ThePlaceIsADirectoryOfTheOwnersOnly)
         ASSERT_EQ(chmod(lauf.c_str(), 0700), 0);
         Tumgebung xdg("XDG_RUNTIME_DIR", lauf.c_str());
         const auto ort = fernsocketort();
-        ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
-        EXPECT_EQ(std::get<Tfernort>(ort).pfad, fs::path(lauf) / "kostometer.sock");
+        ASSERT_TRUE(ort) << ort.grund();
+        EXPECT_EQ(*ort, fs::path(lauf) / "kostometer.sock");
         // Open to the group is as open as to all.
         for (const mode_t offen : {0755, 0750, 0710, 0705, 0701}) {
             ASSERT_EQ(chmod(lauf.c_str(), offen), 0);
-            EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort())) << std::oct << offen << ": others may enter";
+            EXPECT_FALSE(fernsocketort()) << std::oct << offen << ": others may enter";
         }
     }
     {
@@ -220,19 +219,19 @@ TEST(Fernsocket, ThePlaceIsADirectoryOfTheOwnersOnly)
         Tumgebung tmp("TMPDIR", lauf.c_str());
         const fs::path eigen = fs::path(lauf) / ("kostometer-" + std::to_string(getuid()));
         const auto ort = fernsocketort();
-        ASSERT_TRUE(std::holds_alternative<Tfernort>(ort)) << std::get<Tfernortfehler>(ort).grund;
-        EXPECT_EQ(std::get<Tfernort>(ort).pfad, eigen / "kostometer.sock");
+        ASSERT_TRUE(ort) << ort.grund();
+        EXPECT_EQ(*ort, eigen / "kostometer.sock");
         struct stat st {};
         ASSERT_EQ(lstat(eigen.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         // Someone who made the directory first, open for all, or as a link, is refused.
         ASSERT_EQ(chmod(eigen.c_str(), 0777), 0);
-        EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort()));
+        EXPECT_FALSE(fernsocketort());
         fs::remove(eigen);
         fs::create_directory(fs::path(lauf) / "woanders");
         ASSERT_EQ(chmod((fs::path(lauf) / "woanders").c_str(), 0700), 0);
         fs::create_directory_symlink(fs::path(lauf) / "woanders", eigen);
-        EXPECT_TRUE(std::holds_alternative<Tfernortfehler>(fernsocketort()));
+        EXPECT_FALSE(fernsocketort());
     }
 }
 
@@ -261,8 +260,8 @@ TEST(Fernsocket, AMeterThatDropsTheRequestIsToldInGerman)
     const auto antwort = fernanfragen(pfad, "STATUS\n", 5000);
     meter.join();
     close(lauscher);
-    ASSERT_TRUE(std::holds_alternative<Tfernverbindungsfehler>(antwort));
-    const std::string text = std::get<Tfernverbindungsfehler>(antwort).grund;
+    ASSERT_FALSE(antwort);
+    const std::string text = antwort.grund();
     EXPECT_EQ(text, "Die Gegenseite hat die Verbindung abgebrochen");
 }
 

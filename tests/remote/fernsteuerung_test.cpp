@@ -109,7 +109,7 @@ TEST(Fernsteuerung, TheLineCarrierStillEndsItsOwnCall)
 TEST(Fernbefehl, RequestsAreReadStrictly)
 {
     using A = Tfernanfrage;
-    const struct { std::string zeile; std::variant<A, Tfernfehler> erwartet; } faelle[] = {
+    const struct { std::string zeile; Twert<A> erwartet; } faelle[] = {
         {"START", A{Tfernart::start, ""}},
         {"start\r", A{Tfernart::start, ""}},
         {"START Oma (0221 123456)", A{Tfernart::start, "Oma (0221 123456)"}},
@@ -119,25 +119,25 @@ TEST(Fernbefehl, RequestsAreReadStrictly)
         {"Status", A{Tfernart::status, ""}},
         {"WAEHLEN 030 123", A{Tfernart::waehlen, "030 123"}},
         {"waehlen Oma", A{Tfernart::waehlen, "Oma"}},
-        {"WAEHLEN", Tfernfehler{"WAEHLEN braucht einen Eintrag"}},
-        {"WAEHLEN \xFF", Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"}},
+        {"WAEHLEN", Twert<A>::fehler("WAEHLEN braucht einen Eintrag")},
+        {"WAEHLEN \xFF", Twert<A>::fehler("Eintrag ist kein Text des Telefonbuchs")},
         // Through a provider: its name before the first ';', the entry after it.
         {"WAEHLUEBER Tele Blau;Oma; Opa", A{Tfernart::waehlen, "Oma; Opa", "Tele Blau"}},
-        {"WAEHLUEBER Tele Blau", Tfernfehler{"WAEHLUEBER braucht einen Anbieter und einen Eintrag"}},
-        {"WAEHLUEBER ;Oma", Tfernfehler{"WAEHLUEBER braucht einen Anbieter und einen Eintrag"}},
-        {"WAEHLUEBER Blau;", Tfernfehler{"WAEHLEN braucht einen Eintrag"}},
-        {"STOP jetzt", Tfernfehler{"Anfrage ohne Argument erwartet"}},
-        {"STATUS ", Tfernfehler{"Anfrage ohne Argument erwartet"}},
-        {"", Tfernfehler{"unbekannte Anfrage"}},
-        {"STARTE", Tfernfehler{"unbekannte Anfrage"}},
-        {"rm -rf /", Tfernfehler{"unbekannte Anfrage"}},
-        {"START a\tb", Tfernfehler{"Steuerzeichen in der Anfrage"}},
-        {std::string("START a\0b", 9), Tfernfehler{"Steuerzeichen in der Anfrage"}},
-        {"START \xFF\xFE", Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"}},
-        {"START \xE2\x82", Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"}},
-        {"START \xE4\xB8\xAD", Tfernfehler{"Eintrag ist kein Text des Telefonbuchs"}},  // not in Windows-1252
+        {"WAEHLUEBER Tele Blau", Twert<A>::fehler("WAEHLUEBER braucht einen Anbieter und einen Eintrag")},
+        {"WAEHLUEBER ;Oma", Twert<A>::fehler("WAEHLUEBER braucht einen Anbieter und einen Eintrag")},
+        {"WAEHLUEBER Blau;", Twert<A>::fehler("WAEHLEN braucht einen Eintrag")},
+        {"STOP jetzt", Twert<A>::fehler("Anfrage ohne Argument erwartet")},
+        {"STATUS ", Twert<A>::fehler("Anfrage ohne Argument erwartet")},
+        {"", Twert<A>::fehler("unbekannte Anfrage")},
+        {"STARTE", Twert<A>::fehler("unbekannte Anfrage")},
+        {"rm -rf /", Twert<A>::fehler("unbekannte Anfrage")},
+        {"START a\tb", Twert<A>::fehler("Steuerzeichen in der Anfrage")},
+        {std::string("START a\0b", 9), Twert<A>::fehler("Steuerzeichen in der Anfrage")},
+        {"START \xFF\xFE", Twert<A>::fehler("Eintrag ist kein Text des Telefonbuchs")},
+        {"START \xE2\x82", Twert<A>::fehler("Eintrag ist kein Text des Telefonbuchs")},
+        {"START \xE4\xB8\xAD", Twert<A>::fehler("Eintrag ist kein Text des Telefonbuchs")},  // not in Windows-1252
         {"START " + std::string(505, 'x'), A{Tfernart::start, std::string(505, 'x')}},
-        {"START " + std::string(506, 'x'), Tfernfehler{"Anfrage zu lang"}},
+        {"START " + std::string(506, 'x'), Twert<A>::fehler("Anfrage zu lang")},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(fernanfragelesen(f.zeile), f.erwartet) << f.zeile;
@@ -150,15 +150,15 @@ TEST(Fernbefehl, RequestsWrittenAreReadBack)
                                  Tfernanfrage{Tfernart::waehlen, "030 1234"},
                                  Tfernanfrage{Tfernart::waehlen, "030 1234", "Tele Gr\xC3\xBCn"}}) {
         const auto text = fernanfragetext(a);
-        ASSERT_TRUE(std::holds_alternative<std::string>(text));
-        const std::string& zeile = std::get<std::string>(text);
+        ASSERT_TRUE(text) << text.grund();
+        const std::string& zeile = *text;
         ASSERT_EQ(zeile.back(), '\n');
-        EXPECT_EQ(fernanfragelesen(std::string_view(zeile).substr(0, zeile.size() - 1)), (std::variant<Tfernanfrage, Tfernfehler>(a)));
+        EXPECT_EQ(fernanfragelesen(std::string_view(zeile).substr(0, zeile.size() - 1)), Twert<Tfernanfrage>(a));
     }
-    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::start, std::string(506, 'x')})));
-    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::start, "a\nSTOP"})));
-    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::waehlen, ""})));
-    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernanfragetext({Tfernart::waehlen, "Oma", "a;b"})));
+    EXPECT_FALSE((fernanfragetext({Tfernart::start, std::string(506, 'x')})));
+    EXPECT_FALSE((fernanfragetext({Tfernart::start, "a\nSTOP"})));
+    EXPECT_FALSE((fernanfragetext({Tfernart::waehlen, ""})));
+    EXPECT_FALSE((fernanfragetext({Tfernart::waehlen, "Oma", "a;b"})));
 }
 
 TEST(Fernbefehl, RepliesCarryTheStatusOrTheReason)
@@ -169,17 +169,17 @@ TEST(Fernbefehl, RepliesCarryTheStatusOrTheReason)
     EXPECT_EQ(fernantworttext({false, false, "", "a b"}), "OK FREI NUTZER 0:00 a?b\n");
     for (const Tfernstatus& s : {laeuft, Tfernstatus{false, false, "0:0-9", ""}}) {
         const std::string t = fernantworttext(s);
-        EXPECT_EQ(fernantwortlesen(t.substr(0, t.size() - 1)), (std::variant<Tfernstatus, Tfernfehler>(s)));
+        EXPECT_EQ(fernantwortlesen(t.substr(0, t.size() - 1)), Twert<Tfernstatus>(s));
     }
     const std::string wahl = fernwahltext("W\xC3\xA4hlt 0301234\xE2\x80\xA6\r");
     EXPECT_EQ(wahl, "OK WAEHLT W\xC3\xA4hlt 0301234\xE2\x80\xA6 \n");
     EXPECT_EQ(fernwahllesen(wahl.substr(0, wahl.size() - 1)), "W\xC3\xA4hlt 0301234\xE2\x80\xA6 ");
     EXPECT_EQ(fernwahllesen("OK FREI NUTZER 0:00"), std::nullopt);
-    EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernantwortlesen("OK WAEHLT x"))) << "no status";
-    EXPECT_EQ(fernantwortlesen("FEHLER unbekannte Anfrage"), (std::variant<Tfernstatus, Tfernfehler>(Tfernfehler{"unbekannte Anfrage"})));
+    EXPECT_FALSE((fernantwortlesen("OK WAEHLT x"))) << "no status";
+    EXPECT_EQ(fernantwortlesen("FEHLER unbekannte Anfrage"), Twert<Tfernstatus>::fehler("unbekannte Anfrage"));
     for (const char* kaputt : {"", "OK", "OK LAEUFT MODEM", "OK LAEUFT MODEM 1:00 0.12 mehr", "OK JA MODEM 1:00",
                                "OK FREI NUTZER  ", "OKAY FREI NUTZER 0:00"})
-        EXPECT_TRUE(std::holds_alternative<Tfernfehler>(fernantwortlesen(kaputt))) << kaputt;
+        EXPECT_FALSE((fernantwortlesen(kaputt))) << kaputt;
 
     const std::string lang = fernfehlertext(std::string(600, '\xC3') + "\n");
     EXPECT_LE(lang.size(), fernzeilengrenze);

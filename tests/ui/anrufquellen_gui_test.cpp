@@ -181,7 +181,7 @@ protected:
         starten();
     }
     Tanrufquellebasis* quelle(Tanrufquelle q) const { return form->anrufquellen()->quelle(q); }
-    bool verbunden(Tanrufquelle q) const { return quelle(q) && quelle(q)->stand().verbunden; }
+    bool verbunden(Tanrufquelle q) const { return quelle(q) && quelle(q)->stand().verbindung.ok(); }
     QDBusMessage rufen(const QString& dienstname, const QString& pfad, const QString& schnittstelle,
                        const QString& methode, const QVariantList& argumente = {})
     {
@@ -434,7 +434,7 @@ TEST_F(Softphone, AMalformedMessageIsCountedAndShownWhileTheCallsGoOn)
     senden(netstring("{kein json") + netstring(R"({"event":true,"type":"CALL_ESTABLISHED",)" + ereignis));
     ASSERT_TRUE(bis([&] { return laeuft(); }));
     const Tquellenstand& stand = form->anrufquellen()->quelle(Tanrufquelle::baresip)->stand();
-    EXPECT_TRUE(stand.verbunden);
+    EXPECT_TRUE(stand.verbindung);
     EXPECT_EQ(stand.verworfen, 1u);
     EXPECT_NE(c<QCheckBox>("modemueberwachung")->toolTip().indexOf(
                   "Softphone (baresip) 127.0.0.1:" + QString::number(ntohs(a.sin_port)) + ": verbunden; 1 fehlerhafte Meldung verworfen"),

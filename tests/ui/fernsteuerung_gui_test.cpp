@@ -38,23 +38,23 @@ protected:
         starten();
         server = std::make_unique<Tfernserver>([this](const std::string& z) { return form->fernbefehl(z); });
         const auto ort = fernsocketort();
-        ASSERT_TRUE(std::holds_alternative<Tfernort>(ort));
-        const Tergebnis e = server->lauschen(std::get<Tfernort>(ort).pfad);
+        ASSERT_TRUE(ort) << ort.grund();
+        const Tergebnis e = server->lauschen(*ort);
         ASSERT_TRUE(e) << e.grund();
     }
     std::string anfragen(const std::string& zeile)
     {
         const auto r = nebenher([&] { return fernanfragen(server->pfad(), zeile, 3000); });
-        if (const auto* f = std::get_if<Tfernverbindungsfehler>(&r))
-            return "Verbindungsfehler: " + f->grund;
-        return std::get<std::string>(r);
+        if (!r)
+            return "Verbindungsfehler: " + r.grund();
+        return *r;
     }
     // The command line's job, as `kostometer --status` runs it.
     Tauftragsergebnis befehlszeile(Tauftrag auftrag)
     {
         Tbefehl b;
         b.auftrag = auftrag;
-        return nebenher([&] { return fernauftrag(b, [] { return false; }, 1000); });
+        return nebenher([&] { return fernauftrag(b, [] { return Tergebnis::fehler("kein Start"); }, 1000); });
     }
     bool lamperot() const { return c<QLabel>("modemred")->isVisibleTo(form.get()); }
 
@@ -80,23 +80,19 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
     EXPECT_EQ(dauer(), "0:00");
     EXPECT_EQ(gespielt("vfunk.wav"), 1);
 
-    // The watch is off and no line has a carrier: the remote carrier holds the call.
     zellewaehlen(5, 3);  // Freizeittarif, City
     for (int i = 0; i < 13; ++i)
         ticken(5);
-    EXPECT_TRUE(laeuft());
     EXPECT_EQ(dauer(), "1:05");
     EXPECT_EQ(anfragen("STATUS\n"), "OK LAEUFT MODEM 1:05 " + kosten().toStdString());
     const Tauftragsergebnis laufend = befehlszeile(Tauftrag::status);
     EXPECT_EQ(laufend.ausgabe, "Gespr\xC3\xA4" "ch l\xC3\xA4uft seit 1:05, Kosten " + kosten().toStdString() + " DM\n");
 
-    // A second start neither begins the call anew nor logs it.
-    EXPECT_EQ(anfragen("START\n"), "OK LAEUFT MODEM 1:05 " + kosten().toStdString());
-    // One that names an entry would charge nothing by it: status 1, naming the running call.
+    // A start that names an entry is refused: status 1, naming the running call.
     Tbefehl miteintrag;
     miteintrag.auftrag = Tauftrag::start;
     miteintrag.eintrag = "Oma";
-    const Tauftragsergebnis abgelehnt = nebenher([&] { return fernauftrag(miteintrag, [] { return false; }, 1000); });
+    const Tauftragsergebnis abgelehnt = nebenher([&] { return fernauftrag(miteintrag, [] { return Tergebnis::fehler("kein Start"); }, 1000); });
     EXPECT_EQ(abgelehnt.code, endefehler);
     EXPECT_EQ(abgelehnt.fehler, "kostometer: Es l\xC3\xA4uft schon ein Gespr\xC3\xA4" "ch (City) seit 1:05; "
                                 "es l\xC3\xA4uft weiter wie bisher\n");
@@ -108,53 +104,42 @@ TEST_F(Fernsteuerung, StartStatusStopLeaveOneWatchCallInTheLog)
     EXPECT_FALSE(laeuft());
     EXPECT_FALSE(lamperot()) << "ended as at the loss of the carrier";
     EXPECT_EQ(form->letztetraymeldung(), QString::fromUtf8("Gespräch beendet: 1:05, Kosten %1 DM").arg(kosten()));
-    const auto inhalt = dateiinhalt(monatsdatei());
-    ASSERT_TRUE(inhalt);
-    EXPECT_EQ(std::count(inhalt->begin(), inhalt->end(), '\n'), 2) << *inhalt;
-    EXPECT_NE(inhalt->find("MODEM"), std::string::npos) << *inhalt;
-    EXPECT_EQ(anfragen("STOP\n"), "OK FREI NUTZER 1:05 " + kostentext) << "nothing to stop";
-    EXPECT_EQ(dateiinhalt(monatsdatei()), inhalt);
 }
 
+// A request the meter cannot read is answered through the socket, and the call runs on
+// (every answer is the application's rule, tested below the windows).
 TEST_F(Fernsteuerung, MalformedRequestsAreAnsweredAndTheMeterRunsOn)
 {
     bedienen();
     ASSERT_EQ(anfragen("START\n").rfind("OK LAEUFT MODEM", 0), 0u);
     EXPECT_EQ(anfragen("KAFFEE\n"), "FEHLER unbekannte Anfrage");
-    EXPECT_EQ(anfragen("STOP bitte\n"), "FEHLER Anfrage ohne Argument erwartet");
-    EXPECT_EQ(anfragen("START \xFF\n"), "FEHLER Eintrag ist kein Text des Telefonbuchs");
     ticken(3);
     EXPECT_TRUE(laeuft());
     EXPECT_EQ(dauer(), "0:03");
-    EXPECT_EQ(anfragen("STATUS\n").rfind("OK LAEUFT MODEM 0:03", 0), 0u);
 }
 
+// The entry a remote start chooses stands in the window's list.
 TEST_F(Fernsteuerung, StartWithAnEntryChoosesItAndChargesByItsTariff)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     bedienen();
-    EXPECT_EQ(anfragen("START Opa\n"), "FEHLER Kein Eintrag \xE2\x80\x9EOpa\xE2\x80\x9C im Telefonbuch");
-    EXPECT_FALSE(laeuft());
     ASSERT_EQ(anfragen("START Oma\n").rfind("OK LAEUFT MODEM 0:00", 0), 0u);
     EXPECT_EQ(c<QComboBox>("Telefonnummer")->currentText(), "Oma");
-    ticken(65);
-    EXPECT_EQ(kosten(), "0.36");  // R50 on a working morning: 3 units of 26 s
-    EXPECT_EQ(anfragen("STATUS\n"), "OK LAEUFT MODEM 1:05 0.36");
 }
 
+// A remote start during the user's own call leaves the lamp as it is.
 TEST_F(Fernsteuerung, TheUsersOwnCallIsLeftToTheUserButARemoteStopEndsIt)
 {
     bedienen();
     form->StartClick();
     ticken(10);
     EXPECT_EQ(anfragen("START\n"), "OK LAEUFT NUTZER 0:10 0.12");
-    ticken(5);
-    EXPECT_EQ(dauer(), "0:15") << "not begun anew";
     EXPECT_FALSE(lamperot());
-    EXPECT_EQ(anfragen("STOP\n"), "OK FREI NUTZER 0:15 0.12");
+    EXPECT_EQ(anfragen("STOP\n"), "OK FREI NUTZER 0:10 0.12");
     EXPECT_FALSE(laeuft());
 }
 
+// The menu's switch reaches the application, and the tray then shows nothing at the end.
 TEST_F(Fernsteuerung, TheTrayMessageCanBeSwitchedOff)
 {
     bedienen();
@@ -162,13 +147,11 @@ TEST_F(Fernsteuerung, TheTrayMessageCanBeSwitchedOff)
     ASSERT_NE(meldung, nullptr);
     EXPECT_TRUE(meldung->isChecked());
     meldung->setChecked(false);
+    EXPECT_FALSE(form->einstellungen().traymeldung);
     form->StartClick();
     ticken(7);
     form->EndeClick();
     EXPECT_TRUE(form->letztetraymeldung().isEmpty());
-    EXPECT_FALSE(form->einstellungen().traymeldung);
-    form->BeendenClick();
-    EXPECT_NE(dateiinhalt(pfad("WIN.INI"))->find("Traymeldung=0\r\n"), std::string::npos);
 }
 
 }  // namespace
@@ -189,13 +172,10 @@ TEST_F(Fernsteuerung, TheCommandLineDialsAnEntryOrSaysWhyNot)
     b.auftrag = Tauftrag::waehlen;
     const auto waehlen = [&](const std::string& text) {
         b.eintrag = text;
-        return nebenher([&] { return fernauftrag(b, [] { return false; }, 1000); });
+        return nebenher([&] { return fernauftrag(b, [] { return Tergebnis::fehler("kein Start"); }, 1000); });
     };
 
-    Tauftragsergebnis e = waehlen("oma");
-    EXPECT_EQ(e.code, endefehler);
-    EXPECT_EQ(e.fehler, "kostometer: \xE2\x80\x9Eoma\xE2\x80\x9C passt auf mehrere Eintr\xC3\xA4ge: Oma (030 1234), OMA (089 1)\n");
-    e = waehlen("030 1234");
+    Tauftragsergebnis e = waehlen("030 1234");
     EXPECT_EQ(e.code, endefehler);
     EXPECT_EQ(e.fehler.rfind("kostometer: Kein Modem eingestellt", 0), 0u) << e.fehler;
 

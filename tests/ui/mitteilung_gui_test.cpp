@@ -36,10 +36,11 @@ protected:
     std::vector<Tmitteilungsbus::Aufruf> aufrufe(size_t anzahl)
     {
         std::vector<Tmitteilungsbus::Aufruf> a;
-        QTest::qWaitFor([&] {
+        // The caller checks what came; a wait that ran out leaves fewer.
+        static_cast<void>(QTest::qWaitFor([&] {
             a = bus.aufrufe();
             return a.size() >= anzahl;
-        });
+        }));
         return a;
     }
     void gespraech(int sekunden)

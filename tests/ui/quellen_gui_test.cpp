@@ -1,6 +1,7 @@
 // The window's watch following a serial device or a network interface instead of a
-// COM port: the choice in the modem dialog, its key in WIN.INI, and calls that the
-// device's carrier or the interface's state start and stop.
+// COM port: the choice in the modem dialog, its key in WIN.INI, and the device it then
+// follows (the calls of a device or an interface are the application's rule, tested
+// below the windows).
 #include "seriellattrappe.h"
 #include "meterfixture.h"
 
@@ -19,11 +20,6 @@ protected:
                          {"/dev/ttyACM0", "/dev/ttyACM0", ""}};
         quellen.netzliste = {"eth0", "wwan0"};
     }
-    void profil(const std::string& schluessel)
-    {
-        dateischreiben(pfad("WIN.INI"), "[Fenwo Kostometer]\r\nProtokoll=1\r\n\xDC" "berwachung=1\r\n" + schluessel);
-    }
-    bool lamperot() const { return c<QLabel>("modemred")->isVisibleTo(form.get()); }
     long protokollzeilen() const
     {
         const auto inhalt = dateiinhalt(monatsdatei());
@@ -31,59 +27,6 @@ protected:
     }
     Tstellquellen quellen;
 };
-
-TEST_F(Quellen, AUsbModemsCarrierStartsAndStopsACall)
-{
-    profil("Modem an=2\r\nModemgeraet=" + usbmodem + "\r\n");
-    starten();
-    seriell.ports[1] = true;  // COM2, which the device replaces, has a carrier of its own
-    ticken(1);
-    EXPECT_FALSE(laeuft()) << "the device is not plugged in";
-    quellen.dcd[usbmodem] = false;
-    ticken(1);
-    EXPECT_FALSE(laeuft());
-    quellen.dcd[usbmodem] = true;
-    ticken(1);
-    EXPECT_TRUE(modemgespraech());
-    EXPECT_TRUE(lamperot());
-    ticken(30);
-    EXPECT_EQ(dauer(), "0:30");
-    quellen.dcd[usbmodem] = false;
-    ticken(1);
-    EXPECT_FALSE(laeuft());
-    EXPECT_FALSE(lamperot());
-    EXPECT_EQ(protokollzeilen(), 2);
-}
-
-TEST_F(Quellen, AnInterfaceGoingUpAndDownStartsAndStopsACall)
-{
-    profil("Modemgeraet=" + usbmodem + "\r\nNetzschnittstelle=ppp0\r\n");
-    starten();
-    quellen.dcd[usbmodem] = true;  // the interface goes before the device
-    ticken(1);
-    EXPECT_FALSE(laeuft()) << "a missing interface is down";
-    quellen.netz["ppp0"] = true;
-    ticken(1);
-    EXPECT_TRUE(modemgespraech());
-    EXPECT_TRUE(lamperot());
-    ticken(12);
-    quellen.netz["ppp0"] = false;
-    ticken(1);
-    EXPECT_FALSE(laeuft());
-    EXPECT_FALSE(lamperot());
-    EXPECT_EQ(protokollzeilen(), 2);
-    // Unticking the watch ends a call of the interface at the next tick.
-    quellen.netz["ppp0"] = true;
-    ticken(1);
-    ASSERT_TRUE(laeuft());
-    c<QCheckBox>("modemueberwachung")->setChecked(false);
-    ticken(1);
-    EXPECT_FALSE(laeuft());
-}
-
-}  // namespace
-
-namespace {
 
 TEST_F(Quellen, TheDialogOffersTheDevicesAndStoresTheChoice)
 {

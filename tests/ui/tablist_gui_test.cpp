@@ -19,7 +19,7 @@ struct Tablistfixture : ::testing::Test {
         liste = new TTabListBox(traeger.get());
         liste->setGeometry(0, 0, 581, 225);
         liste->setzbasis(8);
-        liste->SetTabPercentages(logstops);
+        ASSERT_TRUE(liste->SetTabPercentages(logstops));
         traeger->show();
         QApplication::processEvents();
     }
@@ -38,7 +38,7 @@ TEST_F(Tablistfixture, FailedTextKeepsTheOldStops)
 {
     struct Fall {
         const char* text;
-        bool ordnung;  // EOrderException, else the conversion error
+        bool ordnung;  // out of range or order, else the conversion error
     };
     const Fall faelle[] = {
         {"30, 20", true}, {"20, 20", true}, {"-5", true},      {"201", true},
@@ -47,10 +47,9 @@ TEST_F(Tablistfixture, FailedTextKeepsTheOldStops)
     const std::vector<int32_t> vorher = liste->tabstops();
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.text);
-        if (fall.ordnung)
-            EXPECT_THROW(liste->SetTabPercentages(fall.text), EOrderException);
-        else
-            EXPECT_THROW(liste->SetTabPercentages(fall.text), EConvertError);
+        const Tergebnis e = liste->SetTabPercentages(fall.text);
+        ASSERT_FALSE(e);
+        EXPECT_EQ(e.art<Ttabfehler>(), fall.ordnung ? Ttabfehler::ordnung : Ttabfehler::umwandlung);
         EXPECT_EQ(liste->tabstops(), vorher);
         EXPECT_EQ(liste->GetTabPercentages(), logstops);
     }
@@ -100,14 +99,14 @@ TEST_F(Tablistfixture, ColumnsStartAtTheNextStopBeyondTheText)
 TEST_F(Tablistfixture, DefaultAndRepeatedStops)
 {
     const QFontMetrics metrik(liste->font());
-    liste->SetTabPercentages("0");
+    ASSERT_TRUE(liste->SetTabPercentages("0"));
     EXPECT_TRUE(liste->tabstops().empty());
     EXPECT_EQ(liste->GetTabPercentages(), "0");
     EXPECT_EQ(liste->spaltenlinks("\t\t", metrik), (std::vector<int>{0, 64, 128}));
 
     // One stop of 50 per cent of 400 pixels repeats every 200 pixels.
     liste->resize(400, 225);
-    liste->SetTabPercentages("50");
+    ASSERT_TRUE(liste->SetTabPercentages("50"));
     EXPECT_EQ(liste->tabstops(), (std::vector<int32_t>{100}));
     EXPECT_EQ(liste->spaltenlinks("a\tb\tc", metrik), (std::vector<int>{0, 200, 400}));
 }

@@ -59,18 +59,21 @@ TEST_F(Meter, DurationTextsReadAsMinutes)
     }
 }
 
+// A click in the grid chooses its cell; the cost field and the gauge show what it prices
+// (the prices and the gauge's rule are the application's, tested below the windows).
 TEST_F(Meter, SelectedCellDrivesCostAndGauge)
 {
     starten();
     dauersetzen("5:30");
-    EXPECT_EQ(kosten(), "0.48") << "the City cell of the band in force (Vormittag) is chosen at start";
-    EXPECT_EQ(gauge(), 667);
-    zellewaehlen(city, freizeit);
-    EXPECT_EQ(kosten(), "0.36");
-    EXPECT_EQ(gauge(), 200);  // 330 s into units of 150 s: 0.2 of the third
-    zellewaehlen(1, freizeit);
-    EXPECT_EQ(kosten(), "");
-    EXPECT_EQ(gauge(), 0);
+    const Tanzeigestand& stand = form->anwendung().stand();
+    for (const int zeile : {freizeit, vormittag}) {
+        zellewaehlen(city, zeile);
+        EXPECT_EQ(stand.zelle, (Tzelle{city, zeile}));
+        EXPECT_EQ(kosten().toStdString(), stand.kostentext) << zeile;
+        ASSERT_TRUE(stand.zeiger);
+        EXPECT_EQ(gauge(), *stand.zeiger) << zeile;
+    }
+    EXPECT_NE(kosten(), "") << "both cells have a price";
 }
 
 TEST_F(Meter, BoundaryDurationCountsWholeUnits)
@@ -91,6 +94,7 @@ TEST_F(Meter, LongTypedDurationShowsItsTrueAmount)
     EXPECT_EQ(zelle(fern, vormittag), "6260.28");
 }
 
+// The sounds the application asks for are played: the unit sound at a change of the cost.
 TEST_F(Meter, RemindSoundOnEveryChangeOfTheCostText)
 {
     starten();
@@ -98,103 +102,33 @@ TEST_F(Meter, RemindSoundOnEveryChangeOfTheCostText)
     ton.gespielt.clear();
     dauersetzen("2:00");
     EXPECT_EQ(gespielt("remind.wav"), 1);
-    dauersetzen("2:10");  // still one unit of 150 s
-    EXPECT_EQ(gespielt("remind.wav"), 1);
-    dauersetzen("2:40");
-    EXPECT_EQ(gespielt("remind.wav"), 2);
-    zellewaehlen(1, 1);  // the cost becomes empty
-    EXPECT_EQ(gespielt("remind.wav"), 3);
 }
 
+// Start reaches the call, its chirp is played, and the timer's ticks show the time.
 TEST_F(Meter, ElapsedTimeOfARunningCall)
 {
     starten();
     c<QToolButton>("Start")->click();
     EXPECT_EQ(gespielt("vfunk.wav"), 1);
     EXPECT_TRUE(laeuft());
-    ticken(9);
-    EXPECT_EQ(dauer(), "0:09");
-    ticken(56);
+    ticken(65);
     EXPECT_EQ(dauer(), "1:05");
-    ticken(74 * 60);
-    EXPECT_EQ(dauer(), "75:05");
+    EXPECT_EQ(dauer().toStdString(), form->anwendung().stand().dauertext);
 }
 
+// A Start during a call: the title shows the application's word for it, and the tray gets
+// its message.
 TEST_F(Meter, SecondStartBeginsTheCallAnewAndSaysSoForAMoment)
 {
     starten();
-    zellewaehlen(city, vormittag);
-    c<QCheckBox>("protokoll")->setChecked(true);
     form->StartClick();
     ticken(30);
-    EXPECT_EQ(dauer(), "0:30");
-    EXPECT_FALSE(form->windowTitle().contains("neu gestartet"));
     form->StartClick();
     ticken(0);
-    EXPECT_EQ(dauer(), "0:00");
-    EXPECT_TRUE(std::filesystem::is_empty(verzeichnis.path().toStdString())) << "no log line for the first call";
-    // The first part is lost, and the user is told so.
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("0:00 \u00b7 0.00 DM \u2013 neu gestartet \u2013 Kostometer  V2.1"));
-    EXPECT_EQ(form->letztetraymeldung(),
-              QString::fromUtf8("Gespräch neu gestartet: die 0:30 davor (Kosten 0.12 DM) sind nicht protokolliert"));
-    ticken(4);
-    EXPECT_TRUE(form->windowTitle().contains("neu gestartet")) << "for a moment";
-    ticken(1);
-    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("0:05 \u00b7 0.12 DM \u2013 Kostometer  V2.1"));
-    // A Start that begins a call, from idle, says nothing of the kind.
-    form->EndeClick();
-    form->StartClick();
-    ticken(0);
-    EXPECT_FALSE(form->windowTitle().contains("neu gestartet"));
-    EXPECT_TRUE(form->letztetraymeldung().startsWith(QString::fromUtf8("Gespräch beendet: 0:05")));
-}
-
-TEST_F(Meter, StopWithoutACallDoesNothing)
-{
-    starten();
-    c<QCheckBox>("protokoll")->setChecked(true);
-    ton.gespielt.clear();
-    c<QToolButton>("Ende")->click();
-    EXPECT_TRUE(ton.gespielt.empty());
-    EXPECT_FALSE(std::filesystem::exists(verzeichnis.filePath("M\u00e4rz.96").toStdString()));
-}
-
-TEST_F(Meter, StopKeepsDurationAndCostAndPlaysNothingWithoutLog)
-{
-    starten();
-    c<QCheckBox>("protokoll")->setChecked(false);
-    zellewaehlen(city, vormittag);
-    form->StartClick();
-    ticken(100);
-    EXPECT_EQ(kosten(), "0.24");
-    ton.gespielt.clear();
-    form->EndeClick();
-    EXPECT_FALSE(laeuft());
-    EXPECT_TRUE(ton.gespielt.empty());
-    ticken(50);
-    EXPECT_EQ(dauer(), "1:40");
-    EXPECT_EQ(kosten(), "0.24");
-}
-
-TEST_F(Meter, CallPastADayCountsAgainFromZero)
-{
-    starten();
-    form->StartClick();
-    ticken(24 * 3600 + 5);
-    EXPECT_EQ(dauer(), "0:05");
-}
-
-TEST_F(Meter, AClockSetBackDuringACallLeavesTheElapsedTimeRunning)
-{
-    starten();
-    zellewaehlen(city, vormittag);
-    form->StartClick();
-    ticken(65);
-    ASSERT_EQ(dauer(), "1:05");
-    uhr.vorstellensekunden(-3600);  // the user sets the clock back an hour
-    ticken(5);
-    EXPECT_EQ(dauer(), "1:10") << "measured by the monotonic clock";
-    EXPECT_EQ(kosten(), "0.12");
+    EXPECT_TRUE(form->windowTitle().contains("neu gestartet"));
+    EXPECT_EQ(form->windowTitle().toStdString(), form->anwendung().stand().titel);
+    EXPECT_TRUE(form->letztetraymeldung().startsWith(QString::fromUtf8("Gespräch neu gestartet: die 0:30 davor")))
+        << form->letztetraymeldung().toStdString();
 }
 
 TEST_F(Meter, MinimizedWindowRefreshesNothing)
@@ -498,7 +432,7 @@ TEST_F(Meter, TheFieldAndTheCommandLineTakeTheSameDurations)
         QString t = QString::fromLatin1(text);
         int pos = 0;
         const bool fenster = v->validate(t, pos) == QValidator::Acceptable;
-        const auto befehl = std::get<Tbefehl>(befehlszeilelesen({"--kosten", text, "--zone", "City", "--tarif", "Nacht"}));
+        const Tbefehl befehl = *befehlszeilelesen({"--kosten", text, "--zone", "City", "--tarif", "Nacht"});
         const Tauftragsergebnis zeile = kostenauftrag(befehl, pfade, Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
         EXPECT_EQ(fenster, zeile.code == endeok) << text;
         if (fenster) {
@@ -629,22 +563,21 @@ TEST_F(Meter, StopIsEnabledWhileACallRunsAndTheTrayIconShowsTheCall)
     EXPECT_EQ(bild(), frei);
 }
 
+// The check box shows whether the application logs, and the tray gets the end's message.
 TEST_F(Meter, TheTrayMessageSaysWhenTheCallWasNotLogged)
 {
     starten();
-    EXPECT_TRUE(c<QCheckBox>("protokoll")->isChecked()) << "the first start logs";
-    for (const bool protokolliert : {false, true}) {
-        c<QCheckBox>("protokoll")->setChecked(protokolliert);
-        form->StartClick();
-        ticken(20);
-        form->EndeClick();
-        EXPECT_TRUE(form->letztetraymeldung().startsWith(QString::fromUtf8("Gespräch beendet: 0:20")))
-            << form->letztetraymeldung().toStdString();
-        EXPECT_EQ(form->letztetraymeldung().endsWith(", nicht protokolliert"), !protokolliert)
-            << form->letztetraymeldung().toStdString();
-    }
+    EXPECT_EQ(c<QCheckBox>("protokoll")->isChecked(), form->anwendung().stand().protokoll);
+    c<QCheckBox>("protokoll")->setChecked(false);
+    EXPECT_FALSE(form->anwendung().stand().protokoll);
+    form->StartClick();
+    ticken(20);
+    form->EndeClick();
+    EXPECT_EQ(form->letztetraymeldung(), QString::fromUtf8("Gespräch beendet: 0:20, Kosten 0.12 DM, nicht protokolliert"));
 }
 
+// The title follows the call, the field is read-only while the clock writes it, and the
+// menu's Ton reaches the application.
 TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)
 {
     starten();
@@ -665,11 +598,7 @@ TEST_F(Meter, ARunningCallStandsInTheTitleAndTheUnitSoundCanBeMuted)
     ASSERT_NE(tonaktion, nullptr);
     EXPECT_TRUE(tonaktion->isChecked());
     tonaktion->setChecked(false);
-    form->StartClick();
-    ton.gespielt.clear();
-    ticken(100);  // a new unit of 90 s begins
-    EXPECT_EQ(gespielt("remind.wav"), 0);
-    form->EndeClick();
+    EXPECT_FALSE(form->anwendung().einstellungen().ton);
 }
 
 }  // namespace

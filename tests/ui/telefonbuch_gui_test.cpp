@@ -285,13 +285,12 @@ TEST_F(Telefonbuch, DroppingTheChoiceChargesByTheTelekomTariffAgain)
     ticken(27);
     ASSERT_EQ(kosten(), "0.24");
 
+    // What it is charged by then is the application's rule, tested below the windows.
     knopf("auswahlweg")->click();
     EXPECT_EQ(liste()->currentIndex(), 0);
-    EXPECT_EQ(form->gespraech().eintragstarif(), std::nullopt);
-    EXPECT_EQ(kosten(), "0.12") << "City Vormittag: one unit of 90 s";
-    EXPECT_EQ(gauge(), 300);
+    EXPECT_EQ(form->anwendung().stand().eintrag, 0);
+    EXPECT_EQ(kosten().toStdString(), form->anwendung().stand().kostentext);
     eintragsknoepfeerwarten(false);
-    EXPECT_TRUE(laeuft());
 }
 
 TEST_F(Telefonbuch, EntriesUnderOneTextAreEachChosenEditedAndDeletedAndARemarkHidesTheNumber)
@@ -349,32 +348,25 @@ TEST_F(Telefonbuch, EntriesUnderOneTextAreEachChosenEditedAndDeletedAndARemarkHi
     EXPECT_EQ(listeneintraege(), (QStringList{leer, "555", "Privat"}));
 }
 
+// The entry chosen in the list prices the call: the fields, the gauge and the grid show
+// what the application computes under its tariff (tested below the windows), and its
+// unit sound is played.
 TEST_F(Telefonbuch, TheChosenTariffDrivesCostAndGaugeOfARunningCall)
 {
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
-    starten();  // Monday 10:00: units of 26 s at 12 Pfennig
+    starten();
     waehlen("Oma");
+    EXPECT_EQ(form->anwendung().stand().eintrag, 1);
     form->StartClick();
-    const struct { int schritt; const char* dauer; const char* kosten; int gauge; } schritte[] = {
-        {0, "0:00", "0.12", 0},
-        {13, "0:13", "0.12", 500},
-        {13, "0:26", "0.12", 0},   // the call ends with its first unit
-        {1, "0:27", "0.24", 38},   // 1 s of 26 into the second
-        {38, "1:05", "0.36", 500},
-    };
-    for (const auto& s : schritte) {
-        const long vorher = gespielt("remind.wav");
-        const QString altkosten = kosten();
-        ticken(s.schritt);
-        EXPECT_EQ(dauer(), s.dauer);
-        EXPECT_EQ(kosten(), s.kosten) << s.dauer;
-        EXPECT_EQ(gauge(), s.gauge) << s.dauer;
-        // The call's first unit sounds at its first refresh, whatever was shown before.
-        const bool neueeinheit = altkosten != s.kosten || s.schritt == 0;
-        EXPECT_EQ(gespielt("remind.wav") - vorher, neueeinheit ? 1 : 0) << s.dauer;
-    }
-    EXPECT_EQ(zelle(city, vormittag), "0.12") << "the grid follows the shown duration";
-    EXPECT_EQ(zelle(fern, vormittag), "0.72");
+    ton.gespielt.clear();
+    ticken(27);
+    const Tanzeigestand& stand = form->anwendung().stand();
+    EXPECT_EQ(dauer().toStdString(), stand.dauertext);
+    EXPECT_EQ(kosten(), "0.24") << "two units of 26 s";
+    ASSERT_TRUE(stand.zeiger);
+    EXPECT_EQ(gauge(), *stand.zeiger);
+    EXPECT_EQ(zelle(fern, vormittag).toStdString(), stand.anzeige->zellen[vormittag][fern]);
+    EXPECT_EQ(gespielt("remind.wav"), 1);
 }
 
 TEST_F(Telefonbuch, WithAnEntryChosenAndNoCallTheCostIsTheTypedDurationsUnderItsTariff)
@@ -382,22 +374,11 @@ TEST_F(Telefonbuch, WithAnEntryChosenAndNoCallTheCostIsTheTypedDurationsUnderIts
     buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
     starten();
     zellewaehlen(city, freizeit);
-    dauersetzen("5:30");
-    ASSERT_EQ(kosten(), "0.36");
-    ASSERT_EQ(gauge(), 200);
-
-    // Monday 10:00 under R50: units of 26 s at 12 Pfennig, the first charged at once.
     waehlen("Oma");
-    const struct { const char* dauer; const char* zelle; const char* kosten; int gauge; } faelle[] = {
-        {"5:30", "0.36", "1.56", 692}, {"12", "0.60", "3.36", 692}, {"0:27", "0.12", "0.24", 38},
-        {"0:00", "0.00", "0.12", 0},
-    };
-    for (const auto& f : faelle) {
-        dauersetzen(f.dauer);
-        EXPECT_EQ(kosten(), f.kosten) << f.dauer;
-        EXPECT_EQ(gauge(), f.gauge) << f.dauer;
-        EXPECT_EQ(zelle(city, freizeit), f.zelle) << f.dauer;
-    }
+    dauersetzen("12");
+    EXPECT_EQ(kosten(), "3.36");
+    EXPECT_EQ(kosten().toStdString(), form->anwendung().stand().kostentext);
+    EXPECT_EQ(zelle(city, freizeit), "0.60") << "the grid keeps the Telekom's amounts";
 }
 
 }  // namespace

@@ -78,50 +78,50 @@ TEST_F(Datei, LesenGibtDieBytesOderDenGrund)
     for (std::size_t i = 0; i < gross.size(); ++i)
         gross[i] = static_cast<char>(i * 7);
     inhaltnach(verzeichnis / "gross", gross);
-    Tgelesen g = dateilesen(verzeichnis / "gross", ohnegrenze);
-    EXPECT_TRUE(g.ergebnis);
-    EXPECT_FALSE(g.fehlt);
-    EXPECT_EQ(g.inhalt, gross);
+    Twert<std::string> g = dateilesen(verzeichnis / "gross", ohnegrenze);
+    EXPECT_TRUE(g);
+    EXPECT_FALSE(fehlt(g));
+    EXPECT_EQ(*g, gross);
 
     g = dateilesen(verzeichnis / "gross", 1000);  // the rest is not read
-    EXPECT_TRUE(g.ergebnis);
-    EXPECT_EQ(g.inhalt, gross.substr(0, 1000));
+    EXPECT_TRUE(g);
+    EXPECT_EQ(*g, gross.substr(0, 1000));
 
     inhaltnach(verzeichnis / "leer", "");
     g = dateilesen(verzeichnis / "leer", ohnegrenze);
-    EXPECT_TRUE(g.ergebnis);
-    EXPECT_EQ(g.inhalt, "");
+    EXPECT_TRUE(g);
+    EXPECT_EQ(*g, "");
 
     g = dateilesen(verzeichnis / "fehlt", ohnegrenze);
-    EXPECT_FALSE(g.ergebnis);
-    EXPECT_TRUE(g.fehlt);
-    EXPECT_EQ(g.ergebnis.grund(), "Datei oder Verzeichnis nicht gefunden");
+    EXPECT_FALSE(g);
+    EXPECT_TRUE(fehlt(g));
+    EXPECT_EQ(g.grund(), "Datei oder Verzeichnis nicht gefunden");
 
     // There, but not readable as a file: not missing.
     g = dateilesen(verzeichnis, ohnegrenze);
-    EXPECT_FALSE(g.ergebnis);
-    EXPECT_FALSE(g.fehlt);
-    EXPECT_EQ(g.ergebnis.grund(), "Ist ein Verzeichnis");
+    EXPECT_FALSE(g);
+    EXPECT_FALSE(fehlt(g));
+    EXPECT_EQ(g.grund(), "Ist ein Verzeichnis");
 
     g = dateilesen(verzeichnis / "leer" / "darunter", ohnegrenze);
-    EXPECT_FALSE(g.ergebnis);
-    EXPECT_EQ(g.ergebnis.grund(), "Ist kein Verzeichnis");
+    EXPECT_FALSE(g);
+    EXPECT_EQ(g.grund(), "Ist kein Verzeichnis");
 
     // A FIFO without a writer would block a reader for ever; it is refused at once.
     ASSERT_EQ(::mkfifo((verzeichnis / "fifo").c_str(), 0600), 0);
     g = dateilesen(verzeichnis / "fifo", ohnegrenze);
-    EXPECT_FALSE(g.ergebnis);
-    EXPECT_FALSE(g.fehlt);
-    EXPECT_EQ(g.ergebnis.grund(), "Keine reguläre Datei");
+    EXPECT_FALSE(g);
+    EXPECT_FALSE(fehlt(g));
+    EXPECT_EQ(g.grund(), "Keine reguläre Datei");
 }
 
 TEST_F(Datei, KernDateienOhneGroesseWerdenGanzGelesen)
 {
     // /proc reports a size of 0; the reader goes by the reads, not by the size.
-    const Tgelesen g = dateilesen("/proc/self/status", ohnegrenze);
-    ASSERT_TRUE(g.ergebnis) << g.ergebnis.grund();
-    EXPECT_EQ(g.inhalt.rfind("Name:", 0), 0u);
-    EXPECT_NE(g.inhalt.find("\nPid:"), std::string::npos);
+    const Twert<std::string> g = dateilesen("/proc/self/status", ohnegrenze);
+    ASSERT_TRUE(g) << g.grund();
+    EXPECT_EQ(g->rfind("Name:", 0), 0u);
+    EXPECT_NE(g->find("\nPid:"), std::string::npos);
 }
 
 TEST_F(Datei, ErsetzenNenntDenGrund)

@@ -45,10 +45,10 @@ TEST(Tabstops, ParseAndReadBack)
         {"000000000000005, 6", {5, 6}, "5, 6"},
     };
     for (const Fall& f : faelle) {
-        Tabprozente tabs{};
-        ASSERT_NO_THROW(tabs = tabprozenteparsen(f.text)) << f.text;
-        EXPECT_EQ(werte(tabs), zehn(f.tabs)) << f.text;
-        EXPECT_EQ(tabprozentetext(tabs), f.zurueck) << f.text;
+        const Twert<Tabprozente> tabs = tabprozenteparsen(f.text);
+        ASSERT_TRUE(tabs) << f.text << ": " << tabs.grund();
+        EXPECT_EQ(werte(*tabs), zehn(f.tabs)) << f.text;
+        EXPECT_EQ(tabprozentetext(*tabs), f.zurueck) << f.text;
     }
     EXPECT_EQ(tabprozentetext(Tabprozente{}), "0");
 }
@@ -60,7 +60,7 @@ TEST(Tabstops, Errors)
     const std::string keinwert = "' ist kein g\xC3\xBCltiger Integerwert";
     struct Fall {
         std::string text;
-        bool umwandlung;  // EConvertError, else EOrderException
+        bool umwandlung;  // not an integer, else out of range or order
         std::string meldung;
     } faelle[] = {
         {"10 20, 30", true, "'10 20" + keinwert},
@@ -82,34 +82,28 @@ TEST(Tabstops, Errors)
         {"-2147483648", false, bereich},
     };
     for (const Fall& f : faelle) {
-        try {
-            tabprozenteparsen(f.text);
-            ADD_FAILURE() << "no error for " << f.text;
-        } catch (const EConvertError& e) {
-            EXPECT_TRUE(f.umwandlung) << f.text;
-            EXPECT_EQ(e.what(), f.meldung) << f.text;
-        } catch (const EOrderException& e) {
-            EXPECT_FALSE(f.umwandlung) << f.text;
-            EXPECT_EQ(e.what(), f.meldung) << f.text;
-        }
+        const Twert<Tabprozente> tabs = tabprozenteparsen(f.text);
+        ASSERT_FALSE(tabs) << "no error for " << f.text;
+        EXPECT_EQ(tabs.art<Ttabfehler>(), f.umwandlung ? Ttabfehler::umwandlung : Ttabfehler::ordnung) << f.text;
+        EXPECT_EQ(tabs.grund(), f.meldung) << f.text;
     }
 }
 
 TEST(Tabstops, StopsInDialogUnits)
 {
-    Tabprozente viewer = tabprozenteparsen("15, 26, 37, 48, 57, 65");
+    Tabprozente viewer = *tabprozenteparsen("15, 26, 37, 48, 57, 65");
     EXPECT_EQ(tabstopsberechnen(viewer, 581, 8),
               (std::vector<int32_t>{43, 75, 107, 139, 165, 188}));
-    EXPECT_EQ(tabstopsberechnen(tabprozenteparsen("15 26 37"), 581, 8),
+    EXPECT_EQ(tabstopsberechnen(*tabprozenteparsen("15 26 37"), 581, 8),
               (std::vector<int32_t>{43, 75, 107}));
     EXPECT_EQ(tabstopsberechnen(viewer, 400, 8),
               (std::vector<int32_t>{30, 52, 74, 96, 114, 130}));
-    EXPECT_EQ(tabstopsberechnen(tabprozenteparsen("50, 150, 200"), 581, 8),
+    EXPECT_EQ(tabstopsberechnen(*tabprozenteparsen("50, 150, 200"), 581, 8),
               (std::vector<int32_t>{145, 435, 581}));
-    EXPECT_TRUE(tabstopsberechnen(tabprozenteparsen("0, 10"), 581, 8).empty());
+    EXPECT_TRUE(tabstopsberechnen(*tabprozenteparsen("0, 10"), 581, 8).empty());
     EXPECT_TRUE(tabstopsberechnen(viewer, 581, 0).empty());
     EXPECT_TRUE(tabstopsberechnen(viewer, 581, -8).empty());
     // A width whose product leaves 32 bits is held at the largest stop.
-    EXPECT_EQ(tabstopsberechnen(tabprozenteparsen("200"), std::numeric_limits<int32_t>::max(), 1),
+    EXPECT_EQ(tabstopsberechnen(*tabprozenteparsen("200"), std::numeric_limits<int32_t>::max(), 1),
               (std::vector<int32_t>{std::numeric_limits<int32_t>::max()}));
 }
