@@ -89,17 +89,18 @@ public:
         // Qt asks each translator it is given for the direction of writing, at once.
         if (qstrcmp(kontext, "QGuiApplication") == 0 && qstrcmp(quelle, "QT_LAYOUT_DIRECTION") == 0)
             return QStringLiteral("LTR");
-        // Any thread may ask first.
+        // Any thread may ask first. Without Qt's translation its English texts stay.
         std::call_once(gelesen_, [this] {
-            qtbase_.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+            da_ = qtbase_.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath));
         });
-        return qtbase_.translate(kontext, quelle, unterscheidung, n);
+        return da_ ? qtbase_.translate(kontext, quelle, unterscheidung, n) : QString();
     }
     bool isEmpty() const override { return false; }
 
 private:
     mutable std::once_flag gelesen_;
+    mutable bool da_ = false;
     mutable QTranslator qtbase_;
 };
 
