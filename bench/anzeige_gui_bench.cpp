@@ -29,6 +29,7 @@ struct Tmeter {
     Tstelluhr uhr{Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0}};
     Ttonaufnahme ton;
     Tkontext kontext;
+    std::unique_ptr<Tanwendung> anwendung;
     std::unique_ptr<Ttarifform> form;
 
     Tmeter()
@@ -36,7 +37,8 @@ struct Tmeter {
         kontext.uhr = &uhr;
         kontext.ton = &ton;
         kontext.pfade = testpfade(verzeichnis.path().toStdString());
-        form = std::make_unique<Ttarifform>(kontext);
+        anwendung = std::make_unique<Tanwendung>(anwendungsdienste(kontext));
+        form = std::make_unique<Ttarifform>(kontext, *anwendung);
         form->zeitgeberuhr()->stop();
         form->show();
     }

@@ -1,6 +1,7 @@
 // Opening a month file of 10,000 and of 100,000 lines in the log viewer, and sorting it.
 #include "ui/protokolldialog.h"
 #include "ui/protokollmodell.h"
+#include "ui/tarifform.h"
 #include "platform/pfade.h"
 #include "testpfade.h"
 #include "util/uhr.h"
@@ -41,7 +42,8 @@ void monatoeffnen(benchmark::State& state)
     Tkontext kontext;
     kontext.uhr = &uhr;
     kontext.pfade = testpfade(pfad);
-    Tprotokolldialog dialog(kontext);
+    Tanwendung anwendung(anwendungsdienste(kontext));
+    Tprotokolldialog dialog(kontext, anwendung);
     dialog.show();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -65,7 +67,8 @@ void monatsortieren(benchmark::State& state)
     Tkontext kontext;
     kontext.uhr = &uhr;
     kontext.pfade = testpfade(pfad);
-    Tprotokolldialog dialog(kontext);
+    Tanwendung anwendung(anwendungsdienste(kontext));
+    Tprotokolldialog dialog(kontext, anwendung);
     dialog.show();
     QApplication::processEvents();
     int spalte = 0;

@@ -3,6 +3,7 @@
 // the peak memory of both for a large month (bench/speicher.sh).
 #include "ui/protokolldialog.h"
 #include "ui/protokollmodell.h"
+#include "ui/tarifform.h"
 #include "ui/vergleichsdialog.h"
 #include "stelluhr.h"
 #include "testpfade.h"
@@ -26,12 +27,13 @@ int main(int argc, char** argv)
     Tkontext kontext;
     kontext.uhr = &uhr;
     kontext.pfade = testpfade(std::filesystem::path(argv[1]));
-    Tprotokolldialog dialog(kontext);
+    Tanwendung anwendung(anwendungsdienste(kontext));
+    Tprotokolldialog dialog(kontext, anwendung);
     dialog.show();
     QApplication::processEvents();
     std::printf("Zeilen im Protokoll: %d\n", dialog.modell().rowCount());
     if (argc > 2 && std::strcmp(argv[2], "--vergleich") == 0) {
-        Tvergleichsdialog vergleich(kontext, "M\u00e4rz 1996", dialog.monatsdaten());
+        Tvergleichsdialog vergleich(anwendung, "M\u00e4rz 1996", dialog.monatsdaten(), {});
         vergleich.show();
         QApplication::processEvents();
         // Another zone: the table is worked out again.

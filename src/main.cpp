@@ -234,10 +234,12 @@ int main(int argc, char** argv)
     Tmitteilung mitteilung;
     kontext.mitteilung = &mitteilung;
 
-    // The log viewer, the number editor and the modem dialog are made when first opened.
-    Ttarifform tarifform(kontext);
+    // The application outlives its windows and the remote server, which observe it. The
+    // log viewer, the number editor and the modem dialog are made when first opened.
+    Tanwendung anwendung(anwendungsdienste(kontext));
+    Ttarifform tarifform(kontext, anwendung);
     // Only the first instance takes remote commands, as only it lets the line start calls.
-    Tfernserver fernserver([&tarifform](const std::string& zeile) { return tarifform.fernbefehl(zeile); });
+    Tfernserver fernserver(anwendung);
     if (kontext.ersteinstanz) {
         const Twert<std::filesystem::path> ort = fernsocketort();
         const Tergebnis gelauscht = ort ? fernserver.lauschen(*ort) : ort.ergebnis();

@@ -83,8 +83,10 @@ Tanwendung::~Tanwendung() = default;
 
 void Tanwendung::starten()
 {
+    const auto h = handlung();
     if (!dienste_.dateien.profildatei.empty())
         einstellungen_ = einstellungenlesen(dienste_.dateien.profildatei);
+    geaendert(Taenderung::einstellungen);
     // A book that is not there or cannot be read starts empty; a save says why it
     // cannot be written.
     if (!dienste_.dateien.telefonbuchdatei.empty())
@@ -182,10 +184,12 @@ std::string Tanwendung::anbieterhinweis() const
 
 void Tanwendung::anbieterwaehlen(int nummer)
 {
+    const auto h = handlung();
     if (nummer < 0 || static_cast<size_t>(nummer) > anbieter_.size())
         nummer = 0;
     stand_.anbieter = nummer;
     einstellungen_.anbieter = nummer > 0 ? anbieter_[static_cast<size_t>(nummer - 1)].name : std::string();
+    geaendert(Taenderung::einstellungen);
     wahlanwenden();
     anzeigeaktualisieren();
 }
@@ -196,6 +200,7 @@ void Tanwendung::anbietersetzen(std::vector<Tanbieter> liste)
     const std::string name = gewaehlteranbieter() ? gewaehlteranbieter()->name : einstellungen_.anbieter;
     anbieter_ = std::move(liste);
     ++anbieterstand_;
+    geaendert(Taenderung::anbieter);
     const Tanbieter* a = name.empty() ? nullptr : anbietersuchen(anbieter_, name);
     stand_.anbieter = a ? static_cast<int>(a - anbieter_.data()) + 1 : 0;
     // A call running keeps what it is charged by; the next one goes by the new prices.
@@ -220,6 +225,7 @@ void Tanwendung::anbietermerken()
 
 void Tanwendung::anbieterneulesen(bool immer)
 {
+    const auto h = handlung();
     const std::filesystem::path& datei = dienste_.dateien.anbieterdatei;
     if (datei.empty())
         return;
@@ -239,6 +245,7 @@ void Tanwendung::anbieterneulesen(bool immer)
 
 Tanwendung::Teinlesung Tanwendung::anbietereinlesen(std::string_view bytes)
 {
+    const auto h = handlung();
     Teinlesung e;
     e.liste = preislistelesen(bytes);
     if (!e.liste.ok())
@@ -267,6 +274,7 @@ Tanwendung::Teinlesung Tanwendung::anbietereinlesen(std::string_view bytes)
 
 Tergebnis Tanwendung::anbieterloeschen(int nummer)
 {
+    const auto h = handlung();
     if (nummer < 1 || static_cast<size_t>(nummer) > anbieter_.size())
         return {};
     if (dienste_.dateien.anbieterdatei.empty())
@@ -288,6 +296,7 @@ Tergebnis Tanwendung::anbieterloeschen(int nummer)
 
 Tergebnis Tanwendung::eintragszonesetzen(int position, Ttarifzone zone)
 {
+    const auto h = handlung();
     if (position < 1 || position > telefonbuch_.anzahl())
         return {};
     if (dienste_.dateien.zonendatei.empty())
@@ -300,6 +309,7 @@ Tergebnis Tanwendung::eintragszonesetzen(int position, Ttarifzone zone)
     const Tergebnis e = zonen.schreiben(dienste_.dateien.zonendatei);
     // Kept for the run even when the file could not take it; the question is answered.
     zonen_ = std::move(zonen);
+    geaendert(Taenderung::telefonbuch);
     wahlanwenden();
     anzeigeaktualisieren();
     return e;
@@ -307,6 +317,7 @@ Tergebnis Tanwendung::eintragszonesetzen(int position, Ttarifzone zone)
 
 void Tanwendung::zonefrageablehnen()
 {
+    const auto h = handlung();
     const Tanbieter* a = gewaehlteranbieter();
     if (stand_.zonefrage > 0 && a) {
         const Tbucheintrag e = telefonbuch_.eintrag(stand_.zonefrage);
@@ -317,6 +328,7 @@ void Tanwendung::zonefrageablehnen()
 
 void Tanwendung::zellewaehlen(Tzelle zelle)
 {
+    const auto h = handlung();
     // Any cell of the grid can be chosen; one without a band and zone has no cost.
     if (zelle.spalte < 0 || zelle.spalte >= gitterspalten || zelle.zeile < 0 || zelle.zeile >= gitterzeilen)
         return;
@@ -333,6 +345,7 @@ void Tanwendung::zellewaehlen(Tzelle zelle)
 
 void Tanwendung::eintragwaehlen(int position)
 {
+    const auto h = handlung();
     if (position < 0 || position > telefonbuch_.anzahl())
         position = 0;
     stand_.eintrag = position;
@@ -343,23 +356,57 @@ void Tanwendung::eintragwaehlen(int position)
 
 void Tanwendung::dauertippen(const std::string& text)
 {
+    // The field's own text, written by the clock, is no action.
     if (text == stand_.dauertext)
         return;
+    const auto h = handlung();
     dauersetzen(text);
     anzeigeaktualisieren();
 }
 
-void Tanwendung::protokollsetzen(bool an) { stand_.protokoll = einstellungen_.protokoll = an; }
+void Tanwendung::protokollsetzen(bool an)
+{
+    const auto h = handlung();
+    stand_.protokoll = einstellungen_.protokoll = an;
+    geaendert(Taenderung::einstellungen);
+}
+
 void Tanwendung::ueberwachungsetzen(bool an)
 {
+    const auto h = handlung();
     stand_.ueberwachung = einstellungen_.ueberwachung = an;
+    geaendert(Taenderung::einstellungen);
     // Without the watch the sources stop; switched on again they tell their calls anew.
     if (!an)
         anrufevergessen();
 }
-void Tanwendung::tonsetzen(bool an) { stand_.ton = einstellungen_.ton = an; }
-void Tanwendung::traymeldungsetzen(bool an) { stand_.traymeldung = einstellungen_.traymeldung = an; }
-void Tanwendung::modemwertesetzen(const Tmodemwerte& werte) { einstellungen_.modem = werte; }
+
+void Tanwendung::tonsetzen(bool an)
+{
+    const auto h = handlung();
+    stand_.ton = einstellungen_.ton = an;
+    geaendert(Taenderung::einstellungen);
+}
+
+void Tanwendung::traymeldungsetzen(bool an)
+{
+    const auto h = handlung();
+    stand_.traymeldung = einstellungen_.traymeldung = an;
+    geaendert(Taenderung::einstellungen);
+}
+
+void Tanwendung::modemwertesetzen(const Tmodemwerte& werte)
+{
+    const auto h = handlung();
+    einstellungen_.modem = werte;
+    geaendert(Taenderung::einstellungen);
+}
+
+void Tanwendung::wochendauersetzen(const std::string& text)
+{
+    einstellungen_.wochendauer = text;
+    geaendert(Taenderung::einstellungen);
+}
 
 void Tanwendung::minimiertsetzen(bool minimiert)
 {
@@ -368,7 +415,9 @@ void Tanwendung::minimiertsetzen(bool minimiert)
 
 void Tanwendung::grenzesetzen(const std::string& text)
 {
+    const auto h = handlung();
     einstellungen_.monatsgrenze = betragtext(std::max(Tbetrag::ausdm(textzubetrag(text)), Tbetrag{}));
+    geaendert(Taenderung::einstellungen);
     titelsetzen();
 }
 
@@ -384,14 +433,10 @@ void Tanwendung::speicherordnersetzen(const std::string& art, const std::string&
     Teinstellungen& e = einstellungen_;
     std::string* feld = art == "csv" ? &e.ordnercsv : art == "html" ? &e.ordnerhtml : art == "pdf" ? &e.ordnerpdf
                                      : art == "png" ? &e.ordnerpng : nullptr;
-    if (feld)
+    if (feld && *feld != ordner) {
         *feld = ordner;
-}
-
-Tbetrag Tanwendung::grenze() const
-{
-    // A hand-edited WIN.INI may hold the comma.
-    return Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze));
+        geaendert(Taenderung::einstellungen);
+    }
 }
 
 std::string Tanwendung::grenzmeldung(Tbetrag gesamt) const
@@ -423,6 +468,7 @@ void Tanwendung::grenzepruefen(const Tmoment& moment)
 
 void Tanwendung::anzeigeaktualisieren()
 {
+    const auto h = handlung();
     if (minimiert_)
         return;
     const Tmoment moment = jetzt();
@@ -486,6 +532,7 @@ void Tanwendung::titelsetzen()
 
 void Tanwendung::zustandaktualisieren()
 {
+    const auto h = handlung();
     titelsetzen();
 }
 
@@ -558,6 +605,7 @@ Tquellenwahl Tanwendung::quellenwahl() const
 
 void Tanwendung::start()
 {
+    const auto h = handlung();
     // A Start during a call begins it anew, and what ran before is not logged: said so.
     const bool neu = gespraech_.laeuft();
     const std::string davor = cp1252zuutf8(stand_.dauertext);
@@ -574,6 +622,7 @@ void Tanwendung::start()
 
 void Tanwendung::stopp()
 {
+    const auto h = handlung();
     if (waehler_)
         waehler_->auflegen();  // Stop and Beenden end a dial-out too
     const bool protokollieren = einstellungen_.protokoll;
@@ -584,6 +633,7 @@ void Tanwendung::stopp()
 
 void Tanwendung::ticken()
 {
+    const auto h = handlung();
     // A list imported on the command line joins within a few seconds.
     constexpr int anbieterpruefticks = 10;
     if (++anbieterticks_ >= anbieterpruefticks) {
@@ -639,6 +689,7 @@ Tanrufquellenwahl Tanwendung::anrufquellen() const
 
 void Tanwendung::anrufmelden(Tanrufquelle quelle, const Tanrufmeldung& meldung)
 {
+    const auto h = handlung();
     if (!dienste_.ersteinstanz || !einstellungen_.ueberwachung)
         return;
     const Tmoment moment = jetzt();
@@ -690,6 +741,7 @@ void Tanwendung::anrufevergessen()
 
 void Tanwendung::quellenstand(Tanrufquelle quelle, const std::optional<Tquellenstand>& stand)
 {
+    const auto h = handlung();
     const auto i = static_cast<std::size_t>(quelle);
     if (!stand) {
         quellenstaende_[i].reset();
@@ -814,6 +866,8 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
         ergebnis = ::protokollschreiben(dienste_.dateien.datenordner, e);
     const bool geschrieben = ergebnis.ergebnis.ok();
     if (geschrieben) {
+        letzteprotokolldatei_ = ergebnis.datei;
+        geaendert(Taenderung::protokoll);
         const Tzeitpunkt ende = protokollende(e);
         monatssumme_ = ergebnis.nachher;
         summenmonat_ = {ende.jahr, ende.monat};
@@ -842,6 +896,7 @@ bool Tanwendung::waehlbar() const
 
 Tergebnis Tanwendung::anwaehlen()
 {
+    const auto h = handlung();
     if (!waehler_)
         return Tergebnis::fehler("Dieses Kostometer kann nicht w\xC3\xA4hlen");
     if (stand_.eintrag <= 0)
@@ -861,6 +916,7 @@ Tergebnis Tanwendung::anwaehlen()
 
 Tergebnis Tanwendung::anwaehlenumschalten()
 {
+    const auto h = handlung();
     Tergebnis e;
     if (waehltgerade())
         waehler_->auflegen();
@@ -874,6 +930,7 @@ Tergebnis Tanwendung::anwaehlenumschalten()
 
 void Tanwendung::listefuellen()
 {
+    const auto h = handlung();
     // Each item carries its entry's position, so two entries shown alike stay apart.
     std::vector<Tlisteneintrag> l;
     l.reserve(static_cast<std::size_t>(telefonbuch_.anzahl()) + 1);
@@ -885,6 +942,7 @@ void Tanwendung::listefuellen()
     });
     liste_ = std::move(l);
     ++listenstand_;
+    geaendert(Taenderung::telefonbuch);
     if (stand_.eintrag > telefonbuch_.anzahl())
         eintragwaehlen(0);
 }
@@ -911,6 +969,7 @@ Tbucheintrag Tanwendung::neuereintrag() const
 
 Tergebnis Tanwendung::eintraghinzufuegen(Tbucheintrag eintrag)
 {
+    const auto h = handlung();
     if (buchvoll())
         return Tergebnis::fehler("Die maximale Anzahl der Telefonbucheintr\xC3\xA4ge ist leider erreicht.");
     platzhaltersetzen(eintrag);
@@ -922,6 +981,7 @@ Tergebnis Tanwendung::eintraghinzufuegen(Tbucheintrag eintrag)
 
 Tergebnis Tanwendung::eintragaendern(int position, Tbucheintrag eintrag)
 {
+    const auto h = handlung();
     if (position < 1 || position > telefonbuch_.anzahl())
         return {};
     platzhaltersetzen(eintrag);
@@ -933,6 +993,7 @@ Tergebnis Tanwendung::eintragaendern(int position, Tbucheintrag eintrag)
 
 Tergebnis Tanwendung::eintragloeschen(int position)
 {
+    const auto h = handlung();
     if (position < 1 || position > telefonbuch_.anzahl())
         return {};
     telefonbuch_.eintragloeschen(position);
@@ -974,6 +1035,7 @@ Tergebnis Tanwendung::buchsichern()
 
 std::string Tanwendung::fernbefehl(const std::string& zeile)
 {
+    const auto h = handlung();
     const Twert<Tfernanfrage> gelesen = fernanfragelesen(zeile);
     if (!gelesen)
         return fernfehlertext(gelesen.grund());
@@ -1067,12 +1129,14 @@ std::string Tanwendung::laufendesgespraech(const Tmoment& moment) const
 
 std::vector<std::string> Tanwendung::sichern()
 {
+    const auto h = handlung();
     // Each file on its own: a WIN.INI that cannot be written keeps no phone book unsaved.
     std::vector<std::string> fehler;
     einstellungen_.letztezeit = stand_.dauertext;
     einstellungen_.letztenummer = stand_.eintrag > 0 ? telefonbuch_.eintrag(stand_.eintrag).anzeigetext() : "";
     if (zellemitpreis(stand_.zelle))
         einstellungen_.letztezelle = zellenschluessel(stand_.zelle);
+    geaendert(Taenderung::einstellungen);
     const Tergebnis e = dienste_.dateien.profildatei.empty()
                             ? Tergebnis::fehler(keinordner)
                             : einstellungenschreiben(dienste_.dateien.profildatei, einstellungen_);
@@ -1085,6 +1149,7 @@ std::vector<std::string> Tanwendung::sichern()
 
 std::vector<std::string> Tanwendung::beenden(bool gesichert)
 {
+    const auto h = handlung();
     if (beendet_)
         return {};
     // The settings hold the duration shown before the call is stopped.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "anwendung/beobachtung.h"
 #include "modem/anrufe.h"
 #include "modem/quellen.h"
 #include "modem/traegerwaechter.h"
@@ -27,6 +28,7 @@
 #include "util/ergebnis.h"
 #include "util/groessen.h"
 #include "util/uhr.h"
+#include "util/zeittext.h"
 
 // The files the meter keeps; an empty path is a place that could not be found.
 struct Tanwendungsdateien {
@@ -135,6 +137,19 @@ public:
     Tanwendung(const Tanwendung&) = delete;
     Tanwendung& operator=(const Tanwendung&) = delete;
 
+    // ---- change notifications: an observer is told each kind it names once an action
+    // (of the user, the line, a source, the remote control) has completed, once for each
+    // kind however often the action changed it. The token ends the observation.
+    Tbeobachtung beobachten(Taenderungen arten, Tbeobachterliste::Trueckruf rueckruf)
+    {
+        return beobachter_.beobachten(arten, std::move(rueckruf));
+    }
+    // The month file that took the call logged last; empty before the first.
+    const std::filesystem::path& letzteprotokolldatei() const { return letzteprotokolldatei_; }
+    // The clock the application goes by.
+    const Tuhr& uhr() const { return *dienste_.uhr; }
+    const Tanwendungsdateien& dateien() const { return dienste_.dateien; }
+
     // ---- start: the settings and the phone book read, the last cell and entry chosen
     void starten();
 
@@ -154,9 +169,10 @@ public:
     // The month's limit as typed: "0,30" and "0.30" alike, as every amount is read; 0 or
     // a text that is no amount for none.
     void grenzesetzen(const std::string& text);
-    Tbetrag grenze() const;
+    // A hand-edited WIN.INI may hold the comma.
+    Tbetrag grenze() const { return Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze)); }
     // The week map's own duration, as typed (Windows-1252).
-    void wochendauersetzen(const std::string& text) { einstellungen_.wochendauer = text; }
+    void wochendauersetzen(const std::string& text);
     // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
     // "png"), Windows-1252; empty for none yet or another kind.
     std::string speicherordner(const std::string& art) const;
@@ -188,6 +204,7 @@ public:
     Tergebnis eintragaendern(int position, Tbucheintrag eintrag);
     Tergebnis eintragloeschen(int position);
     const Ttelefonbuch& telefonbuch() const { return telefonbuch_; }
+    // The book to change from outside; listefuellen() then tells its observers.
     Ttelefonbuch& telefonbuch() { return telefonbuch_; }
     // The list as the window shows it: the empty item first, then sorted without case.
     const std::vector<Tlisteneintrag>& liste() const { return liste_; }
@@ -261,6 +278,9 @@ public:
 
 private:
     Tmoment jetzt() const { return moment(*dienste_.uhr); }
+    // An action: what it changes is told at its end, and the display is told always.
+    Tbeobachterliste::Tbuendel handlung() { return Tbeobachterliste::Tbuendel(beobachter_, Taenderung::gespraech); }
+    void geaendert(Taenderung art) { beobachter_.melden(art); }
     // What a call started now is charged by: the chosen entry's tariff, or the zone of
     // the chosen cell with its band walk; and what a typed duration is priced by: the
     // entry's tariff, or the cell itself.
@@ -300,7 +320,9 @@ private:
     void monatssummelesen();
     std::string wahlstand() const;
 
+    Tbeobachterliste beobachter_;
     Tanwendungsdienste dienste_;
+    std::filesystem::path letzteprotokolldatei_;
     std::vector<Tanbieter> anbieter_;
     uint64_t anbieterstand_ = 0;
     std::string anbieterfehler_;

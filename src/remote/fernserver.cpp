@@ -1,4 +1,5 @@
 #include "remote/fernserver.h"
+#include "anwendung/anwendung.h"
 #include "util/datei.h"
 
 #include <QSocketNotifier>
@@ -21,6 +22,11 @@ struct Tfernserver::Verbindung {
 
 Tfernserver::Tfernserver(std::function<std::string(const std::string&)> bearbeiten, QObject* parent)
     : QObject(parent), bearbeiten_(std::move(bearbeiten))
+{
+}
+
+Tfernserver::Tfernserver(Tanwendung& anwendung, QObject* parent)
+    : Tfernserver([&anwendung](const std::string& zeile) { return anwendung.fernbefehl(zeile); }, parent)
 {
 }
 

@@ -13,12 +13,15 @@
 #include "util/ergebnis.h"
 
 class QSocketNotifier;
+class Tanwendung;
 
 class Tfernserver : public QObject {
     Q_OBJECT
 public:
     // bearbeiten: from a request line (without its line end) the reply line (with its "\n").
     explicit Tfernserver(std::function<std::string(const std::string&)> bearbeiten, QObject* parent = nullptr);
+    // The application answers each request itself; it outlives the server.
+    explicit Tfernserver(Tanwendung& anwendung, QObject* parent = nullptr);
     ~Tfernserver() override;
 
     // Listens at pfad; false and the reason when that is not possible.

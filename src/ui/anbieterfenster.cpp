@@ -127,6 +127,7 @@ Tanbieterfenster::Tanbieterfenster(Tanwendung& anwendung, QWidget* parent) : QDi
     connect(loeschenknopf, &QPushButton::clicked, this, &Tanbieterfenster::loeschenClick);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
     connect(anbieterliste, &QTableWidget::itemSelectionChanged, this, &Tanbieterfenster::auswahlChange);
+    beobachtung_ = anwendung_.beobachten({Taenderung::anbieter}, [this](Taenderung) { auffrischen(); });
     auffrischen();
 }
 
@@ -253,7 +254,6 @@ void Tanbieterfenster::einlesen(const QString& datei)
                          .arg(e.liste.anbieter.size())
                          .arg(e.liste.zeilen)
                          .arg(meldung->text()));
-    emit geaendert();
 }
 
 void Tanbieterfenster::fehlerzeigen(const QString& kopf, const QStringList& fehler)
@@ -282,5 +282,4 @@ void Tanbieterfenster::loeschenClick()
         return;
     }
     auffrischen();
-    emit geaendert();
 }

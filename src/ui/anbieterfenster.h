@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "anwendung/anwendung.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
-class Tanwendung;
 
 class Tanbieterfenster : public QDialog {
     Q_OBJECT
@@ -22,14 +23,11 @@ public:
     // The file dialog's choice; a test hands in its own. Empty for none chosen.
     using Tdateiwahl = std::function<QString(QWidget* eltern, const QString& titel, const QString& filter)>;
     void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
-    // The list made anew when the providers changed.
+    // The list made anew when the providers changed; it observes them, so also a list
+    // imported elsewhere shows at once.
     void auffrischen();
     // Imports the file: its providers join those in force, or its errors are shown.
     void einlesen(const QString& datei);
-
-signals:
-    // The providers in force changed; the main window shows its choice anew.
-    void geaendert();
 
 public slots:
     void einlesenClick();
@@ -43,6 +41,7 @@ private:
     void fehlerzeigen(const QString& kopf, const QStringList& fehler);
 
     Tanwendung& anwendung_;
+    Tbeobachtung beobachtung_;
     Tdateiwahl dateiwahl_;
     uint64_t gezeigt_ = 0;
     bool gefuellt_ = false;

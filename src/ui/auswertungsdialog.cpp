@@ -92,9 +92,8 @@ QTableWidget* tabelle(const char* name, const QStringList& spalten, QWidget* elt
 
 }  // namespace
 
-Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> monate, int jahr,
-                                       double grenze, QWidget* parent)
-    : QDialog(parent), kontext_(kontext), monate_(std::move(monate)), grenze_(grenze)
+Tauswertungsdialog::Tauswertungsdialog(Tanwendung& anwendung, int jahr, QWidget* parent)
+    : QDialog(parent), anwendung_(anwendung), monate_(protokollmonate(anwendung)), grenze_(anwendung.grenze().dm())
 {
     setObjectName("auswertungsdialog");
     setWindowTitle("Auswertung");
@@ -106,10 +105,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     jahre = new QComboBox(this);
     jahre->setObjectName("jahre");
     jahrbeschriftung->setBuddy(jahre);
-    for (int j : jahremitmonaten(monate_))
-        jahre->addItem(QString::number(j), j);
-    const int start = jahre->findData(jahr);
-    jahre->setCurrentIndex(start >= 0 ? start : (jahre->count() > 0 ? 0 : -1));
+    jahrefuellen(jahr);
     pngknopf = new QPushButton("Diagramm als &PNG …", this);
     pngknopf->setObjectName("png");
     pngknopf->setAutoDefault(false);
@@ -190,7 +186,41 @@ Tauswertungsdialog::Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> mo
     connect(pngknopf, &QPushButton::clicked, this, &Tauswertungsdialog::pngClick);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
     connect(abbrechen, &QPushButton::clicked, this, &Tauswertungsdialog::abbrechenClick);
+    beobachtung_ = anwendung_.beobachten({Taenderung::protokoll, Taenderung::einstellungen},
+                                         [this](Taenderung art) { geaendert(art); });
     jahreChange();
+}
+
+void Tauswertungsdialog::jahrefuellen(int jahr)
+{
+    const QSignalBlocker still(jahre);
+    jahre->clear();
+    for (int j : jahremitmonaten(monate_))
+        jahre->addItem(QString::number(j), j);
+    const int start = jahre->findData(jahr);
+    jahre->setCurrentIndex(start >= 0 ? start : (jahre->count() > 0 ? 0 : -1));
+}
+
+void Tauswertungsdialog::geaendert(Taenderung art)
+{
+    if (art == Taenderung::einstellungen) {
+        // The limit drawn is the one set now.
+        const double grenze = anwendung_.grenze().dm();
+        if (grenze != grenze_) {
+            grenze_ = grenze;
+            if (gezeigt_)
+                jahrzeigen();
+        }
+        return;
+    }
+    // A call logged: its month joins the list, and the year it fell into is read anew when
+    // it is the one shown or being read.
+    const int gewaehlt = jahre->currentData().toInt();
+    monate_ = protokollmonate(anwendung_);
+    jahrefuellen(gewaehlt);
+    const Tmonat* monat = letztermonat(anwendung_, monate_);
+    if (monat && monat->jahr == jahre->currentData().toInt())
+        lesenbeginnen(monat->jahr);
 }
 
 Tauswertungsdialog::~Tauswertungsdialog()
@@ -227,7 +257,7 @@ void Tauswertungsdialog::lesenbeginnen(int jahr)
     for (const Tmonat& m : monate_)
         if (m.jahr == jahr)
             monate.push_back(m);
-    const Tzeitpunkt jetzt = kontext_.uhr->jetzt();
+    const Tzeitpunkt jetzt = anwendung_.uhr().jetzt();
     lesetext->setText(QString("Die Monate von %1 werden gelesen …").arg(jahr));
     fortschritt->setValue(0);
     lesezeile->show();
@@ -490,7 +520,7 @@ void Tauswertungsdialog::pngClick()
         dateiwahl_ ? dateiwahl_("Diagramm speichern", name, filter)
                    : QFileDialog::getSaveFileName(
                          this, "Diagramm speichern",
-                         QString::fromStdString((kontext_.pfade.programmverzeichnis / name.toStdString()).string()),
+                         QString::fromStdString((anwendung_.dateien().datenordner / name.toStdString()).string()),
                          filter);
     if (!datei.isEmpty() && diagrammspeichern(fs::path(datei.toStdString())))
         gespeichertmelden(this, "Auswertung", QString("Das Diagramm steht in der Datei %1.").arg(datei));

@@ -1,10 +1,7 @@
 // The analysis of a year's calls: month totals as bars with the monthly limit, a table
 // per month and per number, and the running month's cost with its estimate.
 #pragma once
-#include "util/ergebnis.h"
-#include "platform/kontext.h"
-#include "calllog/auswertung.h"
-#include "calllog/monatsdaten.h"
+#include "anwendung/protokolle.h"
 #include <QDialog>
 #include <atomic>
 #include <filesystem>
@@ -25,12 +22,12 @@ class Tauswertungsdialog : public QDialog {
     Q_OBJECT
 
 public:
-    // monate: the month files as the viewer lists them; jahr: the year shown first (one
-    // of theirs, else the newest); grenze: the monthly limit in DM, 0 for none. The
-    // months of a year are read on a thread of their own, with a progress bar and a
-    // cancel button, while the window and the meter behind it go on.
-    Tauswertungsdialog(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
-                       QWidget* parent = nullptr);
+    // The application's month files and its monthly limit; jahr: the year shown first (one
+    // of theirs, else the newest). The months of a year are read on a thread of their own,
+    // with a progress bar and a cancel button, while the window and the meter behind it go
+    // on; a call logged meanwhile into the year shown reads it anew, and the limit drawn
+    // follows the setting.
+    Tauswertungsdialog(Tanwendung& anwendung, int jahr, QWidget* parent = nullptr);
     ~Tauswertungsdialog() override;
 
     using Tdateiwahl = std::function<QString(const QString& titel, const QString& name,
@@ -76,8 +73,11 @@ private:
     void jahrzeigen();
     void tabellenfuellen();
     void diagrammzeichnen();
+    void jahrefuellen(int jahr);
+    void geaendert(Taenderung art);
 
-    Tkontext& kontext_;
+    Tanwendung& anwendung_;
+    Tbeobachtung beobachtung_;
     std::vector<Tmonat> monate_;
     double grenze_;
     Tjahresauswertung auswertung_;

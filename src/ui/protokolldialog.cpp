@@ -72,8 +72,8 @@ QString summenzeile(const Tsumme& s)
 
 }  // namespace
 
-Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
-    : QDialog(parent), kontext_(kontext)
+Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, Tanwendung& anwendung, QWidget* parent)
+    : QDialog(parent), kontext_(kontext), anwendung_(anwendung)
 {
     setObjectName("protokolldialog");
     setWindowTitle(titel);
@@ -253,6 +253,7 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, QWidget* parent)
     connect(exportknopf, &QPushButton::clicked, this, &Tprotokolldialog::exportClick);
     connect(vergleichknopf, &QPushButton::clicked, this, &Tprotokolldialog::vergleichClick);
     connect(modell_, &QAbstractItemModel::modelReset, this, &Tprotokolldialog::summezeigen);
+    beobachtung_ = anwendung_.beobachten({Taenderung::protokoll}, [this](Taenderung) { protokollgeschrieben(); });
 }
 
 bool Tprotokolldialog::eventFilter(QObject* objekt, QEvent* ereignis)
@@ -309,15 +310,40 @@ void Tprotokolldialog::hideEvent(QHideEvent* ereignis)
 
 void Tprotokolldialog::FormShow()
 {
-    const Tzeitpunkt jetzt = kontext_.uhr->jetzt();
-    monate_ = monatelisten(kontext_.pfade.programmverzeichnis, jetzt.jahr);
+    monatefuellen({});
+    protokolleChange();
+}
+
+void Tprotokolldialog::protokollgeschrieben()
+{
+    // A hidden viewer reads the months when it is shown.
+    if (!isVisible())
+        return;
+    const Tmonat* vorher = aktuellermonat();
+    const fs::path gezeigt = vorher ? vorher->datei : fs::path();
+    monatefuellen(gezeigt);
+    // The month shown took the call, or the list had none before: it is read anew, in its
+    // order and with its filter.
+    const Tmonat* monat = aktuellermonat();
+    if (!monat || monat->datei != gezeigt || monat == letztermonat(anwendung_, monate_))
+        protokolleChange();
+}
+
+void Tprotokolldialog::monatefuellen(const fs::path& behalten)
+{
+    const Tzeitpunkt jetzt = anwendung_.uhr().jetzt();
+    monate_ = protokollmonate(anwendung_);
     protokolle->clear();
     for (const Tmonat& monat : monate_)
         protokolle->addItem(cp1252zuqstring(monat.anzeige));
-    // The current month, else the newest; of two files of the current month the later one.
+    // The month kept, else the current month, else the newest; of two files of the current
+    // month the later one.
     int auswahl = 0;
     for (size_t i = 0; i < monate_.size(); ++i)
         if (monate_[i].monat == jetzt.monat && monate_[i].jahr == jetzt.jahr)
+            auswahl = static_cast<int>(i);
+    for (size_t i = 0; i < monate_.size(); ++i)
+        if (!behalten.empty() && monate_[i].datei == behalten)
             auswahl = static_cast<int>(i);
     protokolle->setCurrentIndex(monate_.empty() ? -1 : auswahl);
     const bool leer = monate_.empty();
@@ -330,11 +356,10 @@ void Tprotokolldialog::FormShow()
         QString("Es wurde noch kein Gespräch protokolliert.\n\nDie Protokolldateien "
                 "(eine je Monat, etwa Dezember.26) liegen im Ordner %1.\nEin Gespräch wird "
                 "protokolliert, wenn im Hauptfenster „Protokoll“ angekreuzt ist.")
-            .arg(pfadtext(kontext_.pfade.programmverzeichnis)));
+            .arg(pfadtext(anwendung_.dateien().datenordner)));
     leerhinweis->setVisible(leer);
     // The message lies on the list's drawing; a screen reader finds it as the list's description.
     protokollliste->setAccessibleDescription(leer ? leerhinweis->text() : QString());
-    protokolleChange();
 }
 
 const Tmonat* Tprotokolldialog::aktuellermonat() const
@@ -428,7 +453,7 @@ void Tprotokolldialog::druckmonatClick()
     // The printout and its preview come with the windows module.
     const auto [gedruckt, abgebrochen, fehler, hinweis] = zusatzfenster().monatdrucken(
         kontext_.drucker,
-        {monat, tabelle, "Druckvorschau \u2013 " + protokolle->currentText(), kontext_.pfade.programmverzeichnis}, this,
+        {monat, tabelle, "Druckvorschau \u2013 " + protokolle->currentText(), anwendung_.dateien().datenordner}, this,
         [this](const QString& t, const QString& name, const QString& f) { return dateiwaehlen(t, name, f); });
     if (!gedruckt && !abgebrochen)
         fehlermelden(fehler.empty() ? QString("Der Druckauftrag ist fehlgeschlagen.")
@@ -527,7 +552,7 @@ void Tprotokolldialog::exportwaehlen(Exportart art)
 void Tprotokolldialog::auswertungClick()
 {
     const Tmonat* monat = aktuellermonat();
-    zusatzfenster().auswertungzeigen(kontext_, monate_, monat ? monat->jahr : 0, grenze_, this,
+    zusatzfenster().auswertungzeigen(anwendung_, monat ? monat->jahr : 0, this,
                                      [this](const QString& t, const QString& name, const QString& f) {
                                          return dateiwaehlen(t, name, f);
                                      });
@@ -538,7 +563,7 @@ void Tprotokolldialog::vergleichClick()
     const Tmonat* monat = aktuellermonat();
     if (!monat)
         return;
-    Tvergleichsdialog vergleich(kontext_, cp1252zuqstring(monat->anzeige), monatsdaten(), this);
+    Tvergleichsdialog vergleich(anwendung_, cp1252zuqstring(monat->anzeige), monatsdaten(), monat->datei, this);
     vergleich.exec();
 }
 

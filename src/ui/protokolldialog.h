@@ -2,10 +2,8 @@
 // header, filters and sums them, prints them, and opens the analysis, the export and
 // the comparison under another tariff.
 #pragma once
-#include "util/ergebnis.h"
+#include "anwendung/protokolle.h"
 #include "platform/kontext.h"
-#include "calllog/monatsdaten.h"
-#include "calllog/protokolltabelle.h"
 #include "ui/speicherort.h"
 #include <QDialog>
 #include <QString>
@@ -26,7 +24,9 @@ class Tprotokolldialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit Tprotokolldialog(Tkontext& kontext, QWidget* parent = nullptr);
+    // The month files are the application's; a call it logs while the viewer is open joins
+    // the month shown (or its month joins the list) at once.
+    Tprotokolldialog(Tkontext& kontext, Tanwendung& anwendung, QWidget* parent = nullptr);
 
     // The columns of the list and the header; sortable by a click on the header.
     enum Spalte { spaltedatum = ::spaltedatum, spaltebeginn = ::spaltebeginn, spalteende = ::spalteende,
@@ -39,8 +39,6 @@ public:
     using Tdateiwahl = std::function<QString(const QString& titel, const QString& vorschlag,
                                              const QString& filter)>;
     void setzdateiwahl(Tdateiwahl wahl) { dateiwahl_ = std::move(wahl); }
-    // The monthly limit in DM drawn in the analysis; 0 for none.
-    void setzgrenze(double grenze) { grenze_ = grenze; }
     // Where the save dialogs start; the viewer keeps its own for the run without one.
     void setzspeicherorte(Tspeicherorte* orte) { speicherorte_ = orte ? orte : &eigeneorte_; }
 
@@ -77,8 +75,13 @@ private:
     void summezeigen();
     QString dateiwaehlen(const QString& titel, const QString& name, const QString& filter);
     const Tmonat* aktuellermonat() const;
+    // The month files listed anew; the month of behalten stays chosen when it is there.
+    void monatefuellen(const std::filesystem::path& behalten);
+    void protokollgeschrieben();
 
     Tkontext& kontext_;
+    Tanwendung& anwendung_;
+    Tbeobachtung beobachtung_;
     QFrame* aussenrahmen;
     QFrame* innenrahmen;
     QFrame* listenschatten;
@@ -97,7 +100,6 @@ private:
 
     Tprotokollmodell* modell_;
     std::vector<Tmonat> monate_;
-    double grenze_ = 0;
     Tdateiwahl dateiwahl_;
     Tspeicherorte eigeneorte_;
     Tspeicherorte* speicherorte_ = &eigeneorte_;

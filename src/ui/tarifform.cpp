@@ -145,7 +145,7 @@ private:
 
 }  // namespace
 
-static Tanwendungsdienste dienstevon(const Tkontext& k)
+Tanwendungsdienste anwendungsdienste(const Tkontext& k)
 {
     Tanwendungsdienste d;
     d.uhr = k.uhr;
@@ -164,8 +164,8 @@ static Tanwendungsdienste dienstevon(const Tkontext& k)
     return d;
 }
 
-Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
-    : QWidget(parent), kontext_(kontext), anwendung_(dienstevon(kontext)), speicherorte_(&anwendung_)
+Ttarifform::Ttarifform(Tkontext& kontext, Tanwendung& anwendung, QWidget* parent)
+    : QWidget(parent), kontext_(kontext), anwendung_(anwendung), speicherorte_(&anwendung_)
 {
     setObjectName("tarifform");
     zugangeinrichten();  // before the controls, so that they get their interfaces at once
@@ -195,7 +195,6 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
         dialupzeigen();
         // The status line, the title, the tray and Stop follow the dial-out's state.
         anwendung_.zustandaktualisieren();
-        malen();
     });
     connect(wahl_, &Twahlsteuerung::beendet, this, [this](const QString& meldung) {
         mitteilen(QString::fromUtf8("Anwählen fehlgeschlagen"), meldung);
@@ -207,20 +206,48 @@ Ttarifform::Ttarifform(Tkontext& kontext, QWidget* parent)
             [this](Tanrufquelle quelle, const Tanrufmeldung& meldung) {
                 minimiertmelden();
                 anwendung_.anrufmelden(quelle, meldung);
-                malen();
             },
             [this](Tanrufquelle quelle, const std::optional<Tquellenstand>& stand) {
                 anwendung_.quellenstand(quelle, stand);
-                malen();
             },
             this);
+    // Whatever changes the application (this window, the line, a source, the remote
+    // control) is painted once the action has completed.
+    beobachtung_ = anwendung_.beobachten({Taenderung::gespraech, Taenderung::einstellungen}, [this](Taenderung art) {
+        if (art == Taenderung::einstellungen)
+            schalterzeigen();
+        else if (!imaufbau_)
+            malen();
+    });
     tarifformzugang(this);  // what a screen reader learns of the window
 }
 
 // The sources go first: none may tell the application of a call while it is taken down.
 Ttarifform::~Ttarifform()
 {
+    beobachtung_.ende();
     delete anrufquellen_;
+}
+
+void Ttarifform::schalterzeigen()
+{
+    // The menus' switches show the settings, however they were changed.
+    const Teinstellungen& e = anwendung_.einstellungen();
+    for (QAction* a : tonaktionen_)
+        if (a->isChecked() != e.ton)
+            a->setChecked(e.ton);
+    if (traymeldungaktion_ && traymeldungaktion_->isChecked() != e.traymeldung) {
+        const QSignalBlocker sperre(traymeldungaktion_);
+        traymeldungaktion_->setChecked(e.traymeldung);
+    }
+}
+
+void Ttarifform::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A minimized window is not refreshed, also while a remote command acts.
+    if (event->type() == QEvent::WindowStateChange)
+        minimiertmelden();
 }
 
 void Ttarifform::quelleneinstellen()
@@ -252,10 +279,9 @@ void Ttarifform::quellenmeldungzeigen(const QString& text)
 Tprotokolldialog* Ttarifform::protokolldialog()
 {
     if (!protokolldialog_) {
-        protokolldialog_ = new Tprotokolldialog(kontext_, this);
+        protokolldialog_ = new Tprotokolldialog(kontext_, anwendung_, this);
         protokolldialog_->setzspeicherorte(&speicherorte_);
     }
-    protokolldialog_->setzgrenze(anwendung_.grenze().dm());
     return protokolldialog_;
 }
 
@@ -287,7 +313,6 @@ Tanbieterfenster* Ttarifform::anbieterfenster()
 {
     if (!anbieterfenster_) {
         anbieterfenster_ = new Tanbieterfenster(anwendung_, this);
-        connect(anbieterfenster_, &Tanbieterfenster::geaendert, this, [this] { malen(); });
     }
     return anbieterfenster_;
 }
@@ -306,7 +331,6 @@ void Ttarifform::anbieterChange()
 {
     minimiertmelden();
     anwendung_.anbieterwaehlen(std::max(0, anbieter->currentIndex()));
-    malen();
 }
 
 void Ttarifform::anbieterzeigen()
@@ -355,11 +379,9 @@ void Ttarifform::zonefragen()
     }
     if (!ok) {
         anwendung_.zonefrageablehnen();
-        malen();
         return;
     }
     const Tergebnis e = anwendung_.eintragszonesetzen(position, anbieterzonen[std::max<qsizetype>(0, zonen.indexOf(antwort))]);
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.zonendatei(), e.grund());
 }
@@ -706,11 +728,8 @@ void Ttarifform::systemmenueanlegen()
     anbieteraktion->setObjectName("anbieterfenster");
     // The week map of what a call costs when, also on Alt+I ("billig").
     QAction* wochenkarte = kontextmenue_->addAction(QString::fromUtf8("&Wann ist es billig?..."), this, [this] {
-        // The map's duration is its own, kept from the run before.
-        wochenkarteoeffnen(this, *kontext_.uhr, anwendung_.telefonbuch(),
-                           cp1252zuqstring(anwendung_.einstellungen().wochendauer), &speicherorte_,
-                           [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); },
-                           anwendung_.anbieter(), anwendung_.eintragszonen());
+        // The map observes the application; its duration is its own, kept from the run before.
+        wochenkarteoeffnen(this, anwendung_, &speicherorte_);
     });
     wochenkarte->setObjectName("wochenkarte");
     wochenkarte->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
@@ -820,6 +839,8 @@ void Ttarifform::FormShow()
     // A further meter opens cascaded from the first, so the user sees that there are two.
     if (QScreen* s = screen())
         move(startplatz(s->availableGeometry(), frameGeometry(), kontext_.ersteinstanz ? 0 : std::max(1, kontext_.instanzstufe)));
+    // The window is painted once it is complete, at the end of this.
+    imaufbau_ = true;
     anwendung_.starten();
     quelleneinstellen();
     systemmenueanlegen();
@@ -831,6 +852,7 @@ void Ttarifform::FormShow()
         modemgreen->hide();
         modemred->hide();
     }
+    imaufbau_ = false;
     malen();
     // A store of providers that cannot be read is told, and left for the user to mend.
     if (!anwendung_.anbieterfehler().empty()) {
@@ -885,6 +907,7 @@ void Ttarifform::malen()
     if (st.kostentext != gezeigterkostentext_) {
         gezeigterkostentext_ = st.kostentext;
         kostenfeld->setText(cp1252zuqstring(st.kostentext));
+        kostenmelden(this);
     }
     if (kontext_.ersteinstanz && modemred->isHidden() == st.lamperot) {
         modemred->setVisible(st.lamperot);
@@ -1033,7 +1056,6 @@ void Ttarifform::anzeigeaktualisieren()
 {
     minimiertmelden();
     anwendung_.anzeigeaktualisieren();
-    malen();
 }
 
 void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
@@ -1104,21 +1126,18 @@ void Ttarifform::dauerChange()
 {
     minimiertmelden();
     anwendung_.dauertippen(qstringzucp1252(dauer->text()));
-    malen();
 }
 
 void Ttarifform::tarifeClick()
 {
     minimiertmelden();
     anwendung_.zellewaehlen({tarife->currentColumn(), tarife->currentRow()});
-    malen();
 }
 
 void Ttarifform::StartClick()
 {
     minimiertmelden();
     anwendung_.start();
-    malen();
     if (!zeitgeber->isActive())
         zeitgeber->start();
 }
@@ -1127,22 +1146,12 @@ void Ttarifform::EndeClick()
 {
     minimiertmelden();
     anwendung_.stopp();
-    malen();
 }
 
 void Ttarifform::zeitgeberTimer()
 {
     minimiertmelden();
     anwendung_.ticken();
-    malen();
-}
-
-std::string Ttarifform::fernbefehl(const std::string& zeile)
-{
-    minimiertmelden();
-    std::string antwort = anwendung_.fernbefehl(zeile);
-    malen();
-    return antwort;
 }
 
 void Ttarifform::fehlermelden(const std::filesystem::path& datei, const std::string& grund)
@@ -1190,7 +1199,6 @@ bool Ttarifform::beenden(bool fragen, bool unbeaufsichtigt)
     }
     imbeenden_ = true;
     const std::vector<std::string> rest = anwendung_.beenden(fragen);
-    malen();
     imbeenden_ = false;
     fehler.insert(fehler.end(), rest.begin(), rest.end());
     if (!fehler.empty()) {
@@ -1242,7 +1250,6 @@ int Ttarifform::listenindex(const std::string& text) const
 void Ttarifform::listefuellen()
 {
     anwendung_.listefuellen();
-    malen();
 }
 
 void Ttarifform::TelefonnummerChange()
@@ -1251,7 +1258,6 @@ void Ttarifform::TelefonnummerChange()
     const int i = Telefonnummer->currentIndex();
     minimiertmelden();
     anwendung_.eintragwaehlen(i < 0 ? 0 : Telefonnummer->itemData(i).toInt());
-    malen();
 }
 
 void Ttarifform::TelefonnummerClick()
@@ -1262,7 +1268,6 @@ void Ttarifform::TelefonnummerClick()
 void Ttarifform::auswahlwegClick()
 {
     anwendung_.eintragwaehlen(0);
-    malen();
     ansagen(this, QString::fromUtf8("Telefonbuchauswahl entfernt, das Kostenraster gilt"));
 }
 
@@ -1281,7 +1286,6 @@ void Ttarifform::addnummerClick()
     if (editor->exec() != QDialog::Accepted)
         return;
     const Tergebnis e = anwendung_.eintraghinzufuegen(editor->eintraglesen(neu));
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
@@ -1298,7 +1302,6 @@ void Ttarifform::editnummerClick()
     if (editor->exec() != QDialog::Accepted)
         return;
     const Tergebnis e = anwendung_.eintragaendern(p, editor->eintraglesen(alt));
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
@@ -1314,7 +1317,6 @@ void Ttarifform::loeschnummerClick()
                                  .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext()))))
         return;
     const Tergebnis e = anwendung_.eintragloeschen(p);
-    malen();
     if (!e)
         fehlermelden(kontext_.pfade.telefonbuchdatei(), e.grund());
 }
@@ -1345,7 +1347,6 @@ void Ttarifform::dialupClick()
 {
     // A second press while it dials hangs up and starts nothing.
     const Tergebnis e = anwendung_.anwaehlenumschalten();
-    malen();
     dialupzeigen();  // a press that dialled nothing leaves the button as it was
     if (!e)
         wahlmelden(QString::fromStdString(e.grund()));

@@ -47,17 +47,19 @@ constexpr int zeitgeberintervall = 600;  // ms
 constexpr int fensterbreite = 489;
 constexpr int fensterhoehe = 408;
 
+// The application's services and files as the platform provides them.
+Tanwendungsdienste anwendungsdienste(const Tkontext& kontext);
+
 class Ttarifform : public QWidget {
     Q_OBJECT
 public:
-    explicit Ttarifform(Tkontext& kontext, QWidget* parent = nullptr);
+    // The window shows the application and passes on what the user does; the application
+    // outlives it.
+    Ttarifform(Tkontext& kontext, Tanwendung& anwendung, QWidget* parent = nullptr);
     ~Ttarifform() override;
 
     // The system command handler; low 4 bits ignored. True when handled.
     bool systembefehl(int befehl);
-    // A remote control request line (without its line end) and its reply line; the
-    // first instance's socket server hands them over.
-    std::string fernbefehl(const std::string& zeile);
     // The text of the tray message at a call's end; empty when none is shown.
     const QString& letztetraymeldung() const { return letztetraymeldung_; }
 
@@ -129,6 +131,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void steuerelementeanlegen();
@@ -136,6 +139,7 @@ private:
     void systemmenueanlegen();
     // Paints the application's display record and tells its messages; after every action.
     void malen();
+    void schalterzeigen();
     void meldungenzeigen();
     void fehlermelden(const std::filesystem::path& datei, const std::string& grund);
     void lampesetzen(bool rot);
@@ -160,7 +164,9 @@ private:
     void mitteilen(const QString& titel, const QString& text);
 
     Tkontext& kontext_;
-    Tanwendung anwendung_;
+    Tanwendung& anwendung_;
+    Tbeobachtung beobachtung_;
+    bool imaufbau_ = false;  // FormShow under way: painted at its end
     Tspeicherorte speicherorte_;  // where the save dialogs start, kept in the settings
     QString letztetraymeldung_;
     QString letztegrenzmeldung_;

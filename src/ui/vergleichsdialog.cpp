@@ -99,22 +99,22 @@ private:
 
 }  // namespace
 
-Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, const Tmonatsdaten& daten,
-                                     QWidget* parent)
-    : Tvergleichsdialog(kontext, monat, std::shared_ptr<const Tmonatsdaten>(&daten, [](const Tmonatsdaten*) {}),
-                        parent)
+Tvergleichsdialog::Tvergleichsdialog(Tanwendung& anwendung, const QString& monat, const Tmonatsdaten& daten,
+                                     std::filesystem::path datei, QWidget* parent)
+    : Tvergleichsdialog(anwendung, monat, nullptr, daten, std::move(datei), parent)
 {
 }
 
-Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tmonatsdaten&& daten,
-                                     QWidget* parent)
-    : Tvergleichsdialog(kontext, monat, std::make_shared<const Tmonatsdaten>(std::move(daten)), parent)
+Tvergleichsdialog::Tvergleichsdialog(Tanwendung& anwendung, const QString& monat, Tmonatsdaten&& daten,
+                                     std::filesystem::path datei, QWidget* parent)
+    : Tvergleichsdialog(anwendung, monat, std::make_shared<Tmonatsdaten>(std::move(daten)), {}, std::move(datei), parent)
 {
 }
 
-Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
-                                     std::shared_ptr<const Tmonatsdaten> daten, QWidget* parent)
-    : QDialog(parent), daten_(std::move(daten))
+Tvergleichsdialog::Tvergleichsdialog(Tanwendung& anwendung, const QString& monat, std::shared_ptr<Tmonatsdaten> eigene,
+                                     const Tmonatsdaten& daten, std::filesystem::path datei, QWidget* parent)
+    : QDialog(parent), anwendung_(anwendung), eigene_(std::move(eigene)), daten_(eigene_ ? *eigene_ : daten),
+      datei_(std::move(datei))
 {
     setObjectName("vergleichsdialog");
     zugangeinrichten();
@@ -127,24 +127,7 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
     tarifwahl = new QComboBox(this);
     tarifwahl->setObjectName("tarifwahl");
     beschriftung->setBuddy(tarifwahl);
-    // The zones of both tariffs in the grid's order, then the phone book's entries.
-    for (Twahltarif& t : zonentarife()) {
-        tarifwahl->addItem(cp1252zuqstring(t.name));
-        tarife_.push_back(std::move(t.tarif));
-    }
-    // Without a book that can be read, the zones are what is offered.
-    static_cast<void>(buch_.buchladen(kontext.pfade.telefonbuchdatei()));
-    for (int i = 1; i <= buch_.anzahl(); ++i) {
-        const Tbucheintrag e = buch_.eintrag(i);
-        tarife_.push_back(e.tarif());
-        tarifwahl->addItem("Telefonbuch: " + cp1252zuqstring(e.protokolltext()));
-    }
-    if (auto anbieter = anbieterdateilesen(kontext.pfade.anbieterdatei()))
-        anbieter_ = std::move(*anbieter);
-    if (auto zonen = Teintragszonen::lesen(kontext.pfade.zonendatei()))
-        zonen_ = std::move(*zonen);
-    for (const Tanbieter& a : anbieter_)
-        tarifwahl->addItem("Anbieter: " + cp1252zuqstring(anbietertext(a)));
+    tarifefuellen();
     tarifwahl->setCurrentIndex(static_cast<int>(Ttarifzone::city) - 1);
     schliessen = new QPushButton(symbol("beenden"), "&Schließen", this);
     schliessen->setObjectName("schliessen");
@@ -154,7 +137,7 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
     oben->addStretch(1);
     oben->addWidget(schliessen);
 
-    modell_ = new Tvergleichsmodell(*daten_, vergleich_, this);
+    modell_ = new Tvergleichsmodell(daten_, vergleich_, this);
     vergleichstabelle = new QTableView(this);
     vergleichstabelle->setObjectName("vergleichstabelle");
     vergleichstabelle->setModel(modell_);
@@ -187,7 +170,56 @@ Tvergleichsdialog::Tvergleichsdialog(Tkontext& kontext, const QString& monat,
 
     connect(tarifwahl, &QComboBox::currentIndexChanged, this, &Tvergleichsdialog::tarifwahlChange);
     connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
+    beobachtung_ = anwendung_.beobachten(
+        {Taenderung::telefonbuch, Taenderung::anbieter, Taenderung::protokoll}, [this](Taenderung art) {
+            if (art == Taenderung::protokoll) {
+                protokollgeschrieben();
+                return;
+            }
+            const QSignalBlocker sperre(tarifwahl);
+            tarifefuellen();
+            tarifwahlChange();
+        });
     tarifwahlChange();
+}
+
+void Tvergleichsdialog::protokollgeschrieben()
+{
+    // Only the month compared matters.
+    if (datei_.empty() || anwendung_.letzteprotokolldatei() != datei_)
+        return;
+    if (eigene_) {
+        const Twert<std::string> inhalt = monatsdateilesen(datei_);
+        if (!inhalt)
+            return;
+        *eigene_ = monatsdatenlesen(*inhalt);
+    }
+    tarifwahlChange();
+}
+
+void Tvergleichsdialog::tarifefuellen()
+{
+    const QString alt = tarifwahl->currentText();
+    const int altindex = tarifwahl->currentIndex();
+    tarifwahl->clear();
+    tarife_.clear();
+    // The zones of both tariffs in the grid's order, then the phone book's entries.
+    for (Twahltarif& t : zonentarife()) {
+        tarifwahl->addItem(cp1252zuqstring(t.name));
+        tarife_.push_back(std::move(t.tarif));
+    }
+    const Ttelefonbuch& buch = anwendung_.telefonbuch();
+    for (int i = 1; i <= buch.anzahl(); ++i) {
+        const Tbucheintrag e = buch.eintrag(i);
+        tarife_.push_back(e.tarif());
+        tarifwahl->addItem("Telefonbuch: " + cp1252zuqstring(e.protokolltext()));
+    }
+    for (const Tanbieter& a : anwendung_.anbieter())
+        tarifwahl->addItem("Anbieter: " + cp1252zuqstring(anbietertext(a)));
+    if (altindex >= 0) {
+        const int wieder = tarifwahl->findText(alt);
+        tarifwahl->setCurrentIndex(wieder >= 0 ? wieder : static_cast<int>(Ttarifzone::city) - 1);
+    }
 }
 
 void Tvergleichsdialog::showEvent(QShowEvent* ereignis)
@@ -200,11 +232,13 @@ void Tvergleichsdialog::showEvent(QShowEvent* ereignis)
 void Tvergleichsdialog::tarifwahlChange()
 {
     const int wahl = tarifwahl->currentIndex();
-    if (wahl < 0 || static_cast<size_t>(wahl) >= tarife_.size() + anbieter_.size())
+    const std::vector<Tanbieter>& anbieter = anwendung_.anbieter();
+    if (wahl < 0 || static_cast<size_t>(wahl) >= tarife_.size() + anbieter.size())
         return;
     const size_t i = static_cast<size_t>(wahl);
-    vergleich_ = i < tarife_.size() ? vergleichen(*daten_, tarife_[i])
-                                    : vergleichen(*daten_, anbieter_[i - tarife_.size()], buch_, zonen_);
+    vergleich_ = i < tarife_.size() ? vergleichen(daten_, tarife_[i])
+                                    : vergleichen(daten_, anbieter[i - tarife_.size()], anwendung_.telefonbuch(),
+                                                  anwendung_.eintragszonen());
     static_cast<Tvergleichsmodell*>(modell_)->neu();
     auto gespraeche = [](size_t n) {
         return n == 1 ? QString("1 Gespräch") : QString("%1 Gespräche").arg(n);
@@ -213,7 +247,7 @@ void Tvergleichsdialog::tarifwahlChange()
                               "protokolliert %5 DM, neu %6 DM, Differenz %7 DM.")
                           .arg(tarifwahl->currentText())
                           .arg(dm(vergleich_.neusumme))
-                          .arg(gespraeche(daten_->anrufe.size()))
+                          .arg(gespraeche(daten_.anrufe.size()))
                           .arg(gespraeche(static_cast<size_t>(vergleich_.beidebekannt)))
                           .arg(dm(vergleich_.altbekannt))
                           .arg(dm(vergleich_.neubekannt))

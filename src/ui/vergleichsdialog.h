@@ -2,10 +2,10 @@
 // built-in tariffs, a phone book entry's own tariff, or another provider (each call to
 // its own destination), beside the logged cost.
 #pragma once
-#include "platform/kontext.h"
-#include "calllog/monatsdaten.h"
-#include "calllog/vergleich.h"
+#include "anwendung/protokolle.h"
 #include <QDialog>
+#include <QString>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -19,13 +19,16 @@ class Tvergleichsdialog : public QDialog {
     Q_OBJECT
 
 public:
-    // monat: the month's item text; daten: its records, borrowed for the dialog's life
-    // (or kept, when handed over). The phone book is read from the context's folder and
-    // only read.
-    Tvergleichsdialog(Tkontext& kontext, const QString& monat, const Tmonatsdaten& daten,
-                      QWidget* parent = nullptr);
-    Tvergleichsdialog(Tkontext& kontext, const QString& monat, Tmonatsdaten&& daten,
-                      QWidget* parent = nullptr);
+    // monat: the month's item text; daten: its records as read from datei. The tariffs to
+    // choose are the application's phone book entries and providers, also as they change
+    // while the dialog is open, and a call logged into datei meanwhile joins the comparison.
+    // Borrowed records are the owner's for the dialog's life: the owner (the viewer, which
+    // observed the log before the dialog began to) reads them anew first.
+    Tvergleichsdialog(Tanwendung& anwendung, const QString& monat, const Tmonatsdaten& daten,
+                      std::filesystem::path datei, QWidget* parent = nullptr);
+    // Records handed over are read anew from datei by the dialog; none: never.
+    Tvergleichsdialog(Tanwendung& anwendung, const QString& monat, Tmonatsdaten&& daten,
+                      std::filesystem::path datei = {}, QWidget* parent = nullptr);
 
     const Tvergleich& vergleich() const { return vergleich_; }
 
@@ -36,16 +39,21 @@ protected:
     void showEvent(QShowEvent* ereignis) override;
 
 private:
-    Tvergleichsdialog(Tkontext& kontext, const QString& monat, std::shared_ptr<const Tmonatsdaten> daten,
-                      QWidget* parent);
+    Tvergleichsdialog(Tanwendung& anwendung, const QString& monat, std::shared_ptr<Tmonatsdaten> eigene,
+                      const Tmonatsdaten& daten, std::filesystem::path datei, QWidget* parent);
+    // The tariffs to choose anew; the choice stays on its text when it is still there.
+    void tarifefuellen();
+    void protokollgeschrieben();
 
-    std::shared_ptr<const Tmonatsdaten> daten_;
+    Tanwendung& anwendung_;
+    Tbeobachtung beobachtung_;
+    std::shared_ptr<Tmonatsdaten> eigene_;  // the records handed over; null for borrowed ones
+    const Tmonatsdaten& daten_;
+    std::filesystem::path datei_;
     QAbstractTableModel* modell_;
+    // The zones, then the phone book's entries; the providers after them, each call priced
+    // by one for its own destination.
     std::vector<Ttarif> tarife_;
-    // The providers after the tariffs: each call priced by one for its own destination.
-    std::vector<Tanbieter> anbieter_;
-    Ttelefonbuch buch_;
-    Teintragszonen zonen_;
     Tvergleich vergleich_;
 
     QComboBox* tarifwahl;

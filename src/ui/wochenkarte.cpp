@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
@@ -420,8 +421,8 @@ void Tkartenfeld::mousePressEvent(QMouseEvent* e)
     QWidget::mousePressEvent(e);
 }
 
-Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext, QWidget* parent)
-    : QWidget(parent, Qt::Window), uhr_(uhr)
+Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
+    : QWidget(parent, Qt::Window), anwendung_(anwendung)
 {
     setObjectName("wochenkarte");
     setWindowTitle(QString::fromUtf8("Wann ist es billig?"));
@@ -484,7 +485,15 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     rangliste->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rangliste->setSelectionBehavior(QAbstractItemView::SelectRows);
     rangliste->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    rangliste->setMinimumWidth(360);
+    // Wide enough for every heading and the zones' and tariffs' longest names, so that no
+    // column hides behind a scroll bar; a longer entry's name widens its column.
+    int breite = 2 * rangliste->frameWidth() + rangliste->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < rangliste->columnCount(); ++c)
+        breite += rangliste->horizontalHeader()->sectionSizeHint(c);
+    const QFontMetrics masse = rangliste->fontMetrics();
+    for (const char* laengster : {"Fern (bis 95)", "Billig (bis 95)"})
+        breite += std::max(0, masse.horizontalAdvance(QString::fromLatin1(laengster)) + 12 - masse.horizontalAdvance("Tarif"));
+    rangliste->setMinimumWidth(breite);
 
     png = new QPushButton(QString::fromUtf8("&PNG speichern..."), this);
     png->setObjectName("png");
@@ -580,14 +589,18 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
     setTabOrder(png, csv);
     setTabOrder(csv, schliessen);
 
-    dauer->setText(dauerlesen(qstringzucp1252(dauertext)) > Tdauer{} ? dauertext : QString::fromLatin1(vorgabedauer));
-    uebernehmen(buch);
-    const Tagnummer heute = tagvon(uhr_.jetzt());
+    const std::string& dauertext = anwendung_.einstellungen().wochendauer;
+    dauer->setText(dauerlesen(dauertext) > Tdauer{} ? cp1252zuqstring(dauertext) : QString::fromLatin1(vorgabedauer));
+    zielefuellen();
+    anbieterfuellen();
+    const Tagnummer heute = tagvon(anwendung_.uhr().jetzt());
     woche->setDate(tagzudatum(wochenmontag(heute)));
-    zeitpunkt->setDateTime(qzeitpunkt(uhr_.jetzt()));
+    zeitpunkt->setDateTime(qzeitpunkt(anwendung_.uhr().jetzt()));
 
     connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::anzeigeaktualisieren);
-    connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::dauergeaendert);
+    // The duration typed is the map's for the next run.
+    connect(dauer, &QLineEdit::textChanged, this,
+            [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
     connect(ziel, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(anbieterwahl, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(woche, &QDateEdit::dateChanged, this, &Twochenkarte::anzeigeaktualisieren);
@@ -603,6 +616,15 @@ Twochenkarte::Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QStr
             anzeigeaktualisieren();
     });
     uhrwerk->start(auffrischen);
+    // The destinations and the providers as they are now: an entry deleted leaves the
+    // chooser and the ranking at once.
+    beobachtung_ = anwendung_.beobachten({Taenderung::telefonbuch, Taenderung::anbieter}, [this](Taenderung art) {
+        if (art == Taenderung::telefonbuch)
+            zielefuellen();
+        else
+            anbieterfuellen();
+        anzeigeaktualisieren();
+    });
     anzeigeaktualisieren();
 }
 
@@ -636,12 +658,12 @@ void Twochenkarte::setzspeicherorte(Tspeicherorte* orte)
     speicherorte_ = orte;
 }
 
-void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
+void Twochenkarte::zielefuellen()
 {
     const int alt = ziel->currentIndex();
     const QString alttext = ziel->currentText();
     // The zones first, in the grid's order, then the entries as the book holds them.
-    rangziele_ = alleziele(buch);
+    rangziele_ = alleziele(anwendung_.telefonbuch());
     ziele_.assign(rangziele_.end() - zonenzahl, rangziele_.end());
     ziele_.insert(ziele_.end(), rangziele_.begin(), rangziele_.end() - zonenzahl);
     const QSignalBlocker sperre(ziel);
@@ -652,39 +674,28 @@ void Twochenkarte::zielefuellen(const Ttelefonbuch& buch)
     ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : static_cast<int>(Ttarifzone::city) - 1);
 }
 
-void Twochenkarte::uebernehmen(const Ttelefonbuch& buch)
-{
-    buch_ = buch;
-    zielefuellen(buch);
-    anzeigeaktualisieren();
-}
-
-void Twochenkarte::setzanbieter(std::vector<Tanbieter> anbieter, Teintragszonen zonen)
+void Twochenkarte::anbieterfuellen()
 {
     const QString alt = anbieterwahl->currentText();
-    anbieter_ = std::move(anbieter);
-    zonen_ = std::move(zonen);
-    {
-        const QSignalBlocker sperre(anbieterwahl);
-        anbieterwahl->clear();
-        anbieterwahl->addItem(QString::fromLatin1(telekomname));
-        for (const Tanbieter& a : anbieter_)
-            anbieterwahl->addItem(cp1252zuqstring(anbietertext(a)));
-        anbieterwahl->setCurrentIndex(std::max(0, anbieterwahl->findText(alt)));
-    }
-    anzeigeaktualisieren();
+    const QSignalBlocker sperre(anbieterwahl);
+    anbieterwahl->clear();
+    anbieterwahl->addItem(QString::fromLatin1(telekomname));
+    for (const Tanbieter& a : anwendung_.anbieter())
+        anbieterwahl->addItem(cp1252zuqstring(anbietertext(a)));
+    anbieterwahl->setCurrentIndex(std::max(0, anbieterwahl->findText(alt)));
 }
 
 std::optional<Ttarif> Twochenkarte::kartentarif() const
 {
     const Twahltarif& z = ziele_[size_t(ziel->currentIndex())];
     const int a = anbieterwahl->currentIndex();
-    if (a <= 0 || size_t(a) > anbieter_.size())
+    const std::vector<Tanbieter>& anbieter = anwendung_.anbieter();
+    if (a <= 0 || size_t(a) > anbieter.size())
         return z.tarif;
-    const auto angabe = zielangabe(z, buch_, zonen_);
+    const auto angabe = zielangabe(z, anwendung_.telefonbuch(), anwendung_.eintragszonen());
     if (!angabe)
         return std::nullopt;
-    auto t = anbietertarif(anbieter_[size_t(a - 1)], *angabe);
+    auto t = anbietertarif(anbieter[size_t(a - 1)], *angabe);
     return t ? std::optional<Ttarif>(std::move(*t)) : std::nullopt;
 }
 
@@ -705,8 +716,8 @@ void Twochenkarte::anzeigeaktualisieren()
         return;
     const Twahltarif& gewaehlt = ziele_[size_t(ziel->currentIndex())];
     // The destination's own tariff and each provider's that prices it; the map's first.
-    const auto angabe = zielangabe(gewaehlt, buch_, zonen_);
-    zieltarife_ = angabe ? ::zieltarife(gewaehlt, *angabe, anbieter_) : std::vector<Twahltarif>{gewaehlt};
+    const auto angabe = zielangabe(gewaehlt, anwendung_.telefonbuch(), anwendung_.eintragszonen());
+    zieltarife_ = angabe ? ::zieltarife(gewaehlt, *angabe, anwendung_.anbieter()) : std::vector<Twahltarif>{gewaehlt};
     const std::optional<Ttarif> karte_tarif = kartentarif();
     std::vector<Twahltarif> starttarife;
     if (karte_tarif) {
@@ -724,7 +735,7 @@ void Twochenkarte::anzeigeaktualisieren()
         const QSignalBlocker sperre(woche);
         woche->setDate(tagzudatum(montag));
     }
-    const Tzeitpunkt jetztmoment = uhr_.jetzt();
+    const Tzeitpunkt jetztmoment = anwendung_.uhr().jetzt();
     const Tagnummer heute = tagvon(jetztmoment);
     std::optional<Tkartenfeld::Tplatz> jetztplatz;
     if (heute >= montag && heute < montag + kartentage)
@@ -807,7 +818,7 @@ void Twochenkarte::ranglisteaktualisieren()
 
 void Twochenkarte::jetztClick()
 {
-    zeitpunkt->setDateTime(qzeitpunkt(uhr_.jetzt()));
+    zeitpunkt->setDateTime(qzeitpunkt(anwendung_.uhr().jetzt()));
     ranglisteaktualisieren();
 }
 
@@ -881,20 +892,13 @@ void Twochenkarte::csvClick()
                           QString::fromUtf8("Die Beträge der Wochenkarte stehen in der Datei %1.").arg(datei));
 }
 
-Twochenkarte* wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext,
-                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken,
-                                 const std::vector<Tanbieter>& anbieter, const Teintragszonen& zonen)
+Twochenkarte* wochenkarteoeffnen(QWidget* eltern, Tanwendung& anwendung, Tspeicherorte* orte)
 {
     auto* fenster = eltern->findChild<Twochenkarte*>("wochenkarte", Qt::FindDirectChildrenOnly);
-    if (fenster) {
-        fenster->uebernehmen(buch);
-    } else {
-        fenster = new Twochenkarte(uhr, buch, dauertext, eltern);
+    if (!fenster) {
+        fenster = new Twochenkarte(anwendung, eltern);
         fenster->setzspeicherorte(orte);
-        if (dauermerken)
-            QObject::connect(fenster, &Twochenkarte::dauergeaendert, fenster, std::move(dauermerken));
     }
-    fenster->setzanbieter(anbieter, zonen);
     if (fenster->isMinimized())
         fenster->showNormal();
     fenster->show();

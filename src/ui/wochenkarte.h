@@ -1,6 +1,6 @@
 // "Wann ist es billig?": a week map of what a call of one length costs at every half hour,
 // the cheapest starts from now, and every destination ranked at one moment. The numbers
-// come from the core (woche/wochenkarte.h); this window only paints them.
+// come from the application (anwendung/woche.h); this window only paints them.
 #pragma once
 #include "util/ergebnis.h"
 #include <QColor>
@@ -14,9 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "phonebook/telefonbuch.h"
-#include "util/uhr.h"
-#include "woche/wochenkarte.h"
+#include "anwendung/woche.h"
 #include "ui/zugang.h"
 
 class QBoxLayout;
@@ -96,14 +94,12 @@ private:
 class Twochenkarte : public QWidget {
     Q_OBJECT
 public:
-    // dauertext: the map's own duration, as kept from the last run; one that reads as no
-    // time gives 5:00.
-    Twochenkarte(const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext, QWidget* parent = nullptr);
-    // The phone book as the main window has it now.
-    void uebernehmen(const Ttelefonbuch& buch);
-    // The providers in force and the zones of entries they need: the map can show a
-    // destination by one, the ranking and the cheapest start take them in.
-    void setzanbieter(std::vector<Tanbieter> anbieter, Teintragszonen zonen);
+    // The destinations are the application's zones and phone book entries, also as the book
+    // changes while the window is open; the providers in force and the zones of entries
+    // they need show a destination by one and join the ranking and the cheapest start. The
+    // map's own duration is the one kept from the last run (one that reads as no time
+    // gives 5:00), and each one typed is kept for the next.
+    explicit Twochenkarte(Tanwendung& anwendung, QWidget* parent = nullptr);
     // Where the save dialogs start; the window keeps its own for the run without one.
     void setzspeicherorte(Tspeicherorte* orte);
     // The picture the PNG holds: the map under a title of destination, duration and week.
@@ -116,10 +112,6 @@ public:
     const std::vector<Twahltarif>& ziele() const { return ziele_; }
     // The tariffs of the destination chosen: its own, then its providers'.
     const std::vector<Twahltarif>& zieltarife() const { return zieltarife_; }
-
-signals:
-    // The user typed another duration; the main window keeps it for the next run.
-    void dauergeaendert(const QString& dauertext);
 
 public slots:
     void anzeigeaktualisieren();
@@ -139,19 +131,18 @@ private:
     // Beside the map while the window is wide enough for both, else below it.
     void umbrechen();
     Tdauer laenge() const;
-    void zielefuellen(const Ttelefonbuch& buch);
+    void zielefuellen();
+    void anbieterfuellen();
     // The map's tariff: the destination's own, or the chosen provider's for it; none when
     // that provider does not price it.
     std::optional<Ttarif> kartentarif() const;
     QString zielname() const;
 
-    const Tuhr& uhr_;
+    Tanwendung& anwendung_;
+    Tbeobachtung beobachtung_;
     std::vector<Twahltarif> ziele_;
     std::vector<Twahltarif> rangziele_;  // as the ranking breaks ties: the entries, then the zones
     std::vector<Twahltarif> zieltarife_;
-    std::vector<Tanbieter> anbieter_;
-    Teintragszonen zonen_;
-    Ttelefonbuch buch_;
     Tdateiwahl dateiwahl_;
 
     QLineEdit* dauer = nullptr;
@@ -174,10 +165,6 @@ private:
     Tspeicherorte* speicherorte_ = nullptr;
 };
 
-// Opens the window, or brings it up again with the main window's phone book; it lives as
-// long as eltern. dauertext: the map's own duration from the settings; orte: where its
+// Opens the window, or brings it up again; it lives as long as eltern. orte: where its
 // save dialogs start.
-// dauermerken: told each duration the user types, so the next run opens with it.
-Twochenkarte* wochenkarteoeffnen(QWidget* eltern, const Tuhr& uhr, const Ttelefonbuch& buch, const QString& dauertext,
-                                 Tspeicherorte* orte, std::function<void(const QString&)> dauermerken,
-                                 const std::vector<Tanbieter>& anbieter = {}, const Teintragszonen& zonen = {});
+Twochenkarte* wochenkarteoeffnen(QWidget* eltern, Tanwendung& anwendung, Tspeicherorte* orte);

@@ -1300,6 +1300,13 @@ void kontextmenuetaste(QWidget* fenster)
     });
 }
 
+void kostenmelden(QWidget* form)
+{
+    if (auto* kosten = kind<QLabel>(form, "kostenfeld"))
+        if (auto* melder = kosten->findChild<QObject*>(QStringLiteral("kostenmelder"), Qt::FindDirectChildrenOnly))
+            static_cast<Tkostenmelder*>(melder)->pruefen();
+}
+
 void tarifformzugang(QWidget* form)
 {
     fabrikeinrichten();
@@ -1320,6 +1327,7 @@ void tarifformzugang(QWidget* form)
         if (auto* beschriftung = kind<QLabel>(form, "kostenlabel"))
             beschriftung->setBuddy(kosten);
         auto* melder = new Tkostenmelder(kosten);
+        melder->setObjectName(QStringLiteral("kostenmelder"));
         auto pruefen = [melder] { melder->pruefen(); };
         // After the window's own handlers of the same signals, so the new cost stands.
         if (auto* dauer = kind<QLineEdit>(form, "dauer"))

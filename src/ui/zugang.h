@@ -32,6 +32,9 @@ void ansagen(QWidget* fenster, const QString& text);
 // The call for the ear, given after every repaint of the main window: its start, each new
 // cost while it runs and its end with length and cost are told once each.
 void gespraechmelden(QWidget* form, bool laeuft, const QString& dauer, const QString& kosten);
+// Tells assistive tools the main window's cost field when its text changed since it was
+// told last; the window calls it whenever it has painted the cost.
+void kostenmelden(QWidget* form);
 // Sets the unit gauge without telling assistive tools: the cost is told instead.
 void zeigersetzen(QProgressBar* zeiger, int wert);
 

@@ -12,10 +12,9 @@
 
 namespace fs = std::filesystem;
 
-void Tzusatz::auswertungzeigen(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
-                               QWidget* eltern, Tzusatzdateiwahl dateiwahl)
+void Tzusatz::auswertungzeigen(Tanwendung& anwendung, int jahr, QWidget* eltern, Tzusatzdateiwahl dateiwahl)
 {
-    Tauswertungsdialog auswertung(kontext, std::move(monate), jahr, grenze, eltern);
+    Tauswertungsdialog auswertung(anwendung, jahr, eltern);
     auswertung.setzdateiwahl(std::move(dateiwahl));
     auswertung.exec();
 }

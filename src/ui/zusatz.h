@@ -4,8 +4,7 @@
 
 class Tzusatz final : public Tzusatzfenster {
 public:
-    void auswertungzeigen(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
-                          QWidget* eltern, Tzusatzdateiwahl dateiwahl) override;
+    void auswertungzeigen(Tanwendung& anwendung, int jahr, QWidget* eltern, Tzusatzdateiwahl dateiwahl) override;
     Tdruckausgang monatdrucken(const Tdruckerfabrik& drucker, const Tdruckauftrag& auftrag,
                                QWidget* eltern, const Tzusatzdateiwahl& dateiwahl) override;
     std::unique_ptr<Tdruckflaeche> druckflaeche(const std::filesystem::path& pdfverzeichnis) override;

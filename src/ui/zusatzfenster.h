@@ -2,11 +2,9 @@
 // OpenGL) and the printout with its preview (Qt's print support). The program loads
 // them with a module when the user first opens one; the tests link them in.
 #pragma once
-#include "calllog/druck.h"
-#include "calllog/monatsdaten.h"
+#include "anwendung/protokolle.h"
 #include "platform/kontext.h"
 #include "platform/modul.h"
-#include "util/tabstops.h"
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -40,10 +38,9 @@ struct Tdruckausgang {
 class Tzusatzfenster {
 public:
     virtual ~Tzusatzfenster() = default;
-    // Shows the analysis of the month files as a modal window over eltern; jahr is the
-    // year shown first, grenze the monthly limit in DM (0 for none).
-    virtual void auswertungzeigen(Tkontext& kontext, std::vector<Tmonat> monate, int jahr, double grenze,
-                                  QWidget* eltern, Tzusatzdateiwahl dateiwahl) = 0;
+    // Shows the analysis of the application's month files as a modal window over eltern;
+    // jahr is the year shown first.
+    virtual void auswertungzeigen(Tanwendung& anwendung, int jahr, QWidget* eltern, Tzusatzdateiwahl dateiwahl) = 0;
     // Prints the month on a surface of the maker: on the default printer through the
     // preview, with or without a printer installed (its print button leads to the print
     // dialog, its PDF button to a file); on any other surface straight.
@@ -62,4 +59,4 @@ Tzusatzfenster& zusatzfenster();
 Tzusatzfenster& zusatzfensterladen(const std::vector<std::filesystem::path>& ordner);
 
 // The windows module: its windows are owned by the module.
-inline constexpr Tmodul<Tzusatzfenster> fenstermodul{"kostometer-fenster.so", "kostometer_fenster", 1};
+inline constexpr Tmodul<Tzusatzfenster> fenstermodul{"kostometer-fenster.so", "kostometer_fenster", 2};

@@ -13,7 +13,7 @@ class Tzusatzfehlt final : public Tzusatzfenster {
 public:
     std::string grund;
 
-    void auswertungzeigen(Tkontext&, std::vector<Tmonat>, int, double, QWidget* eltern, Tzusatzdateiwahl) override
+    void auswertungzeigen(Tanwendung&, int, QWidget* eltern, Tzusatzdateiwahl) override
     {
         QMessageBox::critical(eltern, eltern ? eltern->windowTitle() : QString("Kostometer"),
                               QString::fromUtf8("Die Auswertung kann nicht geöffnet werden.\n%1")

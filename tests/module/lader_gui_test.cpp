@@ -8,6 +8,7 @@
 #include "platform/modul.h"
 #include "platform/modulton.h"
 #include "ui/protokolldialog.h"
+#include "ui/tarifform.h"
 #include "ui/zusatzfenster.h"
 #include <QAction>
 #include <QApplication>
@@ -90,7 +91,8 @@ TEST_F(Laderfixture, TheViewerOpensTheAnalysisAndPrintsThroughTheWindowsModule)
     EXPECT_FALSE(geladen(fenstermodul.datei));
 
     kontext.drucker = [this] { return zusatzfenster().druckflaeche(pfad); };
-    Tprotokolldialog dialog(kontext);
+    Tanwendung anwendung(anwendungsdienste(kontext));
+    Tprotokolldialog dialog(kontext, anwendung);
     betrachter = &dialog;
     const fs::path pdf = pfad / "märz.pdf";
     dialog.setzdateiwahl([&](const QString&, const QString&, const QString&) {
@@ -121,7 +123,8 @@ TEST_F(Laderfixture, AMissingWindowsModuleIsToldWhenTheAnalysisOrThePrintoutIsOp
     Tzusatzfenster& ohne = zusatzfensterladen({pfad / "leer"});
     QWidget eltern;
     eltern.setWindowTitle("Protokoll");
-    ohne.auswertungzeigen(kontext, {}, 1996, 0, &eltern, {});
+    Tanwendung anwendung(anwendungsdienste(kontext));
+    ohne.auswertungzeigen(anwendung, 1996, &eltern, {});
     ASSERT_EQ(fenster.size(), 1u);
     EXPECT_TRUE(fenster[0].text.startsWith(QString::fromUtf8("Die Auswertung kann nicht geöffnet werden.")));
     EXPECT_TRUE(fenster[0].text.contains(fenstermodul.datei)) << fenster[0].text.toStdString();

@@ -21,7 +21,9 @@
 
 #include "testhilfen.h"
 
+#include "anwendung/anwendung.h"
 #include "remote/fernserver.h"
+#include "stelluhr.h"
 #include "remote/fernsocket.h"
 #include "remote/fernbefehl.h"
 
@@ -88,6 +90,33 @@ TEST_F(Fernserver, TheSocketIsTheOwnersOnly)
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_uid, getuid());
+}
+
+// The program's server asks the application itself, without a window between: a remote
+// start runs a call whose status the application gives as it stands.
+TEST_F(Fernserver, TheApplicationAnswersTheProgramsServerDirectly)
+{
+    Tstelluhr uhr(Tzeitpunkt{1996, 3, 4, 10, 0, 0, 0});
+    Tanwendungsdienste dienste;
+    dienste.uhr = &uhr;
+    Tanwendung anwendung(dienste);
+    anwendung.starten();  // no files: the City cell of the band in force
+    int meldungen = 0;
+    const Tbeobachtung b = anwendung.beobachten({Taenderung::gespraech}, [&](Taenderung) { ++meldungen; });
+    Tfernserver programm(anwendung);
+    const fs::path ort = fs::path(verzeichnis.path().toStdString()) / "programm";
+    ASSERT_TRUE(programm.lauschen(ort));
+    const auto frage = [&](const std::string& zeile) {
+        const auto r = nebenher([&] { return fernanfragen(ort, zeile, 3000); });
+        return r ? *r : "Verbindungsfehler";
+    };
+    EXPECT_EQ(frage("STATUS\n"), "OK FREI NUTZER -");
+    EXPECT_EQ(frage("START\n"), "OK LAEUFT MODEM 0:00 0.00");
+    EXPECT_TRUE(anwendung.gespraech().laeuft());
+    uhr.vorstellensekunden(95);
+    anwendung.ticken();
+    EXPECT_EQ(frage("STATUS\n"), "OK LAEUFT MODEM 1:35 0.24");
+    EXPECT_GE(meldungen, 3) << "an observer of the call is told of each request";
 }
 
 TEST_F(Fernserver, OneLineInOneLineOut)

@@ -60,6 +60,15 @@ struct Auswertungfixture : ::testing::Test {
     {
         return fenster.findChild<T*>(name);
     }
+    // The application over the test's folder, started with its files there and the
+    // monthly limit given.
+    std::unique_ptr<Tanwendung> anwendung(const char* grenze = "0") const
+    {
+        auto a = std::make_unique<Tanwendung>(anwendungsdienste(kontext));
+        a->starten();
+        a->grenzesetzen(grenze);
+        return a;
+    }
 
     QTemporaryDir verzeichnis;
     fs::path pfad;
@@ -69,7 +78,8 @@ struct Auswertungfixture : ::testing::Test {
 
 TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 {
-    Tauswertungsdialog fenster(kontext, monatelisten(pfad, 1996), 1996, 10.0);
+    const auto mitgrenze = anwendung("10");
+    Tauswertungsdialog fenster(*mitgrenze, 1996);
     gelesenabwarten(fenster);
     auto* jahre = teil<QComboBox>(fenster, "jahre");
     ASSERT_EQ(jahre->count(), 2);
@@ -127,7 +137,8 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
     gelesenabwarten(fenster);
     EXPECT_EQ(teil<QLabel>(fenster, "laufend")->text(), "Jahr 1995: 1 Gespräch, 1,0 Minuten, 0,23 DM");
     EXPECT_EQ(teil<QChartView>(fenster, "diagramm")->chart()->series().size(), 2);
-    Tauswertungsdialog ohnegrenze(kontext, monatelisten(pfad, 1996), 1995, 0);
+    const auto keinegrenze = anwendung();
+    Tauswertungsdialog ohnegrenze(*keinegrenze, 1995);
     gelesenabwarten(ohnegrenze);
     EXPECT_EQ(teil<QChartView>(ohnegrenze, "diagramm")->chart()->series().size(), 1);
 
@@ -146,7 +157,8 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 // On a dark theme the chart is dark as well, its texts light.
 TEST_F(Auswertungfixture, TheChartTakesItsColoursFromThePalette)
 {
-    Tauswertungsdialog fenster(kontext, monatelisten(pfad, 1996), 1996, 10.0);
+    const auto a = anwendung("10");
+    Tauswertungsdialog fenster(*a, 1996);
     QPalette dunkel;
     for (auto rolle : {QPalette::Window, QPalette::Base})
         dunkel.setColor(rolle, QColor(35, 35, 35));
@@ -180,7 +192,8 @@ TEST_F(Auswertungfixture, ComparisonUnderABuiltInZoneAndAPhoneBookEntry)
     buch.eintraganhaengen(oma);
     ASSERT_TRUE(buch.buchspeichern(kontext.pfade.telefonbuchdatei()));
 
-    Tvergleichsdialog fenster(kontext, "März 1996", monatsdatenlesen(maerz96));
+    const auto a = anwendung();
+    Tvergleichsdialog fenster(*a, "März 1996", monatsdatenlesen(maerz96));
     auto* tarife = teil<QComboBox>(fenster, "tarifwahl");
     ASSERT_EQ(tarife->count(), 8);
     EXPECT_EQ(tarife->itemText(1), "Nah (bis 95)");
@@ -247,7 +260,7 @@ TEST_F(Auswertunglesen, ALargeYearIsReadWhileTheCallGoesOn)
     int ticks = 0;
     QStringList dauern;
     const Tzeitpunkt beginn = uhr.jetzt();
-    Tauswertungsdialog fenster(kontext, monate, 1996, 0, form.get());
+    Tauswertungsdialog fenster(*anwendung, 1996, form.get());
     QObject::connect(form->zeitgeberuhr(), &QTimer::timeout, &fenster, [&] {
         if (!fenster.liest())
             return;
@@ -282,8 +295,9 @@ TEST_F(Auswertunglesen, AbbrechenStopsTheReading)
         });
     };
     // The first year: nothing to go back to, the window closes.
+    Tanwendung app(anwendungsdienste(kontext));
     {
-        Tauswertungsdialog fenster(kontext, monate, 1996, 0);
+        Tauswertungsdialog fenster(app, 1996);
         beiersternachricht(fenster);
         fenster.show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !fenster.liest(); }, 60000));
@@ -293,7 +307,7 @@ TEST_F(Auswertunglesen, AbbrechenStopsTheReading)
         EXPECT_EQ(fenster.auswertung().gesamt.anrufe, 0);
     }
     // Another year chosen and given up: the year shown stays, and so does its choice.
-    Tauswertungsdialog fenster(kontext, monate, 1995, 0);
+    Tauswertungsdialog fenster(app, 1995);
     gelesenabwarten(fenster);
     ASSERT_EQ(fenster.auswertung().gesamt.anrufe, 1);
     beiersternachricht(fenster);
@@ -312,6 +326,52 @@ TEST_F(Auswertunglesen, AbbrechenStopsTheReading)
     EXPECT_TRUE(fenster.liest());
     fenster.close();
     EXPECT_FALSE(fenster.liest());
+}
+
+// The analysis and the comparison observe the application while they are open: a call
+// logged joins the year and the month compared, the limit set anew is drawn, and the
+// phone book's entries and the providers are the tariffs offered as they are now.
+using Beobachtend = Meterfixture;
+
+TEST_F(Beobachtend, AnalysisAndComparisonFollowTheLogTheLimitAndTheBook)
+{
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(2))});
+    dateischreiben(monatsdatei(), maerz96);
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    Tauswertungsdialog auswertung(*anwendung, 1996);
+    gelesenabwarten(auswertung);
+    ASSERT_EQ(auswertung.auswertung().gesamt.anrufe, 4);
+    const auto monate = protokollmonate(*anwendung);
+    ASSERT_EQ(monate.size(), 1u);
+    Tvergleichsdialog vergleich(*anwendung, "März 1996", monatsdatenlesen(maerz96), monate[0].datei);
+    auto* tarife = vergleich.findChild<QComboBox*>("tarifwahl");
+    ASSERT_EQ(tarife->count(), 8);
+    tarife->setCurrentIndex(7);
+    ASSERT_EQ(tarife->currentText(), "Telefonbuch: Oma (030 1234)");
+
+    waehlen("Oma");
+    form->StartClick();
+    ticken(60);
+    c<QToolButton>("Ende")->click();
+    EXPECT_TRUE(auswertung.liest()) << "the year shown is read anew";
+    gelesenabwarten(auswertung);
+    EXPECT_EQ(auswertung.auswertung().gesamt.anrufe, 5);
+    EXPECT_EQ(vergleich.vergleich().neu.size(), 5u) << "the month compared took the call";
+    EXPECT_EQ(tarife->currentText(), "Telefonbuch: Oma (030 1234)");
+
+    anwendung->grenzesetzen("20");
+    EXPECT_TRUE(auswertung.findChild<QLabel*>("laufend")->text().endsWith("(Grenze 20,00 DM)"))
+        << auswertung.findChild<QLabel*>("laufend")->text().toStdString();
+
+    ASSERT_TRUE(anwendung->eintraghinzufuegen(bucheintrag("040 5", "Tante", vorgabe(2))));
+    EXPECT_EQ(tarife->count(), 9);
+    EXPECT_EQ(tarife->itemText(8), "Telefonbuch: Tante (040 5)");
+    ASSERT_TRUE(anwendung->eintragloeschen(1));
+    EXPECT_EQ(tarife->count(), 8);
+    EXPECT_EQ(tarife->itemText(7), "Telefonbuch: Tante (040 5)");
+    EXPECT_EQ(tarife->currentIndex(), static_cast<int>(Ttarifzone::city) - 1)
+        << "the entry compared went: back to the first choice";
 }
 
 }  // namespace

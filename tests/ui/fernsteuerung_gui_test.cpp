@@ -36,7 +36,8 @@ protected:
     void bedienen()
     {
         starten();
-        server = std::make_unique<Tfernserver>([this](const std::string& z) { return form->fernbefehl(z); });
+        // As the program has it: the server asks the application, the window observes it.
+        server = std::make_unique<Tfernserver>(*anwendung);
         const auto ort = fernsocketort();
         ASSERT_TRUE(ort) << ort.grund();
         const Tergebnis e = server->lauschen(*ort);

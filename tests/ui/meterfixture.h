@@ -61,13 +61,16 @@ protected:
     void TearDown() override
     {
         form.reset();
+        anwendung.reset();
     }
 
     // Builds the forms in their order without showing the main window; the real timer
     // is stopped so that ticks come only from the test.
     void bauen()
     {
-        form = std::make_unique<Ttarifform>(kontext);
+        form.reset();
+        anwendung = std::make_unique<Tanwendung>(anwendungsdienste(kontext));
+        form = std::make_unique<Ttarifform>(kontext, *anwendung);
         form->zeitgeberuhr()->stop();
         protokolldialog = form->protokolldialog();
         nedittarif = form->nedittarif();
@@ -299,6 +302,8 @@ protected:
     Ttonaufnahme ton;
     Tstellseriell seriell;
     Tkontext kontext;
+    // The program's owner of the application, as main.cpp is; it outlives the windows.
+    std::unique_ptr<Tanwendung> anwendung;
     std::unique_ptr<Ttarifform> form;
     Tprotokolldialog* protokolldialog = nullptr;
     Tnedittarif* nedittarif = nullptr;

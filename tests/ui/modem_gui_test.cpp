@@ -228,14 +228,14 @@ TEST_F(Anwaehlen, TheRemoteControlDialsAnEntryByRemarkOrNumber)
 {
     waehlbereit({}, {bucheintrag("089 1", "OMA")});
     waehlen(0);
-    EXPECT_EQ(form->fernbefehl("WAEHLEN 0305678"), "OK WAEHLT Opa \xC2\xB7 W\xC3\xA4hlt 0305678\xE2\x80\xA6\n");
+    EXPECT_EQ(anwendung->fernbefehl("WAEHLEN 0305678"), "OK WAEHLT Opa \xC2\xB7 W\xC3\xA4hlt 0305678\xE2\x80\xA6\n");
     EXPECT_EQ(form->listentext(), "Opa");
     ASSERT_TRUE(bis([this] { return hayes.waehlbefehle() == 1; }));
     EXPECT_EQ(hayes.befehle.back(), "ATDT0305678;");
     ASSERT_TRUE(gewaehlt());
-    EXPECT_EQ(form->fernbefehl("START").substr(0, 10), "OK LAEUFT ");
+    EXPECT_EQ(anwendung->fernbefehl("START").substr(0, 10), "OK LAEUFT ");
     EXPECT_TRUE(aufgelegt()) << "the remote Start hangs up first";
-    form->fernbefehl("STOP");
+    anwendung->fernbefehl("STOP");
 }
 
 // Dial-outs that end by themselves again and again (a remote WAEHLEN to a busy line) show
@@ -247,7 +247,7 @@ TEST_F(Anwaehlen, EveryEndOfADialOutIsToldInTheOneBoxThatLeavesTheWindowUsable)
     const char* antworten[] = {"BUSY", "NO DIALTONE", "BUSY", "NO CARRIER"};
     for (const char* antwort : antworten) {
         hayes.waehlantwort = antwort;
-        ASSERT_EQ(form->fernbefehl("WAEHLEN Oma").substr(0, 9), "OK WAEHLT");
+        ASSERT_EQ(anwendung->fernbefehl("WAEHLEN Oma").substr(0, 9), "OK WAEHLT");
         ASSERT_TRUE(bis([this] { return !form->wahlsteuerung()->aktiv() && !form->wahlsteuerung()->haeltport(); }));
         bis([] { return false; }, 20);
     }
@@ -272,7 +272,7 @@ TEST_F(Anwaehlen, TheRemoteStopCancelsADialOutHangsUpAndUnlocks)
     dialup()->click();
     ASSERT_TRUE(gewaehlt());
     ASSERT_TRUE(gesperrt());
-    EXPECT_EQ(form->fernbefehl("STOP").substr(0, 3), "OK ");
+    EXPECT_EQ(anwendung->fernbefehl("STOP").substr(0, 3), "OK ");
     EXPECT_FALSE(form->wahlsteuerung()->aktiv()) << "at once";
     EXPECT_FALSE(dialup()->isChecked());
     EXPECT_TRUE(aufgelegt());

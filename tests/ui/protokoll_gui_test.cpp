@@ -1,5 +1,6 @@
 // The log line that Stop appends to the month file when "&Protokoll" is ticked.
 #include "meterfixture.h"
+#include "ui/protokollmodell.h"
 
 #include <QTest>
 
@@ -135,6 +136,50 @@ TEST_F(Protokoll, TheMonthLimitTakesACommaAndAPointAlike)
     });
     form->monatsgrenzeClick();
     EXPECT_EQ(form->einstellungen().monatsgrenze, "12.50") << "cancelled: as it was";
+}
+
+// The open viewer observes the log: the first call logged brings its month into the list,
+// the next joins the month shown, in its order and under its filter.
+TEST_F(Protokoll, TheOpenViewerShowsEachCallLoggedAfterItOpened)
+{
+    buchanlegen({bucheintrag("0301234", "Oma", vorgabe(r50))});
+    starten();
+    c<QCheckBox>("protokoll")->setChecked(true);
+    form->protokollviewClick();
+    auto* monate = protokolldialog->findChild<QComboBox*>("protokolle");
+    auto* hinweis = protokolldialog->findChild<QLabel*>("leerhinweis");
+    ASSERT_EQ(monate->count(), 0);
+    ASSERT_TRUE(hinweis->isVisibleTo(protokolldialog));
+    const auto zeilen = [this] {
+        QStringList z;
+        for (int i = 0; i < protokolldialog->modell().rowCount(); ++i)
+            z << protokolldialog->modell().zeile(i);
+        return z.join(u'\n').toStdString();
+    };
+
+    waehlen("Oma");
+    form->StartClick();
+    ticken(65);
+    c<QToolButton>("Ende")->click();
+    ASSERT_EQ(monate->count(), 1);
+    EXPECT_EQ(monate->currentText(), QString::fromUtf8("März 1996"));
+    EXPECT_FALSE(hinweis->isVisibleTo(protokolldialog));
+    EXPECT_EQ(zeilen(), "04.M\xC3\xA4r.1996\t10:00:00\t10:01:05\t00:01:05\t0.36\t0.36\tOma (0301234)");
+
+    protokolldialog->findChild<QLineEdit*>("filter")->setText("Oma");
+    c<QToolButton>("auswahlweg")->click();
+    zellewaehlen(5, 3);  // Freizeit, City: a call without an entry, which the filter leaves out
+    form->StartClick();
+    ticken(30);
+    c<QToolButton>("Ende")->click();
+    waehlen("Oma");
+    form->StartClick();
+    ticken(10);
+    c<QToolButton>("Ende")->click();
+    EXPECT_EQ(protokolldialog->monatsdaten().anrufe.size(), 3u) << "the month shown took both calls";
+    EXPECT_EQ(zeilen(), "04.M\xC3\xA4r.1996\t10:00:00\t10:01:05\t00:01:05\t0.36\t0.36\tOma (0301234)\n"
+                        "04.M\xC3\xA4r.1996\t10:01:35\t10:01:45\t00:00:10\t0.12\t0.60\tOma (0301234)")
+        << "under the filter typed before";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/qtdrucker.h"
 #include "ui/protokolldialog.h"
 #include "ui/protokollmodell.h"
+#include "ui/tarifform.h"
 #include "util/cp1252.h"
 #include "calllog/monatsdaten.h"
 #include <QApplication>
@@ -80,7 +81,8 @@ struct Protokollfixture : ::testing::Test {
             }
         });
         boxwaechter.start(5);
-        dialog = std::make_unique<Tprotokolldialog>(kontext);
+        anwendung = std::make_unique<Tanwendung>(anwendungsdienste(kontext));
+        dialog = std::make_unique<Tprotokolldialog>(kontext, *anwendung);
     }
     void TearDown() override
     {
@@ -131,6 +133,7 @@ struct Protokollfixture : ::testing::Test {
     fs::path pfad;
     Tstelluhr uhr;
     Tkontext kontext;
+    std::unique_ptr<Tanwendung> anwendung;
     std::shared_ptr<Tdruckaufnahme> aufnahme = std::make_shared<Tdruckaufnahme>();
     int seitenhoehe = 1000;
     int seitenbreite = 1 << 20;

@@ -458,7 +458,8 @@ TEST_F(Meter, AFurtherMeterOpensCascadedAndSaysWhatItIs)
     Tkontext zweiter = kontext;
     zweiter.ersteinstanz = false;
     zweiter.instanzstufe = 1;
-    Ttarifform weiteres(zweiter);
+    Tanwendung weitereanwendung(anwendungsdienste(zweiter));
+    Ttarifform weiteres(zweiter, weitereanwendung);
     weiteres.zeitgeberuhr()->stop();
     weiteres.show();
     const QString weiter = QString::fromUtf8(" (weiteres Kostometer, ohne Modemüberwachung)");
@@ -470,7 +471,8 @@ TEST_F(Meter, AFurtherMeterOpensCascadedAndSaysWhatItIs)
     EXPECT_TRUE(weiteres.screen()->availableGeometry().contains(weiteres.frameGeometry()));
     Tkontext dritter = zweiter;
     dritter.instanzstufe = 2;
-    Ttarifform drittes(dritter);
+    Tanwendung dritteanwendung(anwendungsdienste(dritter));
+    Ttarifform drittes(dritter, dritteanwendung);
     drittes.zeitgeberuhr()->stop();
     drittes.show();
     EXPECT_EQ(drittes.pos(), erster + 2 * QPoint(kaskadenversatz, kaskadenversatz)) << "a third one step further";

@@ -104,20 +104,20 @@ struct Fenster : ::testing::Test {
         kontext.uhr = &uhr;
         kontext.pfade = testpfade(pfad);
         std::ofstream(pfad / "M\xC3\xA4rz.96", std::ios::binary) << maerz96;
+        anwendung = std::make_unique<Tanwendung>(anwendungsdienste(kontext));
     }
     // Each window of the viewer's family and the two dialogs, freshly made.
     std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> fenster()
     {
         return {
             {"editor", [] { return std::make_unique<Tnedittarif>(); }},
-            {"viewer", [this] { return std::make_unique<Tprotokolldialog>(kontext); }},
-            {"analysis",
-             [this] { return std::make_unique<Tauswertungsdialog>(kontext, monatelisten(pfad, 1996), 1996, 0); }},
+            {"viewer", [this] { return std::make_unique<Tprotokolldialog>(kontext, *anwendung); }},
+            {"analysis", [this] { return std::make_unique<Tauswertungsdialog>(*anwendung, 1996); }},
             {"comparison",
-             [this] { return std::make_unique<Tvergleichsdialog>(kontext, "März 96", monatsdatenlesen(maerz96)); }},
+             [this] { return std::make_unique<Tvergleichsdialog>(*anwendung, "März 96", monatsdatenlesen(maerz96)); }},
             {"modem", [] { return std::make_unique<Tmodemsetup>(); }},
-            {"weekmap", [this] { return std::make_unique<Twochenkarte>(uhr, Ttelefonbuch{}, "5"); }},
-            {"main", [this] { return std::make_unique<Ttarifform>(kontext); }},
+            {"weekmap", [this] { return std::make_unique<Twochenkarte>(*anwendung); }},
+            {"main", [this] { return std::make_unique<Ttarifform>(kontext, *anwendung); }},
         };
     }
 
@@ -125,6 +125,7 @@ struct Fenster : ::testing::Test {
     fs::path pfad;
     Tstelluhr uhr{{1996, 3, 16, 12, 0, 0, 0}};
     Tkontext kontext;
+    std::unique_ptr<Tanwendung> anwendung;
 };
 
 TEST(Beschleuniger, TheWalkFindsAClashOfAButtonAndALabel)
@@ -169,7 +170,7 @@ TEST_F(Fenster, EditorAcceleratorsReachTheirPresetsAndRows)
 
 TEST_F(Fenster, ThePictureButtonsPresetsAndModemFieldsHaveTheirKeys)
 {
-    Ttarifform meter(kontext);
+    Ttarifform meter(kontext, *anwendung);
     Tnedittarif editor;
     Tmodemsetup modem;
     const struct { QWidget* fenster; const char* taste; const char* wer; } faelle[] = {

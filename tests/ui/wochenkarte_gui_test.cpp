@@ -31,9 +31,16 @@ protected:
             buch.eintraganhaengen(e);
         }
     }
+    // The map over an application without files that holds the book.
     std::unique_ptr<Twochenkarte> oeffnen(const QString& dauer)
     {
-        auto w = std::make_unique<Twochenkarte>(uhr, buch, dauer);
+        Tanwendungsdienste dienste;
+        dienste.uhr = &uhr;
+        anwendung = std::make_unique<Tanwendung>(dienste);
+        anwendung->telefonbuch() = buch;
+        anwendung->listefuellen();
+        anwendung->wochendauersetzen(dauer.toStdString());
+        auto w = std::make_unique<Twochenkarte>(*anwendung);
         w->setzdateiwahl([this](const QString&, const QString& vorschlag, const QString&) {
             return QString::fromStdString((std::filesystem::path(verzeichnis.path().toStdString()) /
                                            QFileInfo(vorschlag).fileName().toStdString())
@@ -50,6 +57,7 @@ protected:
     QTemporaryDir verzeichnis;
     Tstelluhr uhr{{1996, 3, 4, 10, 10, 0, 0}};  // Monday 10:10
     Ttelefonbuch buch;
+    std::unique_ptr<Tanwendung> anwendung;
 };
 
 TEST_F(Wochenkartetest, ColoursFollowTheAmountsAndTheHalfHourNowIsFramed)
@@ -275,6 +283,40 @@ TEST_F(Hauptfenster, TheContextMenuOpensTheWeekMapWithItsOwnDuration)
     a = form->kontextmenue()->findChild<QAction*>("wochenkarte");
     a->trigger();
     EXPECT_EQ(form->findChild<Twochenkarte*>("wochenkarte")->findChild<QLineEdit*>("dauer")->text(), "7:30");
+}
+
+// The map observes the application: an entry deleted in the main window leaves the
+// destinations and the ranking at once, one added joins them, while the map stays open.
+TEST_F(Hauptfenster, TheOpenMapsRankingFollowsThePhoneBook)
+{
+    buchanlegen({bucheintrag("030 1234", "Oma", vorgabe(2)), bucheintrag("089 1", "Firma", vorgabe(4))});
+    starten();
+    form->kontextmenue()->findChild<QAction*>("wochenkarte")->trigger();
+    auto* w = form->findChild<Twochenkarte*>("wochenkarte");
+    ASSERT_NE(w, nullptr);
+    auto* rangliste = w->findChild<QTableWidget*>("rangliste");
+    auto* ziel = w->findChild<QComboBox*>("ziel");
+    const auto zeigt = [&](const QString& name) {
+        bool rang = false;
+        for (int r = 0; r < rangliste->rowCount(); ++r)
+            rang = rang || (rangliste->item(r, 1) && rangliste->item(r, 1)->text() == name);
+        EXPECT_EQ(rang, ziel->findText(name) >= 0) << name.toStdString() << ": chooser and ranking agree";
+        return rang;
+    };
+    ASSERT_TRUE(zeigt("Oma"));
+    ASSERT_TRUE(zeigt("Firma"));
+    ziel->setCurrentIndex(ziel->findText("Firma"));
+
+    waehlen("Oma");
+    boxbeantworten(QMessageBox::Yes);
+    c<QToolButton>("loeschnummer")->click();
+    ASSERT_EQ(form->telefonbuch().anzahl(), 1);
+    EXPECT_FALSE(zeigt("Oma")) << "the deleted entry is gone from the open map";
+    EXPECT_TRUE(zeigt("Firma"));
+    EXPECT_EQ(ziel->currentText(), "Firma") << "the destination chosen stays";
+
+    ASSERT_TRUE(anwendung->eintraghinzufuegen(bucheintrag("040 5", "Tante", vorgabe(2))));
+    EXPECT_TRUE(zeigt("Tante")) << "an entry added joins it";
 }
 
 }  // namespace

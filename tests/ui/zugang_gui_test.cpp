@@ -162,12 +162,13 @@ TEST_F(Zugang, EveryControlTheKeyboardReachesHasANameWithoutHintMarks)
         {"log viewer", [this]() -> QWidget* { return protokolldialog; }},
         {"modem dialog", [this]() -> QWidget* { return modemsetup; }},
     };
-    Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 0);
+    Tauswertungsdialog auswertung(*anwendung, 1996);
     gelesenabwarten(auswertung);
-    Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
+    Tvergleichsdialog vergleich(*anwendung, "März 96", monatsdatenlesen(maerz96));
     fenster.push_back({"analysis", [&]() -> QWidget* { return &auswertung; }});
     fenster.push_back({"comparison", [&]() -> QWidget* { return &vergleich; }});
-    Twochenkarte wochenkarte(uhr, form->telefonbuch(), "5:30");
+    anwendung->wochendauersetzen("5:30");
+    Twochenkarte wochenkarte(*anwendung);
     fenster.push_back({"week map", [&]() -> QWidget* { return &wochenkarte; }});
 
     for (const auto& [titel, holen] : fenster) {
@@ -475,7 +476,8 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
     }
     protokolldialog->hide();
 
-    Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 10);
+    anwendung->grenzesetzen("10");
+    Tauswertungsdialog auswertung(*anwendung, 1996);
     gelesenabwarten(auswertung);
     auto* diagramm = auswertung.findChild<QChartView*>("diagramm");
     QAccessibleInterface* bild = zugang(diagramm);
@@ -638,9 +640,10 @@ TEST_F(Zugang, DropDownListsSayTheirLabelAndTheirCurrentText)
     waehlen("Oma");
     dateischreiben(monatsdatei(), maerz96);
     protokolldialog->show();
-    Twochenkarte wochenkarte(uhr, form->telefonbuch(), "5:30");
-    Tauswertungsdialog auswertung(kontext, monatelisten(verzeichnis.path().toStdString(), 1996), 1996, 0);
-    Tvergleichsdialog vergleich(kontext, "März 96", monatsdatenlesen(maerz96));
+    anwendung->wochendauersetzen("5:30");
+    Twochenkarte wochenkarte(*anwendung);
+    Tauswertungsdialog auswertung(*anwendung, 1996);
+    Tvergleichsdialog vergleich(*anwendung, "März 96", monatsdatenlesen(maerz96));
     const std::tuple<QComboBox*, const char*, const char*> faelle[] = {
         {c<QComboBox>("Telefonnummer"), "Telefonbuch", "Oma"},
         {wochenkarte.findChild<QComboBox*>("ziel"), "Ziel:", nullptr},
@@ -674,7 +677,8 @@ TEST_F(Zugang, DropDownListsSayTheirLabelAndTheirCurrentText)
 TEST_F(Zugang, TheWeekMapIsAFrameWithATableOfDaysAndHalfHours)
 {
     bauen();
-    Twochenkarte wochenkarte(uhr, form->telefonbuch(), "5:30");
+    anwendung->wochendauersetzen("5:30");
+    Twochenkarte wochenkarte(*anwendung);
     wochenkarte.show();
     QApplication::setActiveWindow(&wochenkarte);
     QAccessibleInterface* fenster = zugang(&wochenkarte);
