@@ -111,7 +111,8 @@ struct Tpulseton::Daten {
         if (!verbindung)
             return;
         pa_context_set_state_callback(verbindung, &Daten::verbindungszustand, this);
-        if (pa_context_connect(verbindung, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) {
+        // The desktop's service manager starts the server; the meter never starts one itself.
+        if (pa_context_connect(verbindung, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             pa_context_unref(verbindung);
             verbindung = nullptr;
         }
