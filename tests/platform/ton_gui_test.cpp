@@ -5,14 +5,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -131,6 +135,128 @@ TEST(Tpulseton, PlayingIsSilentForMissingBrokenAndRealFiles)
     }
     ereignisseabarbeiten();
     EXPECT_FALSE(fenstersichtbar());
+}
+
+// A PulseAudio of the test's own on a null sink, on a socket in a temporary folder; the
+// output finds it through PULSE_SERVER as a desktop's client would find the session's.
+class Tonserver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* programm : {"pulseaudio", "pactl"})
+            if (QStandardPaths::findExecutable(programm).isEmpty())
+                GTEST_SKIP() << "no " << programm << " (packages pulseaudio, pulseaudio-utils)";
+        ASSERT_TRUE(ordner.isValid());
+        const QString basis = ordner.path();
+        for (const char* d : {"home", "pulse", "toene"})
+            fs::create_directories(fs::path(basis.toStdString()) / d);
+        fs::permissions(fs::path(basis.toStdString()) / "pulse", fs::perms::owner_all, fs::perm_options::replace);
+        std::string fehler;
+        ASSERT_TRUE(tongenerator::allesschreiben(toene(), fehler)) << fehler;
+        const QString sockel = basis + "/pulse/native";
+        umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert("HOME", basis + "/home");
+        umgebung.insert("PULSE_RUNTIME_PATH", basis + "/pulse");
+        umgebung.insert("PULSE_SERVER", "unix:" + sockel);
+        vorher = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", ("unix:" + sockel).toUtf8());
+        server.setProcessEnvironment(umgebung);
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                    "--load=module-native-protocol-unix socket=" + sockel + " auth-anonymous=1",
+                                    "--load=module-null-sink sink_name=stumm"});
+        ASSERT_TRUE(server.waitForStarted(5000));
+        for (int i = 0; i < 100 && pactl({"info"}).isEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (pactl({"info"}).isEmpty())
+            GTEST_SKIP() << "PulseAudio did not start: " << server.readAll().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+        if (vorher.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", vorher);
+    }
+
+    std::string toene() const { return (fs::path(ordner.path().toStdString()) / "toene").string(); }
+
+    QString pactl(const QStringList& argumente)
+    {
+        QProcess p;
+        p.setProcessEnvironment(umgebung);
+        p.start("pactl", argumente);
+        if (!p.waitForFinished(5000) || p.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The streams that play on the server now.
+    int stroeme()
+    {
+        const QString liste = pactl({"list", "short", "sink-inputs"});
+        return int(liste.split('\n', Qt::SkipEmptyParts).size());
+    }
+
+    // Waits up to 5 s until the server has that many streams.
+    bool warten(int anzahl)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (stroeme() == anzahl)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    QTemporaryDir ordner;
+    QProcessEnvironment umgebung;
+    QByteArray vorher;
+    QProcess server;
+};
+
+// A sound far longer than any wait of the test: 20 s of a quiet 440 Hz tone.
+void langertonschreiben(const fs::path& pfad)
+{
+    constexpr std::uint32_t rate = 22050, werte = 20 * rate;
+    std::string b = "RIFF";
+    auto u32 = [&b](std::uint32_t v) { for (int i = 0; i < 4; ++i) b += char(v >> (8 * i) & 0xff); };
+    auto u16 = [&b](std::uint16_t v) { b += char(v & 0xff); b += char(v >> 8); };
+    u32(36 + 2 * werte);
+    b += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(2 * rate), u16(2), u16(16);
+    b += "data";
+    u32(2 * werte);
+    for (std::uint32_t i = 0; i < werte; ++i)
+        u16(std::uint16_t(std::int16_t(2000 * std::sin(2 * 3.14159265358979 * 440 * i / rate))));
+    std::ofstream(pfad, std::ios::binary) << b;
+}
+
+TEST_F(Tonserver, SoundsOverlapOnStreamsOfTheirOwnThatEndWhenPlayedOrWithTheOutput)
+{
+    langertonschreiben(fs::path(toene()) / "lang.wav");
+    {
+        Tpulseton ton(toene(), "");
+        // Two sounds at once, each on a stream of its own.
+        ton.spielen("lang.wav");
+        ton.spielen("lang.wav");
+        ASSERT_TRUE(warten(2)) << stroeme();
+    }
+    // The output ends what still plays.
+    EXPECT_TRUE(warten(0)) << stroeme();
+
+    // A sound that has played gives its stream back while the output lives on.
+    Tpulseton ton(toene(), "");
+    ton.spielen("freizeic.wav");
+    ASSERT_TRUE(warten(1)) << stroeme();
+    EXPECT_TRUE(warten(0)) << stroeme();
+    ton.spielen("lang.wav");
+    EXPECT_TRUE(warten(1)) << stroeme();
 }
 
 TEST(Tongenerator, WritesThreeValidDeterministicWavFiles)
