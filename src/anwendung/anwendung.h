@@ -3,6 +3,11 @@
 // answers and the ending. It takes what the user (or the line, or the remote control)
 // does and gives one display record; the main window paints that record and passes on
 // the user's actions, the command line and the remote server use the same rules.
+//
+// One class, its sections in files of their own: anwendung.cpp (start, settings, the end),
+// anwendunganbieter.cpp (providers), anwendungwahl.cpp (cell, entry, phone book),
+// anwendunganzeige.cpp (title, tray, display record), anwendunggespraech.cpp (the call, its
+// sources, the log), anwendungwaehlen.cpp (dial-out), anwendungfern.cpp (remote answers).
 #pragma once
 #include <array>
 #include <cstdint>

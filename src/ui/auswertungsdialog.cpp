@@ -118,7 +118,36 @@ Tauswertungsdialog::Tauswertungsdialog(Tanwendung& anwendung, int jahr, QWidget*
     oben->addWidget(pngknopf);
     oben->addWidget(schliessen);
 
-    // Shown while a year's months are read.
+    lesezeileanlegen();
+    tabellenanlegen();
+
+    auto* mitte = new QHBoxLayout;
+    mitte->addWidget(diagramm, 1);
+    mitte->addWidget(monatstabelle);
+
+    auto* spalte = new QVBoxLayout(this);
+    spalte->addLayout(oben);
+    spalte->addWidget(lesezeile);
+    spalte->addWidget(laufend);
+    spalte->addLayout(mitte, 3);
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(nummerntabelle, 3);
+    unten->addWidget(anbietertabelle, 2);
+    spalte->addLayout(unten, 2);
+    spalte->addWidget(hinweis);
+
+    connect(jahre, &QComboBox::currentIndexChanged, this, &Tauswertungsdialog::jahreChange);
+    connect(pngknopf, &QPushButton::clicked, this, &Tauswertungsdialog::pngClick);
+    connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
+    connect(abbrechen, &QPushButton::clicked, this, &Tauswertungsdialog::abbrechenClick);
+    beobachtung_ = anwendung_.beobachten({Taenderung::protokoll, Taenderung::einstellungen},
+                                         [this](Taenderung art) { geaendert(art); });
+    jahreChange();
+}
+
+// The row shown while a year's months are read.
+void Tauswertungsdialog::lesezeileanlegen()
+{
     lesezeile = new QWidget(this);
     lesezeile->setObjectName("lesezeile");
     auto* lesen = new QHBoxLayout(lesezeile);
@@ -137,7 +166,11 @@ Tauswertungsdialog::Tauswertungsdialog(Tanwendung& anwendung, int jahr, QWidget*
     lesen->addWidget(fortschritt, 1);
     lesen->addWidget(abbrechen);
     lesezeile->hide();
+}
 
+// The running month, the chart and the tables of the months, the entries and the providers.
+void Tauswertungsdialog::tabellenanlegen()
+{
     laufend = new QLabel(this);
     laufend->setObjectName("laufend");
     laufend->setWordWrap(true);
@@ -166,29 +199,6 @@ Tauswertungsdialog::Tauswertungsdialog(Tanwendung& anwendung, int jahr, QWidget*
     monatstabelle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     monatstabelle->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     monatstabelle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-
-    auto* mitte = new QHBoxLayout;
-    mitte->addWidget(diagramm, 1);
-    mitte->addWidget(monatstabelle);
-
-    auto* spalte = new QVBoxLayout(this);
-    spalte->addLayout(oben);
-    spalte->addWidget(lesezeile);
-    spalte->addWidget(laufend);
-    spalte->addLayout(mitte, 3);
-    auto* unten = new QHBoxLayout;
-    unten->addWidget(nummerntabelle, 3);
-    unten->addWidget(anbietertabelle, 2);
-    spalte->addLayout(unten, 2);
-    spalte->addWidget(hinweis);
-
-    connect(jahre, &QComboBox::currentIndexChanged, this, &Tauswertungsdialog::jahreChange);
-    connect(pngknopf, &QPushButton::clicked, this, &Tauswertungsdialog::pngClick);
-    connect(schliessen, &QPushButton::clicked, this, &QDialog::close);
-    connect(abbrechen, &QPushButton::clicked, this, &Tauswertungsdialog::abbrechenClick);
-    beobachtung_ = anwendung_.beobachten({Taenderung::protokoll, Taenderung::einstellungen},
-                                         [this](Taenderung art) { geaendert(art); });
-    jahreChange();
 }
 
 void Tauswertungsdialog::jahrefuellen(int jahr)

@@ -66,6 +66,8 @@ private:
         std::optional<Tjahresauswertung> auswertung;
         std::vector<std::filesystem::path> nichtgelesen;
     };
+    void lesezeileanlegen();
+    void tabellenanlegen();
     void lesenbeginnen(int jahr);
     void lesenbeenden();
     // The thread's news on the window's thread: the progress, or the year read.

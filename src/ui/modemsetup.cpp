@@ -82,6 +82,18 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     setFixedSize(325, 308);  // one row more than laid out, for the redial settings
     new THHint(this);  // owned by the dialog; serves its multi-line hints
 
+    anschlussanlegen();
+    befehleanlegen();
+    geraetanlegen();
+    knoepfeanlegen();
+    hinweisezeigen();
+
+    beimoeffnen = stand();
+}
+
+// The port, the line state query and the dialling method.
+void Tmodemsetup::anschlussanlegen()
+{
     modeman = anlegen<QGroupBox>(this, "modeman", 8, 4, 309, 44);
     modeman->setTitle(QStringLiteral(" Modem ist angeschlossen an "));
     modemangruppe = new QButtonGroup(this);
@@ -120,7 +132,11 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     wahlgruppe->addButton(wahlverfahren_puls, puls);
     wahlgruppe->addButton(wahlverfahren_anders, anders);
     wahlverfahren_ton->setChecked(true);
+}
 
+// The modem commands and the redial.
+void Tmodemsetup::befehleanlegen()
+{
     dialinit = anlegen<QLineEdit>(this, "dialinit", 8, 162, 151, 22);
     beschriftung(this, "&Initialisierung:", dialinit, 10, 148, 149);
     hangup = anlegen<QLineEdit>(this, "hangup", 166, 162, 151, 22);
@@ -146,7 +162,10 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
         text->setAccessibleName(wahldelay->accessibleName());
     sekunden = anlegen<QLabel>(this, "sekunden", 242, 259, 70, 14);
     sekunden->setText(QStringLiteral("Sekunden"));
+}
 
+void Tmodemsetup::geraetanlegen()
+{
     // Besides the four ports: another serial device, or a network interface whose state
     // is the connection.
     geraetwahl = anlegen<QComboBox>(this, "geraetwahl", 8, 229, 151, 22);
@@ -173,7 +192,11 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
         kurz->setObjectName(liste->objectName() + QStringLiteral("taste"));
         connect(kurz, &QShortcut::activated, liste, [liste] { liste->setFocus(Qt::ShortcutFocusReason); });
     }
+}
 
+// The notes, the buttons and the recognition of calls below them.
+void Tmodemsetup::knoepfeanlegen()
+{
     modemhinweis = anlegen<QLabel>(this, "modemhinweis", 12, 281, 301, 0);
     modemhinweis->setWordWrap(true);
     modemhinweis->setTextFormat(Qt::PlainText);
@@ -199,9 +222,6 @@ Tmodemsetup::Tmodemsetup(QWidget* parent) : QDialog(parent)
     erkennung->setGeometry(8, 279, 309, Tgespraechserkennung::hoehe);
     setTabOrder(wahldelay, erkennung->traeger);
     setTabOrder(erkennung->ofono, OKBtn);
-    hinweisezeigen();
-
-    beimoeffnen = stand();
 }
 
 void Tmodemsetup::setzwerte(const Tmodemwerte& w)

@@ -52,6 +52,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The dialog's parts, made by the constructor in this order.
+    void anschlussanlegen();
+    void befehleanlegen();
+    void geraetanlegen();
+    void knoepfeanlegen();
+
     QGroupBox* modeman;
     QCheckBox* checkonlywinports;
     QGroupBox* wahlverfahren;

@@ -324,6 +324,16 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     // Built at the full height, as drawn; every showing makes it compact.
     setFixedSize(breite, vollhoehe);
 
+    kopfanlegen();
+    standardzeilenanlegen();
+    zeitzeilenanlegen();
+    kompakttastenanlegen();
+    etelefonnummer->setFocus();
+}
+
+// The number, the remark, the presets and the closing buttons.
+void Tnedittarif::kopfanlegen()
+{
     auto* l1 = beschriftung(this, "telefonnummerlabel", QStringLiteral("Telefon&nummer:"), {4, 5, 94, feldhoehe});
     etelefonnummer = steuerelement<QLineEdit>(this, "etelefonnummer", {100, 5, 313, feldhoehe});
     l1->setBuddy(etelefonnummer);
@@ -379,7 +389,10 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
                              {8, vollhoehe - 24, breite - 16, 18}, Qt::AlignLeft | Qt::AlignVCenter);
     infolabel->setWordWrap(true);
     infolabel->hide();
+}
 
+void Tnedittarif::standardzeilenanlegen()
+{
     // The standard rates.
     rahmen(this, "standardrahmen", {4, 112, 301, 72});
     flaeche(this, "standardpreisflaeche", {172, 129, 129, 52}, QColor(128, 128, 0));
@@ -407,7 +420,10 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
     auto* zeiten = beschriftung(this, "zeitenhinweis", QStringLiteral("Zeiten im Format HH:MM angeben."),
                                 {312, 156, 107, 28}, Qt::AlignLeft | Qt::AlignTop);
     zeiten->setWordWrap(true);
+}
 
+void Tnedittarif::zeitzeilenanlegen()
+{
     // The eight time windows.
     const int zeitende = erstezeitzeile + 7 * zeilenabstand + feldhoehe;
     rahmen(this, "zeitenrahmen", {4, 188, 413, 217});
@@ -434,7 +450,10 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
         for (const Spalte& sp : zeitspalten)
             zeilenfeld(zeile, sp.tagspalte, {sp.x, y, sp.breite, feldhoehe});
     }
+}
 
+void Tnedittarif::kompakttastenanlegen()
+{
     // While the rows are hidden their labels' accelerators open them and go to the row.
     for (QLabel* titel : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
         const QKeySequence taste = QKeySequence::mnemonic(titel->text());
@@ -449,8 +468,6 @@ Tnedittarif::Tnedittarif(QWidget* parent) : QDialog(parent)
             ziel->setFocus(Qt::ShortcutFocusReason);
         });
     }
-
-    etelefonnummer->setFocus();
 }
 
 void Tnedittarif::zeilenfeld(int zeile, int spalte, const QRect& ort)

@@ -59,6 +59,11 @@ protected:
     void showEvent(QShowEvent* event) override;  // FormShow
 
 private:
+    // The dialog's parts, made by the constructor in this order.
+    void kopfanlegen();
+    void standardzeilenanlegen();
+    void zeitzeilenanlegen();
+    void kompakttastenanlegen();
     void FormShow();
     // Empties every edit among the direct children; check boxes keep their state.
     void felderleeren();

@@ -105,6 +105,15 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, Tanwendung& anwendung, QWi
     // Named by its label, so that its current month is what a screen reader reads.
     sprechbeschriftung(protokolle, "Monat");
 
+    listeanlegen();
+    knoepfeanlegen();
+    anordnen();
+    verbinden();
+}
+
+// The list of the month with its shadow, its header and its copy.
+void Tprotokolldialog::listeanlegen()
+{
     // Made before the list so that it lies behind it; it follows the list (eventFilter).
     listenschatten = new QFrame(innenrahmen);
     listenschatten->setObjectName("listenschatten");
@@ -163,7 +172,11 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, Tanwendung& anwendung, QWi
     leerhinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     leerhinweis->setTextInteractionFlags(Qt::TextSelectableByMouse);
     leerhinweis->hide();
+}
 
+// The buttons, the sum and the filter.
+void Tprotokolldialog::knoepfeanlegen()
+{
     druckmonat = new QPushButton(symbol("drucken"), "&Monat drucken", innenrahmen);
     druckmonat->setObjectName("druckmonat");
     druckmonat->setMinimumSize(129, 25);
@@ -204,7 +217,10 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, Tanwendung& anwendung, QWi
     vergleichknopf = new QPushButton("&Was hätte es gekostet?", innenrahmen);
     vergleichknopf->setObjectName("vergleich");
     vergleichknopf->setAutoDefault(false);
+}
 
+void Tprotokolldialog::anordnen()
+{
     // The list takes what the window grows by; the rows of controls keep their height.
     auto* ganz = new QVBoxLayout(this);
     ganz->setContentsMargins(0, 0, 0, 0);
@@ -241,7 +257,10 @@ Tprotokolldialog::Tprotokolldialog(Tkontext& kontext, Tanwendung& anwendung, QWi
     setTabOrder(exportknopf, vergleichknopf);
     setTabOrder(vergleichknopf, druckmonat);
     setTabOrder(druckmonat, OKBtn);
+}
 
+void Tprotokolldialog::verbinden()
+{
     connect(protokolle, &QComboBox::activated, this, &Tprotokolldialog::protokolleChange);
     connect(druckmonat, &QPushButton::clicked, this, &Tprotokolldialog::druckmonatClick);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::close);

@@ -71,6 +71,11 @@ protected:
     void hideEvent(QHideEvent* ereignis) override;
 
 private:
+    // The window's parts, made by the constructor in this order.
+    void listeanlegen();
+    void knoepfeanlegen();
+    void anordnen();
+    void verbinden();
     void fehlermelden(const QString& text);
     void summezeigen();
     QString dateiwaehlen(const QString& titel, const QString& name, const QString& filter);

@@ -1,6 +1,11 @@
 // The main window: it shows the call session (elapsed time, cost, gauge, the comparison
 // grid) and the phone book list, and passes on what the user does: Start, Stop, the
 // choice of a grid cell or an entry, the phone book actions, Beenden.
+//
+// One class, its sections in files of their own: tarifform.cpp (making, showing, the
+// actions, the end), tarifformanlage.cpp (the controls and their keys), tarifformmalen.cpp
+// (painting the display record, the grid), tarifformmenue.cpp (context menu, tray,
+// messages), tarifformbuch.cpp (phone book list, provider), tarifformwahl.cpp (modem, dial-out).
 #pragma once
 #include <QMessageBox>
 #include <QPointer>
@@ -134,11 +139,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The controls, in the parts of the window from top left to bottom right.
     void steuerelementeanlegen();
+    void dauerteilanlegen();
+    void knoepfeanlegen();
+    void modemteilanlegen();
+    void buchteilanlegen();
+    void gitteranlegen();
     void tastaturbedienung();
+    // The context menu and the tray's menu, with the entries both have.
     void systemmenueanlegen();
+    void traymenueanlegen();
+    void startstoppeintraege(QMenu* menue);
+    void wahlaktionanlegen(QMenu* menue);
+    void tonaktionanlegen(QMenu* menue);
     // Paints the application's display record and tells its messages; after every action.
     void malen();
+    void knoepfezeigen(const Tanzeigestand& st);
     void schalterzeigen();
     void meldungenzeigen();
     void fehlermelden(const std::filesystem::path& datei, const std::string& grund);

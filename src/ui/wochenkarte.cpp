@@ -291,6 +291,14 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     const QFontMetrics fm = p.fontMetrics();
+    kopfmalen(p);
+    zellenmalen(p);
+    legendemalen(p, fm);
+}
+
+// The days above, the hours to the left.
+void Tkartenfeld::kopfmalen(QPainter& p)
+{
     for (int d = 0; d < kartentage; ++d) {
         const QRect kopf(achsenbreite + d * zellenbreite, 0, zellenbreite, kopfhoehe);
         const bool feiertag = !karte_.feiertag[size_t(d)].empty();
@@ -318,7 +326,11 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
     for (int h = 0; h < halbstunden; h += 2)
         p.drawText(QRect(0, kopfhoehe + h * zellenhoehe - 2, achsenbreite - 4, zellenhoehe + 4),
                    Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(halbstundentext(h)));
+}
 
+// The half hours in their colours, the cheapest marked, the focus and the present framed.
+void Tkartenfeld::zellenmalen(QPainter& p)
+{
     for (int d = 0; d < kartentage; ++d)
         for (int h = 0; h < halbstunden; ++h) {
             const QRect r = zellenrechteck(d, h);
@@ -350,7 +362,10 @@ void Tkartenfeld::paintEvent(QPaintEvent*)
         p.setPen(QPen(jetztrahmenfarbe, 2));
         p.drawRect(zellenrechteck(jetzt_->first, jetzt_->second).adjusted(1, 1, -1, -1));
     }
+}
 
+void Tkartenfeld::legendemalen(QPainter& p, const QFontMetrics& fm)
+{
     // The legend: the amounts with their colours, the cheapest mark and the present frame.
     int x = achsenbreite;
     const int y = kopfhoehe + halbstunden * zellenhoehe + 8;
@@ -421,13 +436,9 @@ void Tkartenfeld::mousePressEvent(QMouseEvent* e)
     QWidget::mousePressEvent(e);
 }
 
-Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
-    : QWidget(parent, Qt::Window), anwendung_(anwendung)
+// The duration, the destination, the provider and the week, in one row.
+QHBoxLayout* Twochenkarte::kopfanlegen()
 {
-    setObjectName("wochenkarte");
-    setWindowTitle(QString::fromUtf8("Wann ist es billig?"));
-    fensterzugang(this);
-
     QLabel* dauerlabel = nullptr;
     std::tie(dauerlabel, dauer) = beschriftet<QLineEdit>(this, "&Dauer:", "dauer", "Gesprächsdauer");
     dauer->setToolTip(QString::fromUtf8("Minuten (5,5) oder Minuten und Sekunden (5:30)"));
@@ -452,8 +463,26 @@ Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
     woche->setDisplayFormat("ddd dd.MM.yyyy");
     woche->setDateRange(tagzudatum(0), tagzudatum(letztertag - kartentage));
 
-    karte = new Tkartenfeld(this);
-    karte->setObjectName("karte");
+    auto* oben = new QHBoxLayout;
+    oben->addWidget(dauerlabel);
+    oben->addWidget(dauer);
+    oben->addSpacing(12);
+    oben->addWidget(ziellabel);
+    oben->addWidget(ziel);
+    oben->addSpacing(12);
+    oben->addWidget(anbieterlabel);
+    oben->addWidget(anbieterwahl);
+    oben->addSpacing(12);
+    oben->addWidget(wochelabel);
+    oben->addWidget(woche);
+    oben->addStretch();
+
+    return oben;
+}
+
+// The cheapest starts and the ranking, beside the map or below it.
+void Twochenkarte::rechtsteilanlegen()
+{
     billigstertag = new QLabel(this);
     billigstertag->setObjectName("billigstertag");
     billigsterwoche = new QLabel(this);
@@ -495,27 +524,6 @@ Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
         breite += std::max(0, masse.horizontalAdvance(QString::fromLatin1(laengster)) + 12 - masse.horizontalAdvance("Tarif"));
     rangliste->setMinimumWidth(breite);
 
-    png = new QPushButton(QString::fromUtf8("&PNG speichern..."), this);
-    png->setObjectName("png");
-    csv = new QPushButton(QString::fromUtf8("CS&V speichern..."), this);
-    csv->setObjectName("csv");
-    schliessen = new QPushButton(QString::fromUtf8("S&chließen"), this);
-    schliessen->setObjectName("schliessen");
-
-    auto* oben = new QHBoxLayout;
-    oben->addWidget(dauerlabel);
-    oben->addWidget(dauer);
-    oben->addSpacing(12);
-    oben->addWidget(ziellabel);
-    oben->addWidget(ziel);
-    oben->addSpacing(12);
-    oben->addWidget(anbieterlabel);
-    oben->addWidget(anbieterwahl);
-    oben->addSpacing(12);
-    oben->addWidget(wochelabel);
-    oben->addWidget(woche);
-    oben->addStretch();
-
     // The starts and the ranking beside the map, or below it in a narrow window (umbrechen).
     rechtsteil = new QWidget;
     rechtsteil->setObjectName("rechtsteil");
@@ -539,6 +547,57 @@ Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
     rechts->addLayout(zeitzeile);
     rechts->addWidget(rangliste, 1);
     rangliste->setMinimumHeight(160);
+}
+
+void Twochenkarte::verbinden()
+{
+    connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    // The duration typed is the map's for the next run.
+    connect(dauer, &QLineEdit::textChanged, this,
+            [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
+    connect(ziel, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(anbieterwahl, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(woche, &QDateEdit::dateChanged, this, &Twochenkarte::anzeigeaktualisieren);
+    connect(zeitpunkt, &QDateTimeEdit::dateTimeChanged, this, &Twochenkarte::ranglisteaktualisieren);
+    connect(jetzt, &QPushButton::clicked, this, &Twochenkarte::jetztClick);
+    connect(png, &QPushButton::clicked, this, &Twochenkarte::pngClick);
+    connect(csv, &QPushButton::clicked, this, &Twochenkarte::csvClick);
+    connect(schliessen, &QPushButton::clicked, this, &QWidget::close);
+    auto* uhrwerk = new QTimer(this);
+    uhrwerk->setObjectName("auffrischen");
+    connect(uhrwerk, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            anzeigeaktualisieren();
+    });
+    uhrwerk->start(auffrischen);
+    // The destinations and the providers as they are now: an entry deleted leaves the
+    // chooser and the ranking at once.
+    beobachtung_ = anwendung_.beobachten({Taenderung::telefonbuch, Taenderung::anbieter}, [this](Taenderung art) {
+        if (art == Taenderung::telefonbuch)
+            zielefuellen();
+        else
+            anbieterfuellen();
+        anzeigeaktualisieren();
+    });
+}
+
+Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
+    : QWidget(parent, Qt::Window), anwendung_(anwendung)
+{
+    setObjectName("wochenkarte");
+    setWindowTitle(QString::fromUtf8("Wann ist es billig?"));
+    fensterzugang(this);
+
+    auto* oben = kopfanlegen();
+    karte = new Tkartenfeld(this);
+    karte->setObjectName("karte");
+    rechtsteilanlegen();
+    png = new QPushButton(QString::fromUtf8("&PNG speichern..."), this);
+    png->setObjectName("png");
+    csv = new QPushButton(QString::fromUtf8("CS&V speichern..."), this);
+    csv->setObjectName("csv");
+    schliessen = new QPushButton(QString::fromUtf8("S&chließen"), this);
+    schliessen->setObjectName("schliessen");
 
     mitte = new QBoxLayout(QBoxLayout::LeftToRight);
     mitte->addWidget(karte, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -597,34 +656,7 @@ Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
     woche->setDate(tagzudatum(wochenmontag(heute)));
     zeitpunkt->setDateTime(qzeitpunkt(anwendung_.uhr().jetzt()));
 
-    connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::anzeigeaktualisieren);
-    // The duration typed is the map's for the next run.
-    connect(dauer, &QLineEdit::textChanged, this,
-            [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
-    connect(ziel, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
-    connect(anbieterwahl, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
-    connect(woche, &QDateEdit::dateChanged, this, &Twochenkarte::anzeigeaktualisieren);
-    connect(zeitpunkt, &QDateTimeEdit::dateTimeChanged, this, &Twochenkarte::ranglisteaktualisieren);
-    connect(jetzt, &QPushButton::clicked, this, &Twochenkarte::jetztClick);
-    connect(png, &QPushButton::clicked, this, &Twochenkarte::pngClick);
-    connect(csv, &QPushButton::clicked, this, &Twochenkarte::csvClick);
-    connect(schliessen, &QPushButton::clicked, this, &QWidget::close);
-    auto* uhrwerk = new QTimer(this);
-    uhrwerk->setObjectName("auffrischen");
-    connect(uhrwerk, &QTimer::timeout, this, [this] {
-        if (isVisible())
-            anzeigeaktualisieren();
-    });
-    uhrwerk->start(auffrischen);
-    // The destinations and the providers as they are now: an entry deleted leaves the
-    // chooser and the ranking at once.
-    beobachtung_ = anwendung_.beobachten({Taenderung::telefonbuch, Taenderung::anbieter}, [this](Taenderung art) {
-        if (art == Taenderung::telefonbuch)
-            zielefuellen();
-        else
-            anbieterfuellen();
-        anzeigeaktualisieren();
-    });
+    verbinden();
     anzeigeaktualisieren();
 }
 

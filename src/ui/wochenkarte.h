@@ -18,6 +18,9 @@
 #include "ui/zugang.h"
 
 class QBoxLayout;
+class QFontMetrics;
+class QPainter;
+class QHBoxLayout;
 class QComboBox;
 class QDateEdit;
 class QScrollArea;
@@ -80,6 +83,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void kopfmalen(QPainter& p);
+    void zellenmalen(QPainter& p);
+    void legendemalen(QPainter& p, const QFontMetrics& fm);
     std::vector<Tbetrag> legendenbetraege() const;
     // What a cell holds, with its amount for the eye (a point) or for the ear (a comma).
     QString inhalt(int tag, int halbstunde, bool fuersohr) const;
@@ -125,6 +131,10 @@ protected:
     void resizeEvent(QResizeEvent* ereignis) override;
 
 private:
+    // The window's parts: the row above the map, the part beside it, the signals.
+    QHBoxLayout* kopfanlegen();
+    void rechtsteilanlegen();
+    void verbinden();
     QString dateifragen(const QString& titel, const QString& name, const QString& filter);
     // The bytes into the file, or why not (told to the user in a message).
     Tergebnis speichern(const QString& datei, const Twert<std::string>& bytes);
