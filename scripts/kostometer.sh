@@ -12,7 +12,7 @@ build="${KOSTO_BUILD_DIR:-build}"
 
 pakete=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libpulse-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   iaxmodem picocom python3-dbusmock
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 qt6-translations-l10n

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <filesystem>
 #include <cstdlib>
+#include <malloc.h>
+#include <mutex>
 #include "util/datei.h"
 #include "platform/signalwaechter.h"
 #include <QSessionManager>
@@ -14,8 +16,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/anbieterauftrag.h"
@@ -24,6 +26,7 @@
 #include "remote/fernserver.h"
 #include "remote/fernsocket.h"
 #include "ui/nachstart.h"
+#include "ui/symbol.h"
 #include "ui/tarifform.h"
 #include "ui/zusatzfenster.h"
 #include "modem/traegerwaechter.h"
@@ -63,10 +66,48 @@ private:
     }
 };
 
+// Text to stdout or stderr through the C library: the C++ streams would set up all of
+// the C++ library's locale at the window's start, for a few lines of messages.
+void schreiben(std::FILE* wohin, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), wohin);
+    std::fflush(wohin);
+}
+
+void melden(std::string_view text)
+{
+    schreiben(stderr, std::string("kostometer: ").append(text).append("\n"));
+}
+
+// Qt's own texts in German: "Ja", "Nein", "Abbrechen", the edit fields' menus. None is on
+// the window's first paint, so Qt's translation is read when Qt first asks for a text:
+// at the first box or menu.
+class Tqtdeutsch final : public QTranslator {
+public:
+    QString translate(const char* kontext, const char* quelle, const char* unterscheidung, int n) const override
+    {
+        // Qt asks each translator it is given for the direction of writing, at once.
+        if (qstrcmp(kontext, "QGuiApplication") == 0 && qstrcmp(quelle, "QT_LAYOUT_DIRECTION") == 0)
+            return QStringLiteral("LTR");
+        // Any thread may ask first. Without Qt's translation its English texts stay.
+        std::call_once(gelesen_, [this] {
+            da_ = qtbase_.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        });
+        return da_ ? qtbase_.translate(kontext, quelle, unterscheidung, n) : QString();
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    mutable std::once_flag gelesen_;
+    mutable bool da_ = false;
+    mutable QTranslator qtbase_;
+};
+
 int ausgeben(const Tauftragsergebnis& e)
 {
-    std::cout << e.ausgabe << std::flush;
-    std::cerr << e.fehler << std::flush;
+    schreiben(stdout, e.ausgabe);
+    schreiben(stderr, e.fehler);
     return e.code;
 }
 
@@ -95,7 +136,7 @@ int auftragausfuehren(const Tbefehl& befehl)
     case Tauftrag::exportieren: {
         Tsystemuhr uhr;
         return ausgeben(exportauftrag(befehl, pfade, uhr.jetzt(),
-                                      [](std::string_view teil) { std::cout.write(teil.data(), static_cast<std::streamsize>(teil.size())); }));
+                                      [](std::string_view teil) { std::fwrite(teil.data(), 1, teil.size(), stdout); }));
     }
     case Tauftrag::anbietereinlesen:
         return ausgeben(anbietereinlesenauftrag(befehl, pfade));
@@ -118,6 +159,10 @@ int auftragausfuehren(const Tbefehl& befehl)
 
 int main(int argc, char** argv)
 {
+    // One malloc arena for all threads: Qt's X11 and D-Bus threads, the sound system's and
+    // the thread pool's would each make one of their own, resident memory for a few
+    // allocations apiece, and none of them allocates enough to contend for the lock.
+    mallopt(M_ARENA_MAX, 1);
     const Twert<Tbefehl> gelesen = befehlszeilelesen(std::vector<std::string>(argv + 1, argv + argc));
     if (!gelesen)
         return ausgeben(gebrauchsfehler(gelesen.grund()));
@@ -127,7 +172,7 @@ int main(int argc, char** argv)
 
     // Without a screen Qt would abort; the user learns why and what runs without one.
     if (const Tergebnis anzeige = anzeigepruefen(befehl.qtargumente); !anzeige) {
-        std::cerr << "kostometer: " << anzeige.grund() << std::endl;
+        melden(anzeige.grund());
         return endefehler;
     }
     // Qt sees its own options only; it keeps a reference to the count.
@@ -141,16 +186,15 @@ int main(int argc, char** argv)
     QApplication app(qtargc, qtargv.data());
     QApplication::setApplicationName("kostometer");
     QApplication::setDesktopFileName("kostometer");
-    QApplication::setWindowIcon(QIcon(":/kostometer/icons/kostometer.svg"));
+    QApplication::setWindowIcon(symbol("kostometer"));
     // The windows were laid out in Arial; Liberation Sans has its metrics.
     QFont schrift("Liberation Sans");
     schrift.setStyleHint(QFont::SansSerif);
     QApplication::setFont(schrift);
-    // Qt's own texts in German: "Ja", "Nein", "Abbrechen", the edit fields' menus.
-    QTranslator qtdeutsch;
-    if (qtdeutsch.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtdeutsch);
+    // What can wait until the window is on the screen runs after its first paint.
+    Tnachstart nachstart;
+    Tqtdeutsch qtdeutsch;
+    QApplication::installTranslator(&qtdeutsch);
 
     Tsystemuhr systemuhr;
     Tkontext kontext;
@@ -160,7 +204,7 @@ int main(int argc, char** argv)
     // user can make it a second one without watch and remote control.
     const Twert<std::filesystem::path> sperrort = Tinstanzsperre::standarddatei(kontext.pfade.windowsverzeichnis);
     if (!sperrort)
-        std::cerr << "kostometer: keine Instanzsperre, andere Kostometer werden nicht erkannt: " << sperrort.grund() << std::endl;
+        melden("keine Instanzsperre, andere Kostometer werden nicht erkannt: " + sperrort.grund());
     const Tinstanzsperre sperre(sperrort ? *sperrort : std::filesystem::path());
     // Saves that a kill interrupted left temporary files; none of them is partial data.
     tempdateienaufraeumen(kontext.pfade.telefonbuchdatei());
@@ -175,7 +219,6 @@ int main(int argc, char** argv)
     // Sounds lie beside the program file in a build, or in the installed sound folder. The
     // sound system is loaded for the first sound, once the window is up: the sound of the
     // first refresh follows the window's first paint.
-    Tnachstart nachstart;
     Tmodulton ton(kontext.pfade.programmdatei.parent_path().string(), kontext.pfade.tonverzeichnis().string(), {},
                   [&nachstart](std::function<void()> arbeit) { nachstart.spaeter(std::move(arbeit)); });
     kontext.ton = &ton;
@@ -201,7 +244,7 @@ int main(int argc, char** argv)
         const Twert<std::filesystem::path> ort = fernsocketort();
         const Tergebnis gelauscht = ort ? fernserver.lauschen(*ort) : ort.ergebnis();
         if (!gelauscht)
-            std::cerr << "kostometer: keine Fernsteuerung: " << gelauscht.grund() << std::endl;
+            melden("keine Fernsteuerung: " + gelauscht.grund());
     }
     // The desktop's end (SIGTERM at logout, the session manager) ends as Beenden does; a
     // second signal while that end is under way ends at once.
@@ -213,7 +256,7 @@ int main(int argc, char** argv)
             tarifform.close();
             QCoreApplication::quit();
         } else {
-            std::cerr << "kostometer: beendet ohne zu speichern" << std::endl;
+            melden("beendet ohne zu speichern");
             QCoreApplication::exit(1);
             if (anzahl > 2)
                 std::_Exit(1);
@@ -230,8 +273,8 @@ int main(int argc, char** argv)
                            .arg(QString::fromStdString(kontext.pfade.programmverzeichnis.string()));
         for (const auto& f : umzug.fehler)
             text += QString::fromUtf8("\nNicht verschoben: %1").arg(QString::fromStdString(f.string()));
-        std::cerr << "kostometer: " << text.toStdString() << std::endl;
-        QTimer::singleShot(0, &tarifform, [&tarifform, text] { QMessageBox::information(&tarifform, "Kostometer", text); });
+        melden(text.toStdString());
+        nachstart.spaeter([&tarifform, text] { QMessageBox::information(&tarifform, "Kostometer", text); });
     }
     const int ergebnis = app.exec();
     return ergebnis;

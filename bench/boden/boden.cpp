@@ -6,6 +6,7 @@
 // a line edit, four buttons and the 600 ms timer, in Qt's own font, without icons,
 // style sheets or translations; what any Qt Widgets program of this size costs.
 #include <QApplication>
+#include "/tmp/sb/kmark.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -44,6 +45,7 @@ private:
             QCoreApplication::instance()->removeEventFilter(this);
             QTimer::singleShot(0, [] {
                 QGuiApplication::sync();
+                kmark("mapped");
                 std::puts("mapped");
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
@@ -144,11 +146,13 @@ int nacktesfenster(QApplication& app)
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 9; ++c)
             gitter->setItem(r, c, new QTableWidgetItem(QStringLiteral("0.00")));
+    kmark("controls");
     QTimer uhr;
     QObject::connect(&uhr, &QTimer::timeout, dauer, [dauer] { dauer->setText("00:00"); });
     uhr.start(600);
     Fensterbereit fensterbereit;
     fenster.show();
+    kmark("show");
     return app.exec();
 }
 
@@ -156,7 +160,9 @@ int nacktesfenster(QApplication& app)
 
 int main(int argc, char** argv)
 {
+    kmark("main");
     QApplication app(argc, argv);
+    kmark("qapp");
     if (QCoreApplication::arguments().contains("--nackt"))
         return nacktesfenster(app);
     QApplication::setWindowIcon(QIcon(":/kostometer/icons/kostometer.svg"));
@@ -271,9 +277,11 @@ int main(int argc, char** argv)
     });
     uhr.start();
 
+    kmark("controls");
     if (QScreen* s = fenster.screen())
         fenster.move(s->availableGeometry().center() - fenster.rect().center());
     Fensterbereit fensterbereit;
     fenster.show();
+    kmark("show");
     return app.exec();
 }

@@ -15,9 +15,8 @@ std::vector<fs::path> modulordner(const fs::path& programmdatei)
     return {(hier / KOSTO_MODULWEG).lexically_normal(), hier};
 }
 
-Tmoduleintrag moduleintrag(const std::vector<fs::path>& ordner, const std::string& datei, const char* eintrag)
+Twert<void*> modulobjekt(const std::vector<fs::path>& ordner, const char* datei, const char* eintrag, int version)
 {
-    Tmoduleintrag e;
     fs::path gefunden;
     for (const fs::path& o : ordner) {
         std::error_code fehler;
@@ -30,22 +29,25 @@ Tmoduleintrag moduleintrag(const std::vector<fs::path>& ordner, const std::strin
         std::string orte;
         for (const fs::path& o : ordner)
             orte += (orte.empty() ? "" : ", ") + o.string();
-        e.ergebnis = Tergebnis::fehler("Die Programmdatei " + datei + " fehlt (gesucht in " + orte + ").");
-        return e;
+        return Twert<void*>::fehler("Die Programmdatei " + std::string(datei) + " fehlt (gesucht in " + orte + ").");
     }
     // Bound at once, so that a module that does not fit fails here and not in use.
     void* modul = dlopen(gefunden.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!modul) {
         const char* grund = dlerror();
-        e.ergebnis = Tergebnis::fehler("Die Programmdatei " + gefunden.string() + " kann nicht geladen werden: " +
-                                       (grund ? grund : "unbekannter Fehler"));
-        return e;
+        return Twert<void*>::fehler("Die Programmdatei " + gefunden.string() + " kann nicht geladen werden: " +
+                                    (grund ? grund : "unbekannter Fehler"));
     }
-    e.adresse = dlsym(modul, eintrag);
-    if (!e.adresse)
-        e.ergebnis = Tergebnis::fehler("Die Programmdatei " + gefunden.string() + " passt nicht zu diesem Programm (" +
-                                       eintrag + " fehlt).");
-    return e;
+    void* adresse = dlsym(modul, eintrag);
+    if (!adresse)
+        return Twert<void*>::fehler("Die Programmdatei " + gefunden.string() + " passt nicht zu diesem Programm (" +
+                                    eintrag + " fehlt).");
+    void* objekt = reinterpret_cast<Tmoduleintrag>(adresse)(version);
+    if (!objekt)
+        return Twert<void*>::fehler("Die Programmdatei " + gefunden.string() +
+                                    " passt nicht zu diesem Programm (nicht die Schnittstelle " +
+                                    std::to_string(version) + ").");
+    return objekt;
 }
 
 std::vector<fs::path> modulordner()
@@ -53,9 +55,4 @@ std::vector<fs::path> modulordner()
     std::error_code fehler;
     const fs::path programm = fs::read_symlink("/proc/self/exe", fehler);
     return modulordner(fehler ? fs::current_path() / "kostometer" : programm);
-}
-
-Tmoduleintrag moduleintrag(const std::string& datei, const char* eintrag)
-{
-    return moduleintrag(modulordner(), datei, eintrag);
 }

@@ -1,8 +1,7 @@
 #include "platform/modulton.h"
-#include "platform/modul.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 Tmodulton::Tmodulton(std::string programmverzeichnis, std::string tonverzeichnis,
@@ -19,16 +18,11 @@ Tmodulton::~Tmodulton() = default;
 void Tmodulton::laden()
 {
     versucht_ = true;
-    const Tmoduleintrag e = ordner_.empty() ? moduleintrag(tonmoduldatei, toneintrag)
-                                            : moduleintrag(ordner_, tonmoduldatei, toneintrag);
-    if (e.adresse)
-        ausgabe_.reset(reinterpret_cast<Ttoneintrag>(e.adresse)(tonschnittstelle, programmverzeichnis_.c_str(),
-                                                                tonverzeichnis_.c_str()));
-    if (!ausgabe_)
-        std::cerr << "kostometer: ohne Ton: "
-                  << (e.adresse ? "Die Programmdatei " + std::string(tonmoduldatei) + " passt nicht zu diesem Programm."
-                                : e.ergebnis.grund())
-                  << std::endl;
+    const Twert<Ttonmodul*> modul = modulladen(tonmodul, ordner_.empty() ? modulordner() : ordner_);
+    if (modul)
+        ausgabe_ = (*modul)->ausgabe(programmverzeichnis_, tonverzeichnis_);
+    else
+        std::fprintf(stderr, "kostometer: ohne Ton: %s\n", modul.grund().c_str());  // no C++ stream at the start
 }
 
 void Tmodulton::spielen(const std::string& name)

@@ -1,6 +1,7 @@
-// The sound output of the program: Qt Multimedia and the sound system are loaded with
+// The sound output of the program: the sound server's client library is loaded with
 // the sound module when the first sound plays, not at start.
 #pragma once
+#include "platform/modul.h"
 #include "platform/ton.h"
 #include <filesystem>
 #include <functional>
@@ -8,13 +9,16 @@
 #include <string>
 #include <vector>
 
-// The module's file, its entry and the version of the interface between the two.
-inline constexpr const char* tonmoduldatei = "kostometer-ton.so";
-inline constexpr const char* toneintrag = "kostometer_ton";
-inline constexpr int tonschnittstelle = 1;
-// The entry: a new sound output as Tqtton makes it, or null for another interface.
-using Ttoneintrag = Ttonausgabe* (*)(int schnittstelle, const char* programmverzeichnis,
-                                     const char* tonverzeichnis);
+// What the sound module offers: a new sound output as Tpulseton makes it.
+class Ttonmodul {
+public:
+    virtual std::unique_ptr<Ttonausgabe> ausgabe(const std::string& programmverzeichnis,
+                                                 const std::string& tonverzeichnis) = 0;
+
+protected:
+    ~Ttonmodul() = default;
+};
+inline constexpr Tmodul<Ttonmodul> tonmodul{"kostometer-ton.so", "kostometer_ton", 2};
 
 // Loads the module at the first spielen and passes every sound on to it. Without the
 // module the program stays silent and says once on stderr why.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/modul.h"
 #include "util/ergebnis.h"
 
 class Tserielleleitung {
@@ -35,9 +36,12 @@ std::unique_ptr<Tserielleleitung> qtserielleleitung(Tleitungsmelder melder);
 // (the program); the reason when the module cannot be loaded.
 Twert<std::shared_ptr<Tserielleleitung>> serielleleitung(Tleitungsmelder melder);
 
-// The module's file, its entry and the version of the interface between the two.
-inline constexpr const char* seriellmoduldatei = "kostometer-modem.so";
-inline constexpr const char* serielleintrag = "kostometer_modem";
-inline constexpr int seriellschnittstelle = 1;
-// The entry: a new port (owned by the caller), or null for another interface.
-using Tseriellmoduleintrag = Tserielleleitung* (*)(int schnittstelle, Tleitungsmelder* melder);
+// What the modem module offers: a new port as qtserielleleitung makes it.
+class Tseriellmodul {
+public:
+    virtual std::unique_ptr<Tserielleleitung> leitung(Tleitungsmelder melder) = 0;
+
+protected:
+    ~Tseriellmodul() = default;
+};
+inline constexpr Tmodul<Tseriellmodul> seriellmodul{"kostometer-modem.so", "kostometer_modem", 2};

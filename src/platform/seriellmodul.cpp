@@ -1,10 +1,16 @@
 // The modem module's entry: the port on a descriptor of its own behind the program's port.
 #include "platform/serielleleitung.h"
 
-extern "C" __attribute__((visibility("default"))) Tserielleleitung* kostometer_modem(int schnittstelle,
-                                                                                   Tleitungsmelder* melder)
-{
-    if (schnittstelle != seriellschnittstelle || !melder)
-        return nullptr;
-    return qtserielleleitung(std::move(*melder)).release();
-}
+namespace {
+
+class Tqtseriellmodul final : public Tseriellmodul {
+public:
+    std::unique_ptr<Tserielleleitung> leitung(Tleitungsmelder melder) override
+    {
+        return qtserielleleitung(std::move(melder));
+    }
+} qtseriellmodul;
+
+}  // namespace
+
+KOSTO_MODULEINTRAG(kostometer_modem, seriellmodul, qtseriellmodul)

@@ -11,12 +11,12 @@ public:
 };
 
 // Looks the name up in the program directory, then in the installed sound folder,
-// and plays it through an audio sink of Qt Multimedia.
-class Tqtton final : public Ttonausgabe {
+// and plays it on the desktop's sound server (PulseAudio's client library).
+class Tpulseton final : public Ttonausgabe {
 public:
     // tonverzeichnis: the installed sound folder (Tprogrammpfade::tonverzeichnis).
-    Tqtton(std::string programmverzeichnis, std::string tonverzeichnis);
-    ~Tqtton() override;
+    Tpulseton(std::string programmverzeichnis, std::string tonverzeichnis);
+    ~Tpulseton() override;
     void spielen(const std::string& name) override;
     // The file that spielen plays for a bare name; empty when there is none or the
     // name is not bare.

@@ -1,15 +1,18 @@
-// The entry of the sound module: the Qt Multimedia output behind the program's loader.
+// The entry of the sound module: the output to the sound server behind the program's loader.
 #include "platform/modulton.h"
 #include "platform/ton.h"
-#include <type_traits>
 
-extern "C" __attribute__((visibility("default"))) Ttonausgabe* kostometer_ton(int schnittstelle,
-                                                                             const char* programmverzeichnis,
-                                                                             const char* tonverzeichnis)
-{
-    if (schnittstelle != tonschnittstelle)
-        return nullptr;
-    return new Tqtton(programmverzeichnis, tonverzeichnis);
-}
+namespace {
 
-static_assert(std::is_same_v<decltype(&kostometer_ton), Ttoneintrag>);
+class Tpulsetonmodul final : public Ttonmodul {
+public:
+    std::unique_ptr<Ttonausgabe> ausgabe(const std::string& programmverzeichnis,
+                                         const std::string& tonverzeichnis) override
+    {
+        return std::make_unique<Tpulseton>(programmverzeichnis, tonverzeichnis);
+    }
+} pulsetonmodul;
+
+}  // namespace
+
+KOSTO_MODULEINTRAG(kostometer_ton, tonmodul, pulsetonmodul)

@@ -1,4 +1,5 @@
 #include "ui/auswertungsdialog.h"
+#include "ui/symbol.h"
 #include "ui/meldung.h"
 #include "platform/qtext.h"
 #include "calllog/export.h"
@@ -97,7 +98,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tanwendung& anwendung, int jahr, QWidget*
 {
     setObjectName("auswertungsdialog");
     setWindowTitle("Auswertung");
-    setWindowIcon(QIcon(":/kostometer/icons/protokoll.svg"));
+    setWindowIcon(symbol("protokoll"));
     resize(980, 700);
 
     auto* oben = new QHBoxLayout;
@@ -109,7 +110,7 @@ Tauswertungsdialog::Tauswertungsdialog(Tanwendung& anwendung, int jahr, QWidget*
     pngknopf = new QPushButton("Diagramm als &PNG …", this);
     pngknopf->setObjectName("png");
     pngknopf->setAutoDefault(false);
-    schliessen = new QPushButton(QIcon(":/kostometer/icons/beenden.svg"), "&Schließen", this);
+    schliessen = new QPushButton(symbol("beenden"), "&Schließen", this);
     schliessen->setObjectName("schliessen");
     schliessen->setAutoDefault(false);
     oben->addWidget(jahrbeschriftung);

@@ -1,4 +1,5 @@
 #include "ui/protokolldialog.h"
+#include "ui/symbol.h"
 #include "calllog/auswertung.h"
 #include "calllog/druck.h"
 #include "calllog/export.h"
@@ -62,11 +63,6 @@ QString meldungtext(const std::string& text)
 QString pfadtext(const fs::path& pfad)
 {
     return meldungtext(pfad.native());
-}
-
-QIcon symbol(const char* name)
-{
-    return QIcon(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
 }
 
 QString summenzeile(const Tsumme& s)

@@ -7,7 +7,7 @@
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
-#include <iostream>
+#include <cstdio>
 
 #include "platform/anrufquellen.h"
 #include "platform/qtext.h"
@@ -159,7 +159,7 @@ void Ttarifform::quellenmeldungzeigen(const QString& text)
 {
     letztequellenmeldung_ = text;
     ++quellenmeldungen_;
-    std::cerr << "kostometer: " << text.toStdString() << std::endl;
+    std::fprintf(stderr, "kostometer: %s\n", text.toUtf8().constData());  // no C++ stream at the start
     // The tray and the notifications take it with the other messages; without either, a
     // box that waits for nobody, a new message in the old one's place.
     if (trayda() || kontext_.mitteilung)

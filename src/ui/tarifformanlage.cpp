@@ -41,6 +41,32 @@ protected:
     }
 };
 
+// The white field under the cost, framed black, or in the colour of the focus while the
+// cost has it (ui/zugang.cpp). Painted by hand: a style sheet would bring Qt's style
+// sheet engine into the start.
+class Tkostengrund : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const bool fokus = property("kosto_fokus").toBool();
+        const int breite = fokus ? 2 : 1;
+        p.fillRect(rect(), fokus ? palette().color(QPalette::Highlight) : QColor(Qt::black));
+        p.fillRect(rect().adjusted(breite, breite, -breite, -breite), Qt::white);
+    }
+};
+
+// A widget filled with one colour, without a style sheet.
+void einfarbig(QWidget* w, QPalette::ColorRole rolle, const QColor& farbe)
+{
+    QPalette p = w->palette();
+    p.setColor(rolle, farbe);
+    w->setPalette(p);
+}
+
 // A panel frame and a tool button of the window, placed where the layout puts them.
 QFrame* rahmen(QWidget* fenster, const char* name, QRect ort, QFrame::Shadow schatten)
 {
@@ -102,11 +128,10 @@ void Ttarifform::dauerteilanlegen()
     kostenlabel->move(12, 106);
     kostenlabel->adjustSize();
 
-    kostengrund = new QFrame(this);
+    kostengrund = new Tkostengrund(this);
     kostengrund->setObjectName("kostengrund");
     kostengrund->setGeometry(64, 100, 61, 25);
-    kostengrund->setAutoFillBackground(true);
-    kostengrund->setStyleSheet("background: white; border: 1px solid black;");
+    kostengrund->setAttribute(Qt::WA_OpaquePaintEvent);
 
     kostenfeld = new QLabel(this);
     kostenfeld->setObjectName("kostenfeld");
@@ -117,7 +142,7 @@ void Ttarifform::dauerteilanlegen()
     kostenschrift.setPixelSize(16);
     kostenschrift.setBold(true);
     kostenfeld->setFont(kostenschrift);
-    kostenfeld->setStyleSheet("color: black; background: transparent;");
+    einfarbig(kostenfeld, QPalette::WindowText, Qt::black);
 }
 
 // Start, Stop, the log and Beenden.
@@ -247,7 +272,7 @@ void Ttarifform::gitteranlegen()
     blackframe->setObjectName("blackframe");
     blackframe->setGeometry(148, 164, 65, 61);
     blackframe->setAutoFillBackground(true);
-    blackframe->setStyleSheet("background: black;");
+    einfarbig(blackframe, QPalette::Window, Qt::black);
 
     tarife = new QTableWidget(zeilenzahl, spaltenzahl, this);
     tarife->setObjectName("tarife");

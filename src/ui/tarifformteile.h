@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "tariff/tariftabellen.h"
+#include "ui/symbol.h"
 
 namespace tarifformteil {
 
@@ -13,14 +14,9 @@ inline const char* const dialuphinweis = "Mit diesem Schalter können Sie den Zi
 constexpr int spaltenzahl = gitterspalten;
 constexpr int zeilenzahl = gitterzeilen;
 
-inline QIcon symbol(const char* name)
-{
-    return QIcon(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
-}
-
 inline QPixmap lampe(const char* name)
 {
-    return symbol(name).pixmap(17, 17);
+    return ::symbol(name).pixmap(17, 17);
 }
 
 inline QString hinweis(const char* utf8)

@@ -1,4 +1,5 @@
 #include "ui/vergleichsdialog.h"
+#include "ui/symbol.h"
 #include "platform/qtext.h"
 #include "calllog/export.h"
 #include "phonebook/telefonbuch.h"
@@ -118,7 +119,7 @@ Tvergleichsdialog::Tvergleichsdialog(Tanwendung& anwendung, const QString& monat
     setObjectName("vergleichsdialog");
     zugangeinrichten();
     setWindowTitle("Was hätte es gekostet? – " + monat);
-    setWindowIcon(QIcon(":/kostometer/icons/protokoll.svg"));
+    setWindowIcon(symbol("protokoll"));
     resize(820, 520);
 
     auto* oben = new QHBoxLayout;
@@ -128,7 +129,7 @@ Tvergleichsdialog::Tvergleichsdialog(Tanwendung& anwendung, const QString& monat
     beschriftung->setBuddy(tarifwahl);
     tarifefuellen();
     tarifwahl->setCurrentIndex(static_cast<int>(Ttarifzone::city) - 1);
-    schliessen = new QPushButton(QIcon(":/kostometer/icons/beenden.svg"), "&Schließen", this);
+    schliessen = new QPushButton(symbol("beenden"), "&Schließen", this);
     schliessen->setObjectName("schliessen");
     schliessen->setAutoDefault(false);
     oben->addWidget(beschriftung);

@@ -842,29 +842,24 @@ T* kind(QWidget* form, const char* name)
     return form->findChild<T*>(QLatin1String(name));
 }
 
-// Frames a field's background in the colour of the focus while the field has the focus.
+// Frames a field's background in the colour of the focus while the field has the focus:
+// the background paints that frame while its property "kosto_fokus" is set.
 class Tfokusrahmen : public QObject {
 public:
-    Tfokusrahmen(QWidget* feld, QWidget* grund) : QObject(feld), grund_(grund), ohne_(grund->styleSheet())
-    {
-        feld->installEventFilter(this);
-    }
+    Tfokusrahmen(QWidget* feld, QWidget* grund) : QObject(feld), grund_(grund) { feld->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* ereignis) override
     {
         if (ereignis->type() == QEvent::FocusIn || ereignis->type() == QEvent::FocusOut) {
-            const QString farbe = grund_->palette().color(QPalette::Highlight).name();
-            grund_->setStyleSheet(ereignis->type() == QEvent::FocusIn
-                                      ? QStringLiteral("background: white; border: 2px solid %1;").arg(farbe)
-                                      : ohne_);
+            grund_->setProperty("kosto_fokus", ereignis->type() == QEvent::FocusIn);
+            grund_->update();
         }
         return false;
     }
 
 private:
     QWidget* grund_;
-    QString ohne_;
 };
 
 // Tells assistive tools the cost when its text changes, and only then: once per unit.
@@ -1115,11 +1110,17 @@ QString sprechtitel(const QString& titel)
 
 QString sprechhinweis(const QString& hinweis, QChar trenner)
 {
-    // A word broken with a hyphen at the mark is one word again.
-    const QRegularExpression getrennt(QStringLiteral("-%1(?=\\p{Ll})").arg(QRegularExpression::escape(trenner)));
-    QString text = hinweis;
-    text.replace(getrennt, QString());
-    text.replace(trenner, u' ');
+    // A word broken with a hyphen at the mark is one word again. By hand: every control's
+    // hint passes here as the window is built, and a pattern would bring the regular
+    // expression engine into the start.
+    QString text;
+    text.reserve(hinweis.size());
+    for (qsizetype i = 0; i < hinweis.size(); ++i) {
+        if (hinweis[i] == u'-' && i + 2 < hinweis.size() && hinweis[i + 1] == trenner && hinweis[i + 2].isLower())
+            ++i;
+        else
+            text += hinweis[i] == trenner ? QChar(u' ') : hinweis[i];
+    }
     return text.simplified();
 }
 

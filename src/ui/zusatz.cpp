@@ -1,4 +1,5 @@
 #include "ui/zusatz.h"
+#include "ui/symbol.h"
 #include "platform/qtdrucker.h"
 #include "platform/qtext.h"
 #include "ui/auswertungsdialog.h"
@@ -43,7 +44,7 @@ Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckau
                 a.fehler = e.grund();
         });
         bool alspdf = false;
-        auto* pdf = new QAction(QIcon(QStringLiteral(":/kostometer/icons/drucken.svg")),
+        auto* pdf = new QAction(symbol("drucken"),
                                 QString::fromUtf8("Als &PDF speichern \u2026"), &vorschau);
         pdf->setObjectName("pdfspeichern");
         if (auto* leiste = vorschau.findChild<QToolBar*>()) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "anwendung/protokolle.h"
 #include "platform/kontext.h"
+#include "platform/modul.h"
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -57,9 +58,5 @@ Tzusatzfenster& zusatzfenster();
 // it, or the stand-in that tells the user why there is none.
 Tzusatzfenster& zusatzfensterladen(const std::vector<std::filesystem::path>& ordner);
 
-// The module's file, its entry and the version of the interface between the two.
-inline constexpr const char* zusatzmoduldatei = "kostometer-fenster.so";
-inline constexpr const char* zusatzeintrag = "kostometer_fenster";
-inline constexpr int zusatzschnittstelle = 2;
-// The entry: the module's windows (owned by the module), or null for another interface.
-using Tzusatzeintrag = Tzusatzfenster* (*)(int schnittstelle);
+// The windows module: its windows are owned by the module.
+inline constexpr Tmodul<Tzusatzfenster> fenstermodul{"kostometer-fenster.so", "kostometer_fenster", 2};

@@ -36,11 +36,10 @@ Tzusatzfenster& zusatzfensterladen(const std::vector<std::filesystem::path>& ord
     // Looked up at each use: a loaded module is found again at once, a module installed
     // after a failed attempt is found then.
     static Tzusatzfehlt fehlt;
-    const Tmoduleintrag e = moduleintrag(ordner, zusatzmoduldatei, zusatzeintrag);
-    if (Tzusatzfenster* fenster = e.adresse ? reinterpret_cast<Tzusatzeintrag>(e.adresse)(zusatzschnittstelle) : nullptr)
-        return *fenster;
-    fehlt.grund = e.adresse ? "Die Programmdatei " + std::string(zusatzmoduldatei) + " passt nicht zu diesem Programm."
-                            : e.ergebnis.grund();
+    const Twert<Tzusatzfenster*> fenster = modulladen(fenstermodul, ordner);
+    if (fenster)
+        return **fenster;
+    fehlt.grund = fenster.grund();
     return fehlt;
 }
 

@@ -1,8 +1,8 @@
 // The program's modules through the program's own loader, from a test program that lies
 // beside them as the program does in the build: the viewer opens the analysis and prints
 // with the windows module, the sound output plays with the sound module, and a missing
-// module is told, never a crash. Qt Charts, the print support and Qt Multimedia are
-// mapped only once their module is loaded.
+// module is told, never a crash. Qt Charts, the print support and the sound server's
+// client library are mapped only once their module is loaded.
 #include "stelluhr.h"
 #include "testpfade.h"
 #include "platform/modul.h"
@@ -88,7 +88,7 @@ TEST_F(Laderfixture, TheViewerOpensTheAnalysisAndPrintsThroughTheWindowsModule)
 {
     EXPECT_FALSE(geladen("libQt6Charts.so"));
     EXPECT_FALSE(geladen("libQt6PrintSupport.so"));
-    EXPECT_FALSE(geladen(zusatzmoduldatei));
+    EXPECT_FALSE(geladen(fenstermodul.datei));
 
     kontext.drucker = [this] { return zusatzfenster().druckflaeche(pfad); };
     Tanwendung anwendung(anwendungsdienste(kontext));
@@ -105,7 +105,7 @@ TEST_F(Laderfixture, TheViewerOpensTheAnalysisAndPrintsThroughTheWindowsModule)
     EXPECT_EQ(fenster[0].klasse, "Tauswertungsdialog");
     EXPECT_EQ(fenster[0].text, "Auswertung");
     EXPECT_TRUE(geladen("libQt6Charts.so"));
-    EXPECT_TRUE(geladen(zusatzmoduldatei));
+    EXPECT_TRUE(geladen(fenstermodul.datei));
 
     // The preview comes up, printer or not; its PDF button writes where the user said.
     dialog.findChild<QPushButton*>("druckmonat")->click();
@@ -127,14 +127,14 @@ TEST_F(Laderfixture, AMissingWindowsModuleIsToldWhenTheAnalysisOrThePrintoutIsOp
     ohne.auswertungzeigen(anwendung, 1996, &eltern, {});
     ASSERT_EQ(fenster.size(), 1u);
     EXPECT_TRUE(fenster[0].text.startsWith(QString::fromUtf8("Die Auswertung kann nicht geöffnet werden.")));
-    EXPECT_TRUE(fenster[0].text.contains(zusatzmoduldatei)) << fenster[0].text.toStdString();
+    EXPECT_TRUE(fenster[0].text.contains(fenstermodul.datei)) << fenster[0].text.toStdString();
     EXPECT_TRUE(fenster[0].text.contains(QString::fromStdString((pfad / "leer").string())));
 
     const Tdruckausgang a = ohne.monatdrucken([] { return nullptr; }, {"März 96", {"x"}, {}, "Vorschau"}, &eltern, {});
     EXPECT_FALSE(a.gedruckt);
     EXPECT_FALSE(a.abgebrochen);
     EXPECT_NE(a.fehler.find("Das Drucken ist nicht möglich."), std::string::npos) << a.fehler;
-    EXPECT_NE(a.fehler.find(zusatzmoduldatei), std::string::npos) << a.fehler;
+    EXPECT_NE(a.fehler.find(fenstermodul.datei), std::string::npos) << a.fehler;
     EXPECT_EQ(ohne.druckflaeche(pfad), nullptr);
 }
 
@@ -149,8 +149,8 @@ TEST_F(Laderfixture, TheSoundModuleLoadsForTheFirstSoundAndWaitsForTheDeferredLo
     EXPECT_FALSE(ton.geladen());
     aufgeschoben[0]();
     EXPECT_TRUE(ton.geladen());
-    EXPECT_TRUE(geladen("libQt6Multimedia.so"));
-    EXPECT_TRUE(geladen(tonmoduldatei));
+    EXPECT_TRUE(geladen("libpulse.so"));
+    EXPECT_TRUE(geladen(tonmodul.datei));
     // Once loaded, sounds go straight to the module.
     ton.spielen("freizeic.wav");
     EXPECT_EQ(aufgeschoben.size(), 1u);
@@ -178,19 +178,33 @@ TEST(Modulordner, TheInstalledFolderBesideTheProgramComesFirstThenTheProgramsOwn
     EXPECT_EQ(ordner[1], fs::path("/usr/bin"));
 }
 
-TEST(Moduleintrag, AFileThatIsNoModuleOrLacksTheEntryIsRefusedWithItsReason)
+TEST(Modulladen, AFileThatIsNoModuleLacksTheEntryOrOffersAnotherVersionIsRefusedWithItsReason)
 {
     QTemporaryDir verzeichnis;
     const fs::path pfad(verzeichnis.path().toStdString());
     std::ofstream(pfad / "kaputt.so") << "kein ELF";
-    const Tmoduleintrag kaputt = moduleintrag({pfad}, "kaputt.so", "eintrag");
-    EXPECT_EQ(kaputt.adresse, nullptr);
-    EXPECT_NE(kaputt.ergebnis.grund().find("kann nicht geladen werden"), std::string::npos) << kaputt.ergebnis.grund();
-
-    const Tmoduleintrag fremd = moduleintrag(modulordner(), tonmoduldatei, "kostometer_fenster");
-    EXPECT_EQ(fremd.adresse, nullptr);
-    EXPECT_NE(fremd.ergebnis.grund().find("passt nicht zu diesem Programm (kostometer_fenster fehlt)"),
-              std::string::npos) << fremd.ergebnis.grund();
+    struct Fall {
+        std::vector<fs::path> ordner;
+        const char* datei;
+        const char* eintrag;
+        int version;
+        std::string grund;
+    };
+    const Fall faelle[] = {
+        {{pfad}, "kaputt.so", "eintrag", 1, "kann nicht geladen werden"},
+        {modulordner(), tonmodul.datei, "kostometer_fenster", tonmodul.version,
+         "passt nicht zu diesem Programm (kostometer_fenster fehlt)"},
+        {modulordner(), tonmodul.datei, tonmodul.eintrag, tonmodul.version + 1,
+         "passt nicht zu diesem Programm (nicht die Schnittstelle " + std::to_string(tonmodul.version + 1) + ")"},
+    };
+    for (const Fall& f : faelle) {
+        const Twert<void*> objekt = modulobjekt(f.ordner, f.datei, f.eintrag, f.version);
+        EXPECT_FALSE(objekt) << f.datei << " " << f.eintrag;
+        EXPECT_NE(objekt.grund().find(f.grund), std::string::npos) << objekt.grund();
+    }
+    // The declaration finds its own module, entry and version.
+    const Twert<Ttonmodul*> ton = modulladen(tonmodul);
+    EXPECT_TRUE(ton && *ton) << ton.grund();
 }
 
 }  // namespace
@@ -210,10 +224,10 @@ TEST(Modemmodul, ThePortComesWithTheModuleAtItsFirstOpeningAndHearsTheModem)
     Thayesmodem modem;
     ASSERT_TRUE(modem.bereit());
     Tmodemport port;
-    EXPECT_FALSE(geladen(seriellmoduldatei));
+    EXPECT_FALSE(geladen(seriellmodul.datei));
     const Tergebnis offen = port.oeffnen(modem.geraet());
     ASSERT_TRUE(offen) << offen.grund();
-    EXPECT_TRUE(geladen(seriellmoduldatei));
+    EXPECT_TRUE(geladen(seriellmodul.datei));
     EXPECT_FALSE(geladen("libQt6SerialPort.so"));
     QByteArray gehoert;
     QObject::connect(&port, &Tmodemport::empfangen, [&](const QByteArray& b) { gehoert += b; });

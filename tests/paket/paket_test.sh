@@ -23,13 +23,15 @@ feld() { dpkg-deb --field "$deb" "$1"; }
 [ "$(feld Version)" = "$version" ] || fehler "package version $(feld Version), project version $version"
 [ "$(feld Architecture)" = amd64 ] || fehler "architecture $(feld Architecture)"
 [ -n "$(feld Installed-Size)" ] || fehler "no Installed-Size"
-# The libraries found by dpkg-shlibdeps and the run-time needs named by hand.
+# The libraries found by dpkg-shlibdeps and the run-time needs named by hand; the icons
+# are drawn at build time, so Qt's SVG renderer is none of them.
 for paket in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 \
-             libqt6multimedia6 libqt6svg6 libqt6dbus6 fonts-liberation2; do
+             libpulse0 libqt6dbus6 fonts-liberation2; do
   feld Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$paket" || fehler "Depends lacks $paket: $(feld Depends)"
 done
 feld Description | grep -q "Telekom tariff of 1996" || fehler "no English description"
 feld Description | grep -q "Telekom von 1996" || fehler "no German description"
+feld Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF libqt6svg6 && fehler "Depends names libqt6svg6: $(feld Depends)"
 dpkg-deb --info "$deb" | sed -n '/Depends:/p;/Installed-Size:/p'
 
 # Exactly these files, all owned by root, nothing outside /usr.

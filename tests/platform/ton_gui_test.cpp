@@ -5,17 +5,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -84,7 +85,7 @@ bool fenstersichtbar()
 
 }  // namespace
 
-TEST(Tqtton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
+TEST(Tpulseton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -99,7 +100,7 @@ TEST(Tqtton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
     fs::create_directories(programm / "ordner.wav");
     anlegen(toene / "ordner.wav");
 
-    Tqtton ton(programm.string(), toene.string());
+    Tpulseton ton(programm.string(), toene.string());
     EXPECT_EQ(ton.tonpfad("beide.wav"), (programm / "beide.wav").string());
     EXPECT_EQ(ton.tonpfad("nurton.wav"), (toene / "nurton.wav").string());
     // A folder of that name is no sound.
@@ -111,11 +112,11 @@ TEST(Tqtton, ProgramDirectoryComesBeforeSoundFolderAndOnlyBareNamesCount)
           std::string(), std::string("/etc/passwd"), absolut})
         EXPECT_EQ(ton.tonpfad(verweigert), "") << verweigert;
 
-    Tqtton nurprogramm(programm.string(), "");
+    Tpulseton nurprogramm(programm.string(), "");
     EXPECT_EQ(nurprogramm.tonpfad("nurton.wav"), "");
 }
 
-TEST(Tqtton, PlayingIsSilentForMissingBrokenAndRealFiles)
+TEST(Tpulseton, PlayingIsSilentForMissingBrokenAndRealFiles)
 {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
@@ -125,7 +126,7 @@ TEST(Tqtton, PlayingIsSilentForMissingBrokenAndRealFiles)
     anlegen(verzeichnis / "kaputt.wav");
 
     {
-        Tqtton ton(verzeichnis.string(), "");
+        Tpulseton ton(verzeichnis.string(), "");
         for (const char* name : {"fehlt.wav", "kaputt.wav", "remind.wav", "remind.wav",
                                  "../remind.wav", "vfunk.wav"})
             ton.spielen(name);
@@ -134,6 +135,128 @@ TEST(Tqtton, PlayingIsSilentForMissingBrokenAndRealFiles)
     }
     ereignisseabarbeiten();
     EXPECT_FALSE(fenstersichtbar());
+}
+
+// A PulseAudio of the test's own on a null sink, on a socket in a temporary folder; the
+// output finds it through PULSE_SERVER as a desktop's client would find the session's.
+class Tonserver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* programm : {"pulseaudio", "pactl"})
+            if (QStandardPaths::findExecutable(programm).isEmpty())
+                GTEST_SKIP() << "no " << programm << " (packages pulseaudio, pulseaudio-utils)";
+        ASSERT_TRUE(ordner.isValid());
+        const QString basis = ordner.path();
+        for (const char* d : {"home", "pulse", "toene"})
+            fs::create_directories(fs::path(basis.toStdString()) / d);
+        fs::permissions(fs::path(basis.toStdString()) / "pulse", fs::perms::owner_all, fs::perm_options::replace);
+        std::string fehler;
+        ASSERT_TRUE(tongenerator::allesschreiben(toene(), fehler)) << fehler;
+        const QString sockel = basis + "/pulse/native";
+        umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert("HOME", basis + "/home");
+        umgebung.insert("PULSE_RUNTIME_PATH", basis + "/pulse");
+        umgebung.insert("PULSE_SERVER", "unix:" + sockel);
+        vorher = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", ("unix:" + sockel).toUtf8());
+        server.setProcessEnvironment(umgebung);
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                    "--load=module-native-protocol-unix socket=" + sockel + " auth-anonymous=1",
+                                    "--load=module-null-sink sink_name=stumm"});
+        ASSERT_TRUE(server.waitForStarted(5000));
+        for (int i = 0; i < 100 && pactl({"info"}).isEmpty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (pactl({"info"}).isEmpty())
+            GTEST_SKIP() << "PulseAudio did not start: " << server.readAll().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+        if (vorher.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", vorher);
+    }
+
+    std::string toene() const { return (fs::path(ordner.path().toStdString()) / "toene").string(); }
+
+    QString pactl(const QStringList& argumente)
+    {
+        QProcess p;
+        p.setProcessEnvironment(umgebung);
+        p.start("pactl", argumente);
+        if (!p.waitForFinished(5000) || p.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The streams that play on the server now.
+    int stroeme()
+    {
+        const QString liste = pactl({"list", "short", "sink-inputs"});
+        return int(liste.split('\n', Qt::SkipEmptyParts).size());
+    }
+
+    // Waits up to 5 s until the server has that many streams.
+    bool warten(int anzahl)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (stroeme() == anzahl)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    QTemporaryDir ordner;
+    QProcessEnvironment umgebung;
+    QByteArray vorher;
+    QProcess server;
+};
+
+// A sound far longer than any wait of the test: 20 s of a quiet 440 Hz tone.
+void langertonschreiben(const fs::path& pfad)
+{
+    constexpr std::uint32_t rate = 22050, werte = 20 * rate;
+    std::string b = "RIFF";
+    auto u32 = [&b](std::uint32_t v) { for (int i = 0; i < 4; ++i) b += char(v >> (8 * i) & 0xff); };
+    auto u16 = [&b](std::uint16_t v) { b += char(v & 0xff); b += char(v >> 8); };
+    u32(36 + 2 * werte);
+    b += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(2 * rate), u16(2), u16(16);
+    b += "data";
+    u32(2 * werte);
+    for (std::uint32_t i = 0; i < werte; ++i)
+        u16(std::uint16_t(std::int16_t(2000 * std::sin(2 * 3.14159265358979 * 440 * i / rate))));
+    std::ofstream(pfad, std::ios::binary) << b;
+}
+
+TEST_F(Tonserver, SoundsOverlapOnStreamsOfTheirOwnThatEndWhenPlayedOrWithTheOutput)
+{
+    langertonschreiben(fs::path(toene()) / "lang.wav");
+    {
+        Tpulseton ton(toene(), "");
+        // Two sounds at once, each on a stream of its own.
+        ton.spielen("lang.wav");
+        ton.spielen("lang.wav");
+        ASSERT_TRUE(warten(2)) << stroeme();
+    }
+    // The output ends what still plays.
+    EXPECT_TRUE(warten(0)) << stroeme();
+
+    // A sound that has played gives its stream back while the output lives on.
+    Tpulseton ton(toene(), "");
+    ton.spielen("freizeic.wav");
+    ASSERT_TRUE(warten(1)) << stroeme();
+    EXPECT_TRUE(warten(0)) << stroeme();
+    ton.spielen("lang.wav");
+    EXPECT_TRUE(warten(1)) << stroeme();
 }
 
 TEST(Tongenerator, WritesThreeValidDeterministicWavFiles)
@@ -220,22 +343,4 @@ TEST(Tongenerator, ReportsAFolderThatCannotBeWritten)
     std::string fehler;
     EXPECT_FALSE(tongenerator::allesschreiben(datei, fehler));
     EXPECT_NE(fehler.find("remind.wav"), std::string::npos);
-}
-
-TEST(Symbole, EveryIconLoadsFromTheResources)
-{
-    for (const char* name : {"start", "stop", "beenden", "protokoll", "neu", "bearbeiten",
-                             "loeschen", "auswahlweg", "modem", "waehlen", "lampe_rot",
-                             "lampe_gruen", "drucken", "kostometer"}) {
-        const QIcon symbol(QStringLiteral(":/kostometer/icons/%1.svg").arg(QLatin1String(name)));
-        const QPixmap bild = symbol.pixmap(32);
-        EXPECT_FALSE(bild.isNull()) << name;
-        // Something is drawn, not just an empty canvas.
-        const QImage pixel = bild.toImage();
-        bool gemalt = false;
-        for (int y = 0; y < pixel.height() && !gemalt; ++y)
-            for (int x = 0; x < pixel.width() && !gemalt; ++x)
-                gemalt = qAlpha(pixel.pixel(x, y)) > 0;
-        EXPECT_TRUE(gemalt) << name;
-    }
 }

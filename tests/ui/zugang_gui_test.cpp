@@ -779,3 +779,26 @@ TEST(Sprechbetrag, AmountsWithACommaAndTheirUnit)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Zugang, TheCostsWhiteFieldIsFramedInTheFocusColourWhileTheCostHasTheFocus)
+{
+    starten();
+    auto* grund = c<QWidget>("kostengrund");
+    const auto rand = [grund] { return grund->grab().toImage().pixelColor(0, 0); };
+    const auto mitte = [grund] { return grund->grab().toImage().pixelColor(3, grund->height() / 2); };
+    EXPECT_EQ(rand(), QColor(Qt::black));
+    EXPECT_EQ(mitte(), QColor(Qt::white));
+    c<QLabel>("kostenfeld")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(rand(), grund->palette().color(QPalette::Highlight));
+    EXPECT_EQ(grund->grab().toImage().pixelColor(1, grund->height() / 2), grund->palette().color(QPalette::Highlight));
+    EXPECT_EQ(mitte(), QColor(Qt::white));
+    c<QWidget>("dauer")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(rand(), QColor(Qt::black));
+    EXPECT_EQ(grund->grab().toImage().pixelColor(1, grund->height() / 2), QColor(Qt::white));
+}
+
+}  // namespace
