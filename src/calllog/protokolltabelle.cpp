@@ -65,10 +65,16 @@ std::string gefaltet(std::string_view text)
     return kleingeschrieben(text, Faltung::windows1252);
 }
 
-// True when the folded needle stands in the text, compared without case.
+// True when the folded needle stands in the text, compared without case. The text is
+// folded into one buffer kept for all lines.
 bool enthaelt(std::string_view text, const std::string& nadel)
 {
-    return nadel.size() <= text.size() && gefaltet(text).find(nadel) != std::string::npos;
+    if (nadel.size() > text.size())
+        return false;
+    thread_local std::string gefaltet;
+    gefaltet.assign(text);
+    kleinschreiben(gefaltet, Faltung::windows1252);
+    return gefaltet.find(nadel) != std::string::npos;
 }
 
 int64_t endmoment(const Tanruf& a)

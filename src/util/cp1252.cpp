@@ -169,12 +169,10 @@ char kleinbuchstabe(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-namespace {
-
 // The small forms in UTF-8 keep their length: À to Þ are C3 80 to C3 9E and their small
 // forms C3 A0 to C3 BE; Š, Œ, Ž are C5 A0, C5 92, C5 BD beside their small forms; Ÿ is
 // C5 B8 and ÿ C3 BF.
-void falten(std::string& t, Faltung faltung)
+void kleinschreiben(std::string& t, Faltung faltung)
 {
     for (std::size_t i = 0; i < t.size(); ++i) {
         const auto b = static_cast<unsigned char>(t[i]);
@@ -198,18 +196,31 @@ void falten(std::string& t, Faltung faltung)
     }
 }
 
-}  // namespace
-
 std::string kleingeschrieben(std::string_view utf8, Faltung faltung)
 {
     std::string t(utf8);
-    falten(t, faltung);
+    kleinschreiben(t, faltung);
     return t;
 }
 
 std::string sortierschluessel(std::string_view utf8)
 {
-    return utf8zucp1252(kleingeschrieben(utf8, Faltung::windows1252));
+    // In one pass: each character folded, then as its stored byte.
+    std::string schluessel;
+    schluessel.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8zeichen z = utf8zeichen(utf8);
+        char32_t c = z.zeichen;
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            c += 0x20;
+        else if (c == 0x160 || c == 0x152 || c == 0x17D)
+            ++c;
+        else if (c == 0x178)
+            c = 0xFF;
+        schluessel += z.gueltig ? bytevon(c) : '?';
+        utf8.remove_prefix(z.laenge);
+    }
+    return schluessel;
 }
 
 bool gleichohnefall(std::string_view a, std::string_view b, Faltung faltung)

@@ -34,6 +34,7 @@ enum class Faltung {
 };
 char kleinbuchstabe(char c);  // A to Z only
 std::string kleingeschrieben(std::string_view utf8, Faltung faltung);
+void kleinschreiben(std::string& utf8, Faltung faltung);  // in place
 bool gleichohnefall(std::string_view a, std::string_view b, Faltung faltung);
 // The key a list sorts a text by without case: its letters folded as Windows-1252 folds
 // them, in the order of their stored bytes, as the lists always sorted ("€" before "A").

@@ -128,6 +128,13 @@ TEST(Cp1252, SortiertWieDieGespeichertenBytes)
     EXPECT_LT(sortierschluessel("\xE2\x82\xACuro"), sortierschluessel("\xC3\x84rger"));
     EXPECT_EQ(sortierschluessel("M\xC3\x84RZ"), sortierschluessel("m\xC3\xA4rz"));
     EXPECT_LT(sortierschluessel("Oma"), sortierschluessel("oma2"));
+    // The key is the folded text's stored bytes, for every character Windows-1252 has.
+    std::string alle;
+    for (int b = 1; b < 256; ++b)
+        alle += static_cast<char>(b);
+    const std::string utf8 = cp1252zuutf8(alle);
+    EXPECT_EQ(sortierschluessel(utf8), utf8zucp1252(kleingeschrieben(utf8, Faltung::windows1252)));
+    EXPECT_EQ(sortierschluessel("a\xFF\xC4\x80"), "a??");
 }
 
 TEST(Cp1252, DarstellbarErsetztUndGezaehlt)
