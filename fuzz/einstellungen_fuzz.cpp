@@ -2,6 +2,7 @@
 // the same record, but for the dialing prefix cut to 20 on writing and a lone CR in a
 // value, which the profile turns into a blank so that the value keeps its line.
 #include "settings/einstellungen.h"
+#include "util/cp1252.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
 
     const Teinstellungen gelesen = einstellungenlesen(datei);
     pruefen(gelesen.modem.modeman >= 0 && gelesen.modem.modeman <= 4, "Modem an is a port or none");
-    pruefen(gelesen.modem.wahlverfahren.size() <= 40, "Wahlverfahren is cut to 40");
+    pruefen(zeichenzahl(gelesen.modem.wahlverfahren) <= 40, "Wahlverfahren is cut to 40 characters");
+    pruefen(utf8gueltig(gelesen.letztenummer) && utf8gueltig(gelesen.modem.modeminit), "texts read are UTF-8");
     pruefen(einstellungenschreiben(datei, gelesen).ok(), "a readable profile is written");
 
     Teinstellungen erwartet = gelesen;
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
                               &erwartet.modem.nachdernummer, &erwartet.modem.modeminit,
                               &erwartet.modem.modemhangup})
         *text = wiegespeichert(*text);
-    erwartet.modem.wahlverfahren = wiegespeichert(erwartet.modem.wahlverfahren.substr(0, 20));
+    erwartet.modem.wahlverfahren = wiegespeichert(std::string(zeichenanfang(erwartet.modem.wahlverfahren, 20)));
     pruefen(einstellungenlesen(datei) == erwartet, "the record reads back as written");
     return 0;
 }

@@ -5,6 +5,7 @@
 // Input: byte 0 picks the key, byte 1 the section, byte 2 the length of the value
 // (modulo 64), then the value, then the file.
 #include "settings/profil.h"
+#include "util/cp1252.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,12 +30,12 @@ struct Name {
 };
 
 const Name schluessel[] = {
-    {"Protokoll", true}, {"\xDC" "berwachung", true}, {"\xFC" "BERWACHUNG", true},
+    {"Protokoll", true}, {"\xC3\x9C" "berwachung", true}, {"\xC3\xBC" "BERWACHUNG", true},
     {"letze Zeit", true}, {" Modem an ", true}, {"a=b", true}, {"[x]", true}, {";k", true},
     {"k\r\nl=1", true}, {"", false}, {" \t", false}, {"\r\n", false}, {"[;", false},
 };
 const char* const sektionen[] = {
-    "Fenwo Kostometer", "FENWO KOSTOMETER", "windows", "", "s]\n[t", " a ", "\xC4\xD6\xDC",
+    "Fenwo Kostometer", "FENWO KOSTOMETER", "windows", "", "s]\n[t", " a ", "\xC3\x84\xC3\x96\xC3\x9C",
 };
 
 void pruefen(bool bedingung, const char* was)
@@ -105,9 +106,11 @@ bool zeilenbehalten(const std::vector<std::string>& alt, const std::vector<std::
     return false;
 }
 
+// The texts are UTF-8 and the file Windows-1252: a character it lacks (or a malformed
+// byte) reads back as '?'; a value read is cut to 255 characters.
 std::string erwarteterwert(std::string_view wert)
 {
-    std::string s(wert);
+    std::string s = cp1252ersetzt(wert);
     for (char& c : s)
         if (c == '\r' || c == '\n')
             c = ' ';
@@ -115,7 +118,7 @@ std::string erwarteterwert(std::string_view wert)
     if (anfang == std::string::npos)
         return "";
     s = s.substr(anfang, s.find_last_not_of(" \t") - anfang + 1);
-    return s.substr(0, 255);
+    return std::string(zeichenanfang(s, 255));
 }
 
 }  // namespace
@@ -148,9 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
     const std::string vorher = profil.lesen(s, k.text, "a");
     // Two defaults tell a missing key from one whose value looks like a default.
     const bool vorhanden = vorher == profil.lesen(s, k.text, "b");
-    pruefen(!vorhanden || vorher.size() <= 255, "values are cut to 255");
+    pruefen(!vorhanden || zeichenzahl(vorher) <= 255, "values are cut to 255");
+    pruefen(utf8gueltig(vorher), "values read are UTF-8");
     for (const Name& anderer : schluessel)
-        pruefen(profil.lesen("Fenwo Kostometer", anderer.text, "").size() <= 255, "values are cut to 255");
+        pruefen(zeichenzahl(profil.lesen("Fenwo Kostometer", anderer.text, "")) <= 255, "values are cut to 255");
     profil.lesenzahl(s, k.text, 0);
 
     Tprofil geladen = Tprofil::laden(datei);

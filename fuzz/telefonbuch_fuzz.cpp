@@ -1,6 +1,7 @@
 // Any bytes as a phone book file: loading keeps the whole entries the file holds, up to
 // what the count field can carry, and a save followed by a load gives the same store again.
 #include "phonebook/telefonbuch.h"
+#include "util/cp1252.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* daten, std::size_t groesse)
             pruefen(e.bemerkung() == platzhalterbemerkung, "placeholder remark");
         else
             pruefen(std::equal(e.bytes.begin(), e.bytes.end(), roh), "entry kept byte for byte");
-        pruefen(e.nummer().size() <= 80 && e.bemerkung().size() <= 80, "texts within 80 bytes");
+        pruefen(zeichenzahl(e.nummer()) <= 80 && zeichenzahl(e.bemerkung()) <= 80 && utf8gueltig(e.nummer()) && utf8gueltig(e.bemerkung()), "texts of 80 characters at most, UTF-8");
         pruefen(!e.anzeigetext().empty(), "every entry is shown under a text");
         pruefen(buch.eintragsuchen(e.anzeigetext()).value_or(0) >= p, "an entry is found under its text");
     }

@@ -106,10 +106,10 @@ void Tanwendung::minimiertsetzen(bool minimiert)
     minimiert_ = minimiert;
 }
 
-void Tanwendung::grenzesetzen(const std::string& text)
+void Tanwendung::grenzesetzen(Tbetrag grenze)
 {
     const auto h = handlung();
-    einstellungen_.monatsgrenze = betragtext(std::max(Tbetrag::ausdm(textzubetrag(text)), Tbetrag{}));
+    einstellungen_.monatsgrenze = std::max(grenze, Tbetrag{});
     geaendert(Taenderung::einstellungen);
     titelsetzen();
 }

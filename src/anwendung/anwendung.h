@@ -94,7 +94,7 @@ std::string waehlgeraet(const Tmodemwerte& werte);
 // What the modem dialog holds for dialling, with the number to dial.
 Twahlauftrag wahlauftrag(const Tmodemwerte& werte, const std::string& nummer);
 
-// One item of the phone book list: the text it shows (Windows-1252) and its entry's position.
+// One item of the phone book list: the text it shows and its entry's position.
 struct Tlisteneintrag {
     std::string text;
     int position = 0;  // 0: the empty item
@@ -104,11 +104,11 @@ struct Tlisteneintrag {
 
 // Everything the main window shows, computed in one place.
 struct Tanzeigestand {
-    std::string dauertext;        // the duration field, Windows-1252
+    std::string dauertext;        // the duration field
     bool dauerschreibgeschuetzt = false;  // the clock writes it during a call
-    // The grid's texts and the bands in force; the cost and the gauge stand below.
+    // The grid's amounts and the bands in force; the cost and the gauge stand below.
     const Tanzeige* anzeige = nullptr;
-    std::string kostentext;       // the cost field, Windows-1252; empty for none
+    std::string kostentext;       // the cost field; empty for none
     std::optional<int32_t> zeiger;  // the gauge 0 to 1000; none leaves it as it is
     Tzelle zelle;                 // the grid's current cell
     bool zelleaktiv = true;       // the cell is what is charged (no entry is chosen)
@@ -164,22 +164,20 @@ public:
     void ticken();                         // the timer's tick: the watch, the elapsed time
     void zellewaehlen(Tzelle zelle);       // a grid cell: it is what is charged from now
     void eintragwaehlen(int position);     // an entry by position, 0 for none
-    void dauertippen(const std::string& text);  // the duration field's text, Windows-1252
+    void dauertippen(const std::string& text);  // the duration field's text
     void protokollsetzen(bool an);
     void ueberwachungsetzen(bool an);
     void tonsetzen(bool an);
     void traymeldungsetzen(bool an);
     void minimiertsetzen(bool minimiert);  // a minimized window is not refreshed
     void modemwertesetzen(const Tmodemwerte& werte);
-    // The month's limit as typed: "0,30" and "0.30" alike, as every amount is read; 0 or
-    // a text that is no amount for none.
-    void grenzesetzen(const std::string& text);
-    // A hand-edited WIN.INI may hold the comma.
-    Tbetrag grenze() const { return Tbetrag::ausdm(textzubetrag(einstellungen_.monatsgrenze)); }
-    // The week map's own duration, as typed (Windows-1252).
+    // The month's limit; 0 (or less) for none.
+    void grenzesetzen(Tbetrag grenze);
+    Tbetrag grenze() const { return einstellungen_.monatsgrenze; }
+    // The week map's own duration, as typed.
     void wochendauersetzen(const std::string& text);
     // The folder a save dialog offered last for a kind of file ("csv", "html", "pdf",
-    // "png"), Windows-1252; empty for none yet or another kind.
+    // "png"); empty for none yet or another kind.
     std::string speicherordner(const std::string& art) const;
     void speicherordnersetzen(const std::string& art, const std::string& ordner);
 

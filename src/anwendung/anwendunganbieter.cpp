@@ -34,12 +34,12 @@ std::string Tanwendung::anbieterhinweis() const
         return {};
     std::string ziel;
     if (stand_.eintrag > 0)
-        ziel = cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).anzeigetext());
+        ziel = telefonbuch_.eintrag(stand_.eintrag).anzeigetext();
     else if (const auto bz = bandzone(stand_.zelle))
-        ziel = cp1252zuutf8(zonenname(bz->zone));
+        ziel = zonenname(bz->zone);
     else
         return {};
-    return cp1252zuutf8(anbietertext(*a)) + " hat keinen Preis f\xC3\xBCr " + ziel;
+    return anbietertext(*a) + " hat keinen Preis f\xC3\xBCr " + ziel;
 }
 
 void Tanwendung::anbieterwaehlen(int nummer)

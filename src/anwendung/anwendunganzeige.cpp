@@ -28,7 +28,7 @@ void Tanwendung::anzeigeaktualisieren()
     stand_.anzeige = &a;
     if (a.zeiger)
         stand_.zeiger = a.zeiger;
-    const bool ton = gespraech_.kostenmelden(a.kostentext);
+    const bool ton = gespraech_.kostenmelden(a.kosten ? betragtext(*a.kosten) : std::string());
     if (stand_.kostentext != gespraech_.kostentext())
         stand_.kostentext = gespraech_.kostentext();
     if (ton && einstellungen_.ton)
@@ -68,8 +68,8 @@ void Tanwendung::titelsetzen()
         stand_.statuszeile.clear();
     }
     // While a call runs its time and cost stand in the title and the tray's tooltip.
-    Ttiteltexte texte = titeltexte(dienste_.ersteinstanz, gespraech_.laeuft(), cp1252zuutf8(stand_.dauertext),
-                                   cp1252zuutf8(stand_.kostentext), zustand);
+    Ttiteltexte texte = titeltexte(dienste_.ersteinstanz, gespraech_.laeuft(), stand_.dauertext,
+                                   stand_.kostentext, zustand);
     stand_.titel = std::move(texte.fenster);
     stand_.traytipp = std::move(texte.tray);
 }
@@ -82,7 +82,7 @@ void Tanwendung::zustandaktualisieren()
 
 std::string Tanwendung::wahlstand() const
 {
-    const std::string eintrag = stand_.eintrag > 0 ? cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).anzeigetext()) : "";
+    const std::string eintrag = stand_.eintrag > 0 ? telefonbuch_.eintrag(stand_.eintrag).anzeigetext() : "";
     return wahlstandtext(eintrag, waehler_ ? waehler_->zustandstext() : std::string());
 }
 

@@ -90,11 +90,11 @@ std::string Tanwendung::fernbefehl(const std::string& zeile)
     status.laeuft = gespraech_.laeuft();
     status.modem = gespraech_.modemgespraech();
     if (status.laeuft) {
-        status.dauer = cp1252zuutf8(stand_.dauertext);
-        status.kosten = cp1252zuutf8(stand_.kostentext);
+        status.dauer = stand_.dauertext;
+        status.kosten = stand_.kostentext;
     } else if (letztes_) {
-        status.dauer = cp1252zuutf8(letztes_->first);
-        status.kosten = cp1252zuutf8(letztes_->second);
+        status.dauer = letztes_->first;
+        status.kosten = letztes_->second;
     } else {
         status.dauer = keingespraech;
     }
@@ -106,8 +106,8 @@ std::string Tanwendung::laufendesgespraech(const Tmoment& moment) const
     // " mit Oma (0301234) seit 1:05", or by what else charges it, as its log line names it.
     std::string text;
     if (stand_.eintrag > 0)
-        text = " mit " + cp1252zuutf8(telefonbuch_.eintrag(stand_.eintrag).protokolltext());
+        text = " mit " + telefonbuch_.eintrag(stand_.eintrag).protokolltext();
     else if (gespraech_.tarif())
-        text = " (" + cp1252zuutf8(tarifname(*gespraech_.tarif())) + ")";
+        text = " (" + tarifname(*gespraech_.tarif()) + ")";
     return text + " seit " + gespraech_.dauertext(moment);
 }

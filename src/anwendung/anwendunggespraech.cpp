@@ -31,8 +31,8 @@ void Tanwendung::start()
     const auto h = handlung();
     // A Start during a call begins it anew, and what ran before is not logged: said so.
     const bool neu = gespraech_.laeuft();
-    const std::string davor = cp1252zuutf8(stand_.dauertext);
-    const std::string kosten = cp1252zuutf8(stand_.kostentext);
+    const std::string davor = stand_.dauertext;
+    const std::string kosten = stand_.kostentext;
     const Tmoment moment = jetzt();
     gespraech_.starten(moment, gespraechstarif());
     anfangzeigen();
@@ -256,8 +256,8 @@ void Tanwendung::gespraechbeendet(Tgespraechsende ende, bool protokollieren)
         protokollschreiben(ende);
     }
     if (einstellungen_.traymeldung)
-        melden(Tmeldung::Art::gespraechsende, gespraechsendemeldung(cp1252zuutf8(stand_.dauertext),
-                                                                    cp1252zuutf8(kostentext), protokollieren));
+        melden(Tmeldung::Art::gespraechsende, gespraechsendemeldung(stand_.dauertext,
+                                                                    kostentext, protokollieren));
 }
 
 void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
@@ -302,7 +302,7 @@ void Tanwendung::protokollschreiben(const Tgespraechsende& ende)
     if (!geschrieben) {
         // The entry is shown, so the user can note what the log could not take.
         std::string text = schreibfehlertext(ergebnis.datei, ergebnis.ergebnis.grund()) + "\nNicht eingetragen: " +
-                           cp1252zuutf8(ergebnis.zeile);
+                           ergebnis.zeile;
         if (imbeenden_)
             beendenfehler_.push_back(std::move(text));
         else

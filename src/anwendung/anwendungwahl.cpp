@@ -13,14 +13,7 @@ namespace {
 // The list's order: without case, as the list control sorts, the empty item first.
 bool vorohnefall(const std::string& a, const std::string& b)
 {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(kleinbuchstabe(a[i], Faltung::windows1252));
-        const auto y = static_cast<unsigned char>(kleinbuchstabe(b[i], Faltung::windows1252));
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
+    return sortierschluessel(a) < sortierschluessel(b);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ extern const char* const ohneanbietertext;  // "Telekom"
 // One number of the year: all calls logged under one entry, whoever started them and by
 // whichever provider. The same sums serve the providers, each under its name.
 struct Tnummersumme {
-    std::string eintrag;  // Windows-1252; ohneeintragtext for calls without one
+    std::string eintrag;  // ohneeintragtext for calls without one
     Tsumme summe;         // all its calls
     Tsumme modem;         // those of them that the carrier-detect watch started
     double anteil = 0;    // share of the year's cost, 0 to 1

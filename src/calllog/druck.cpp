@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <string_view>
+
+#include "util/cp1252.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ public:
         // heading without end: no page break is taken while a heading is printed, so
         // each line of the list starts at most one new page.
         imkopf_ = true;
-        textdrucken("Protokoll f\xFCr " + monat_ + tabelle_.kopfzusatz + " Seite " + std::to_string(seite_));
+        textdrucken("Protokoll f\xC3\xBCr " + monat_ + tabelle_.kopfzusatz + " Seite " + std::to_string(seite_));
         textdrucken("");
         if (!kanten_.empty())
             zeiledrucken(tabelle_.spalten);
@@ -103,24 +106,39 @@ private:
     bool imkopf_ = false;
 };
 
+// Where each character of a UTF-8 text begins, and the text's end: the places a text may
+// be cut at.
+std::vector<size_t> zeichengrenzen(const std::string& text)
+{
+    std::vector<size_t> grenzen;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        grenzen.push_back(text.size() - rest.size());
+        rest.remove_prefix(zeichenanfang(rest, 1).size());
+    }
+    grenzen.push_back(text.size());
+    return grenzen;
+}
+
 }  // namespace
 
 std::string druckgekuerzt(Tdruckflaeche& drucker, const std::string& text, int breite)
 {
     if (drucker.textbreite(text) <= breite)
         return text;
-    // The longest start that leaves room for the auslassung, found by halving.
-    size_t passt = 0, zuviel = text.size();
+    // The most characters that leave room for the auslassung, found by halving.
+    const std::vector<size_t> grenze = zeichengrenzen(text);
+    size_t passt = 0, zuviel = grenze.size() - 1;
     while (zuviel - passt > 1) {
         const size_t mitte = passt + (zuviel - passt) / 2;
-        if (drucker.textbreite(text.substr(0, mitte) + auslassung) <= breite)
+        if (drucker.textbreite(text.substr(0, grenze[mitte]) + auslassung) <= breite)
             passt = mitte;
         else
             zuviel = mitte;
     }
-    if (passt == 0 && drucker.textbreite(std::string(1, auslassung)) > breite)
+    if (passt == 0 && drucker.textbreite(auslassung) > breite)
         return {};
-    return text.substr(0, passt) + auslassung;
+    return text.substr(0, grenze[passt]) + auslassung;
 }
 
 std::vector<std::string> druckumbrochen(Tdruckflaeche& drucker, const std::string& text, int breite)
@@ -132,19 +150,22 @@ std::vector<std::string> druckumbrochen(Tdruckflaeche& drucker, const std::strin
     };
     std::vector<std::string> zeilen;
     std::string rest = text;
-    while (rest.size() > 1 && drucker.textbreite(rest) > breite) {
+    while (drucker.textbreite(rest) > breite) {
+        const std::vector<size_t> grenze = zeichengrenzen(rest);
+        if (grenze.size() <= 2)
+            break;  // one character stands on its line, whatever its width
         // The most characters that fit, at least one.
-        size_t passt = 1, zuviel = rest.size();
+        size_t passt = 1, zuviel = grenze.size() - 1;
         while (zuviel - passt > 1) {
             const size_t mitte = passt + (zuviel - passt) / 2;
-            (drucker.textbreite(rest.substr(0, mitte)) <= breite ? passt : zuviel) = mitte;
+            (drucker.textbreite(rest.substr(0, grenze[mitte])) <= breite ? passt : zuviel) = mitte;
         }
         // Broken at the last blank before the first character that does not fit, else
         // inside the word.
-        size_t ende = passt;
-        if (rest[passt] != ' ')
-            if (const size_t blank = rest.rfind(' ', passt); blank != std::string::npos &&
-                                                             !rechtsohneblanks(rest.substr(0, blank)).empty())
+        size_t ende = grenze[passt];
+        if (rest[ende] != ' ')
+            if (const size_t blank = rest.rfind(' ', ende); blank != std::string::npos &&
+                                                            !rechtsohneblanks(rest.substr(0, blank)).empty())
                 ende = blank;
         if (std::string zeile = rechtsohneblanks(rest.substr(0, ende)); !zeile.empty())
             zeilen.push_back(std::move(zeile));

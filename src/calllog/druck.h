@@ -13,7 +13,7 @@ public:
     virtual ~Tdruckflaeche() = default;
     // Starts the job, or says why none can be started.
     virtual Tergebnis beginnen() = 0;
-    virtual void textzeichnen(int x, int y, const std::string& text) = 0;  // Windows-1252
+    virtual void textzeichnen(int x, int y, const std::string& text) = 0;
     virtual int texthoehe(const std::string& text) = 0;
     // The advance of a text in the current font, in device units.
     virtual int textbreite(const std::string& text) = 0;
@@ -30,7 +30,7 @@ public:
 using Tdruckerfabrik = std::function<std::unique_ptr<Tdruckflaeche>()>;
 
 // What is printed: a table of columns under their headings, then lines of text.
-// All texts Windows-1252.
+// All texts UTF-8.
 struct Tdrucktabelle {
     std::string kopfzusatz;              // follows the month in every page heading
     std::vector<std::string> spalten;    // the columns' headings
@@ -42,8 +42,8 @@ struct Tdrucktabelle {
 
 // Left margin of the printout in device units; the right one is as wide.
 constexpr int druckrand = 20;
-// What stands for the rest of a text cut at the right margin: "…" in Windows-1252.
-constexpr char auslassung = '\x85';
+// What stands for the rest of a text cut at the right margin: "…".
+constexpr const char* auslassung = "\xE2\x80\xA6";
 
 // The columns' left edges: each column as wide as its widest text (heading or cell)
 // in the surface's current font, then the room of two blanks.
@@ -53,7 +53,8 @@ std::vector<int> druckspaltenkanten(Tdruckflaeche& drucker, const Tdrucktabelle&
 // fits, empty when not even the auslassung does.
 std::string druckgekuerzt(Tdruckflaeche& drucker, const std::string& text, int breite);
 // A text broken into lines that each fit a width: at blanks where it can, inside a
-// word longer than the width. At least one character stands on each line.
+// word longer than the width. At least one character stands on each line; a text is cut
+// between characters, never inside one.
 std::vector<std::string> druckumbrochen(Tdruckflaeche& drucker, const std::string& text, int breite);
 
 // Prints a month: on every page the heading "Protokoll für <monat><zusatz> Seite n",

@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "calllog/auswertung.h"
-#include "util/cp1252.h"
 
 std::string csvfeld(std::string text)
 {
@@ -137,14 +136,14 @@ void Texport::hinzu(const Tanruf& a)
         if (a.modem)
             t += "MODEM";
         t += ';';
-        t += csvfeld(cp1252zuutf8(a.eintrag));
+        t += csvfeld(a.eintrag);
         t += "\r\n";
     } else {
         t += "<tr><td>" + datumtext(a) + "</td><td>" + uhrzeittext(a.beginn) + "</td><td>" +
              uhrzeittext(a.ende) + "</td><td class=\"z\">" + sekundentext(a.dauer) +
              "</td><td class=\"z\">" + (a.kostenbekannt ? komma(a.kosten) : "unb.") +
              "</td><td class=\"z\">" + komma(a.gesamt) + "</td><td>" +
-             (a.modem ? "MODEM" : "") + "</td><td>" + htmltext(cp1252zuutf8(a.eintrag)) +
+             (a.modem ? "MODEM" : "") + "</td><td>" + htmltext(a.eintrag) +
              "</td></tr>\n";
     }
     weiter();

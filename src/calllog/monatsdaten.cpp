@@ -76,9 +76,7 @@ std::vector<Tmonat> monatelisten(const std::filesystem::path& verzeichnis, int a
         m.datei = d.datei;
         // The name as the listing read it: UTF-8 on disk, else its bytes as Windows-1252.
         const std::string roh = d.datei.filename().native();
-        std::string name = utf8zucp1252(roh);
-        if (cp1252zuutf8(name) != roh)
-            name = roh;
+        const std::string name = dateinamentext(roh);
         if (!monatsdateimonat(name, aktuellesjahr, m.monat, m.jahr))
             continue;
         std::string vorne = name.substr(0, name.rfind('.'));

@@ -45,12 +45,12 @@ void zeilendurchlaufen(std::string_view inhalt, F&& f)
 int monatsdateijahr(int zweistellig, int aktuellesjahr);
 
 struct Tmonat {
-    std::string anzeige;          // Windows-1252: "Dezember 2026" for Dezember.26
+    std::string anzeige;          // "Dezember 2026" for Dezember.26
     std::filesystem::path datei;  // the file as listed
     int monat = 0;                // 1 to 12, from the long month name the name begins with
     int jahr = 0;                 // full year
 };
-// The month of a month file's name (Windows-1252); false for a name that is none.
+// The month of a month file's name (UTF-8); false for a name that is none.
 bool monatsdateimonat(const std::string& name, int aktuellesjahr, int& monat, int& jahr);
 // The month files of a folder, newest first; one month's files by their names' bytes.
 std::vector<Tmonat> monatelisten(const std::filesystem::path& verzeichnis, int aktuellesjahr);

@@ -37,7 +37,7 @@ int32_t startsekunde(const Tprotokolleintrag& e)
 std::string monatsdatei(const Tzeitpunkt& z)
 {
     const int jahr = ((z.jahr % 100) + 100) % 100;
-    return cp1252zuutf8(langermonatsname(z.monat)) + "." + static_cast<char>('0' + jahr / 10) +
+    return langermonatsname(z.monat) + "." + static_cast<char>('0' + jahr / 10) +
            static_cast<char>('0' + jahr % 10);
 }
 
@@ -115,7 +115,7 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     ergebnis.datei = verzeichnis / std::filesystem::path(monatsdatei(protokollende(e)));
     const char* pfad = ergebnis.datei.c_str();
     // The line goes into the result also when it cannot be written, so it is not lost.
-    ergebnis.zeile = anrufzeile(protokollsatz(e, {}));
+    ergebnis.zeile = cp1252zuutf8(anrufzeile(protokollsatz(e, {})));
     auto abgelehnt = [&ergebnis](Tergebnis grund) {
         ergebnis.ergebnis = std::move(grund);
         return ergebnis;
@@ -163,7 +163,7 @@ Tprotokollergebnis protokollschreiben(const std::filesystem::path& verzeichnis,
     ergebnis.vorher = vorsummeausinhalt(alt);
     const Tanruf satz = protokollsatz(e, ergebnis.vorher);
     const std::string zeile = anrufzeile(satz);
-    ergebnis.zeile = zeile;
+    ergebnis.zeile = cp1252zuutf8(zeile);
     ergebnis.nachher = satz.gesamt;
     text += zeile + "\r\n";
 

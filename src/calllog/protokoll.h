@@ -12,7 +12,7 @@
 // Name of the month file of a moment, UTF-8 as it lies on disk: "März.96".
 std::string monatsdatei(const Tzeitpunkt& z);
 
-// The previous total read back from the last line of a month file (its raw bytes,
+// The previous total read back from the last line of a month file (its bytes,
 // without the line end): the total of the line's record; 0 for the heading or any
 // line that is no entry.
 Tbetrag vorsummelesen(std::string_view letztezeile);
@@ -25,7 +25,7 @@ struct Tprotokolleintrag {
     Tdauer laenge;            // the call's length, by the monotonic clock
     std::optional<Tbetrag> kosten;  // the call's cost; none when unknown ("unb.")
     bool modem = false;       // the carrier-detect watch started the call
-    std::string eintrag;      // Windows-1252: "remark (number)", the number, the zone, or empty
+    std::string eintrag;      // "remark (number)", the number, the zone, or empty
 };
 
 // The call's record on a previous total. Begin, end and duration come from one pair
@@ -40,7 +40,7 @@ Tzeitpunkt protokollende(const Tprotokolleintrag& e);
 struct [[nodiscard]] Tprotokollergebnis {
     Tergebnis ergebnis;
     std::filesystem::path datei;  // the month file written or refused
-    std::string zeile;   // Windows-1252: the entry line, also when it could not be written
+    std::string zeile;   // the entry line (as it reads back), also when it could not be written
     Tbetrag vorher;      // the month's total before the entry
     Tbetrag nachher;     // and with it, as written
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Case is folded for a to z only; "M\xE4rz" and "M\xC4RZ" stay different.
+// Case is folded for a to z only; "März" and "MÄRZ" stay different.
 bool beginntmit(const std::string& text, const std::string& anfang)
 {
     return text.size() >= anfang.size() &&
@@ -43,7 +43,7 @@ std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verze
         if (fehler)
             break;
         std::string roh = it->path().filename().native();
-        std::string name = utf8gueltig(roh) ? utf8zucp1252(roh) : roh;
+        std::string name = dateinamentext(roh);
         if (!istmonatsdatei(name))
             continue;
         name[name.find('.')] = ' ';

@@ -6,15 +6,15 @@
 #include <vector>
 
 struct Tmonatsdatei {
-    std::string anzeige;          // Windows-1252 item text: name with its first point a blank
+    std::string anzeige;          // item text: name with its first point a blank
     std::filesystem::path datei;  // the file as listed
 };
 
-// True when a file name (Windows-1252) names a month file: a positive number as
+// True when a file name (UTF-8) names a month file: a positive number as
 // extension and a long month name at its start, compared without case of a to z.
 bool istmonatsdatei(const std::string& name);
 // The month files of a directory in the order of the listing; names on disk are
-// UTF-8, a name whose bytes are not UTF-8 is taken as Windows-1252.
+// UTF-8, a name whose bytes are not UTF-8 is read as Windows-1252.
 std::vector<Tmonatsdatei> monatsdateienlisten(const std::filesystem::path& verzeichnis);
 // Runs of blanks shrunk to one blank, then the first six blanks made tabs.
 std::string zeileumformen(std::string zeile);
@@ -37,5 +37,5 @@ void zeileumformenin(std::string_view zeile, Ziel&& ziel)
         }
     }
 }
-// The current month as the viewer selects it, e.g. "M\xE4rz 96" (Windows-1252).
+// The current month as the viewer selects it, e.g. "März 96".
 std::string monatstext(int monat, int jahr);

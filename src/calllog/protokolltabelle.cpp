@@ -62,28 +62,19 @@ std::string anbieterspalte(const Tanruf& a)
 
 std::string gefaltet(std::string_view text)
 {
-    std::string t(text);
-    for (char& c : t)
-        c = kleinbuchstabe(c, Faltung::windows1252);
-    return t;
+    return kleingeschrieben(text, Faltung::windows1252);
 }
 
-// True when the folded needle stands in the text, compared without case.
+// True when the folded needle stands in the text, compared without case. The text is
+// folded into one buffer kept for all lines.
 bool enthaelt(std::string_view text, const std::string& nadel)
 {
     if (nadel.size() > text.size())
         return false;
-    const char erste = nadel[0];
-    for (size_t i = 0; i + nadel.size() <= text.size(); ++i) {
-        if (kleinbuchstabe(text[i], Faltung::windows1252) != erste)
-            continue;
-        size_t k = 1;
-        while (k < nadel.size() && kleinbuchstabe(text[i + k], Faltung::windows1252) == nadel[k])
-            ++k;
-        if (k == nadel.size())
-            return true;
-    }
-    return false;
+    thread_local std::string gefaltet;
+    gefaltet.assign(text);
+    kleinschreiben(gefaltet, Faltung::windows1252);
+    return gefaltet.find(nadel) != std::string::npos;
 }
 
 int64_t endmoment(const Tanruf& a)
@@ -100,7 +91,7 @@ int64_t startmoment(const Tanruf& a)
 
 std::string summentext(const Tsumme& s)
 {
-    std::string text = std::to_string(s.anrufe) + (s.anrufe == 1 ? " Gespr\xE4" "ch" : " Gespr\xE4" "che") +
+    std::string text = std::to_string(s.anrufe) + (s.anrufe == 1 ? " Gespr\xC3\xA4" "ch" : " Gespr\xC3\xA4" "che") +
                        ", Dauer " + sekundentext(s.sekunden) + ", Kosten " + betragtext(s.kosten) + " DM";
     if (s.unbekannt > 0)
         text += " (" + std::to_string(s.unbekannt) + " ohne bekannte Kosten)";
@@ -142,8 +133,9 @@ void Tprotokolltabelle::laden(std::string_view inhalt)
         if (!istkopfzeile(zeile) && zeile.find_first_not_of(' ') != std::string_view::npos)
             ++daten_.nichtlesbar;
         Tandere andere;
+        // One byte a character in the file: the line is cut before it is read.
         andere.abgeschnitten = zeile.size() > zeigelaenge;
-        andere.text = zeileumformen(std::string(zeile.substr(0, zeigelaenge)));
+        andere.text = zeileumformen(cp1252zuutf8(zeile.substr(0, zeigelaenge)));
         zeilen_.push_back(-static_cast<int32_t>(andere_.size()) - 1);
         andere_.push_back(std::move(andere));
     });
@@ -227,8 +219,8 @@ void Tprotokolltabelle::sortieren(int spalte, bool absteigend)
             // The texts compared, made once for the sort and let go after it.
             schluessel.resize(daten_.anrufe.size());
             for (size_t k = 0; k < daten_.anrufe.size(); ++k)
-                schluessel[k] = gefaltet(spalte == spalteeintrag ? eintragsspalte(daten_.anrufe[k])
-                                                                 : anbieterspalte(daten_.anrufe[k]));
+                schluessel[k] = sortierschluessel(spalte == spalteeintrag ? eintragsspalte(daten_.anrufe[k])
+                                                                          : anbieterspalte(daten_.anrufe[k]));
         }
         auto vor = [&](uint32_t i, uint32_t j) -> bool {
             const Tanruf& x = a(i);
@@ -328,7 +320,7 @@ Tdrucktabelle Tprotokolltabelle::drucktabelle() const
         t.schluss.push_back("Gefiltert: " + summentext(gezeigtsumme()));
     std::string monat = "Monat: " + summentext(monatssumme());
     if (daten_.nichtlesbar > 0)
-        monat += " \x96 " + nichtlesbartext(daten_.nichtlesbar);
+        monat += " \xE2\x80\x93 " + nichtlesbartext(daten_.nichtlesbar);
     t.schluss.push_back(std::move(monat));
     return t;
 }

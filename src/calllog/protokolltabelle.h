@@ -19,13 +19,13 @@ enum Tprotokollspalte : int {
 // for the provider a call went through, which the entry field names after the entry.
 extern const char* const protokollspaltentitel[protokollspalten];
 
-// "4 Gespr\xE4che, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten)": Windows-1252,
-// the amount with a point like the list's.
+// "4 Gespräche, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten)": the amount with
+// a point like the list's.
 std::string summentext(const Tsumme& s);
 
 class Tprotokolltabelle {
 public:
-    // A line longer than this shows cut; its record is read from the whole line.
+    // A line longer than this (in characters) shows cut; its record is read from the whole line.
     static constexpr size_t zeigelaenge = 512;
 
     // The lines of a month file's bytes; the first heading line is taken as the heading
@@ -45,7 +45,7 @@ public:
 
     // The record a line holds, nullptr for a line that is none.
     const Tanruf* satz(uint32_t zeile) const;
-    // A cell's text (Windows-1252): the record's fields as the list shows them, the
+    // A cell's text: the record's fields as the list shows them, the
     // entry column with the MODEM mark before the entry and its runs of blanks shrunk;
     // a line that is no record shows its words in the columns, the rest in the last.
     std::string zelle(uint32_t zeile, int spalte) const;

@@ -13,11 +13,13 @@ const char* const protokollkopf = "Datum(Ende)   Beginn    Ende      Dauer    Ko
 
 namespace {
 
-// Windows-1252, as the lines of the month files hold them.
 constexpr std::array<const char*, 12> langenamen = {
-    "Januar", "Februar", "M\xE4rz",    "April",   "Mai",      "Juni",
+    "Januar", "Februar", "M\xC3\xA4rz", "April",   "Mai",      "Juni",
     "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 constexpr std::array<const char*, 12> kurzenamen = {
+    "Jan", "Feb", "M\xC3\xA4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+// The short names as the lines of the month files hold them, in Windows-1252.
+constexpr std::array<const char*, 12> kurzenamen1252 = {
     "Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 
 bool ziffer(char c)
@@ -66,7 +68,7 @@ bool datumlesen(std::string_view t, int16_t& tag, int16_t& monat, int16_t& jahr)
         m = zahlvon(mm);
     } else {
         for (int k = 1; k <= 12 && m == 0; ++k)
-            if (gleichohnefall(mm, kurzenamen[static_cast<size_t>(k - 1)], Faltung::ascii))
+            if (gleichohnefall(mm, kurzenamen1252[static_cast<size_t>(k - 1)], Faltung::ascii))
                 m = k;
     }
     const int d = zahlvon(tt), y = zahlvon(jj);
@@ -174,12 +176,12 @@ Tagnummer anrufstarttag(const Tanruf& a)
 
 std::string anbietereintrag(const std::string& eintrag, const std::string& anbieter)
 {
-    return anbieter.empty() ? eintrag : eintrag + " \xFC" "ber " + anbieter;
+    return anbieter.empty() ? eintrag : eintrag + " \xC3\xBC" "ber " + anbieter;
 }
 
 Teintragsteile eintragsteile(std::string_view feld)
 {
-    static constexpr std::string_view ueber = " \xFC" "ber ";
+    static constexpr std::string_view ueber = " \xC3\xBC" "ber ";
     auto ganzereintrag = [](std::string_view t) {
         if (t.empty())
             return false;
@@ -266,8 +268,9 @@ bool anruflesen(std::string_view zeile, Tanruf& anruf)
         rest.remove_prefix(blanks + 5);
     }
     // The entry as the log writes it: a control character of a hand-edited line (a NUL,
-    // a tab) reads as a blank, so it never reaches an export.
-    std::string eintrag = einzeilig(std::string(rest));
+    // a tab) reads as a blank, so it never reaches an export. The line's one text, read
+    // from Windows-1252 here.
+    std::string eintrag = einzeilig(cp1252zuutf8(rest));
     eintrag.erase(eintrag.find_last_not_of(' ') + 1);
     a.eintrag = std::move(eintrag);
     anruf = std::move(a);
@@ -280,7 +283,7 @@ std::string anrufzeile(const Tanruf& a)
     std::snprintf(jahr, sizeof jahr, "%04d", a.jahr);
     std::string zeile;
     zeile.reserve(64 + a.eintrag.size());
-    zeile = zweistellig(a.tag) + "." + kurzermonatsname(a.monat) + "." + jahr;
+    zeile = zweistellig(a.tag) + "." + (a.monat >= 1 && a.monat <= 12 ? kurzenamen1252[static_cast<size_t>(a.monat - 1)] : "") + "." + jahr;
     zeile += "  " + uhrzeit(a.beginn);
     zeile += "  " + uhrzeit(a.ende);
     zeile += "  " + uhrzeit(a.dauer);
@@ -289,6 +292,6 @@ std::string anrufzeile(const Tanruf& a)
     if (a.modem)
         zeile += "   MODEM";
     if (const std::string eintrag = einzeilig(a.eintrag); !eintrag.empty())
-        zeile += "  " + eintrag;
+        zeile += "  " + utf8zucp1252(eintrag);
     return zeile;
 }

@@ -10,9 +10,9 @@
 
 extern const char* const protokollkopf;  // the heading line, 57 characters
 
-// Month names in Windows-1252 for monat 1 (January) to 12; empty text for any other.
-std::string langermonatsname(int monat);  // "M\xE4rz"
-std::string kurzermonatsname(int monat);  // "M\xE4r"
+// Month names for monat 1 (January) to 12; empty text for any other.
+std::string langermonatsname(int monat);  // "März"
+std::string kurzermonatsname(int monat);  // "Mär"
 
 // One logged call as its entry line holds it. Kept small: a month file may hold close
 // to a million of them.
@@ -25,7 +25,7 @@ struct Tanruf {
     int32_t dauer = 0;           // seconds; whole days are not in the file
     Tbetrag kosten;              // 0 when unknown
     Tbetrag gesamt;              // the month's running total after this call
-    std::string eintrag;         // Windows-1252; empty when no entry was chosen
+    std::string eintrag;         // empty when no entry was chosen
     bool operator==(const Tanruf&) const = default;
 };
 
@@ -36,24 +36,26 @@ Tagnummer anrufstarttag(const Tanruf& a);
 // True for the heading line that starts every month file.
 bool istkopfzeile(std::string_view zeile);
 
-// An entry line (without its line end) into a record; false when any of the six fixed
+// An entry line (without its line end, in Windows-1252 as the file holds it) into a
+// record whose texts are UTF-8; false when any of the six fixed
 // fields does not read, and the record is then unchanged. Fields stand between runs of
 // blanks; the date may hold its month as digits and the amounts a point or a comma, as
 // a hand-edited file may. A cost that is not "unb." and begins like a number is read
 // as the log writer added it to the total ("12,--" is 12).
 bool anruflesen(std::string_view zeile, Tanruf& anruf);
 
-// The record as its entry line, without the line end: the fixed columns of the file,
+// The record as its entry line in Windows-1252, without the line end (a character that
+// Windows-1252 lacks written as '?'): the fixed columns of the file,
 // the cost padded to four characters ("unb." when unknown), the total, the mark
 // "   MODEM" and the entry, whose control characters become blanks.
 std::string anrufzeile(const Tanruf& anruf);
 
 // A call by another provider names it in the entry field, after the entry (or the zone of
-// a call without one): "Oma (0301234) \xFC" "ber 01019 Tele Blau", "Fern \xFC" "ber Tele Rot".
+// a call without one): "Oma (0301234) über 01019 Tele Blau", "Fern über Tele Rot".
 std::string anbietereintrag(const std::string& eintrag, const std::string& anbieter);
 // The entry field's two parts; anbieter is empty for a call without a provider. The field
-// is split at its last " \xFC" "ber " that follows a whole entry text (one ending in its
-// number's ")", a zone's name, or a number alone), so a remark "Geld \xFC" "ber alles" stays.
+// is split at its last " über " that follows a whole entry text (one ending in its
+// number's ")", a zone's name, or a number alone), so a remark "Geld über alles" stays.
 struct Teintragsteile {
     std::string_view eintrag;
     std::string_view anbieter;

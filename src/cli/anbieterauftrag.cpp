@@ -6,7 +6,6 @@
 
 #include "tariff/preisliste.h"
 #include "tariff/tarif.h"
-#include "util/cp1252.h"
 #include "util/datei.h"
 #include "woche/wochenkarte.h"
 
@@ -92,7 +91,7 @@ Tauftragsergebnis anbietereinlesenauftrag(const Tbefehl& befehl, const Tprogramm
         return fehlerergebnis(schreibfehlertext(pfade.anbieterdatei(), e.grund()));
     std::string namen;
     for (const Tanbieter& a : liste.anbieter)
-        namen += (namen.empty() ? "" : ", ") + cp1252zuutf8(anbietertext(a));
+        namen += (namen.empty() ? "" : ", ") + anbietertext(a);
     return {"Eingelesen: " + std::to_string(liste.anbieter.size()) +
                 " Anbieter, " + std::to_string(liste.zeilen) +
                 (liste.zeilen == 1 ? " Preiszeile (" : " Preiszeilen (") + namen + ").\n" +
@@ -110,11 +109,11 @@ Tauftragsergebnis anbieterlistenauftrag(const Tprogrammpfade& pfade)
         return {"Keine Anbieter eingelesen (kostometer --anbieter-einlesen DATEI).\n", "", endeok};
     std::string text;
     for (const Tanbieter& a : liste) {
-        text += cp1252zuutf8(a.name) + ": Vorwahl " + (a.vorwahl.empty() ? std::string("keine") : a.vorwahl) +
-                ", Takt " + takttext(a.takt) + ", Einwahl " + cp1252zuutf8(pfennigtext(a.einwahl)) + " Pf\n";
+        text += a.name + ": Vorwahl " + (a.vorwahl.empty() ? std::string("keine") : a.vorwahl) +
+                ", Takt " + takttext(a.takt) + ", Einwahl " + pfennigtext(a.einwahl) + " Pf\n";
         for (const Tanbieterziel& z : a.ziele)
             for (const Tpreiszeile& r : z.zeilen)
-                text += "  " + links(cp1252zuutf8(zieltext(z)), 6) + " " + cp1252zuutf8(preiszeilentext(r)) + "\n";
+                text += "  " + links(zieltext(z), 6) + " " + preiszeilentext(r) + "\n";
     }
     return {text, "", endeok};
 }
@@ -139,7 +138,7 @@ Tauftragsergebnis anbieterkostenauftrag(const Tbefehl& befehl, const Tprogrammpf
         tarif = Tzonentarif{*angabe.zone};
     } else {
         const Tanbieter& a = liste[static_cast<size_t>(*nummer - 1)];
-        wer = cp1252zuutf8(anbietertext(a));
+        wer = anbietertext(a);
         if (auto t = anbietertarif(a, angabe))
             tarif = Ttarif(std::move(*t));
         else if (!angabe.zone && preistzonen(a))
@@ -178,8 +177,8 @@ Tauftragsergebnis zielrangauftrag(const Tbefehl& befehl, const Tprogrammpfade& p
         const auto* a = std::get_if<Tanbietertarif>(&t.tarif);
         const auto band = tarifband(t.tarif, beginn);
         const std::array<std::string, 6> z{
-            std::move(rang), cp1252zuutf8(t.name),
-            a ? "Takt " + takttext(a->takt) : band ? cp1252zuutf8(zeittext(*band)) : std::string(),
+            std::move(rang), t.name,
+            a ? "Takt " + takttext(a->takt) : band ? zeittext(*band) : std::string(),
             betragtext(r.kosten), r.abstand > Tbetrag{} ? "+" + betragtext(r.abstand) : "",
             r.ersparnis && *r.ersparnis > Tbetrag{} ? "spart " + betragtext(*r.ersparnis) : ""};
         for (size_t i = 0; i < z.size(); ++i)

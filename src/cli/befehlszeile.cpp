@@ -36,7 +36,7 @@ bool ziffern(std::string_view t)
 std::string klein(std::string t)
 {
     for (char& c : t)
-        c = kleinbuchstabe(c, Faltung::ascii);
+        c = kleinbuchstabe(c);
     return t;
 }
 
@@ -317,7 +317,7 @@ std::optional<Ttarifzeit> bandlesen(const std::string& text)
         return n >= 1 && n <= zeitenzahl ? std::optional(allebaender[size_t(n - 1)]) : std::nullopt;
     }
     for (Ttarifzeit b : allebaender)
-        if (nameerkannt(text, cp1252zuutf8(zeittext(b))))
+        if (nameerkannt(text, zeittext(b)))
             return b;
     return std::nullopt;
 }
@@ -338,12 +338,12 @@ std::vector<Ttarifzone> zonenlesen(const std::string& text)
             zonen.push_back(z);
     };
     for (Ttarifzone z : allezonen)
-        if (klein(text) == klein(cp1252zuutf8(zonenname(z))))
+        if (klein(text) == klein(zonenname(z)))
             hinzu(z);
     // The short and the old spellings: "Ort", the grid's headings, "City 96".
     for (Ttarifzone z : allezonen) {
-        const std::string kopf = klein(cp1252zuutf8(zonentext(z)));
-        if (nameerkannt(text, cp1252zuutf8(zonenname(z))) || klein(text) == kopf ||
+        const std::string kopf = klein(zonentext(z));
+        if (nameerkannt(text, zonenname(z)) || klein(text) == kopf ||
             klein(text) == kopf + (bis1995(z) ? " (bis 95)" : " 96"))
             hinzu(z);
     }
@@ -353,7 +353,7 @@ std::vector<Ttarifzone> zonenlesen(const std::string& text)
 // Width in characters of a UTF-8 text.
 size_t breite(const std::string& t)
 {
-    return size_t(std::count_if(t.begin(), t.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return zeichenzahl(t);
 }
 
 std::string rechts(const std::string& t, size_t w)
@@ -387,16 +387,30 @@ Tauftragsergebnis auftragsfehler(const Tergebnis& e)
 
 std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment)
 {
+    // The grid as the window shows it: the headings, the marker at the bands in force and
+    // each cell's amount.
     const Tanzeige a = anzeigeberechnen(dauer, std::nullopt, moment);
+    std::array<std::array<std::string, gitterspalten>, gitterzeilen> zellen{};
+    zellen[0][0] = kostenvergleichtext;
+    for (Ttarifzone zone : allezonen)
+        zellen[0][static_cast<size_t>(zone) + 1] = zonentext(zone);
+    for (Ttarifzeit band : allebaender) {
+        zellen[static_cast<size_t>(band)][0] = zeittext(band);
+        zellen[static_cast<size_t>(band)][1] = bandmarkiert(a, band) ? bandmarke : "";
+    }
+    for (size_t r = 0; r < zellen.size(); ++r)
+        for (size_t c = 0; c < zellen[r].size(); ++c)
+            if (a.betraege[r][c])
+                zellen[r][c] = betragtext(*a.betraege[r][c]);
     std::array<size_t, gitterspalten> breiten{};
-    for (const auto& zeile : a.zellen)
+    for (const auto& zeile : zellen)
         for (int c = 0; c < gitterspalten; ++c)
-            breiten[c] = std::max(breiten[c], breite(cp1252zuutf8(zeile[c])));
+            breiten[c] = std::max(breiten[c], breite(zeile[c]));
     std::string text;
-    for (const auto& zeile : a.zellen) {
+    for (const auto& zeile : zellen) {
         std::string z;
         for (int c = 0; c < gitterspalten; ++c) {
-            const std::string zelle = cp1252zuutf8(zeile[c]);
+            const std::string& zelle = zeile[c];
             const std::string fuell(breiten[c] - breite(zelle), ' ');
             if (c > 0)
                 z += "  ";
@@ -451,7 +465,7 @@ Tauftragsergebnis kostenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         for (Ttarifzone zone : zonen)
             if (const auto betrag = kosten(Tbandzone{*band, zone}, beginnvon(moment), dauer).betrag)
                 return {betragtext(*betrag) + "\n", "", endeok};
-        return gebrauchsfehler("die Zone " + befehl.zone + " gibt es im Tarif " + cp1252zuutf8(zeittext(*band)) +
+        return gebrauchsfehler("die Zone " + befehl.zone + " gibt es im Tarif " + zeittext(*band) +
                                " nicht");
     }
 
@@ -491,7 +505,7 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         // A name of the folder's own files, never a path.
         int m = 0, j = 0;
         if (befehl.monat.find('/') != std::string::npos ||
-            !monatsdateimonat(utf8zucp1252(befehl.monat), jetzt.jahr, m, j))
+            !monatsdateimonat(befehl.monat, jetzt.jahr, m, j))
             return gebrauchsfehler("ung\xC3\xBCltiger Monat " + befehl.monat + " (JJJJ-MM oder M\xC3\xA4rz.96)");
         name = befehl.monat;
     }
@@ -511,7 +525,7 @@ Tauftragsergebnis exportauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         if (!passt)
             continue;
         if (dateien.empty())
-            titel = "Protokoll " + (befehl.jahr ? *befehl.jahr : cp1252zuutf8(m->anzeige));
+            titel = "Protokoll " + (befehl.jahr ? *befehl.jahr : m->anzeige);
         dateien.push_back(m->datei);
     }
     if (dateien.empty())

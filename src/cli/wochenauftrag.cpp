@@ -6,7 +6,6 @@
 
 #include "phonebook/telefonbuch.h"
 #include "tariff/tarif.h"
-#include "util/cp1252.h"
 #include "util/datei.h"
 #include "woche/wochenkarte.h"
 
@@ -106,7 +105,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
     for (const auto& k : kopf)
         w = std::max(w, k.size());
 
-    std::string text = "Wann ist es billig? " + cp1252zuutf8(ziel.name) + ", " + befehl.dauer +
+    std::string text = "Wann ist es billig? " + ziel.name + ", " + befehl.dauer +
                        " Minuten, Woche ab " + tagdatumtext(montag) + "; DM bei Beginn zur " +
                        (befehl.halbstunden ? "halben" : "vollen") + " Stunde\n";
     const size_t tagbreite = breite(tagestext(montag));
@@ -119,7 +118,7 @@ Tauftragsergebnis wochenauftrag(const Tbefehl& befehl, const Tprogrammpfade& pfa
         for (const auto& zelle : zeilen[size_t(d)])
             z += " " + rechts(zelle, w);
         if (!karte.feiertag[size_t(d)].empty())
-            z += "  " + cp1252zuutf8(karte.feiertag[size_t(d)]);
+            z += "  " + karte.feiertag[size_t(d)];
         text += z + "\n";
     }
     const Tstartvorschlag v = billigsterstart(ziel.tarif, dauer, jetzt);
@@ -159,8 +158,8 @@ Tauftragsergebnis billigsteauftrag(const Tbefehl& befehl, const Tprogrammpfade& 
     auto zeile = [&](const Trang& r, std::string rang) {
         const Twahltarif& ziel = ziele[r.ziel];
         const auto band = tarifband(ziel.tarif, beginn);
-        const std::array<std::string, 5> z{std::move(rang), cp1252zuutf8(ziel.name),
-                                           band ? cp1252zuutf8(zeittext(*band)) : "eigener Tarif",
+        const std::array<std::string, 5> z{std::move(rang), ziel.name,
+                                           band ? zeittext(*band) : "eigener Tarif",
                                            betragtext(r.kosten), r.abstand > Tbetrag{} ? "+" + betragtext(r.abstand) : ""};
         for (size_t i = 0; i < z.size(); ++i)
             w[i] = std::max(w[i], breite(z[i]));

@@ -36,7 +36,7 @@ std::string Teintragszonen::text() const
 {
     std::string t = std::string(zonenkopf) + "\n";
     for (const Tzone& z : zonen_)
-        t += std::string(zonenname(z.zone)) + ";" + cp1252zuutf8(z.nummer) + ";" + cp1252zuutf8(z.bemerkung) + "\n";
+        t += std::string(zonenname(z.zone)) + ";" + z.nummer + ";" + z.bemerkung + "\n";
     return t;
 }
 
@@ -62,7 +62,8 @@ Teintragszonen Teintragszonen::austext(std::string_view text)
             continue;
         for (const Ttarifzone zone : anbieterzonen)
             if (zeile.substr(0, a) == zonenname(zone))
-                z.zonen_.push_back({utf8zucp1252(zeile.substr(a + 1, b - a - 1)), utf8zucp1252(zeile.substr(b + 1)), zone});
+                // The texts as an entry can hold them.
+                z.zonen_.push_back({cp1252ersetzt(zeile.substr(a + 1, b - a - 1)), cp1252ersetzt(zeile.substr(b + 1)), zone});
     }
     return z;
 }

@@ -13,7 +13,7 @@
 #include "tariff/anbieter.h"
 #include "util/ergebnis.h"
 
-// The zones asked, each by its entry's number and remark (Windows-1252).
+// The zones asked, each by its entry's number and remark.
 class Teintragszonen {
 public:
     std::optional<Ttarifzone> zone(const Tbucheintrag& eintrag) const;

@@ -31,12 +31,14 @@ std::string textlesen(const std::array<uint8_t, bucheintraggroesse>& b, std::siz
 {
     // A length byte above 80 would reach into the next field; the area holds 80 at most.
     const std::size_t laenge = std::min<std::size_t>(b[stelle], textlaenge);
-    return std::string(reinterpret_cast<const char*>(b.data() + stelle + 1), laenge);
+    return cp1252zuutf8(std::string_view(reinterpret_cast<const char*>(b.data() + stelle + 1), laenge));
 }
 
 void textschreiben(std::array<uint8_t, bucheintraggroesse>& b, std::size_t stelle,
-                   const std::string& text)
+                   const std::string& utf8)
 {
+    // One byte a character: 80 bytes are 80 characters.
+    const std::string text = utf8zucp1252(utf8);
     const std::size_t laenge = std::min<std::size_t>(text.size(), textlaenge);
     b[stelle] = static_cast<uint8_t>(laenge);
     // The bytes behind the new text stay as they were, like a stored entry keeps them.
@@ -153,9 +155,9 @@ namespace {
 std::string waehlziffern(std::string_view nummer)
 {
     std::string z;
-    for (const char c : nummer)
+    for (const char c : kleingeschrieben(nummer, Faltung::windows1252))
         if (c != ' ' && c != '\t' && c != '/' && c != '-' && c != '(' && c != ')' && c != '.')
-            z += kleinbuchstabe(c, Faltung::windows1252);
+            z += c;
     return z;
 }
 
@@ -203,13 +205,13 @@ std::vector<int> Ttelefonbuch::eintraegefinden(std::string_view text) const
 Twert<int> Ttelefonbuch::eintragfinden(std::string_view utf8) const
 {
     const std::string angefuehrt = "\xE2\x80\x9E" + std::string(utf8) + "\xE2\x80\x9C";
-    const std::vector<int> treffer = eintraegefinden(utf8zucp1252(utf8));
+    const std::vector<int> treffer = eintraegefinden(utf8);
     if (treffer.empty())
         return Twert<int>::fehler("kein Eintrag " + angefuehrt + " im Telefonbuch");
     if (treffer.size() > 1) {
         std::string namen;
         for (const int p : treffer)
-            namen += (namen.empty() ? "" : ", ") + cp1252zuutf8(eintrag(p).protokolltext());
+            namen += (namen.empty() ? "" : ", ") + eintrag(p).protokolltext();
         return Twert<int>::fehler(angefuehrt + " passt auf mehrere Eintr\xC3\xA4ge: " + namen);
     }
     return treffer.front();

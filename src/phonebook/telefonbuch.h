@@ -17,14 +17,17 @@ constexpr int dateieintraege = 65535;    // what the file's 16-bit count can hol
 constexpr int textlaenge = 80;  // room of nummer and bemerkung
 extern const char* const platzhalterbemerkung;  // "Hier fehlte sowohl Bemerkung als auch Telefonnummer"
 
-// One entry as its 372 stored bytes; texts are Windows-1252.
+// One entry as its 372 stored bytes, which hold the texts in Windows-1252; the texts in
+// and out are UTF-8, converted here where the record is read and written.
 class Tbucheintrag {
 public:
     Tbucheintrag() { bytes.fill(0); }
     std::string nummer() const;     // at most 80 characters, whatever the length byte says
     std::string bemerkung() const;
-    void setznummer(const std::string& text);     // cut to 80
-    void setzbemerkung(const std::string& text);  // cut to 80
+    // Cut to 80 characters; a character that Windows-1252 lacks is stored as '?', so the
+    // text read back is cp1252ersetzt of the one set.
+    void setznummer(const std::string& text);
+    void setzbemerkung(const std::string& text);
     Tnummertarif tarif() const;
     void setztarif(const Tnummertarif& t);
     std::string anzeigetext() const;  // bemerkung if not empty, else nummer
@@ -65,13 +68,13 @@ public:
     std::optional<int> eintragsuchen(const std::string& text) const;
     // The positions of every entry that a typed text names: its remark without case, or
     // its number with blanks and separators left out on both sides ("030 1234567" finds
-    // "030/123 45 67"). Windows-1252. More than one is for the caller to refuse.
+    // "030/123 45 67"). More than one is for the caller to refuse.
     std::vector<int> eintraegefinden(std::string_view text) const;
     // The first entry whose number is this one as dialled: blanks and separators left out
     // on both sides, a leading "+" as "00", and the German country code "0049" as the
     // trunk prefix "0" ("+49 30 1234567" finds "030/123 45 67"); nullopt when none is.
     std::optional<int> nummernsuchen(std::string_view nummer) const;
-    // The one entry a text typed by the user names (UTF-8), or why there is none: no
+    // The one entry a text typed by the user names, or why there is none: no
     // entry, or several, each named by its remark and number.
     Twert<int> eintragfinden(std::string_view utf8) const;
     // Positions outside 1 to anzahl give an empty entry or change nothing.

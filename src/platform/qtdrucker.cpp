@@ -1,6 +1,5 @@
 #include "platform/qtdrucker.h"
 #include "platform/qtext.h"
-#include "util/cp1252.h"
 #include <QFile>
 #include <QFontDatabase>
 #include <QPaintEngine>
@@ -18,7 +17,7 @@ fs::path pdfdateiname(const fs::path& verzeichnis, const std::string& monat)
         if (b == '/' || b < 0x20 || b == 0x7F)
             c = '_';
     }
-    return verzeichnis / fs::path(cp1252zuutf8("Protokoll " + name + ".pdf"));
+    return verzeichnis / fs::path("Protokoll " + name + ".pdf");
 }
 
 Tqtdrucker::Tqtdrucker(fs::path pdfverzeichnis, Ausgabe ausgabe)
@@ -73,7 +72,7 @@ Tergebnis Tqtdrucker::beginnen()
     } else {
         eigener_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         drucker_ = eigener_.get();
-        drucker_->setDocName(cp1252zuqstring("Protokoll " + monat_));
+        drucker_->setDocName(utf8zuqstring("Protokoll " + monat_));
         druckseiteeinrichten(*drucker_);
         if (ausgabe_ == Ausgabe::pdf || !druckervorhanden()) {
             pdfdatei_ = gewaehlt_.empty() ? pdfdateiname(pdfverzeichnis_, monat_) : gewaehlt_;
@@ -119,12 +118,12 @@ void Tqtdrucker::textzeichnen(int x, int y, const std::string& text)
 {
     if (!maler_.isActive())
         return;
-    maler_.drawText(x, y + maler_.fontMetrics().ascent(), cp1252zuqstring(text));
+    maler_.drawText(x, y + maler_.fontMetrics().ascent(), utf8zuqstring(text));
 }
 
 int Tqtdrucker::textbreite(const std::string& text)
 {
-    const QString t = cp1252zuqstring(text);
+    const QString t = utf8zuqstring(text);
     if (maler_.isActive())
         return maler_.fontMetrics().horizontalAdvance(t);
     return drucker_ ? QFontMetrics(maler_.font(), drucker_).horizontalAdvance(t) : 0;

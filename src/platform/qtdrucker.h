@@ -10,7 +10,7 @@
 #include <vector>
 
 // The PDF file that stands in for a printer: "Protokoll <monat>.pdf" in the directory,
-// the month text (Windows-1252) kept from leaving it.
+// the month text kept from leaving it.
 std::filesystem::path pdfdateiname(const std::filesystem::path& verzeichnis,
                                    const std::string& monat);
 

@@ -13,11 +13,11 @@ bool steuerzeichen(char c)
     return b < 0x20 || b == 0x7F;
 }
 
-// A text that Windows-1252 holds survives the way there and back unchanged; malformed
-// UTF-8 and characters it lacks do not.
+// An entry text is one that the phone book can hold: malformed UTF-8 and characters that
+// Windows-1252 lacks are none.
 bool eintragtext(std::string_view text)
 {
-    return std::none_of(text.begin(), text.end(), steuerzeichen) && cp1252zuutf8(utf8zucp1252(text)) == text;
+    return std::none_of(text.begin(), text.end(), steuerzeichen) && cp1252darstellbar(text);
 }
 
 std::string feld(const std::string& text)

@@ -60,21 +60,20 @@ std::optional<Tdauer> dauerwert(std::string_view text)
     return dauerlesen(std::string(text));
 }
 
-Tgittertexte gitterbetraege(Tdauer dauer)
+Tgitterbetraege gitterbetraege(Tdauer dauer)
 {
-    Tgittertexte z;
-    z[0][0] = kostenvergleichtext;
-    for (Ttarifzeit band : allebaender)
-        z[static_cast<size_t>(band)][0] = zeittext(band);
-    for (Ttarifzone zone : allezonen)
-        z[0][static_cast<size_t>(zone) + 1] = zonentext(zone);
+    Tgitterbetraege z{};
     // Each amount is what its cell charges; the moment plays no part in a fixed band.
     for (int zeile = 1; zeile < gitterzeilen; ++zeile)
         for (int spalte = 2; spalte < gitterspalten; ++spalte)
             if (const auto bz = bandzone({spalte, zeile}))
-                if (const auto betrag = kosten(*bz, {}, dauer).betrag)
-                    z[static_cast<size_t>(zeile)][static_cast<size_t>(spalte)] = betragtext(*betrag);
+                z[static_cast<size_t>(zeile)][static_cast<size_t>(spalte)] = kosten(*bz, {}, dauer).betrag;
     return z;
+}
+
+bool bandmarkiert(const Tanzeige& anzeige, Ttarifzeit band)
+{
+    return band == anzeige.baender.bis95 || band == anzeige.baender.neu96;
 }
 
 namespace {
@@ -84,14 +83,11 @@ void bandundkosten(Tanzeige& a, const std::optional<Tkosten>& kosten, const Tzei
 {
     const auto minute = static_cast<int16_t>(sekundevon(jetzt) / 60);
     a.baender = tarifplan(wochenendtag(tagvon(jetzt)), minute);
-    for (Ttarifzeit band : allebaender)
-        a.zellen[static_cast<size_t>(band)][1] = band == a.baender.bis95 || band == a.baender.neu96 ? bandmarke : "";
-
     if (kosten && kosten->betrag) {
-        a.kostentext = betragtext(*kosten->betrag);
+        a.kosten = *kosten->betrag;
         a.zeiger = gerundet(kosten->anteil() * zeigerskala);
     } else {
-        a.kostentext.clear();
+        a.kosten.reset();
         a.zeiger = 0;
     }
 }
@@ -101,7 +97,7 @@ void bandundkosten(Tanzeige& a, const std::optional<Tkosten>& kosten, const Tzei
 Tanzeige anzeigeberechnen(Tdauer dauer, const std::optional<Tkosten>& kosten, const Tzeitpunkt& jetzt)
 {
     Tanzeige a;
-    a.zellen = gitterbetraege(dauer);
+    a.betraege = gitterbetraege(dauer);
     bandundkosten(a, kosten, jetzt);
     return a;
 }
@@ -109,7 +105,7 @@ Tanzeige anzeigeberechnen(Tdauer dauer, const std::optional<Tkosten>& kosten, co
 const Tanzeige& Tanzeigerechner::berechnen(Tdauer dauer, const std::optional<Tkosten>& kosten, const Tzeitpunkt& jetzt)
 {
     if (!dauer_ || *dauer_ != dauer) {
-        anzeige_.zellen = gitterbetraege(dauer);
+        anzeige_.betraege = gitterbetraege(dauer);
         dauer_ = dauer;
     }
     bandundkosten(anzeige_, kosten, jetzt);

@@ -1,6 +1,6 @@
 // The meter display as a value: from a duration, the choice and the moment, the grid's
-// texts with the bands in force marked, the cost text and the gauge. The main window
-// only paints it; the command line prints it.
+// amounts with the bands in force, the cost and the gauge. The main window paints it and
+// the command line prints it, each making its texts.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -28,21 +28,23 @@ Tdauer dauerlesen(const std::string& text);
 constexpr int dauerminutenstellen = 5;
 std::optional<Tdauer> dauerwert(std::string_view text);
 
-using Tgittertexte = std::array<std::array<std::string, gitterspalten>, gitterzeilen>;
+// The amount of every cell of the grid; none for the headings, the marker column and where
+// a band and zone do not exist. The window and the command line make the texts.
+using Tgitterbetraege = std::array<std::array<std::optional<Tbetrag>, gitterspalten>, gitterzeilen>;
 
 struct Tanzeige {
-    // Texts of every cell, Windows-1252: headings, markers and amounts; empty where
-    // a band and zone do not exist.
-    Tgittertexte zellen;
-    Ttarifbaender baender;       // the rows marked as in force
-    std::string kostentext;      // the cost field; empty when there is no cost to show
+    Tgitterbetraege betraege;
+    Ttarifbaender baender;       // the rows marked as in force (with the bandmarke)
+    std::optional<Tbetrag> kosten;  // the cost field; none when there is no cost to show
     // The gauge 0 to 1000; a value outside that range, or none, leaves the gauge as it is.
     std::optional<int32_t> zeiger;
 };
+// Whether the band's row is marked as in force.
+bool bandmarkiert(const Tanzeige& anzeige, Ttarifzeit band);
 
-// The grid amounts of every band and zone for a length, with the headings; the part of
-// the display that depends on the length alone. Each amount is its cell's kosten().
-Tgittertexte gitterbetraege(Tdauer dauer);
+// The grid amounts of every band and zone for a length; the part of the display that
+// depends on the length alone. Each amount is its cell's kosten().
+Tgitterbetraege gitterbetraege(Tdauer dauer);
 
 // The display for a length shown in the grid. kosten: what the cost field and the gauge
 // show (a running call under its tariff, or the typed length under the cell or entry

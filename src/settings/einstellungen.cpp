@@ -1,4 +1,5 @@
 #include "settings/einstellungen.h"
+#include "util/cp1252.h"
 
 #include <string_view>
 #include <variant>
@@ -16,10 +17,11 @@ enum class Art {
     zahl,      // decimal; read in decimal or in hex after "0x" or "$"
     zahltext,  // decimal; read as a text and converted, so no number gives 0
     text,      // unchanged
+    betrag,    // an amount in DM, with a point or a comma; a text that is none reads as 0
     quellen,   // a comma-separated list of the ways calls are recognised
 };
 
-using Feld = std::variant<bool*, int*, std::string*, Tanrufquellenwahl*>;
+using Feld = std::variant<bool*, int*, std::string*, Tbetrag*, Tanrufquellenwahl*>;
 
 struct Schluessel {
     const char* name;
@@ -39,7 +41,7 @@ struct Schluessel {
 const Schluessel schluessel[] = {
     // On at a first start; a profile that holds the key keeps what the user chose.
     {"Protokoll", Art::schalter, "1", [](Teinstellungen& e) -> Feld { return &e.protokoll; }},
-    {"\xDC" "berwachung", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.ueberwachung; }},
+    {"\xC3\x9C" "berwachung", Art::schalter, "0", [](Teinstellungen& e) -> Feld { return &e.ueberwachung; }},
     {"letze Zeit", Art::text, "00:00", [](Teinstellungen& e) -> Feld { return &e.letztezeit; }},
     {"letzte Nummer", Art::text, "", [](Teinstellungen& e) -> Feld { return &e.letztenummer; }},
     {"Modem an", Art::zahl, "0", [](Teinstellungen& e) -> Feld { return &e.modem.modeman; },
@@ -65,8 +67,8 @@ const Schluessel schluessel[] = {
      std::string::npos, std::string::npos, 0, 88, true},
     {"Ton", Art::schalter, "1", [](Teinstellungen& e) -> Feld { return &e.ton; },
      std::string::npos, std::string::npos, 0, 0, true},
-    // The monthly limit in DM as typed, "0" for none.
-    {"Monatsgrenze", Art::text, "0", [](Teinstellungen& e) -> Feld { return &e.monatsgrenze; },
+    // The monthly limit in DM, "0" for none.
+    {"Monatsgrenze", Art::betrag, "0", [](Teinstellungen& e) -> Feld { return &e.monatsgrenze; },
      20, 20, 0, 0, true},
     {"Wochenkarte Dauer", Art::text, "5:00", [](Teinstellungen& e) -> Feld { return &e.wochendauer; },
      8, 8, 0, 0, true},
@@ -98,6 +100,11 @@ const Quellenwort quellenwoerter[] = {
     {"ofono", &Tanrufquellenwahl::ofono},
 };
 
+Tbetrag betragwert(std::string_view text)
+{
+    return Tbetrag::ausdm(textzubetrag(std::string(text)));
+}
+
 int imbereich(const Schluessel& s, int wert)
 {
     if (s.kleinste == s.groesste || (wert >= s.kleinste && wert <= s.groesste))
@@ -119,7 +126,10 @@ void lesen(const Tprofil& profil, const Schluessel& s, Teinstellungen& e)
         *std::get<int*>(feld) = imbereich(s, textzuzahl(profil.lesen(sektion, s.name, s.vorgabe)));
         break;
     case Art::text:
-        *std::get<std::string*>(feld) = profil.lesen(sektion, s.name, s.vorgabe).substr(0, s.lesegrenze);
+        *std::get<std::string*>(feld) = std::string(zeichenanfang(profil.lesen(sektion, s.name, s.vorgabe), s.lesegrenze));
+        break;
+    case Art::betrag:
+        *std::get<Tbetrag*>(feld) = betragwert(zeichenanfang(profil.lesen(sektion, s.name, s.vorgabe), s.lesegrenze));
         break;
     case Art::quellen:
         *std::get<Tanrufquellenwahl*>(feld) = anrufquellenlesen(profil.lesen(sektion, s.name, s.vorgabe));
@@ -138,11 +148,23 @@ std::string gespeichert(const Schluessel& s, const Teinstellungen& e)
     case Art::zahltext:
         return zahlzutext(imbereich(s, *std::get<int*>(feld)));
     case Art::text:
-        return std::get<std::string*>(feld)->substr(0, s.schreibgrenze);
+        return std::string(zeichenanfang(*std::get<std::string*>(feld), s.schreibgrenze));
+    case Art::betrag:
+        return betragtext(*std::get<Tbetrag*>(feld));
     case Art::quellen:
         return anrufquellentext(*std::get<Tanrufquellenwahl*>(feld));
     }
     return {};
+}
+
+// An amount keeps the text that holds it, as a hand-edited "0,30" or the default "0".
+std::string gespeichert(const Schluessel& s, const Teinstellungen& e, const Tprofil& profil)
+{
+    if (s.art != Art::betrag)
+        return gespeichert(s, e);
+    const Tbetrag wert = *std::get<Tbetrag*>(s.feld(const_cast<Teinstellungen&>(e)));
+    const std::string bisher = profil.lesen(sektion, s.name, s.vorgabe);
+    return betragwert(bisher) == wert ? bisher : betragtext(wert);
 }
 
 }  // namespace
@@ -192,7 +214,7 @@ Tergebnis einstellungenschreiben(const std::filesystem::path& profildatei, const
 {
     Tprofil profil = Tprofil::laden(profildatei);
     for (const Schluessel& s : schluessel) {
-        const std::string wert = gespeichert(s, e);
+        const std::string wert = gespeichert(s, e, profil);
         if (s.nurwennabweichend && wert == s.vorgabe && !profil.enthaelt(sektion, s.name))
             continue;
         if (Tergebnis e = profil.setzen(sektion, s.name, wert); !e)

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "util/ergebnis.h"
+#include "util/groessen.h"
 
 // How calls are recognised ("Gespräche erkennen über"), one way or several: the
 // carrier watch, the softphone baresip, ModemManager, oFono.
@@ -56,7 +57,7 @@ struct Teinstellungen {
     bool traymeldung = true;           // a tray message with duration and cost at a call's end
     int letztezelle = 0;               // the grid cell chosen last: column × 10 + row; 0 none
     bool ton = true;                   // the unit sound
-    std::string monatsgrenze = "0";    // DM a month; "0" for no limit
+    Tbetrag monatsgrenze;              // a month's calls; 0 for no limit
     std::string wochendauer = "5:00";  // the week map's duration, its own
     // The folder a save dialog offered last, per kind of file; empty for the documents folder.
     std::string ordnercsv, ordnerhtml, ordnerpdf, ordnerpng;
@@ -64,8 +65,8 @@ struct Teinstellungen {
     bool operator==(const Teinstellungen&) const = default;
 };
 
-// Texts are Windows-1252 as they are stored. A missing file, section or key gives the
-// defaults above.
+// Texts are UTF-8; the file holds them in Windows-1252. A missing file, section or key
+// gives the defaults above.
 Teinstellungen einstellungenlesen(const std::filesystem::path& profildatei);
 // Every key in one replacement of the file, every other line kept; on failure the file
 // stays byte for byte as it was and the result says why.

@@ -180,7 +180,8 @@ Tprofil Tprofil::laden(fs::path datei)
             profil.ladeergebnis_ = gelesen.ergebnis();
         return profil;
     }
-    profil.zeilen_ = zeilenteilen(*gelesen);
+    // The file's one text, read from Windows-1252 here: every byte comes back the same.
+    profil.zeilen_ = zeilenteilen(cp1252zuutf8(*gelesen));
     profil.laenge_ = gelesen->size();
     return profil;
 }
@@ -196,7 +197,7 @@ std::string Tprofil::lesen(const std::string& sektion, const std::string& schlue
     const Fundstelle f = finden(zeilen_, sektionsname(sektion), name);
     if (f.schluessel == keine)
         return vorgabe;
-    return std::string(zerlegen(zeilen_[f.schluessel]).wert.substr(0, wertgrenze));
+    return std::string(zeichenanfang(zerlegen(zeilen_[f.schluessel]).wert, wertgrenze));
 }
 
 bool Tprofil::enthaelt(const std::string& sektion, const std::string& schluessel) const
@@ -228,7 +229,8 @@ Tergebnis Tprofil::setzen(const std::string& sektion, const std::string& schlues
     const std::string kname = schluesselname(schluessel);
     if (kname.empty())
         return Tergebnis::fehler("Der Schl\u00fcsselname ist leer");
-    const std::string neu = kname + "=" + bereinigen(wert) + "\r\n";
+    // Held as the file will hold it: a character that Windows-1252 lacks is a '?'.
+    const std::string neu = cp1252ersetzt(kname + "=" + bereinigen(wert) + "\r\n");
 
     const Fundstelle f = finden(zeilen_, sname, kname);
     if (f.schluessel != keine) {
@@ -245,7 +247,7 @@ Tergebnis Tprofil::setzen(const std::string& sektion, const std::string& schlues
                 laenge_ += 2;
             }
         }
-        zeilen_.push_back("[" + sname + "]\r\n");
+        zeilen_.push_back(cp1252ersetzt("[" + sname + "]\r\n"));
         laenge_ += zeilen_.back().size();
         zeilen_.push_back(neu);
     }
@@ -264,7 +266,7 @@ Tergebnis Tprofil::speichern() const
     ausgabe.reserve(laenge_);
     for (const std::string& z : zeilen_)
         ausgabe += z;
-    return dateiersetzen(datei_, ausgabe);
+    return dateiersetzen(datei_, utf8zucp1252(ausgabe));
 }
 
 Tergebnis Tprofil::schreiben(const std::string& sektion, const std::string& schluessel,

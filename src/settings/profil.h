@@ -1,4 +1,5 @@
-// The profile file WIN.INI: sections of keys in Windows-1252 with CR LF. Either loaded
+// The profile file WIN.INI: sections of keys in Windows-1252 with CR LF, read and written
+// here; the texts in and out are UTF-8. Either loaded
 // once, read and set in memory and stored in one replacement of the file, or read and
 // written one key at a time like the Windows profile functions.
 #pragma once
@@ -23,8 +24,8 @@ public:
 
     // Value of the key, or the default when the file, the section or the key is missing.
     // Section and key names are compared without case: A-Z and the Windows-1252 letters
-    // À-Þ (but ×), Š, Œ, Ž, Ÿ with their small forms. Texts are Windows-1252; a value read
-    // is trimmed of blanks and tabs and cut to 255 characters.
+    // À-Þ (but ×), Š, Œ, Ž, Ÿ with their small forms. A value read is trimmed of blanks
+    // and tabs and cut to 255 characters.
     std::string lesen(const std::string& sektion, const std::string& schluessel,
                       const std::string& vorgabe) const;
     // Integer as the profile functions read it: decimal, or hexadecimal after "0x" or "$";
@@ -35,7 +36,8 @@ public:
 
     // Sets the key in the loaded lines, keeping every other line: an existing key in
     // place, a new one at the end of its section, a new section at the end of the file.
-    // Refused when no key name is left after cleaning.
+    // Refused when no key name is left after cleaning. A character that Windows-1252
+    // lacks is set (and read back) as '?'.
     Tergebnis setzen(const std::string& sektion, const std::string& schluessel, const std::string& wert);
     // The loaded lines in one replacement of the file; on failure the file stays as it
     // was and the result says why. A profile that could not be loaded is never replaced.
@@ -52,6 +54,6 @@ private:
     std::filesystem::path datei_;
     bool geladen_ = false;
     Tergebnis ladeergebnis_;
-    std::vector<std::string> zeilen_;  // with their own line ends, written back byte for byte
+    std::vector<std::string> zeilen_;  // UTF-8 with their own line ends, written back byte for byte
     std::size_t laenge_ = 0;           // the bytes of all lines
 };

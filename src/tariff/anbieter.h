@@ -74,7 +74,7 @@ struct Tanbieterziel {
 // "City", "0171".
 std::string zieltext(const Tanbieterziel& ziel);
 
-// A provider as its price list gives it. Texts are Windows-1252.
+// A provider as its price list gives it.
 struct Tanbieter {
     std::string name;
     std::string vorwahl;  // digits dialled before the number; empty for none
@@ -99,7 +99,7 @@ extern const char* const telekomname;  // "Telekom"
 // A provider's tariff for one destination: the kind of Ttarif that kosten() prices by
 // its blocks. A plain value: what a call, the ranking or the week map is charged by.
 struct Tanbietertarif {
-    std::string anbieter;  // anbietertext, Windows-1252
+    std::string anbieter;  // anbietertext
     std::string vorwahl;
     std::string ziel;      // zieltext of the destination
     Ttakt takt;
@@ -124,7 +124,7 @@ bool nummerbeginntmit(std::string_view nummer, std::string_view vorwahl);
 // provider's and the provider prices zones.
 bool zonenoetig(const Tanbieter& anbieter, std::string_view nummer);
 
-// Texts of a provider's prices, Windows-1252: "9,9" (Pfennig), "08:00-18:00", and the
+// Texts of a provider's prices: "9,9" (Pfennig), "08:00-18:00", and the
 // validity: "ab 01.07.1996", "bis 30.06.1996", "01.01.1996-30.06.1996", empty when open.
 std::string pfennigtext(int64_t zehntausendstel);
 std::string zeitraumtext(const Tpreiszeile& zeile);

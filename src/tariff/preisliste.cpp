@@ -16,9 +16,9 @@ namespace {
 
 enum Tspalte : int { anbieter, vorwahl, ziel, tage, von, bis, preis, takt, einwahl, gueltigab, gueltigbis, spaltenzahl };
 
-// The columns' names, Windows-1252 as the header is compared; the ones a list must have.
+// The columns' names; the ones a list must have.
 constexpr std::array<const char*, spaltenzahl> spaltennamen = {
-    "Anbieter", "Vorwahl", "Ziel", "Tage", "Von", "Bis", "Preis", "Takt", "Einwahl", "G\xFCltig ab", "G\xFCltig bis"};
+    "Anbieter", "Vorwahl", "Ziel", "Tage", "Von", "Bis", "Preis", "Takt", "Einwahl", "G\xC3\xBCltig ab", "G\xC3\xBCltig bis"};
 constexpr std::array<bool, spaltenzahl> pflicht = {true, false, true, true, true, true, true, true, false, false, false};
 
 constexpr size_t namenslaenge = 40;
@@ -42,10 +42,7 @@ bool ziffern(std::string_view t)
 
 std::string gefaltet(std::string_view t)
 {
-    std::string f(t);
-    for (char& c : f)
-        c = kleinbuchstabe(c, Faltung::windows1252);
-    return f;
+    return kleingeschrieben(t, Faltung::windows1252);
 }
 
 std::string_view getrimmt(std::string_view t)
@@ -193,9 +190,9 @@ std::string datumtext(Tagnummer tag)
     return p;
 }
 
-std::string zitat(const std::string& cp1252)
+std::string zitat(const std::string& text)
 {
-    return an + cp1252zuutf8(cp1252) + ab;
+    return an + text + ab;
 }
 
 // The day kinds as a set: working day, Saturday, Sunday or holiday.
@@ -303,11 +300,11 @@ bool Tleser::kopflesen(int zeile, std::string_view text)
     const std::vector<std::string> namen = felder(text);
     bool ok = true;
     for (size_t i = 0; i < namen.size(); ++i) {
-        kopfnamen_.push_back(cp1252zuutf8(namen[i]));
+        kopfnamen_.push_back(namen[i]);
         std::string n = gefaltet(namen[i]);
         // Without umlauts too, as a plain editor may write it.
         if (n.rfind("gueltig", 0) == 0)
-            n = "g\xFC" + n.substr(3);
+            n = "g\xC3\xBC" + n.substr(3);
         for (int s = 0; s < spaltenzahl; ++s) {
             if (n != gefaltet(spaltennamen[static_cast<size_t>(s)]))
                 continue;
@@ -350,7 +347,7 @@ void Tleser::zeilelesen(int zeile, std::string_view text)
     const bool namesteuer = std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     if (name.empty())
         fehler(zeile, spalte(anbieter), "der Name des Anbieters fehlt");
-    else if (namesteuer || name.size() > namenslaenge)
+    else if (namesteuer || zeichenzahl(name) > namenslaenge)
         fehler(zeile, spalte(anbieter), "ein Name hat h\xC3\xB6" "chstens " + std::to_string(namenslaenge) +
                                             " Zeichen und keine Steuerzeichen");
     else if (gleichohnefall(name, telekomname, Faltung::windows1252))
@@ -497,7 +494,9 @@ Tpreisliste Tleser::lesen(std::string_view bytes)
     // UTF-8 with or without its mark, else Windows-1252.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    const std::string text = utf8gueltig(bytes) ? utf8zucp1252(bytes) : std::string(bytes);
+    // Read into the texts that the month files can hold: a character that Windows-1252
+    // lacks is a '?', as it will be in the log.
+    const std::string text = utf8gueltig(bytes) ? cp1252ersetzt(bytes) : cp1252zuutf8(bytes);
     int nummer = 0;
     bool kopf = false, kopfok = false;
     size_t anfang = 0;
@@ -532,18 +531,18 @@ Tpreisliste Tleser::lesen(std::string_view bytes)
     return std::move(liste_);
 }
 
-std::string feldschreiben(const std::string& cp1252)
+std::string feldschreiben(const std::string& text)
 {
     // A text that begins with a quote is written in quotes, so it reads back as it is.
-    if (cp1252.empty() || cp1252.front() != '"')
-        return cp1252zuutf8(cp1252);
+    if (text.empty() || text.front() != '"')
+        return text;
     std::string f = "\"";
-    for (const char c : cp1252) {
+    for (const char c : text) {
         f += c;
         if (c == '"')
             f += '"';
     }
-    return cp1252zuutf8(f + "\"");
+    return f + "\"";
 }
 
 }  // namespace
@@ -589,14 +588,14 @@ std::vector<Tanbieter> anbieterzusammenfuehren(std::vector<Tanbieter> alt, const
 
 Twert<int> anbieterfinden(const std::vector<Tanbieter>& liste, std::string_view utf8)
 {
-    const std::string name = utf8zucp1252(getrimmt(utf8));
+    const std::string name(getrimmt(utf8));
     if (gleichohnefall(name, telekomname, Faltung::windows1252))
         return 0;
     if (const Tanbieter* a = anbietersuchen(liste, name))
         return static_cast<int>(a - liste.data()) + 1;
     std::string namen = telekomname;
     for (const Tanbieter& a : liste)
-        namen += ", " + cp1252zuutf8(a.name);
+        namen += ", " + a.name;
     return Twert<int>::fehler("kein Anbieter " + an + std::string(utf8) + ab + " (bekannt: " + namen + ")");
 }
 

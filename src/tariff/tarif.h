@@ -73,7 +73,7 @@ struct Tkosten {
 // once, half up, to the Pfennig. The unit of the gauge is the block the call is in.
 Tkosten kosten(const Ttarif& tarif, Tbeginn beginn, Tdauer dauer);
 
-// The name a list shows a tariff under, Windows-1252: a zone's one name for a zone and a
+// The name a list shows a tariff under: a zone's one name for a zone and a
 // cell, the provider ("01019 Tele Blau") for a provider's; empty for an entry's tariff,
 // which is named by its entry.
 std::string tarifname(const Ttarif& tarif);
@@ -85,7 +85,7 @@ bool inkraft(const Ttarif& tarif, Tagnummer tag);
 // band; none for an entry's tariff.
 std::optional<Ttarifzeit> tarifband(const Ttarif& tarif, Tbeginn beginn);
 
-// A tariff as a list offers it, with the name it is shown under (Windows-1252).
+// A tariff as a list offers it, with the name it is shown under.
 struct Twahltarif {
     std::string name;
     Ttarif tarif;

@@ -52,8 +52,8 @@ std::optional<Tbetrag> tarifpreis(Ttarifzeit zeit, Ttarifzone zone);
 // exactly the units it fills. 0 for a length of 0 or less, or a unit of no length.
 int64_t einheitenzahl(Tdauer dauer, Tdauer takt);
 
-const char* zonentext(Ttarifzone zone);  // the grid's heading in row 0, Windows-1252
-const char* zeittext(Ttarifzeit zeit);   // the grid's label in column 0, Windows-1252
+const char* zonentext(Ttarifzone zone);  // the grid's heading in row 0
+const char* zeittext(Ttarifzeit zeit);   // the grid's label in column 0
 // The one name of a zone wherever it is named, but in the grid's fixed headings:
 // "City", "R50", "R200", "Fern"; "Ort (bis 95)", "Nah (bis 95)", "Fern (bis 95)".
 const char* zonenname(Ttarifzone zone);

@@ -157,14 +157,14 @@ void Tanbieterfenster::auffrischen()
         const Tanbieter& a = liste[size_t(i)];
         QStringList ziele;
         for (const Tanbieterziel& z : a.ziele) {
-            ziele << cp1252zuqstring(zieltext(z));
+            ziele << utf8zuqstring(zieltext(z));
             zeilen += int(z.zeilen.size());
         }
-        anbieterliste->setItem(i, 0, zelle(cp1252zuqstring(a.name)));
+        anbieterliste->setItem(i, 0, zelle(utf8zuqstring(a.name)));
         anbieterliste->setItem(i, 1, zelle(a.vorwahl.empty() ? QString::fromUtf8("–") : QString::fromStdString(a.vorwahl)));
         anbieterliste->setItem(i, 2, zelle(ziele.join(", ")));
         anbieterliste->setItem(i, 3, zelle(QString::fromStdString(takttext(a.takt)), true));
-        anbieterliste->setItem(i, 4, zelle(cp1252zuqstring(pfennigtext(a.einwahl)), true));
+        anbieterliste->setItem(i, 4, zelle(utf8zuqstring(pfennigtext(a.einwahl)), true));
     }
     anbieterliste->resizeColumnsToContents();
     if (liste.empty())
@@ -194,11 +194,11 @@ void Tanbieterfenster::auswahlChange()
     r = 0;
     for (const Tanbieterziel& z : a.ziele)
         for (const Tpreiszeile& p : z.zeilen) {
-            preisliste->setItem(r, 0, zelle(cp1252zuqstring(zieltext(z))));
+            preisliste->setItem(r, 0, zelle(utf8zuqstring(zieltext(z))));
             preisliste->setItem(r, 1, zelle(QString::fromLatin1(tagarttext(p.tage))));
             preisliste->setItem(r, 2, zelle(uhr(p.von)));
             preisliste->setItem(r, 3, zelle(uhr(p.bis)));
-            preisliste->setItem(r, 4, zelle(cp1252zuqstring(pfennigtext(p.preis)), true));
+            preisliste->setItem(r, 4, zelle(utf8zuqstring(pfennigtext(p.preis)), true));
             preisliste->setItem(r, 5, zelle(tagestext(p.ab)));
             preisliste->setItem(r, 6, zelle(tagestext(p.bisjetzt)));
             ++r;
@@ -272,7 +272,7 @@ void Tanbieterfenster::loeschenClick()
     const int i = anbieterliste->currentRow();
     if (i < 0 || size_t(i) >= anwendung_.anbieter().size())
         return;
-    const QString name = cp1252zuqstring(anwendung_.anbieter()[size_t(i)].name);
+    const QString name = utf8zuqstring(anwendung_.anbieter()[size_t(i)].name);
     if (!loeschenbestaetigen(this, QString::fromUtf8("Anbieter löschen"),
                              QString::fromUtf8("Soll der Anbieter „%1“ mit allen seinen Preisen gelöscht werden?").arg(name)))
         return;

@@ -5,6 +5,7 @@
 #include "anwendung/protokolle.h"
 #include "ui/fensterplatz.h"
 #include "ui/zugang.h"
+#include "util/cp1252.h"
 #include "util/datei.h"
 #include <QBarCategoryAxis>
 #include <QBuffer>
@@ -69,7 +70,7 @@ QString gespraeche(int anzahl)
 
 QString kurzmonat(int monat)
 {
-    return cp1252zuqstring(kurzermonatsname(monat));
+    return utf8zuqstring(kurzermonatsname(monat));
 }
 
 QTableWidget* tabelle(const char* name, const QStringList& spalten, QWidget* eltern)
@@ -344,7 +345,7 @@ void Tauswertungsdialog::jahrzeigen()
     const int jahr = auswertung_.jahr;
     if (auswertung_.laufend) {
         laufend->setText(QString("%1 %2 bisher: %3 DM – bei diesem Tempo bis zum Monatsende: %4 DM")
-                             .arg(cp1252zuqstring(langermonatsname(auswertung_.laufendermonat)))
+                             .arg(utf8zuqstring(langermonatsname(auswertung_.laufendermonat)))
                              .arg(jahr)
                              .arg(dm(auswertung_.bisher))
                              .arg(dm(auswertung_.hochrechnung)) +
@@ -364,7 +365,7 @@ void Tauswertungsdialog::jahrzeigen()
     if (!nichtgelesen_.empty()) {
         QStringList namen;
         for (const auto& f : nichtgelesen_)
-            namen << bytezuqstring(f.filename().string());
+            namen << utf8zuqstring(dateinamentext(f.filename().string()));
         hinweise << QString::fromUtf8("nicht gelesen (zu groß oder nicht lesbar): %1").arg(namen.join(", "));
     }
     hinweis->setText(hinweise.join(" – "));
@@ -380,7 +381,7 @@ void Tauswertungsdialog::tabellenfuellen()
     for (int m = 1; m <= 12; ++m) {
         const Tsumme& s = auswertung_.monate[static_cast<size_t>(m - 1)];
         const int r = m - 1;
-        monatstabelle->setItem(r, 0, new Tzahlzelle(cp1252zuqstring(langermonatsname(m)), m));
+        monatstabelle->setItem(r, 0, new Tzahlzelle(utf8zuqstring(langermonatsname(m)), m));
         monatstabelle->item(r, 0)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         monatstabelle->setItem(r, 1, new Tzahlzelle(QString::number(s.anrufe), s.anrufe));
         monatstabelle->setItem(r, 2, new Tzahlzelle(minuten(s.sekunden), static_cast<double>(s.sekunden)));
@@ -400,7 +401,7 @@ void Tauswertungsdialog::tabellenfuellen()
             const Tnummersumme& n = summen[i];
             const int r = static_cast<int>(i);
             // Runs of blanks show as one, as in the viewer.
-            const QString name = cp1252zuqstring(n.eintrag).simplified();
+            const QString name = utf8zuqstring(n.eintrag).simplified();
             auto* zelle = new QTableWidgetItem(name);
             zelle->setToolTip(name);
             t->setItem(r, 0, zelle);
@@ -517,7 +518,7 @@ Tergebnis Tauswertungsdialog::diagrammspeichern(const fs::path& ziel)
             ? dateiersetzen(ziel, std::string_view(bild.constData(), static_cast<size_t>(bild.size())), Trechte::privat)
             : Tergebnis::fehler("Das Bild l\u00e4sst sich nicht erzeugen");
     if (!geschrieben)
-        QMessageBox::critical(this, "Auswertung", bytezuqstring(schreibfehlertext(ziel, geschrieben.grund())));
+        QMessageBox::critical(this, "Auswertung", utf8zuqstring(dateinamentext(schreibfehlertext(ziel, geschrieben.grund()))));
     return geschrieben;
 }
 

@@ -3,6 +3,7 @@
 #include "ui/zugang.h"
 
 #include "platform/qtext.h"
+#include "ui/pruefer.h"
 #include "ui/fensterplatz.h"
 #include "ui/hint.h"
 
@@ -146,6 +147,9 @@ void Tmodemsetup::befehleanlegen()
     beschriftung(this, "&vor der Nummer:", numberintro, 10, 189, 149);
     numberextro = anlegen<QLineEdit>(this, "numberextro", 166, 203, 151, 22);
     beschriftung(this, "nac&h der Nummer:", numberextro, 168, 189, 149);
+    // The commands are kept in the settings file, in its character set.
+    for (QLineEdit* feld : {wahlprefix, dialinit, hangup, numberintro, numberextro})
+        feld->setValidator(new Tzeichenpruefer(QStringLiteral("in den Einstellungen"), feld));
 
     // A busy line or one nobody answers is dialled again, at most ten times in all.
     wahlwiederholung = anlegen<QCheckBox>(this, "wahlwiederholung", 12, 256, 160, 20);
@@ -235,12 +239,12 @@ void Tmodemsetup::setzwerte(const Tmodemwerte& w)
         s.wahlverfahren = puls;
     } else {
         s.wahlverfahren = anders;
-        s.wahlprefix = cp1252zuqstring(w.wahlverfahren);
+        s.wahlprefix = utf8zuqstring(w.wahlverfahren);
     }
-    s.dialinit = cp1252zuqstring(w.modeminit);
-    s.hangup = cp1252zuqstring(w.modemhangup);
-    s.numberintro = cp1252zuqstring(w.vordernummer);
-    s.numberextro = cp1252zuqstring(w.nachdernummer);
+    s.dialinit = utf8zuqstring(w.modeminit);
+    s.hangup = utf8zuqstring(w.modemhangup);
+    s.numberintro = utf8zuqstring(w.vordernummer);
+    s.numberextro = utf8zuqstring(w.nachdernummer);
     s.wahlwiederholung = w.wahlwiederholung;
     s.wahldelay = w.wahlintervall;
     s.geraet = QString::fromStdString(w.geraet);
@@ -258,12 +262,12 @@ Tmodemwerte Tmodemsetup::werte() const
     switch (s.wahlverfahren) {
     case ton: w.wahlverfahren = tonwahl; break;
     case puls: w.wahlverfahren = pulswahl; break;
-    default: w.wahlverfahren = qstringzucp1252(s.wahlprefix.left(prefixlaenge)); break;
+    default: w.wahlverfahren = qstringzuutf8(s.wahlprefix.left(prefixlaenge)); break;
     }
-    w.modeminit = qstringzucp1252(s.dialinit);
-    w.modemhangup = qstringzucp1252(s.hangup);
-    w.vordernummer = qstringzucp1252(s.numberintro);
-    w.nachdernummer = qstringzucp1252(s.numberextro);
+    w.modeminit = qstringzuutf8(s.dialinit);
+    w.modemhangup = qstringzuutf8(s.hangup);
+    w.vordernummer = qstringzuutf8(s.numberintro);
+    w.nachdernummer = qstringzuutf8(s.numberextro);
     w.wahlwiederholung = s.wahlwiederholung;
     w.wahlintervall = s.wahldelay;
     w.geraet = s.geraet.toStdString();

@@ -340,6 +340,8 @@ void Tnedittarif::kopfanlegen()
     auto* l2 = beschriftung(this, "bemerkunglabel", QStringLiteral("&Bemerkung:"), {4, 28, 94, feldhoehe});
     ebemerkung = steuerelement<QLineEdit>(this, "ebemerkung", {100, 28, 313, feldhoehe});
     l2->setBuddy(ebemerkung);
+    etelefonnummer->setValidator(new Tzeichenpruefer(QStringLiteral("im Telefonbuch"), etelefonnummer));
+    ebemerkung->setValidator(new Tzeichenpruefer(QStringLiteral("im Telefonbuch"), ebemerkung));
 
     auto* gruppe = steuerelement<Gruppe>(this, "vorgaben", {4, 52, 301, 57});
     gruppe->setTitle(QStringLiteral(" Telekom-Gebührenmodell übernehmen "));
@@ -489,8 +491,8 @@ void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
 {
     // Every edit gets its text (empty where the entry has none) once, and only when it
     // differs: the same entry shown again changes nothing a screen reader has to follow.
-    textsetzen(etelefonnummer, cp1252zuqstring(eintrag.nummer()));
-    textsetzen(ebemerkung, cp1252zuqstring(eintrag.bemerkung()));
+    textsetzen(etelefonnummer, utf8zuqstring(eintrag.nummer()));
+    textsetzen(ebemerkung, utf8zuqstring(eintrag.bemerkung()));
     const Tnummertarif tarif = eintrag.tarif();
     for (QObject* kind : children()) {
         int zeile = 0;
@@ -503,7 +505,7 @@ void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
             if (auto* kasten = qobject_cast<QCheckBox*>(kind))
                 kasten->setChecked(belegt && s.fw != 0);
         } else if (auto* feld = qobject_cast<QLineEdit*>(kind)) {
-            textsetzen(feld, belegt ? cp1252zuqstring(spaltentext(spalte, s)) : QString());
+            textsetzen(feld, belegt ? utf8zuqstring(spaltentext(spalte, s)) : QString());
         }
     }
 }
@@ -511,8 +513,8 @@ void Tnedittarif::eintragzeigen(const Tbucheintrag& eintrag)
 Tbucheintrag Tnedittarif::eintraglesen(const Tbucheintrag& basis) const
 {
     Tbucheintrag eintrag = basis;
-    eintrag.setznummer(qstringzucp1252(etelefonnummer->text()));
-    eintrag.setzbemerkung(qstringzucp1252(ebemerkung->text()));
+    eintrag.setznummer(qstringzuutf8(etelefonnummer->text()));
+    eintrag.setzbemerkung(qstringzuutf8(ebemerkung->text()));
     Tnummertarif tarif = eintrag.tarif();
     for (const QObject* kind : children()) {
         int zeile = 0;
@@ -528,7 +530,7 @@ Tbucheintrag Tnedittarif::eintraglesen(const Tbucheintrag& basis) const
         auto* feld = qobject_cast<const QLineEdit*>(kind);
         if (!feld)
             continue;
-        const std::string text = qstringzucp1252(feld->text());
+        const std::string text = qstringzuutf8(feld->text());
         switch (spalte) {
         case 1: s.beginn = textzusekunden(zeitformat, text); break;
         case 2: s.ende = textzusekunden(zeitformat, text); break;

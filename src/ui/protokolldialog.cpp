@@ -53,7 +53,7 @@ constexpr int listenversatz = 4;
 
 QString meldungtext(const std::string& text)
 {
-    return bytezuqstring(text);
+    return utf8zuqstring(dateinamentext(text));
 }
 
 QString pfadtext(const fs::path& pfad)
@@ -63,7 +63,7 @@ QString pfadtext(const fs::path& pfad)
 
 QString summenzeile(const Tsumme& s)
 {
-    return cp1252zuqstring(summentext(s));
+    return utf8zuqstring(summentext(s));
 }
 
 }  // namespace
@@ -350,7 +350,7 @@ void Tprotokolldialog::monatefuellen(const fs::path& behalten)
     monate_ = protokollmonate(anwendung_);
     protokolle->clear();
     for (const Tmonat& monat : monate_)
-        protokolle->addItem(cp1252zuqstring(monat.anzeige));
+        protokolle->addItem(utf8zuqstring(monat.anzeige));
     // The month kept, else the current month, else the newest; of two files of the current
     // month the later one.
     int auswahl = 0;
@@ -461,7 +461,7 @@ void Tprotokolldialog::druckmonatClick()
     if (!aktuellermonat())
         return;
     druckmonat->setEnabled(false);
-    const std::string monat = qstringzucp1252(protokolle->currentText());
+    const std::string monat = qstringzuutf8(protokolle->currentText());
     // The month in the file's order, whatever order the list is sorted in.
     const Tdrucktabelle tabelle = modell_->tabelle().drucktabelle();
 
@@ -488,7 +488,7 @@ Tergebnis Tprotokolldialog::exportieren(Exportart art, const fs::path& ziel)
         art == Exportart::monatcsv || art == Exportart::jahrcsv ? Texportformat::csv : Texportformat::html;
     const std::string ueberschrift =
         jahr ? "Protokoll " + std::to_string(monat->jahr)
-             : cp1252zuutf8("Protokoll " + monat->anzeige);
+             : "Protokoll " + monat->anzeige;
     // Written into the file as it is made: a year of large months is never held at once.
     QString nichtlesbar;
     const Tergebnis geschrieben = dateiersetzen(ziel, [&](int fd) {
@@ -531,7 +531,7 @@ void Tprotokolldialog::exportClick()
     if (!monat)
         return;
     QMenu menue(this);
-    const QString m = cp1252zuqstring(monat->anzeige);
+    const QString m = utf8zuqstring(monat->anzeige);
     const QString j = QString::number(monat->jahr);
     struct Wahl {
         QString text;
@@ -557,7 +557,7 @@ void Tprotokolldialog::exportwaehlen(Exportart art)
         return;
     const bool jahr = art == Exportart::jahrcsv || art == Exportart::jahrhtml;
     const bool csv = art == Exportart::monatcsv || art == Exportart::jahrcsv;
-    const QString name = "Protokoll " + (jahr ? QString::number(monat->jahr) : cp1252zuqstring(monat->anzeige)) +
+    const QString name = "Protokoll " + (jahr ? QString::number(monat->jahr) : utf8zuqstring(monat->anzeige)) +
                          (csv ? ".csv" : ".html");
     const QString datei = dateiwaehlen("Exportieren", name, csv ? "CSV-Dateien (*.csv)" : "HTML-Dateien (*.html)");
     if (!datei.isEmpty() && exportieren(art, fs::path(datei.toStdString())))
@@ -578,7 +578,7 @@ void Tprotokolldialog::vergleichClick()
     const Tmonat* monat = aktuellermonat();
     if (!monat)
         return;
-    Tvergleichsdialog vergleich(anwendung_, cp1252zuqstring(monat->anzeige), monatsdaten(), monat->datei, this);
+    Tvergleichsdialog vergleich(anwendung_, utf8zuqstring(monat->anzeige), monatsdaten(), monat->datei, this);
     vergleich.exec();
 }
 

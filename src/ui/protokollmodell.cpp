@@ -26,7 +26,7 @@ QVariant Tprotokollmodell::data(const QModelIndex& index, int rolle) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole: {
-        QString text = cp1252zuqstring(tabelle_.zelle(zeile, index.column()));
+        QString text = utf8zuqstring(tabelle_.zelle(zeile, index.column()));
         if (index.column() == spalteeintrag && tabelle_.abgeschnitten(zeile))
             text += u'\u2026';
         if (rolle == Qt::ToolTipRole && index.column() != spalteeintrag)
@@ -85,7 +85,7 @@ void Tprotokollmodell::leeren()
 void Tprotokollmodell::filtern(const QString& text)
 {
     beginResetModel();
-    tabelle_.filtern(qstringzucp1252(text));
+    tabelle_.filtern(qstringzuutf8(text));
     endResetModel();
 }
 
@@ -94,7 +94,7 @@ QString Tprotokollmodell::zeile(int reihe) const
     if (reihe < 0 || reihe >= rowCount())
         return {};
     const uint32_t z = tabelle_.gezeigt()[static_cast<size_t>(reihe)];
-    QString text = cp1252zuqstring(tabelle_.zeilentext(z));
+    QString text = utf8zuqstring(tabelle_.zeilentext(z));
     if (tabelle_.abgeschnitten(z))
         text += u'\u2026';
     return text;

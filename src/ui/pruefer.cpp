@@ -2,8 +2,11 @@
 #include <QRegularExpression>
 #include <QPainter>
 #include <QPen>
+#include <QToolTip>
 
 #include "anwendung/anzeige.h"
+#include "platform/qtext.h"
+#include "util/cp1252.h"
 
 namespace {
 
@@ -25,6 +28,29 @@ const QColor markiertrahmen(204, 0, 0);
 const QColor markiertgrund(255, 222, 222);
 
 }  // namespace
+
+QString Tzeichenpruefer::meldung(const QString& text) const
+{
+    for (qsizetype i = 0; i < text.size();) {
+        // One character, a pair of surrogates when it lies beyond the first plane.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString zeichen = text.mid(i, n);
+        if (!cp1252darstellbar(qstringzuutf8(zeichen)))
+            return QStringLiteral("Das Zeichen \u201E%1\u201C l\u00E4sst sich %2 nicht speichern.").arg(zeichen, ort_);
+        i += n;
+    }
+    return {};
+}
+
+QValidator::State Tzeichenpruefer::validate(QString& text, int&) const
+{
+    const QString grund = meldung(text);
+    if (grund.isEmpty())
+        return Acceptable;
+    if (auto* feld = qobject_cast<QWidget*>(parent()))
+        QToolTip::showText(feld->mapToGlobal(QPoint(0, feld->height())), grund, feld);
+    return Invalid;
+}
 
 QValidator::State Tuhrzeitpruefer::validate(QString& text, int&) const
 {

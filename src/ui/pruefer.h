@@ -30,6 +30,21 @@ public:
     State validate(QString& text, int& pos) const override;
 };
 
+// A text that a stored file keeps as it is typed: a character that its character set
+// (Windows-1252) lacks is refused where it is typed or pasted, and the field's tooltip
+// tells which one for a moment. ort names the file in the message ("im Telefonbuch").
+class Tzeichenpruefer : public QValidator {
+public:
+    Tzeichenpruefer(QString ort, QObject* eltern) : QValidator(eltern), ort_(std::move(ort)) {}
+    State validate(QString& text, int& pos) const override;
+    // The refusal's message for a text with a character that cannot be stored; empty
+    // for one that can.
+    QString meldung(const QString& text) const;
+
+private:
+    QString ort_;
+};
+
 // An edit with a validator that carries the dynamic property "unvollstaendig", and shows a
 // red frame on a pale red ground, while its text is not acceptable: set when the field is left so, or when its text is set from
 // outside; cleared as soon as the text is acceptable.

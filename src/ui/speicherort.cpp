@@ -7,6 +7,7 @@
 
 #include "anwendung/anwendung.h"
 #include "platform/qtext.h"
+#include "util/cp1252.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ QString Tspeicherorte::vorschlag(const QString& name) const
     if (const auto it = ordner_.find(art); it != ordner_.end())
         ordner = it->second;
     else if (anwendung_)
-        ordner = cp1252zuqstring(anwendung_->speicherordner(art.toStdString()));
+        ordner = utf8zuqstring(anwendung_->speicherordner(art.toStdString()));
     // A folder that has gone since is no start.
     if (ordner.isEmpty() || !QDir(ordner).exists())
         ordner = dokumente();
@@ -44,8 +45,8 @@ void Tspeicherorte::gewaehlt(const QString& datei)
     const QString ordner = QFileInfo(datei).absolutePath();
     ordner_[art] = ordner;
     // Kept between runs when the settings' character set can hold the path.
-    const std::string gespeichert = qstringzucp1252(ordner);
-    if (anwendung_ && cp1252zuqstring(gespeichert) == ordner)
+    const std::string gespeichert = qstringzuutf8(ordner);
+    if (anwendung_ && cp1252darstellbar(gespeichert))
         anwendung_->speicherordnersetzen(art.toStdString(), gespeichert);
 }
 

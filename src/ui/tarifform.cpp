@@ -198,7 +198,8 @@ void Ttarifform::monatsgrenzeClick()
         feld->setAccessibleName("Monatsgrenze in DM");
     }
     if (dialog.exec() == QDialog::Accepted)
-        anwendung_.grenzesetzen(dialog.textValue().toStdString());
+        // Read once, here where it is typed.
+        anwendung_.grenzesetzen(Tbetrag::ausdm(textzubetrag(dialog.textValue().toStdString())));
 }
 
 Tnedittarif* Ttarifform::nedittarif()
@@ -288,7 +289,7 @@ void Ttarifform::FormShow()
 void Ttarifform::dauerChange()
 {
     minimiertmelden();
-    anwendung_.dauertippen(qstringzucp1252(dauer->text()));
+    anwendung_.dauertippen(qstringzuutf8(dauer->text()));
 }
 
 void Ttarifform::tarifeClick()

@@ -76,10 +76,10 @@ public:
     // List item of the entry at a phone book position, -1 when none; the first item
     // showing a text, -1 when none.
     int listenindex(int position) const;
-    int listenindex(const std::string& text) const;  // Windows-1252
+    int listenindex(const std::string& text) const;
     // Position of the chosen entry, 0 for none.
     int gewaehlteposition() const { return anwendung_.stand().eintrag; }
-    std::string listentext() const;  // Windows-1252; empty for no choice
+    std::string listentext() const;  // empty for no choice
 
     const Tgespraech& gespraech() const { return anwendung_.gespraech(); }
     const Teinstellungen& einstellungen() const { return anwendung_.einstellungen(); }

@@ -26,7 +26,7 @@ void Ttarifform::anbieterzeigen()
         anbieter->clear();
         anbieter->addItem(QString::fromLatin1(telekomname));
         for (const Tanbieter& a : anwendung_.anbieter())
-            anbieter->addItem(cp1252zuqstring(anbietertext(a)));
+            anbieter->addItem(utf8zuqstring(anbietertext(a)));
     }
     if (anbieter->currentIndex() != anwendung_.stand().anbieter) {
         const QSignalBlocker sperre(anbieter);
@@ -54,7 +54,7 @@ void Ttarifform::zonefragen()
     const QString antwort = QInputDialog::getItem(
         this, QString::fromUtf8("Zone des Eintrags"),
         QString::fromUtf8("%1 rechnet nach Zonen ab. In welcher Zone liegt „%2“?")
-            .arg(cp1252zuqstring(anbietertext(*a)), cp1252zuqstring(anwendung_.telefonbuch().eintrag(position).protokolltext())),
+            .arg(utf8zuqstring(anbietertext(*a)), utf8zuqstring(anwendung_.telefonbuch().eintrag(position).protokolltext())),
         zonen, 0, false, &ok);
     zonefragend_ = false;
     if (position != anwendung_.stand().zonefrage) {
@@ -158,7 +158,7 @@ void Ttarifform::loeschnummerClick()
     // The question names the entry; Enter keeps it.
     if (!loeschenbestaetigen(this, QString::fromUtf8("Eintrag löschen"),
                              QString::fromUtf8("Soll der Eintrag „%1“ tatsächlich aus dem Telefonbuch gelöscht werden?")
-                                 .arg(cp1252zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext()))))
+                                 .arg(utf8zuqstring(anwendung_.telefonbuch().eintrag(p).protokolltext()))))
         return;
     const Tergebnis e = anwendung_.eintragloeschen(p);
     if (!e)

@@ -28,7 +28,7 @@ void Ttarifform::malen()
     const Tanzeigestand& st = anwendung_.stand();
     if (st.dauertext != gezeigterdauertext_) {
         gezeigterdauertext_ = st.dauertext;
-        const QString text = cp1252zuqstring(st.dauertext);
+        const QString text = utf8zuqstring(st.dauertext);
         if (dauer->text() != text)
             dauer->setText(text);
     }
@@ -48,7 +48,7 @@ void Ttarifform::malen()
         zeigersetzen(verbleibend, *st.zeiger);  // a value outside 0..1000 is not taken
     if (st.kostentext != gezeigterkostentext_) {
         gezeigterkostentext_ = st.kostentext;
-        kostenfeld->setText(cp1252zuqstring(st.kostentext));
+        kostenfeld->setText(utf8zuqstring(st.kostentext));
         kostenmelden(this);
     }
     if (kontext_.ersteinstanz && modemred->isHidden() == st.lamperot) {
@@ -121,7 +121,7 @@ void Ttarifform::listezeigen()
         Telefonnummer->clear();
         // An entry whose calls all cost 0.00 DM is seen as free where it is chosen.
         for (const Tlisteneintrag& e : anwendung_.liste())
-            Telefonnummer->addItem(cp1252zuqstring(e.text) + (e.kostenlos ? QStringLiteral(" (kostenlos)") : QString()),
+            Telefonnummer->addItem(utf8zuqstring(e.text) + (e.kostenlos ? QStringLiteral(" (kostenlos)") : QString()),
                                    e.position);
         Telefonnummer->setCurrentIndex(-1);
     }
@@ -137,15 +137,35 @@ void Ttarifform::anzeigeaktualisieren()
     anwendung_.anzeigeaktualisieren();
 }
 
+namespace {
+
+// A cell's text: the headings, the marker at the bands in force, the amount.
+std::string gitterzelltext(const Tanzeige& anzeige, int zeile, int spalte)
+{
+    if (zeile == 0 && spalte == 0)
+        return kostenvergleichtext;
+    if (zeile == 0)
+        return spalte >= 2 ? zonentext(static_cast<Ttarifzone>(spalte - 1)) : "";
+    const auto band = static_cast<Ttarifzeit>(zeile);
+    if (spalte == 0)
+        return zeittext(band);
+    if (spalte == 1)
+        return bandmarkiert(anzeige, band) ? bandmarke : "";
+    const auto& betrag = anzeige.betraege[static_cast<size_t>(zeile)][static_cast<size_t>(spalte)];
+    return betrag ? betragtext(*betrag) : std::string();
+}
+
+}  // namespace
+
 void Ttarifform::gitterzeigen(const Tanzeige& anzeige)
 {
     const QFontMetrics fm(tarife->font());
     bool geaendert = !gittergemessen_;
     for (int r = 0; r < zeilenzahl; ++r)
         for (int c = 0; c < spaltenzahl; ++c)
-            if (anzeige.zellen[r][c] != gezeigt[r][c]) {
-                gezeigt[r][c] = anzeige.zellen[r][c];
-                tarife->item(r, c)->setText(cp1252zuqstring(gezeigt[r][c]));
+            if (std::string text = gitterzelltext(anzeige, r, c); text != gezeigt[r][c]) {
+                gezeigt[r][c] = std::move(text);
+                tarife->item(r, c)->setText(utf8zuqstring(gezeigt[r][c]));
                 geaendert = true;
             }
     if (!geaendert)

@@ -75,7 +75,7 @@ public:
         case 1: return uhrzeit(a.beginn);
         case 2: return uhrzeit(a.dauer);
         case 3: {
-            QString eintrag = cp1252zuqstring(a.eintrag).simplified();
+            QString eintrag = utf8zuqstring(a.eintrag).simplified();
             if (a.modem)
                 eintrag = eintrag.isEmpty() ? QString("MODEM") : "MODEM " + eintrag;
             return eintrag;
@@ -204,17 +204,17 @@ void Tvergleichsdialog::tarifefuellen()
     tarife_.clear();
     // The zones of both tariffs in the grid's order, then the phone book's entries.
     for (Twahltarif& t : zonentarife()) {
-        tarifwahl->addItem(cp1252zuqstring(t.name));
+        tarifwahl->addItem(utf8zuqstring(t.name));
         tarife_.push_back(std::move(t.tarif));
     }
     const Ttelefonbuch& buch = anwendung_.telefonbuch();
     for (int i = 1; i <= buch.anzahl(); ++i) {
         const Tbucheintrag e = buch.eintrag(i);
         tarife_.push_back(e.tarif());
-        tarifwahl->addItem("Telefonbuch: " + cp1252zuqstring(e.protokolltext()));
+        tarifwahl->addItem("Telefonbuch: " + utf8zuqstring(e.protokolltext()));
     }
     for (const Tanbieter& a : anwendung_.anbieter())
-        tarifwahl->addItem("Anbieter: " + cp1252zuqstring(anbietertext(a)));
+        tarifwahl->addItem("Anbieter: " + utf8zuqstring(anbietertext(a)));
     if (altindex >= 0) {
         const int wieder = tarifwahl->findText(alt);
         tarifwahl->setCurrentIndex(wieder >= 0 ? wieder : static_cast<int>(Ttarifzone::city) - 1);

@@ -200,7 +200,7 @@ QString Tkartenfeld::zellentext(int tag, int halbstunde) const
     QString t = QString::fromStdString(tagestext(karte_.montag + tag) + " " + halbstundentext(halbstunde));
     const std::string& feiertag = karte_.feiertag[size_t(tag)];
     if (!feiertag.empty())
-        t += " (" + cp1252zuqstring(feiertag) + ")";
+        t += " (" + utf8zuqstring(feiertag) + ")";
     return t + ": " + inhalt(tag, halbstunde, false);
 }
 
@@ -255,7 +255,7 @@ QString Tkartenfeld::tagname(int tag) const
     QString t = QString::fromStdString(tagestext(karte_.montag + tag));
     const std::string& feiertag = karte_.feiertag[size_t(tag)];
     if (!feiertag.empty())
-        t += ", " + cp1252zuqstring(feiertag);
+        t += ", " + utf8zuqstring(feiertag);
     return t;
 }
 
@@ -316,7 +316,7 @@ void Tkartenfeld::kopfmalen(QPainter& p)
             p.setFont(k);
             p.setPen(feiertagsfarbe(palette()));
             p.drawText(kopf.adjusted(2, QFontMetrics(f).height() + 1, -2, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                       cp1252zuqstring(karte_.feiertag[size_t(d)]));
+                       utf8zuqstring(karte_.feiertag[size_t(d)]));
         }
     }
     QFont klein = font();
@@ -554,7 +554,7 @@ void Twochenkarte::verbinden()
     connect(dauer, &QLineEdit::textChanged, this, &Twochenkarte::anzeigeaktualisieren);
     // The duration typed is the map's for the next run.
     connect(dauer, &QLineEdit::textChanged, this,
-            [this](const QString& text) { anwendung_.wochendauersetzen(qstringzucp1252(text)); });
+            [this](const QString& text) { anwendung_.wochendauersetzen(qstringzuutf8(text)); });
     connect(ziel, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(anbieterwahl, &QComboBox::currentIndexChanged, this, &Twochenkarte::anzeigeaktualisieren);
     connect(woche, &QDateEdit::dateChanged, this, &Twochenkarte::anzeigeaktualisieren);
@@ -649,7 +649,7 @@ Twochenkarte::Twochenkarte(Tanwendung& anwendung, QWidget* parent)
     setTabOrder(csv, schliessen);
 
     const std::string& dauertext = anwendung_.einstellungen().wochendauer;
-    dauer->setText(dauerlesen(dauertext) > Tdauer{} ? cp1252zuqstring(dauertext) : QString::fromLatin1(vorgabedauer));
+    dauer->setText(dauerlesen(dauertext) > Tdauer{} ? utf8zuqstring(dauertext) : QString::fromLatin1(vorgabedauer));
     zielefuellen();
     anbieterfuellen();
     const Tagnummer heute = tagvon(anwendung_.uhr().jetzt());
@@ -701,7 +701,7 @@ void Twochenkarte::zielefuellen()
     const QSignalBlocker sperre(ziel);
     ziel->clear();
     for (const Twahltarif& z : ziele_)
-        ziel->addItem(cp1252zuqstring(z.name));
+        ziel->addItem(utf8zuqstring(z.name));
     const int wieder = ziel->findText(alttext);
     ziel->setCurrentIndex(wieder >= 0 ? wieder : alt >= 0 && alt < ziel->count() ? alt : static_cast<int>(Ttarifzone::city) - 1);
 }
@@ -713,7 +713,7 @@ void Twochenkarte::anbieterfuellen()
     anbieterwahl->clear();
     anbieterwahl->addItem(QString::fromLatin1(telekomname));
     for (const Tanbieter& a : anwendung_.anbieter())
-        anbieterwahl->addItem(cp1252zuqstring(anbietertext(a)));
+        anbieterwahl->addItem(utf8zuqstring(anbietertext(a)));
     anbieterwahl->setCurrentIndex(std::max(0, anbieterwahl->findText(alt)));
 }
 
@@ -739,7 +739,7 @@ QString Twochenkarte::zielname() const
 
 Tdauer Twochenkarte::laenge() const
 {
-    return dauerlesen(qstringzucp1252(dauer->text()));
+    return dauerlesen(qstringzuutf8(dauer->text()));
 }
 
 void Twochenkarte::anzeigeaktualisieren()
@@ -754,7 +754,7 @@ void Twochenkarte::anzeigeaktualisieren()
     std::vector<Twahltarif> starttarife;
     if (karte_tarif) {
         // Each named as a start by it says: the providers by their names, the own by the Telekom's.
-        starttarife.push_back({qstringzucp1252(zielname()), *karte_tarif});
+        starttarife.push_back({qstringzuutf8(zielname()), *karte_tarif});
         for (size_t i = 0; i < zieltarife_.size(); ++i)
             if (zieltarife_[i].tarif != *karte_tarif)
                 starttarife.push_back({i == 0 ? std::string(telekomname) : zieltarife_[i].name, zieltarife_[i].tarif});
@@ -799,7 +799,7 @@ void Twochenkarte::ranglisteaktualisieren()
     const size_t ersteranbieter = ziele.size();
     if (eigen)
         for (size_t i = 1; i < zieltarife_.size(); ++i)
-            ziele.push_back({zieltarife_.front().name + " \xFC" "ber " + zieltarife_[i].name, zieltarife_[i].tarif});
+            ziele.push_back({zieltarife_.front().name + " \xC3\xBC" "ber " + zieltarife_[i].name, zieltarife_[i].tarif});
     const Trangliste liste = ::rangliste(ziele, laenge(), moment, eigen);
     const Tbeginn beginn = beginnvon(moment);
     // The ranked destinations; below a heading row ("bis 1995") those of the tariff not in
@@ -812,9 +812,9 @@ void Twochenkarte::ranglisteaktualisieren()
         const auto band = tarifband(z.tarif, beginn);
         const auto* anbieter = std::get_if<Tanbietertarif>(&z.tarif);
         const bool spart = rang.ziel >= ersteranbieter && rang.ersparnis;
-        const QString texte[] = {nummer, cp1252zuqstring(z.name),
+        const QString texte[] = {nummer, utf8zuqstring(z.name),
                                  anbieter ? "Takt " + QString::fromStdString(takttext(anbieter->takt))
-                                 : band   ? cp1252zuqstring(std::string(zeittext(*band)))
+                                 : band   ? utf8zuqstring(std::string(zeittext(*band)))
                                           : QString::fromUtf8("eigener Tarif"),
                                  QString::fromStdString(betragtext(rang.kosten)),
                                  rang.abstand > Tbetrag{} ? "+" + QString::fromStdString(betragtext(rang.abstand)) : QString(),

@@ -32,7 +32,7 @@ Tdruckausgang Tzusatz::monatdrucken(const Tdruckerfabrik& fabrik, const Tdruckau
         // The preview draws the pages, with or without a printer: its print button leads
         // to the print dialog, its PDF button to a file.
         QPrinter seite(QPrinter::HighResolution);
-        seite.setDocName(cp1252zuqstring("Protokoll " + monat));
+        seite.setDocName(utf8zuqstring("Protokoll " + monat));
         druckseiteeinrichten(seite);
         QPrintPreviewDialog vorschau(&seite, eltern);
         vorschau.setObjectName("druckvorschau");

@@ -18,7 +18,7 @@ class QWidget;
 using Tzusatzdateiwahl = std::function<QString(const QString& titel, const QString& name,
                                                const QString& filter)>;
 
-// One month to print: its name (Windows-1252) and its table in the file's order.
+// One month to print: its name and its table in the file's order.
 struct Tdruckauftrag {
     std::string monat;
     Tdrucktabelle tabelle;

@@ -127,31 +127,111 @@ bool utf8gueltig(std::string_view text)
     return true;
 }
 
-char kleinbuchstabe(char c, Faltung faltung)
+std::string dateinamentext(std::string_view bytes)
 {
-    const auto b = static_cast<unsigned char>(c);
-    constexpr unsigned char abstand = 'a' - 'A';  // the same for À to Þ
-    if (b >= 'A' && b <= 'Z')
-        return static_cast<char>(b + abstand);
-    if (faltung == Faltung::ascii)
-        return c;
-    if (b >= 0xC0 && b <= 0xDE && b != 0xD7)
-        return static_cast<char>(b + abstand);
-    switch (b) {
-    case 0x8A: return '\x9A';  // Š
-    case 0x8C: return '\x9C';  // Œ
-    case 0x8E: return '\x9E';  // Ž
-    case 0x9F: return '\xFF';  // Ÿ
-    default: return c;
+    return utf8gueltig(bytes) ? std::string(bytes) : cp1252zuutf8(bytes);
+}
+
+bool cp1252darstellbar(std::string_view utf8)
+{
+    while (!utf8.empty()) {
+        const Utf8zeichen z = utf8zeichen(utf8);
+        if (!z.gueltig || (bytevon(z.zeichen) == '?' && z.zeichen != '?'))
+            return false;
+        utf8.remove_prefix(z.laenge);
     }
+    return true;
+}
+
+std::string cp1252ersetzt(std::string_view utf8)
+{
+    return cp1252darstellbar(utf8) ? std::string(utf8) : cp1252zuutf8(utf8zucp1252(utf8));
+}
+
+std::size_t zeichenzahl(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (; !utf8.empty(); ++n)
+        utf8.remove_prefix(utf8zeichen(utf8).laenge);
+    return n;
+}
+
+std::string_view zeichenanfang(std::string_view utf8, std::size_t n)
+{
+    std::size_t laenge = 0;
+    for (; n > 0 && laenge < utf8.size(); --n)
+        laenge += utf8zeichen(utf8.substr(laenge)).laenge;
+    return utf8.substr(0, laenge);
+}
+
+char kleinbuchstabe(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The small forms in UTF-8 keep their length: À to Þ are C3 80 to C3 9E and their small
+// forms C3 A0 to C3 BE; Š, Œ, Ž are C5 A0, C5 92, C5 BD beside their small forms; Ÿ is
+// C5 B8 and ÿ C3 BF.
+void kleinschreiben(std::string& t, Faltung faltung)
+{
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        if (b < 0x80) {
+            t[i] = kleinbuchstabe(t[i]);
+            continue;
+        }
+        if (faltung == Faltung::ascii || (b != 0xC3 && b != 0xC5) || i + 1 >= t.size())
+            continue;
+        const auto f = static_cast<unsigned char>(t[i + 1]);
+        if (b == 0xC3 && f >= 0x80 && f <= 0x9E && f != 0x97) {
+            t[i + 1] = static_cast<char>(f + 0x20);
+        } else if (b == 0xC5) {
+            switch (f) {
+            case 0xA0: case 0x92: case 0xBD: t[i + 1] = static_cast<char>(f + 1); break;
+            case 0xB8: t[i] = '\xC3'; t[i + 1] = '\xBF'; break;
+            default: break;
+            }
+        }
+        ++i;  // the second byte is done
+    }
+}
+
+std::string kleingeschrieben(std::string_view utf8, Faltung faltung)
+{
+    std::string t(utf8);
+    kleinschreiben(t, faltung);
+    return t;
+}
+
+std::string sortierschluessel(std::string_view utf8)
+{
+    // In one pass: each character folded, then as its stored byte.
+    std::string schluessel;
+    schluessel.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8zeichen z = utf8zeichen(utf8);
+        char32_t c = z.zeichen;
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            c += 0x20;
+        else if (c == 0x160 || c == 0x152 || c == 0x17D)
+            ++c;
+        else if (c == 0x178)
+            c = 0xFF;
+        schluessel += z.gueltig ? bytevon(c) : '?';
+        utf8.remove_prefix(z.laenge);
+    }
+    return schluessel;
 }
 
 bool gleichohnefall(std::string_view a, std::string_view b, Faltung faltung)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (kleinbuchstabe(a[i], faltung) != kleinbuchstabe(b[i], faltung))
-            return false;
-    return true;
+    if (faltung == Faltung::ascii) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (kleinbuchstabe(a[i]) != kleinbuchstabe(b[i]))
+                return false;
+        return true;
+    }
+    return kleingeschrieben(a, faltung) == kleingeschrieben(b, faltung);
 }

@@ -198,7 +198,7 @@ std::vector<Tfeiertag> benanntefeiertage(int16_t jahr)
     Tagnummer advent = datumzutagnummer(24, 12, jahr);
     while (wochentag(advent) != 0)
         --advent;
-    feiertaghinzufuegen(advent - 32, "Bu\xDF- und Bettag");
+    feiertaghinzufuegen(advent - 32, "Bu\xC3\x9F- und Bettag");
     feiertaghinzufuegen(datumzutagnummer(24, 12, jahr), "Heiligabend");
     feiertaghinzufuegen(datumzutagnummer(25, 12, jahr), "Erster Weihnachtstag");
     feiertaghinzufuegen(datumzutagnummer(26, 12, jahr), "Zweiter Weihnachtstag");

@@ -36,7 +36,7 @@ Tagnummer ostersonntag(int32_t jahr);
 // The public holidays of a year, in the order of the holiday rules; empty outside
 // 1600 to 3999.
 std::vector<Tagnummer> feiertage(int16_t jahr);
-// The same days with their German names, Windows-1252.
+// The same days with their German names.
 struct Tfeiertag {
     Tagnummer tag;
     const char* name;

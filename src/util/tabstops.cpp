@@ -25,51 +25,10 @@ std::string gestutzt(const std::string& text)
 }
 
 
-// Length of the well-formed UTF-8 sequence at the start of s, 0 when there is none.
-size_t utf8laenge(std::string_view s)
-{
-    unsigned char b = static_cast<unsigned char>(s[0]);
-    size_t folge;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b < 0x80)
-        return 1;
-    if (b >= 0xC2 && b <= 0xDF) {
-        folge = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        folge = 2;
-        lo = b == 0xE0 ? 0xA0 : 0x80;
-        hi = b == 0xED ? 0x9F : 0xBF;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        folge = 3;
-        lo = b == 0xF0 ? 0x90 : 0x80;
-        hi = b == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (s.size() <= folge)
-        return 0;
-    for (size_t k = 1; k <= folge; ++k) {
-        unsigned char f = static_cast<unsigned char>(s[k]);
-        if (f < (k == 1 ? lo : 0x80) || f > (k == 1 ? hi : 0xBF))
-            return 0;
-    }
-    return folge + 1;
-}
-
-// The message is UTF-8: the piece's UTF-8 is kept, any other byte (a Windows-1252
-// text, or a character cut by the 15-character limit) is taken as Windows-1252.
+// The message is UTF-8, as the profile's text is; a malformed byte shows as '?'.
 std::string alsutf8(std::string_view stueck)
 {
-    std::string text;
-    while (!stueck.empty()) {
-        size_t n = utf8laenge(stueck);
-        if (n > 0)
-            text.append(stueck.substr(0, n));
-        else
-            text += cp1252zuutf8(stueck.substr(0, n = 1));
-        stueck.remove_prefix(n);
-    }
-    return text;
+    return utf8gueltig(stueck) ? std::string(stueck) : cp1252ersetzt(stueck);
 }
 
 }  // namespace
@@ -90,7 +49,7 @@ Twert<Tabprozente> tabprozenteparsen(const std::string& text)
             stueck = rest;
             letzter = true;
         } else {
-            stueck = gestutzt(rest.substr(0, trenner)).substr(0, 15);
+            stueck = std::string(zeichenanfang(gestutzt(rest.substr(0, trenner)), 15));
             rest.erase(0, trenner + 1);
         }
         int32_t wert = 0;

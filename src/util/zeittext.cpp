@@ -17,7 +17,7 @@ constexpr int hoechstestellen = 18;
 // Case folding covers a to z only.
 char klein(char c)
 {
-    return kleinbuchstabe(c, Faltung::ascii);
+    return kleinbuchstabe(c);
 }
 
 bool istklein(char c)

@@ -1,5 +1,5 @@
-// Times of day, whole numbers and amounts to and from text. Texts are byte strings
-// (Windows-1252) of at most 255 characters.
+// Times of day, whole numbers and amounts to and from text. Texts are byte strings of
+// at most 255 bytes; times and numbers are ASCII.
 #pragma once
 #include <cstdint>
 #include <string>

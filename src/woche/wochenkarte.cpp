@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "calllog/export.h"
-#include "util/cp1252.h"
 #include "util/zeittext.h"
 
 namespace {
@@ -250,7 +249,7 @@ std::string starttext(const std::optional<Tstart>& s, const Tzeitpunkt& jetzt, c
     const bool sofort = s->tag == tagvon(jetzt) && s->sekunde == sekundevon(jetzt);
     std::string z = (sofort ? std::string("jetzt") : tagdatumtext(s->tag) + " " + uhr) + ", " + betragtext(s->kosten) + " DM";
     if (tarife && s->tarif > 0 && s->tarif < tarife->size())
-        z += " \xC3\xBC" "ber " + cp1252zuutf8((*tarife)[s->tarif].name);
+        z += " \xC3\xBC" "ber " + (*tarife)[s->tarif].name;
     if (s->ersparnis && *s->ersparnis > Tbetrag{})
         z += " (" + betragtext(*s->ersparnis) + " DM weniger als jetzt)";
     else if (s->ersparnis)
@@ -272,7 +271,7 @@ std::string kartencsv(const Tkostenkarte& karte)
         std::string kopf = tagestext(karte.montag + d);
         if (!karte.feiertag[std::size_t(d)].empty())
             kopf += " " + karte.feiertag[std::size_t(d)];
-        t += ';' + csvfeld(cp1252zuutf8(kopf));
+        t += ';' + csvfeld(kopf);
     }
     t += "\r\n";
     for (int h = 0; h < halbstunden; ++h) {

@@ -41,7 +41,7 @@ struct Tkartenzelle {
 struct Tkostenkarte {
     Tagnummer montag = -1;
     std::array<std::array<Tkartenzelle, halbstunden>, kartentage> zellen{};  // [day][half hour]
-    std::array<std::string, kartentage> feiertag;  // the holiday's name, Windows-1252, or empty
+    std::array<std::string, kartentage> feiertag;  // the holiday's name, or empty
     std::optional<Tbetrag> billigste, teuerste;    // over the cells with an amount
     bool billigst(int tag, int halbstunde) const;
 };

@@ -208,12 +208,9 @@ TEST_F(Anwendung, TheMonthLimitIsToldWhileTheCallRunsAtTheUnitThatPassesIt)
                  "01.M\xE4r.1996  09:00:00  09:00:10  00:00:10  0.10  0.10\r\n";
     }
     app->protokollsetzen(true);
-    // Read as every amount is: the comma and the point alike.
-    for (const char* text : {"0.30", "0,30"}) {
-        app->grenzesetzen(text);
-        EXPECT_EQ(app->grenze(), Tbetrag::pfennig(30)) << text;
-        EXPECT_EQ(app->einstellungen().monatsgrenze, "0.30") << text;
-    }
+    app->grenzesetzen(Tbetrag::pfennig(30));
+    EXPECT_EQ(app->grenze(), Tbetrag::pfennig(30));
+    EXPECT_EQ(app->einstellungen().monatsgrenze, Tbetrag::pfennig(30));
     app->zellewaehlen(zellevon({Ttarifzeit::vormittag, Ttarifzone::city}));  // 0.12 a unit of 90 s
     app->start();
     for (int s = 1; s <= 89; ++s)
@@ -231,7 +228,7 @@ TEST_F(Anwendung, TheMonthLimitIsToldWhileTheCallRunsAtTheUnitThatPassesIt)
 
     // Without the log the call adds nothing to the month, and nothing is told.
     app->protokollsetzen(false);
-    app->grenzesetzen("0,50");
+    app->grenzesetzen(Tbetrag::pfennig(50));
     app->start();
     for (int s = 1; s <= 200; ++s)
         ticken(100);
@@ -379,7 +376,7 @@ TEST_F(Anwendung, TheLimitShowsTheMonthsTotalAndWhenItIsPassed)
     bauen();
     app->zellewaehlen(cityvormittag);
     EXPECT_EQ(app->stand().statuszeile, "") << "no limit, nothing to tell";
-    app->grenzesetzen("50");
+    app->grenzesetzen(Tbetrag::pfennig(5000));
     EXPECT_EQ(app->stand().statuszeile, "Monatsgrenze 50.00 DM, bisher 49.90 DM");
     EXPECT_EQ(app->stand().titel, "Kostometer  V2.1");
 

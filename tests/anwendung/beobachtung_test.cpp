@@ -143,7 +143,7 @@ TEST_F(Anwendung, EachActionTellsWhatItChangedOnceItHasCompleted)
     const Fall faelle[] = {
         {"a cell chosen", [&] { app->zellewaehlen(zellevon({Ttarifzeit::nacht, Ttarifzone::fern})); }, {A::gespraech}},
         {"the unit sound", [&] { app->tonsetzen(false); }, {A::einstellungen, A::gespraech}},
-        {"the month's limit", [&] { app->grenzesetzen("5,00"); }, {A::einstellungen, A::gespraech}},
+        {"the month's limit", [&] { app->grenzesetzen(Tbetrag::pfennig(500)); }, {A::einstellungen, A::gespraech}},
         {"the week map's duration", [&] { app->wochendauersetzen("3:00"); }, {A::einstellungen}},
         {"an entry deleted", [&] { ASSERT_TRUE(app->eintragloeschen(position("Tante"))); }, {A::telefonbuch, A::gespraech}},
         {"a call started", [&] { app->start(); }, {A::gespraech}},

@@ -19,10 +19,10 @@ protected:
         Anwendung::SetUp();
         bauen({eintrag("0301234", "Oma")});  // R50: on Monday 10:00 units of 26 s at 12 Pfennig
     }
-    // The grid's text at a column (zone + 1) and row (band).
-    std::string zelle(int spalte, int zeile) const
+    // The grid's amount at a column (zone + 1) and row (band).
+    std::optional<Tbetrag> zelle(int spalte, int zeile) const
     {
-        return app->stand().anzeige->zellen[static_cast<size_t>(zeile)][static_cast<size_t>(spalte)];
+        return app->stand().anzeige->betraege[static_cast<size_t>(zeile)][static_cast<size_t>(spalte)];
     }
     int32_t zeiger() const { return app->stand().zeiger.value_or(-1); }
 };
@@ -50,8 +50,8 @@ TEST_F(Eintragswahl, TheChosenTariffDrivesCostAndGaugeOfARunningCall)
         EXPECT_EQ(gesagt().toene("remind.wav"), neueeinheit ? 1 : 0) << s.dauer;
         vorher = s.kosten;
     }
-    EXPECT_EQ(zelle(city, vormittag), "0.12") << "the grid follows the shown duration";
-    EXPECT_EQ(zelle(fern, vormittag), "0.72");
+    EXPECT_EQ(zelle(city, vormittag), Tbetrag::pfennig(12)) << "the grid follows the shown duration";
+    EXPECT_EQ(zelle(fern, vormittag), Tbetrag::pfennig(72));
 }
 
 TEST_F(Eintragswahl, WithAnEntryChosenAndNoCallTheCostIsTheTypedDurationsUnderItsTariff)
@@ -62,15 +62,15 @@ TEST_F(Eintragswahl, WithAnEntryChosenAndNoCallTheCostIsTheTypedDurationsUnderIt
     ASSERT_EQ(zeiger(), 200);
 
     app->eintragwaehlen(position("Oma"));
-    const struct { const char* dauer; const char* zelle; const char* kosten; int32_t zeiger; } faelle[] = {
-        {"5:30", "0.36", "1.56", 692}, {"12", "0.60", "3.36", 692}, {"0:27", "0.12", "0.24", 38},
-        {"0:00", "0.00", "0.12", 0},
+    const struct { const char* dauer; int64_t zelle; const char* kosten; int32_t zeiger; } faelle[] = {
+        {"5:30", 36, "1.56", 692}, {"12", 60, "3.36", 692}, {"0:27", 12, "0.24", 38},
+        {"0:00", 0, "0.12", 0},
     };
     for (const auto& f : faelle) {
         app->dauertippen(f.dauer);
         EXPECT_EQ(app->stand().kostentext, f.kosten) << f.dauer;
         EXPECT_EQ(zeiger(), f.zeiger) << f.dauer;
-        EXPECT_EQ(zelle(city, freizeit), f.zelle) << f.dauer;
+        EXPECT_EQ(zelle(city, freizeit), Tbetrag::pfennig(f.zelle)) << f.dauer;
     }
 }
 

@@ -301,16 +301,18 @@ TEST_F(Regeln, AMonthFileThatCannotBeAppendedToIsKeptAndTheEntryShown)
 TEST_F(Regeln, TheLimitIsReadAsTypedAndToldAtTheStopThatPassesIt)
 {
     bauen();
+    // The limit travels as its amount (the window reads what is typed); one below 0 is none.
     const struct {
-        const char* text;
-        const char* gespeichert;
-    } eingaben[] = {{"0,30", "0.30"}, {"0.30", "0.30"}, {"12,5", "12.50"}};
+        Tbetrag grenze;
+        Tbetrag gespeichert;
+    } eingaben[] = {{Tbetrag::pfennig(30), Tbetrag::pfennig(30)}, {Tbetrag::pfennig(1250), Tbetrag::pfennig(1250)},
+                    {Tbetrag::pfennig(-5), Tbetrag{}}};
     for (const auto& e : eingaben) {
-        app->grenzesetzen(e.text);
-        EXPECT_EQ(app->einstellungen().monatsgrenze, e.gespeichert) << e.text;
+        app->grenzesetzen(e.grenze);
+        EXPECT_EQ(app->einstellungen().monatsgrenze, e.gespeichert) << e.grenze;
     }
 
-    app->grenzesetzen("0.20");
+    app->grenzesetzen(Tbetrag::pfennig(20));
     app->protokollsetzen(true);
     app->zellewaehlen(cityvormittag);  // 0.12 a unit of 90 s
     const std::vector<std::string> erwartet[] = {

@@ -29,13 +29,13 @@ TEST(Eintragsteile, TheProviderAfterAWholeEntryText)
         const char* eintrag;
         const char* anbieter;
     } faelle[] = {
-        {"Oma (030 1234) \xFC" "ber 01081 Tele Blau", "Oma (030 1234)", "01081 Tele Blau"},
-        {"Fern \xFC" "ber Tele Rot", "Fern", "Tele Rot"},
-        {"Ort (bis 95) \xFC" "ber Tele Rot", "Ort (bis 95)", "Tele Rot"},
-        {"030 1234 \xFC" "ber 01081 Tele Blau", "030 1234", "01081 Tele Blau"},
+        {"Oma (030 1234) \xC3\xBC" "ber 01081 Tele Blau", "Oma (030 1234)", "01081 Tele Blau"},
+        {"Fern \xC3\xBC" "ber Tele Rot", "Fern", "Tele Rot"},
+        {"Ort (bis 95) \xC3\xBC" "ber Tele Rot", "Ort (bis 95)", "Tele Rot"},
+        {"030 1234 \xC3\xBC" "ber 01081 Tele Blau", "030 1234", "01081 Tele Blau"},
         // A remark that says "über" itself, with and without a provider after it.
-        {"Geld \xFC" "ber alles (040 55)", "Geld \xFC" "ber alles (040 55)", ""},
-        {"Geld \xFC" "ber alles (040 55) \xFC" "ber Tele (Blau)", "Geld \xFC" "ber alles (040 55)", "Tele (Blau)"},
+        {"Geld \xC3\xBC" "ber alles (040 55)", "Geld \xC3\xBC" "ber alles (040 55)", ""},
+        {"Geld \xC3\xBC" "ber alles (040 55) \xC3\xBC" "ber Tele (Blau)", "Geld \xC3\xBC" "ber alles (040 55)", "Tele (Blau)"},
         {"Oma (030 1234)", "Oma (030 1234)", ""},
         {"", "", ""},
     };
@@ -44,7 +44,7 @@ TEST(Eintragsteile, TheProviderAfterAWholeEntryText)
         EXPECT_EQ(t.eintrag, f.eintrag) << f.feld;
         EXPECT_EQ(t.anbieter, f.anbieter) << f.feld;
     }
-    EXPECT_EQ(anbietereintrag("Oma (030 1234)", "01081 Tele Blau"), "Oma (030 1234) \xFC" "ber 01081 Tele Blau");
+    EXPECT_EQ(anbietereintrag("Oma (030 1234)", "01081 Tele Blau"), "Oma (030 1234) \xC3\xBC" "ber 01081 Tele Blau");
     EXPECT_EQ(anbietereintrag("Oma (030 1234)", ""), "Oma (030 1234)");
 }
 
@@ -72,11 +72,11 @@ TEST(Anbieterprotokoll, TheViewerShowsTheProviderInAColumnOfItsOwn)
         return w;
     };
     EXPECT_EQ(spalte(spalteeintrag), (std::vector<std::string>{"Fern", "MODEM Oma (030 1234)", "Oma (030 1234)",
-                                                               "Geld \xFC" "ber alles (040 55)"}));
+                                                               "Geld \xC3\xBC" "ber alles (040 55)"}));
     EXPECT_EQ(spalte(spalteanbieter),
               (std::vector<std::string>{"010055 Sprechfunk Nord", "01081 Tele Blau", "", ""}));
-    EXPECT_EQ(t.zeilentext(0), "04.M\xE4r.1996\t10:00:00\t10:01:30\t00:01:30\t0.37\t0.37\tFern\t010055 Sprechfunk Nord");
-    EXPECT_EQ(t.zeilentext(2), "06.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\t1.29\tOma (030 1234)");
+    EXPECT_EQ(t.zeilentext(0), "04.M\xC3\xA4r.1996\t10:00:00\t10:01:30\t00:01:30\t0.37\t0.37\tFern\t010055 Sprechfunk Nord");
+    EXPECT_EQ(t.zeilentext(2), "06.M\xC3\xA4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\t1.29\tOma (030 1234)");
     // Sorted and filtered by the provider; the printout has its column.
     t.sortieren(spalteanbieter, false);
     EXPECT_EQ(spalte(spalteanbieter)[2], "010055 Sprechfunk Nord");
@@ -89,7 +89,7 @@ TEST(Anbieterprotokoll, TheViewerShowsTheProviderInAColumnOfItsOwn)
     ohne.laden("06.M\xE4r.1996  10:00:00  10:05:00  00:05:00  0.46  1.29  Oma (030 1234)\r\n");
     EXPECT_FALSE(ohne.mitanbieter());
     EXPECT_EQ(ohne.drucktabelle().spalten.back(), "Eintrag");
-    EXPECT_EQ(ohne.zeilentext(0), "06.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\t1.29\tOma (030 1234)");
+    EXPECT_EQ(ohne.zeilentext(0), "06.M\xC3\xA4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\t1.29\tOma (030 1234)");
 }
 
 TEST(Anbieterprotokoll, TheAnalysisCountsACallForItsEntryAndItsProvider)
@@ -119,7 +119,7 @@ TEST(Anbieterprotokoll, TheComparisonPricesEachCallByTheProviderForItsOwnDestina
     ASSERT_TRUE(l.ok());
     Ttelefonbuch buch;
     buch.eintraganhaengen(testeintrag("030 1234", "Oma", vorgabetarif(1)));
-    buch.eintraganhaengen(testeintrag("040 55", "Geld \xFC" "ber alles", vorgabetarif(1)));
+    buch.eintraganhaengen(testeintrag("040 55", "Geld \xC3\xBC" "ber alles", vorgabetarif(1)));
     const Tvergleich v = vergleichen(monatsdatenlesen(maerz), l.anbieter[0], buch, Teintragszonen{});
     ASSERT_EQ(v.neu.size(), 4u);
     EXPECT_EQ(v.neu[0], Tbetrag::pfennig(20)) << "Fern: two blocks of 10";

@@ -54,8 +54,8 @@ Tdrucktabelle tabelle(int anzahl, std::vector<std::string> schluss = {})
     return t;
 }
 
-const std::string kopf1 = "Protokoll f\xFCr M\xE4rz 96 Seite 1";
-const std::string kopf2 = "Protokoll f\xFCr M\xE4rz 96 Seite 2";
+const std::string kopf1 = "Protokoll f\xC3\xBCr M\xC3\xA4rz 96 Seite 1";
+const std::string kopf2 = "Protokoll f\xC3\xBCr M\xC3\xA4rz 96 Seite 2";
 
 // The heading takes 2 × (12 + 3) = 30 and the column headings 13, each line 13: four
 // lines fill a page of 95.
@@ -66,7 +66,7 @@ constexpr int seite = 95;
 TEST(Monatdrucken, FirstPageHeadingColumnsAndClosingLines)
 {
     Tdruckattrappe d = flaeche(seite * 2);
-    const Twert<std::string> gedruckt = monatdrucken(d, "M\xE4rz 96", tabelle(2, {"2 Gespr\xE4" "che"}));
+    const Twert<std::string> gedruckt = monatdrucken(d, "M\xC3\xA4rz 96", tabelle(2, {"2 Gespr\xC3\xA4" "che"}));
     ASSERT_TRUE(gedruckt) << gedruckt.grund();
     EXPECT_TRUE(d.aufnahme->beendet);
     EXPECT_EQ(*gedruckt, "Ausdruck.pdf");
@@ -77,7 +77,7 @@ TEST(Monatdrucken, FirstPageHeadingColumnsAndClosingLines)
                                                              {43, "Zeile|1", true},
                                                              {56, "Zeile|2", true},
                                                              {69, "", true},
-                                                             {82, "2 Gespr\xE4" "che", true}}));
+                                                             {82, "2 Gespr\xC3\xA4" "che", true}}));
 }
 
 TEST(Monatdrucken, PageBreaks)
@@ -85,14 +85,14 @@ TEST(Monatdrucken, PageBreaks)
     using Z = Zeile;
     {
         Tdruckattrappe d = flaeche(seite);
-        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(3)));
+        ASSERT_TRUE(monatdrucken(d, "M\xC3\xA4rz 96", tabelle(3)));
         EXPECT_EQ(d.aufnahme->seiten.size(), 1u);
     }
     {
         // A list that fills the first page exactly ends with a page of only the heading,
         // now in the fixed font, with the column headings.
         Tdruckattrappe d = flaeche(seite);
-        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(4)));
+        ASSERT_TRUE(monatdrucken(d, "M\xC3\xA4rz 96", tabelle(4)));
         ASSERT_EQ(d.aufnahme->seiten.size(), 2u);
         EXPECT_EQ(zeilen(d, 0).size(), 7u);
         EXPECT_EQ(zeilen(d, 0).back(), (Z{82, "Zeile|4", true}));
@@ -100,7 +100,7 @@ TEST(Monatdrucken, PageBreaks)
     }
     {
         Tdruckattrappe d = flaeche(seite);
-        ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", tabelle(5)));
+        ASSERT_TRUE(monatdrucken(d, "M\xC3\xA4rz 96", tabelle(5)));
         ASSERT_EQ(d.aufnahme->seiten.size(), 2u);
         EXPECT_EQ(zeilen(d, 1), (std::vector<Z>{{0, kopf2, true}, {13, "", true}, {26, "A|B", true},
                                                {39, "Zeile|5", true}}));
@@ -116,7 +116,7 @@ TEST(Monatdrucken, PageTooShortForItsHeadingStillEnds)
     for (size_t s = 0; s < d.aufnahme->seiten.size(); ++s) {
         const auto z = zeilen(d, s);
         ASSERT_GE(z.size(), 3u);
-        EXPECT_EQ(z[0].text, "Protokoll f\xFCr Mai 96 Seite " + std::to_string(s + 1));
+        EXPECT_EQ(z[0].text, "Protokoll f\xC3\xBCr Mai 96 Seite " + std::to_string(s + 1));
         EXPECT_EQ(z[1].text, "");
         EXPECT_EQ(z[2].text, "A|B");
         if (s < 3)
@@ -133,8 +133,8 @@ TEST(Monatdrucken, ColumnsKeepTwoBlanksAtAnyFont)
     Tdrucktabelle t;
     t.spalten = {"Datum(Ende)", "Beginn", "Kosten", "Eintrag"};
     const std::vector<std::vector<std::string>> zeilen = {
-        {"05.M\xE4r.1996", "09:25:24", "6.96", "Oma (030 1234)"},
-        {"06.M\xE4r.1996", "09:45:50", "123.45", ""},
+        {"05.M\xC3\xA4r.1996", "09:25:24", "6.96", "Oma (030 1234)"},
+        {"06.M\xC3\xA4r.1996", "09:45:50", "123.45", ""},
         {"kaputt", "", "", ""},
     };
     t.anzahl = zeilen.size();
@@ -142,7 +142,7 @@ TEST(Monatdrucken, ColumnsKeepTwoBlanksAtAnyFont)
     for (int zeichenbreite : {1, 7, 23}) {
         SCOPED_TRACE(zeichenbreite);
         Tdruckattrappe d = flaeche(100000, zeichenbreite);
-            ASSERT_TRUE(monatdrucken(d, "M\xE4rz 96", t));
+            ASSERT_TRUE(monatdrucken(d, "M\xC3\xA4rz 96", t));
         const std::vector<int> kanten = druckspaltenkanten(d, t);
         ASSERT_EQ(kanten.size(), 4u);
         EXPECT_EQ(kanten[0], druckrand);
@@ -167,17 +167,17 @@ TEST(Monatdrucken, ColumnsKeepTwoBlanksAtAnyFont)
 
 // On a page too narrow for the entry column its text wraps below itself, word by word,
 // and a word longer than the column breaks inside; a heading too long for the page ends
-// cut with "\x85". Nothing reaches into the right margin.
+// cut with "…". Nothing reaches into the right margin.
 TEST(Monatdrucken, LongTextsKeepInsideTheRightMargin)
 {
-    const std::string buero = "B\xFCro M\xFCnchen Zentrale (089 98765-0)";
+    const std::string buero = "B\xC3\xBCro M\xC3\xBCnchen Zentrale (089 98765-0)";
     const std::string wort = "Donaudampfschifffahrtsgesellschaft";
     Tdrucktabelle t;
     t.spalten = {"Datum(Ende)", "Kosten", "Eintrag"};
     const std::vector<std::vector<std::string>> reihen = {
-        {"05.M\xE4r.1996", "6.96", buero},
-        {"06.M\xE4r.1996", "0.12", wort},
-        {"07.M\xE4r.1996", "0.24", "Oma"},
+        {"05.M\xC3\xA4r.1996", "6.96", buero},
+        {"06.M\xC3\xA4r.1996", "0.12", wort},
+        {"07.M\xC3\xA4r.1996", "0.24", "Oma"},
     };
     t.anzahl = reihen.size();
     t.zeile = [&](size_t i, std::vector<std::string>& zellen) { zellen = reihen[i]; };
@@ -191,18 +191,18 @@ TEST(Monatdrucken, LongTextsKeepInsideTheRightMargin)
         for (const auto& zelle : zellen)
             EXPECT_LE(zelle.x + d.textbreite(zelle.text), d.breite - druckrand) << zelle.text;
     // The heading is in the job's font, 9 wide: 30 characters and the mark fit in 287.
-    EXPECT_EQ(z[0].text, "Protokoll f\xFCr Dezember 96 (gef\x85");
+    EXPECT_EQ(z[0].text, "Protokoll f\xC3\xBCr Dezember 96 (gef\xE2\x80\xA6");
     std::vector<std::string> texte;
     for (const Zeile& zeile : z)
         if (zeile.y >= 30)
             texte.push_back(zeile.text);
     EXPECT_EQ(texte, (std::vector<std::string>{"Datum(Ende)|Kosten|Eintrag",
-                                               "05.M\xE4r.1996|6.96|B\xFCro M\xFCnchen",
+                                               "05.M\xC3\xA4r.1996|6.96|B\xC3\xBCro M\xC3\xBCnchen",
                                                "Zentrale (089",
                                                "98765-0)",
-                                               "06.M\xE4r.1996|0.12|Donaudampfschifffahr",
+                                               "06.M\xC3\xA4r.1996|0.12|Donaudampfschifffahr",
                                                "tsgesellschaft",
-                                               "07.M\xE4r.1996|0.24|Oma"}));
+                                               "07.M\xC3\xA4r.1996|0.24|Oma"}));
     // The further lines stand in the entry column.
     for (const auto& [y, zellen] : d.aufnahme->seiten[0]) {
         if (zellen.size() == 1 && zellen[0].text == "Zentrale (089") {

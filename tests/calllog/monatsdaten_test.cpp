@@ -155,7 +155,7 @@ TEST(Monatsdaten, MonthsInCalendarOrderNewestFirst)
     for (const Tmonat& m : monate)
         anzeigen.push_back(m.anzeige);
     EXPECT_EQ(anzeigen, (std::vector<std::string>{"Dezember 2026", "FEBRUAR 1997", "Februar 1997",
-                                                  "Mai alt 1996", "M\xE4rz 1996", "Januar 1996",
+                                                  "Mai alt 1996", "M\xC3\xA4rz 1996", "Januar 1996",
                                                   "Dezember 1995"}));
     EXPECT_EQ(monate[0].datei.filename(), "Dezember.26");
     EXPECT_EQ(monate[4].monat, 3);

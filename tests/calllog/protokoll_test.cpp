@@ -314,6 +314,7 @@ TEST_F(Protokoll, ReadOnlyMonthFileKeepsItsBytes)
     EXPECT_EQ(lesen(verzeichnis / "April.96"), vorher);
 }
 
+#include "calllog/monatsdaten.h"
 #include "calllog/protokollzeile.h"
 
 // The MODEM mark stands three blanks after the total, an entry two: an entry that begins
@@ -342,3 +343,35 @@ TEST(Protokollzeile, AnEntryThatLooksLikeTheMarkStaysAnEntry)
         EXPECT_TRUE(zurueck.modem) << anrufzeile(a);
     }
 }
+
+namespace {
+
+// The entry lines are Windows-1252 in the file and UTF-8 in the record: a month file with
+// umlauts, the euro sign and typographic quotes reads and writes back byte for byte, and
+// an entry written through the log holds its text in Windows-1252.
+TEST_F(Protokoll, EntriesWithUmlautsReadAsUtf8AndWriteBackTheSameBytes)
+{
+    const std::string datei = std::string(protokollkopf) + "\r\n"
+        "04.M\xE4r.1996  10:00:00  10:05:00  00:05:00  0.46  0.46  M\xFCller \xE4\xF6\xFC\xDF (089 1)\r\n"
+        "05.M\xE4r.1996  09:00:00  09:01:00  00:01:00  0.12  0.58   MODEM  \x80 \x84Oma\x93 (030 2)\r\n";
+    const Tmonatsdaten daten = monatsdatenlesen(datei);
+    ASSERT_EQ(daten.anrufe.size(), 2u);
+    EXPECT_EQ(daten.anrufe[0].eintrag, "M\xC3\xBCller \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F (089 1)");
+    EXPECT_EQ(daten.anrufe[1].eintrag, "\xE2\x82\xAC \xE2\x80\x9EOma\xE2\x80\x9C (030 2)");
+    std::string zurueck = std::string(protokollkopf) + "\r\n";
+    for (const Tanruf& a : daten.anrufe)
+        zurueck += anrufzeile(a) + "\r\n";
+    EXPECT_EQ(zurueck, datei);
+
+    // Written by the log: the file holds Windows-1252, the result the line as it reads back;
+    // a character that Windows-1252 lacks is a '?' in both.
+    const Tprotokollergebnis r = protokollschreiben(
+        verzeichnis, anruf(zp(5, 3, 1996, 10, 0, 0), zp(5, 3, 1996, 10, 1, 0), "0.12", false,
+                           "Gr\xC3\xBC\xC3\x9F" "e \xC4\x80 (040 3)"));
+    ASSERT_TRUE(r.ergebnis);
+    EXPECT_EQ(zeilen(lesen(verzeichnis / maerz)).at(1),
+              "05.M\xE4r.1996  10:00:00  10:01:00  00:01:00  0.12  0.12  Gr\xFC\xDF" "e ? (040 3)");
+    EXPECT_EQ(r.zeile, "05.M\xC3\xA4r.1996  10:00:00  10:01:00  00:01:00  0.12  0.12  Gr\xC3\xBC\xC3\x9F" "e ? (040 3)");
+}
+
+}  // namespace

@@ -17,8 +17,8 @@ TEST(Protokollansicht, WhichNamesAreMonthFiles)
     } faelle[] = {
         {"Januar.96", true},     {"Februar.96", true},  {"JANUAR.96", true},
         {"Januar.txt", false},   {"Notizen.96", false}, {"Januar.00", false},
-        {"Mailbox.12", true},    {"M\xE4rz.96", true},  {"m\xE4RZ.96", true},
-        {"M\xC4RZ.96", false},   {"Januar", false},     {"Januar.", false},
+        {"Mailbox.12", true},    {"M\xC3\xA4rz.96", true},  {"m\xC3\xA4RZ.96", true},
+        {"M\xC3\x84RZ.96", false},   {"Januar", false},     {"Januar.", false},
         {"Juli.1234", true},     {"Mai.-5", false},     {"Mai.9x", false},
         {"Mai.$1F", true},       {"Dezember.7", true},  {"Dez.96", false},
         {"Mai.alt.96", true},    {"Mai.96.alt", false}, {"", false},
@@ -44,7 +44,7 @@ TEST(Protokollansicht, ListsMonthFilesSortedByName)
         EXPECT_TRUE(fs::exists(m.datei)) << m.datei;
     }
     EXPECT_EQ(anzeigen, (std::vector<std::string>{"Februar 96", "Januar 96", "Mai alt.96",
-                                                  "Mailbox 12", "M\xE4rz 96", "M\xE4rz 95"}));
+                                                  "Mailbox 12", "M\xC3\xA4rz 96", "M\xC3\xA4rz 95"}));
     EXPECT_EQ(dateien, (std::vector<std::string>{"Februar.96", "Januar.96", "Mai.alt.96",
                                                  "Mailbox.12", "M\xC3\xA4rz.96", "M\xE4rz.95"}));
 
@@ -79,7 +79,7 @@ TEST(Protokollansicht, LineTransform)
 
 TEST(Protokollansicht, MonthText)
 {
-    EXPECT_EQ(monatstext(3, 1996), "M\xE4rz 96");
+    EXPECT_EQ(monatstext(3, 1996), "M\xC3\xA4rz 96");
     EXPECT_EQ(monatstext(1, 2000), "Januar 00");
     EXPECT_EQ(monatstext(12, 2005), "Dezember 05");
 }

@@ -274,7 +274,7 @@ TEST_F(Eintragskosten, AnEntryByItsRemarkOrItsNumberUnderItsOwnTariffAndTwoAreRe
     };
     buch.eintraganhaengen(eintrag("0221 123456", "Oma", 2));      // R50
     buch.eintraganhaengen(eintrag("089 987654", "Oma", 4));        // Fern, a second "Oma"
-    buch.eintraganhaengen(eintrag("030 555", "M\xFCller", 4));      // Windows-1252 remark
+    buch.eintraganhaengen(eintrag("030 555", "M\xC3\xBCller", 4));      // a remark with an umlaut
     ASSERT_TRUE(buch.buchspeichern(pfade.telefonbuchdatei()));
 
     // Two entries under one remark: neither is taken, both are named.

@@ -46,7 +46,7 @@ struct Wochenauftrag : Verzeichnistest {
         Ttelefonbuch buch;
         for (const auto& [bemerkung, nummer, vorgabe] :
              {std::tuple{"Oma", "0221 123456", 2}, std::tuple{"Oma", "089 987654", 4},
-              std::tuple{"M\xFCller", "030 555", 4}}) {
+              std::tuple{"M\xC3\xBCller", "030 555", 4}}) {
             buch.eintraganhaengen(testeintrag(nummer, bemerkung, vorgabetarif(vorgabe)));
         }
         ASSERT_TRUE(buch.buchspeichern(pfade.telefonbuchdatei()));

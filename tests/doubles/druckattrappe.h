@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calllog/druck.h"
+#include "util/cp1252.h"
 
 struct Tdruckaufnahme {
     struct Zelle {
@@ -72,7 +73,8 @@ public:
     int texthoehe(const std::string&) override { return fest ? festhoehe : hoehe; }
     int textbreite(const std::string& text) override
     {
-        return static_cast<int>(text.size()) * (fest ? festzeichenbreite : zeichenbreite);
+        // Characters, not bytes: the texts are UTF-8.
+        return static_cast<int>(zeichenzahl(text)) * (fest ? festzeichenbreite : zeichenbreite);
     }
     int seitenhoehe() override { return seitenhoehe_; }
     int seitenbreite() override { return breite; }

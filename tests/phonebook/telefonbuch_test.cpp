@@ -67,8 +67,8 @@ TEST_F(TelefonbuchTest, LoadsTextsAndTariffsOfEveryEntry)
     ASSERT_EQ(buch.anzahl(), 4);
     const Tbucheintrag e = buch.eintrag(2);
     EXPECT_EQ(e.nummer(), "089 123");
-    EXPECT_EQ(e.bemerkung(), "B\xFCro K\xF6ln");
-    EXPECT_EQ(e.anzeigetext(), "B\xFCro K\xF6ln");
+    EXPECT_EQ(e.bemerkung(), "B\xC3\xBCro K\xC3\xB6ln");
+    EXPECT_EQ(e.anzeigetext(), "B\xC3\xBCro K\xC3\xB6ln");
     EXPECT_EQ(buch.eintrag(1).anzeigetext(), "089 123");
 
     const Tnummertarif t = e.tarif();
@@ -88,7 +88,7 @@ TEST_F(TelefonbuchTest, FindsTheLastEntryShownUnderTheText)
     };
     const Fall faelle[] = {
         {"089 123", 1},           // entry 2 has this number too, but is shown under its remark
-        {"B\xFCro K\xF6ln", 2},
+        {"B\xC3\xBCro K\xC3\xB6ln", 2},
         {"Mutti", 4},             // entries 3 and 4 share the remark: the later one
         {"0171 1", std::nullopt},           // a number behind a remark is not found
         {"mutti", std::nullopt},            // case counts
@@ -107,6 +107,49 @@ TEST_F(TelefonbuchTest, SavingWithoutAChangeWritesTheSameBytes)
         ASSERT_TRUE(buch.buchspeichern(verzeichnis / name));
         EXPECT_EQ(bytesvon(verzeichnis / name), bytesvon(fixtures / name)) << name;
     }
+}
+
+// The texts are read from Windows-1252 and written back to it: read, set again and saved,
+// a book with umlauts and the euro sign keeps every byte.
+TEST_F(TelefonbuchTest, TextsWithUmlautsReadAsUtf8AndWriteBackTheSameBytes)
+{
+    Tbucheintrag roh;
+    const std::string bemerkung1252 = "M\xFCller \xE4\xF6\xFC\xDF \x80 \x84Oma\x93";
+    roh.bytes[0] = 4;
+    std::copy_n("0\x80" "12", 4, roh.bytes.begin() + 1);
+    roh.bytes[81] = static_cast<uint8_t>(bemerkung1252.size());
+    std::copy(bemerkung1252.begin(), bemerkung1252.end(), roh.bytes.begin() + 82);
+    std::vector<uint8_t> datei = {0xD0, 0x07, 0, 0, 1, 0};
+    datei.insert(datei.end(), roh.bytes.begin(), roh.bytes.end());
+    bytesnach(verzeichnis / "alt.CST", datei);
+
+    Ttelefonbuch buch;
+    ASSERT_TRUE(buch.buchladen(verzeichnis / "alt.CST"));
+    Tbucheintrag e = buch.eintrag(1);
+    EXPECT_EQ(e.bemerkung(), "M\xC3\xBCller \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xE2\x82\xAC \xE2\x80\x9EOma\xE2\x80\x9C");
+    EXPECT_EQ(e.nummer(), "0\xE2\x82\xAC" "12");
+    e.setzbemerkung(e.bemerkung());
+    e.setznummer(e.nummer());
+    buch.setzeintrag(1, e);
+    ASSERT_TRUE(buch.buchspeichern(verzeichnis / "neu.CST"));
+    EXPECT_EQ(bytesvon(verzeichnis / "neu.CST"), datei);
+}
+
+// 80 characters, not bytes; a character that Windows-1252 lacks is stored as '?', so the
+// entry read back is the one the list shows after the save.
+TEST(Bucheintrag, TextsAreCutToEightyCharactersAndMissingCharactersBecomeQuestionMarks)
+{
+    std::string hundert;
+    for (int i = 0; i < 100; ++i)
+        hundert += "\xC3\xA4";
+    Tbucheintrag e;
+    e.setzbemerkung(hundert);
+    EXPECT_EQ(e.bemerkung(), hundert.substr(0, 160));
+    EXPECT_EQ(e.bytes[81], 80);
+    EXPECT_EQ(e.bytes[82], 0xE4);
+    e.setznummer("030 \xC4\x80 1");  // U+0100, not in Windows-1252
+    EXPECT_EQ(e.nummer(), "030 ? 1");
+    EXPECT_EQ(e.bytes[5], '?');
 }
 
 TEST_F(TelefonbuchTest, KennungIsNotCheckedAndWrittenAs2000)
@@ -524,7 +567,7 @@ TEST(Einzigereintrag, TheEntryATypedTextNamesOrWhyThereIsNone)
         buch.eintraganhaengen(testeintrag(nummer, bemerkung));
     };
     anhaengen("030/123 45-67", "Oma");
-    anhaengen("089 1", "M\xFCller");  // Windows-1252
+    anhaengen("089 1", "M\xC3\xBCller");
     anhaengen("089 2", "OMA");
     anhaengen("0221 9", "");
     const struct { const char* text; int position; const char* grund; } faelle[] = {
@@ -551,7 +594,7 @@ TEST(Nummernsuche, TheFirstEntryWithTheNumberAsDialled)
 {
     Ttelefonbuch buch;
     for (const auto& [nummer, bemerkung] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"030/123 45-67", "Oma"}, {"+49 89 1", "M\xFCnchen"}, {"030 1234567", "Oma doppelt"}, {"0190 x", ""},
+             {"030/123 45-67", "Oma"}, {"+49 89 1", "M\xC3\xBCnchen"}, {"030 1234567", "Oma doppelt"}, {"0190 x", ""},
              {"", "ohne Nummer"}})
         buch.eintraganhaengen(testeintrag(nummer, bemerkung));
     const std::pair<const char*, std::optional<int>> faelle[] = {

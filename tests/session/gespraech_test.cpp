@@ -156,14 +156,14 @@ TEST(Gespraech, CostAndGaugeOfARunningR50Call)
     Tstelluhr uhr({1996, 3, 4, 10, 0, 0, 0});
     Tgespraech g;
     g.starten(moment(uhr), vorgabe(r50preset));
-    const struct { int schritt; const char* kosten; int zeiger; } schritte[] = {
-        {0, "0.12", 0}, {13, "0.12", 500}, {13, "0.12", 0}, {1, "0.24", 38}, {38, "0.36", 500},
+    const struct { int schritt; int64_t pfennig; int zeiger; } schritte[] = {
+        {0, 12, 0}, {13, 12, 500}, {13, 12, 0}, {1, 24, 38}, {38, 36, 500},
     };
     for (const auto& s : schritte) {
         uhr.vorstellensekunden(s.schritt);
         const Tmoment jetzt = moment(uhr);
         const Tanzeige a = anzeigeberechnen(dauerlesen(g.dauertext(jetzt)), g.kosten(jetzt), jetzt.wand);
-        EXPECT_EQ(a.kostentext, s.kosten) << g.dauertext(jetzt);
+        EXPECT_EQ(a.kosten, Tbetrag::pfennig(s.pfennig)) << g.dauertext(jetzt);
         EXPECT_EQ(a.zeiger, s.zeiger) << g.dauertext(jetzt);
     }
     EXPECT_FALSE(g.kosten(moment(uhr)) == std::nullopt);
@@ -228,25 +228,25 @@ TEST(Anzeige, GridCellsCostAndGaugeForATypedDuration)
     const Tzeitpunkt montag{1996, 3, 4, 10, 0, 0, 0};
     const Tanzeige a = anzeigeberechnen(dauerlesen("5:30"), zellenkosten({zonecity + 1, zeitfreizeit}, dauerlesen("5:30")),
                                         montag);
-    EXPECT_EQ(a.zellen[zeitfreizeit][zonecity + 1], "0.36");
-    EXPECT_EQ(a.zellen[zeitnormal][zoneort + 1], "0.23");
-    EXPECT_EQ(a.zellen[zeitbillig][zonefern95 + 1], "1.84");
-    EXPECT_EQ(a.zellen[zeitvormittag][zonefern + 1], "3.48");
-    EXPECT_EQ(a.zellen[zeitnormal][zonecity + 1], "") << "no such combination";
-    EXPECT_EQ(a.zellen[0][0], "Kostenvergleich");
-    EXPECT_EQ(a.kostentext, "0.36");
+    EXPECT_EQ(a.betraege[zeitfreizeit][zonecity + 1], Tbetrag::pfennig(36));
+    EXPECT_EQ(a.betraege[zeitnormal][zoneort + 1], Tbetrag::pfennig(23));
+    EXPECT_EQ(a.betraege[zeitbillig][zonefern95 + 1], Tbetrag::pfennig(184));
+    EXPECT_EQ(a.betraege[zeitvormittag][zonefern + 1], Tbetrag::pfennig(348));
+    EXPECT_EQ(a.betraege[zeitnormal][zonecity + 1], std::nullopt) << "no such combination";
+    EXPECT_EQ(a.betraege[0][0], std::nullopt) << "a heading";
+    EXPECT_EQ(a.kosten, Tbetrag::pfennig(36));
     EXPECT_EQ(a.zeiger, 200);
-    EXPECT_EQ(a.zellen[zeitnormal][1], "-->");
-    EXPECT_EQ(a.zellen[zeitvormittag][1], "-->");
-    EXPECT_EQ(a.zellen[zeitfreizeit][1], "");
+    EXPECT_TRUE(bandmarkiert(a, normal));
+    EXPECT_TRUE(bandmarkiert(a, vormittag));
+    EXPECT_FALSE(bandmarkiert(a, freizeit));
 
     const Tanzeige spalte1 = anzeigeberechnen(dauerlesen("5:30"), zellenkosten({1, 1}, dauerlesen("5:30")), montag);
-    EXPECT_EQ(spalte1.kostentext, "");
+    EXPECT_EQ(spalte1.kosten, std::nullopt);
     EXPECT_EQ(spalte1.zeiger, 0);
     const Tanzeige eintrag = anzeigeberechnen(dauerlesen("5:30"), std::nullopt, montag);
-    EXPECT_EQ(eintrag.kostentext, "") << "nothing charged: no cost";
+    EXPECT_EQ(eintrag.kosten, std::nullopt) << "nothing charged: no cost";
     EXPECT_EQ(eintrag.zeiger, 0);
-    EXPECT_EQ(eintrag.zellen[zeitfreizeit][zonecity + 1], "0.36") << "the grid still follows";
+    EXPECT_EQ(eintrag.betraege[zeitfreizeit][zonecity + 1], Tbetrag::pfennig(36)) << "the grid still follows";
 }
 
 // The log's cost at Stop comes from the call's length, not from a refresh that may not
@@ -308,8 +308,9 @@ TEST(Anzeige, TheCachedComputationEqualsTheWholeOne)
         const auto k = zellenkosten({3, 3}, dauerlesen(text));
         const Tanzeige ganz = anzeigeberechnen(dauerlesen(text), k, jetzt);
         const Tanzeige& zwischen = rechner.berechnen(dauerlesen(text), k, jetzt);
-        EXPECT_EQ(zwischen.zellen, ganz.zellen) << text;
-        EXPECT_EQ(zwischen.kostentext, ganz.kostentext) << text;
+        EXPECT_EQ(zwischen.betraege, ganz.betraege) << text;
+        EXPECT_EQ(zwischen.kosten, ganz.kosten) << text;
+        EXPECT_EQ(zwischen.baender, ganz.baender) << text;
         EXPECT_EQ(zwischen.zeiger, ganz.zeiger) << text;
     }
 }
@@ -348,8 +349,8 @@ TEST(Gespraech, ACallIntoNewYearIsChargedTheWeekendRateFromMidnight)
     const Tanzeige a = anzeigeberechnen(Tdauer::sekunden(240), std::nullopt, Tzeitpunkt{1997, 1, 1, 10, 0, 0, 0});
     EXPECT_EQ(a.baender.neu96, freizeit);
     EXPECT_EQ(a.baender.bis95, billig);
-    EXPECT_EQ(a.zellen[zeitfreizeit][1], "-->");
-    EXPECT_EQ(a.zellen[zeitvormittag][1], "");
+    EXPECT_TRUE(bandmarkiert(a, freizeit));
+    EXPECT_FALSE(bandmarkiert(a, vormittag));
 }
 
 }  // namespace
@@ -389,7 +390,8 @@ TEST(Einheiten, ALengthOnAUnitsEndCostsTheUnitsItFillsAtEveryUnitLength)
             const std::string wo = std::string(zeittext(band)) + " " + zonenname(zone);
             auto getippt = [&](const std::string& text) {
                 const auto d = dauerwert(text);
-                return d ? gitterbetraege(*d)[size_t(c.zeile)][size_t(c.spalte)] : "no duration";
+                const auto b = d ? gitterbetraege(*d)[size_t(c.zeile)][size_t(c.spalte)] : std::nullopt;
+                return b ? betragtext(*b) : "no duration";
             };
             auto gespraech = [&](int64_t sekunden) {
                 Tstelluhr uhr(beginn);

@@ -46,7 +46,7 @@ Teinstellungen voll()
     e.protokoll = false;
     e.ueberwachung = true;
     e.letztezeit = "1:02:03";
-    e.letztenummer = "B\xFCro";
+    e.letztenummer = "B\xC3\xBCro";
     e.modem.modeman = 2;
     e.modem.nurwindowsports = false;
     e.modem.wahlverfahren = "ATX3DT";
@@ -137,6 +137,9 @@ TEST_F(Einstellungen, GespeicherteFormenBeimLesen)
     const std::string lang(50, 'x');
     const Fall faelle[] = {
         {"Protokoll=0", mit([](Teinstellungen& e) { e.protokoll = false; })},  // unticked stays unticked
+        {"Monatsgrenze=0,30", mit([](Teinstellungen& e) { e.monatsgrenze = Tbetrag::pfennig(30); })},  // read once, as an amount
+        {"Monatsgrenze=12.5", mit([](Teinstellungen& e) { e.monatsgrenze = Tbetrag::pfennig(1250); })},
+        {"Monatsgrenze=viel", Teinstellungen{}},
         {"Protokoll=0x0", mit([](Teinstellungen& e) { e.protokoll = false; })},
         {"Protokoll=5", Teinstellungen{}},                  // on, as at a first start
         {"Protokoll=ja", Teinstellungen{}},                 // no number: the default
@@ -179,6 +182,20 @@ TEST_F(Einstellungen, GespeicherteFormenBeimSchreiben)
     EXPECT_NE(inhalt.find("\r\nModem an=0\r\n"), std::string::npos);
     EXPECT_NE(inhalt.find("\r\nletze Zeit=a  [x]\r\n"), std::string::npos);
     EXPECT_EQ(std::count(inhalt.begin(), inhalt.end(), '\n'), 14);
+}
+
+// The limit is stored as its amount; a text that holds the same amount stays as it is.
+TEST_F(Einstellungen, DieMonatsgrenzeAlsBetrag)
+{
+    inhaltnach(profil(), "[Fenwo Kostometer]\r\nMonatsgrenze=0,30\r\n");
+    Teinstellungen e = einstellungenlesen(profil());
+    ASSERT_EQ(e.monatsgrenze, Tbetrag::pfennig(30));
+    ASSERT_TRUE(einstellungenschreiben(profil(), e));
+    EXPECT_NE(inhaltvon(profil()).find("\r\nMonatsgrenze=0,30\r\n"), std::string::npos);
+    e.monatsgrenze = Tbetrag::pfennig(1250);
+    ASSERT_TRUE(einstellungenschreiben(profil(), e));
+    EXPECT_NE(inhaltvon(profil()).find("\r\nMonatsgrenze=12.50\r\n"), std::string::npos);
+    EXPECT_EQ(einstellungenlesen(profil()).monatsgrenze, Tbetrag::pfennig(1250));
 }
 
 // RLIMIT_FSIZE stops the temporary file's write for root as for anyone else.

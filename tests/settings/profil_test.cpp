@@ -15,7 +15,7 @@ namespace {
 
 const fs::path fixtures = fs::path(KOSTO_FIXTURES) / "profil";
 const std::string sektion = "Fenwo Kostometer";
-const std::string ueberwachung = "\xDC" "berwachung";  // Windows-1252
+const std::string ueberwachung = "\xC3\x9C" "berwachung";  // stored in Windows-1252
 
 std::string inhaltvon(const fs::path& datei)
 {
@@ -57,11 +57,11 @@ TEST_F(ProfilTest, ReadsKeysWithDefaults)
     };
     const Fall faelle[] = {
         {sektion, ueberwachung, "0", "1"},                       // file has "ÜBERWACHUNG = 1 "
-        {"FENWO kostometer", "\xFC" "BERWACHUNG", "0", "1"},     // ü against Ü
+        {"FENWO kostometer", "\xC3\xBC" "BERWACHUNG", "0", "1"},     // ü against Ü
         {" Fenwo Kostometer ", " Protokoll ", "x", "0"},
         {sektion, "letze Zeit", "00:00", "03:25"},               // blanks and tab trimmed
         {sektion, "letzte Nummer", "leer", "leer"},               // only in a comment
-        {sektion, "kein Schl\xFCssel in dieser Zeile", "d", "d"},  // a line without '='
+        {sektion, "kein Schl\xC3\xBCssel in dieser Zeile", "d", "d"},  // a line without '='
         {sektion, "load", "d", "d"},                             // a key of another section
         {"windows", "load", "d", ""},                            // present, but empty
         {"desktop", "WALLPAPER", "", "(None)"},
@@ -111,7 +111,7 @@ TEST_F(ProfilTest, WritingAKeyKeepsEveryOtherLine)
     erwartet = ersetzt(erwartet, "Protokoll=0\r\n", "protokoll=1\r\n");
     EXPECT_EQ(inhaltvon(profil.datei()), erwartet);
 
-    ASSERT_TRUE(profil.schreiben(sektion, "letzte Nummer", "B\xFCro"));  // a new key: end of section
+    ASSERT_TRUE(profil.schreiben(sektion, "letzte Nummer", "B\xC3\xBCro"));  // a new key: end of section
     erwartet = ersetzt(erwartet, "Wahlwiederholung=abc\r\n\r\n[Desktop]",
                        "Wahlwiederholung=abc\r\nletzte Nummer=B\xFCro\r\n\r\n[Desktop]");
     EXPECT_EQ(inhaltvon(profil.datei()), erwartet);
@@ -120,7 +120,7 @@ TEST_F(ProfilTest, WritingAKeyKeepsEveryOtherLine)
     erwartet += "\r\n[Neu]\r\nx=1\r\n";
     EXPECT_EQ(inhaltvon(profil.datei()), erwartet);
 
-    EXPECT_EQ(profil.lesen(sektion, "Letzte Nummer", ""), "B\xFCro");
+    EXPECT_EQ(profil.lesen(sektion, "Letzte Nummer", ""), "B\xC3\xBCro");
     EXPECT_EQ(profil.lesen("windows", "run", "d"), "");
 }
 
@@ -131,12 +131,12 @@ TEST_F(ProfilTest, UmlautKeyRoundTripsInWindows1252)
     const std::string inhalt = inhaltvon(profil.datei());
     EXPECT_EQ(inhalt, ersetzt(inhaltvon(fixtures / "win.ini"), "\xDC" "BERWACHUNG = 1 \r\n",
                               "\xDC" "berwachung=0\r\n"));
-    EXPECT_EQ(profil.lesen(sektion, "\xDC" "BERWACHUNG", "1"), "0");
+    EXPECT_EQ(profil.lesen(sektion, "\xC3\x9C" "BERWACHUNG", "1"), "0");
 
     Tprofil neu(verzeichnis / "neu.ini");  // writing creates the file
     ASSERT_TRUE(neu.schreiben(sektion, ueberwachung, "1"));
     EXPECT_EQ(inhaltvon(neu.datei()), "[Fenwo Kostometer]\r\n\xDC" "berwachung=1\r\n");
-    EXPECT_EQ(neu.lesen("FENWO KOSTOMETER", "\xFC" "BERWACHUNG", "0"), "1");
+    EXPECT_EQ(neu.lesen("FENWO KOSTOMETER", "\xC3\xBC" "BERWACHUNG", "0"), "1");
 }
 
 TEST_F(ProfilTest, NamesAndValuesCannotAddLines)
@@ -177,7 +177,7 @@ TEST_F(ProfilTest, LoadedProfileSetsInMemoryAndStoresOnce)
     Tprofil geladen = Tprofil::laden(datei);
     ASSERT_TRUE(geladen.ladeergebnis());
     ASSERT_TRUE(geladen.setzen(sektion, "protokoll", "1"));
-    ASSERT_TRUE(geladen.setzen(sektion, "letzte Nummer", "B\xFCro"));
+    ASSERT_TRUE(geladen.setzen(sektion, "letzte Nummer", "B\xC3\xBCro"));
     ASSERT_TRUE(geladen.setzen("Neu", "x", "1"));
     ASSERT_TRUE(geladen.setzen(sektion, "Protokoll", "2"));  // the same key again
     EXPECT_FALSE(geladen.setzen(sektion, " ", "v"));
@@ -195,7 +195,7 @@ TEST_F(ProfilTest, LoadedProfileSetsInMemoryAndStoresOnce)
     fs::copy_file(fixtures / "win.ini", einzeln);
     Tprofil profil(einzeln);
     ASSERT_TRUE(profil.schreiben(sektion, "protokoll", "1"));
-    ASSERT_TRUE(profil.schreiben(sektion, "letzte Nummer", "B\xFCro"));
+    ASSERT_TRUE(profil.schreiben(sektion, "letzte Nummer", "B\xC3\xBCro"));
     ASSERT_TRUE(profil.schreiben("Neu", "x", "1"));
     ASSERT_TRUE(profil.schreiben(sektion, "Protokoll", "2"));
     EXPECT_EQ(inhaltvon(datei), inhaltvon(einzeln));
@@ -316,6 +316,44 @@ TEST_F(ProfilTest, WriteKeepsThePermissionsAndALink)
     EXPECT_TRUE(fs::is_symlink(verzeichnis / "verweis.ini"));
     EXPECT_EQ(Tprofil(echt).lesen(sektion, "Protokoll", ""), "1");
     EXPECT_EQ(fs::status(echt).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
+
+namespace {
+
+// The file is Windows-1252, the texts in and out UTF-8: a profile with umlauts and the
+// euro sign is read, set again to what it read and stored with every byte as it was; a
+// character that Windows-1252 lacks is set, read back and stored as '?'.
+TEST_F(ProfilTest, UmlautsAndTheEuroReadAsUtf8AndStoreTheSameBytes)
+{
+    const std::string inhalt = "; Gr\xFC\xDF" "e \x80\r\n[Fenwo Kostometer]\r\nletzte Nummer=M\xFCller \xE4\xF6\xFC\xDF \x80\r\n"
+                               "\xC4nderung=\x84ja\x93\r\n\r\n[\xC4RGER]\r\nx=\x81\x8D\xFF\r\n";
+    inhaltnach(verzeichnis / "WIN.INI", inhalt);
+    Tprofil profil = Tprofil::laden(verzeichnis / "WIN.INI");
+    const std::string nummer = profil.lesen(sektion, "letzte Nummer", "");
+    EXPECT_EQ(nummer, "M\xC3\xBCller \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F \xE2\x82\xAC");
+    EXPECT_EQ(profil.lesen(sektion, "\xC3\xA4NDERUNG", ""), "\xE2\x80\x9Eja\xE2\x80\x9C");
+    EXPECT_EQ(profil.lesen("\xC3\xA4rger", "x", ""), "\xC2\x81\xC2\x8D\xC3\xBF");
+    ASSERT_TRUE(profil.setzen(sektion, "letzte Nummer", nummer));
+    ASSERT_TRUE(profil.speichern());
+    EXPECT_EQ(inhaltvon(verzeichnis / "WIN.INI"), inhalt);
+
+    ASSERT_TRUE(profil.setzen(sektion, "letzte Nummer", "\xC4\x80 \xE2\x82\xAC"));  // U+0100 and €
+    EXPECT_EQ(profil.lesen(sektion, "letzte Nummer", ""), "? \xE2\x82\xAC");
+    ASSERT_TRUE(profil.speichern());
+    EXPECT_EQ(Tprofil::laden(verzeichnis / "WIN.INI").lesen(sektion, "letzte Nummer", ""), "? \xE2\x82\xAC");
+    EXPECT_NE(inhaltvon(verzeichnis / "WIN.INI").find("letzte Nummer=? \x80\r\n"), std::string::npos);
+}
+
+// 255 characters, not bytes.
+TEST_F(ProfilTest, AValueReadIsCutToTwoHundredFiftyFiveCharacters)
+{
+    inhaltnach(verzeichnis / "WIN.INI", "[a]\r\nx=" + std::string(300, '\xE4') + "\r\n");
+    std::string erwartet;
+    for (int i = 0; i < 255; ++i)
+        erwartet += "\xC3\xA4";
+    EXPECT_EQ(Tprofil(verzeichnis / "WIN.INI").lesen("a", "x", ""), erwartet);
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TEST(Anbieterkosten, EveryBlockRuleFeeDayKindWindowAndValidity)
         {"60/1, a second block begun", tarif("Tele Blau", fern), {montag, uhr(10, 0)}, 6050, 10, 50, 100},
         {"60/1, 5:00 is 49.5 Pf, half up", tarif("Tele Blau", fern), {montag, uhr(10, 0)}, 30000, 50, 0, 100},
         // 60/60 with a fee of 5 Pf: 61 s are two blocks.
-        {"60/60 and a fee", tarif("Tele Gr\xFCn", fern), {montag, uhr(10, 0)}, 6100, 29, 100, 6000},
-        {"60/60, half a block", tarif("Tele Gr\xFCn", fern), {montag, uhr(10, 0)}, 9000, 29, 3000, 6000},
+        {"60/60 and a fee", tarif("Tele Gr\xC3\xBCn", fern), {montag, uhr(10, 0)}, 6100, 29, 100, 6000},
+        {"60/60, half a block", tarif("Tele Gr\xC3\xBCn", fern), {montag, uhr(10, 0)}, 9000, 29, 3000, 6000},
         // 1/1 at 1 Pf a minute: summed exactly, rounded once (blocks rounded alone would be 0).
         {"1/1, 59 s", tarif("Tele Rot", city), {montag, uhr(10, 0)}, 5900, 1, 0, 100},
         {"1/1, 30 s is half a Pfennig", tarif("Tele Rot", city), {montag, uhr(10, 0)}, 3000, 1, 0, 100},
@@ -113,9 +113,9 @@ TEST(Anbieterkosten, EveryBlockRuleFeeDayKindWindowAndValidity)
         // A fee of 2,5 Pf and 10 Pf: 12.5 rounds up.
         {"a fee with a half", tarif("Tele Gelb", fern), {montag, uhr(10, 0)}, 6000, 13, 0, 6000},
         // No length: nothing to pay where a row holds, no price where none does.
-        {"no length", tarif("Tele Gr\xFCn", fern), {montag, uhr(10, 0)}, 0, 0, 0, 6000},
+        {"no length", tarif("Tele Gr\xC3\xBCn", fern), {montag, uhr(10, 0)}, 0, 0, 0, 6000},
         {"no length and no row", tarif("Tele Lila", r200), {montag, uhr(7, 0)}, 0, std::nullopt, 0, 0},
-        {"no day", tarif("Tele Gr\xFCn", fern), {-1, uhr(10, 0)}, 6000, std::nullopt, 0, 0},
+        {"no day", tarif("Tele Gr\xC3\xBCn", fern), {-1, uhr(10, 0)}, 6000, std::nullopt, 0, 0},
         // The clock's 86400 is the next day's midnight.
         {"the day's last half second", tarif("Tele Blau", fern), {freitag, 86400}, 6000, 3, 0, 6000},
     };

@@ -58,7 +58,7 @@ TEST(Preisliste, HeaderInAnyOrderWithoutCaseAndUnknownColumns)
         "60/60;teuer;12;24:00;00:00;Mo-So;R50;Tele Gr\xFCn;1996-01-01\r\n");
     ASSERT_TRUE(l.ok()) << fehlertext(l.fehler.front());
     ASSERT_EQ(l.anbieter.size(), 1u);
-    EXPECT_EQ(l.anbieter[0].name, "Tele Gr\xFCn");  // Windows-1252 as it stands
+    EXPECT_EQ(l.anbieter[0].name, "Tele Gr\xC3\xBCn");  // read from Windows-1252
     EXPECT_EQ(l.anbieter[0].ziele[0].zone, Ttarifzone::r50);
     EXPECT_EQ(l.anbieter[0].ziele[0].zeilen[0].ab, tag(1, 1, 1996));
 }
@@ -69,12 +69,12 @@ TEST(Preisliste, Utf8WithAndWithoutMarkAndWindows1252AlikeAndQuotedFields)
     for (const std::string& text : {kopf + zeile, "\xEF\xBB\xBF" + kopf + zeile}) {
         const Tpreisliste l = preislistelesen(text);
         ASSERT_TRUE(l.ok());
-        EXPECT_EQ(l.anbieter[0].name, "Tele \"M\xFCller\"");
+        EXPECT_EQ(l.anbieter[0].name, "Tele \"M\xC3\xBCller\"");
     }
     const Tpreisliste w = preislistelesen("Anbieter;Ziel;Tage;Von;Bis;Preis;Takt;G\xFCltig bis\r\n"
                                           "M\xFCller;Fern;Mo-So;00:00;24:00;7;60/60;1996-12-31\r\n");
     ASSERT_TRUE(w.ok()) << fehlertext(w.fehler.front());
-    EXPECT_EQ(w.anbieter[0].name, "M\xFCller");
+    EXPECT_EQ(w.anbieter[0].name, "M\xC3\xBCller");
     EXPECT_EQ(w.anbieter[0].ziele[0].zeilen[0].bisjetzt, tag(31, 12, 1996));
 }
 
@@ -173,7 +173,7 @@ TEST(Preisliste, TheStoreReadsBackWhatItWrote)
     const Tpreisliste zurueck = preislistelesen(text);
     ASSERT_TRUE(zurueck.ok()) << fehlertext(zurueck.fehler.front());
     EXPECT_EQ(zurueck.anbieter, l.anbieter);
-    EXPECT_EQ(l.anbieter[1].name, "\"Zitat\" \xFC");
+    EXPECT_EQ(l.anbieter[1].name, "\"Zitat\" \xC3\xBC");
 
     char muster[] = "/tmp/kosto_preisliste_XXXXXX";
     const std::filesystem::path ordner = mkdtemp(muster);

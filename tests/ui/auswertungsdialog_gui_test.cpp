@@ -62,7 +62,7 @@ struct Auswertungfixture : ::testing::Test {
     }
     // The application over the test's folder, started with its files there and the
     // monthly limit given.
-    std::unique_ptr<Tanwendung> anwendung(const char* grenze = "0") const
+    std::unique_ptr<Tanwendung> anwendung(Tbetrag grenze = {}) const
     {
         auto a = std::make_unique<Tanwendung>(anwendungsdienste(kontext));
         a->starten();
@@ -78,7 +78,7 @@ struct Auswertungfixture : ::testing::Test {
 
 TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 {
-    const auto mitgrenze = anwendung("10");
+    const auto mitgrenze = anwendung(Tbetrag::pfennig(1000));
     Tauswertungsdialog fenster(*mitgrenze, 1996);
     gelesenabwarten(fenster);
     auto* jahre = teil<QComboBox>(fenster, "jahre");
@@ -157,7 +157,7 @@ TEST_F(Auswertungfixture, YearChartTablesEstimateAndLimit)
 // On a dark theme the chart is dark as well, its texts light.
 TEST_F(Auswertungfixture, TheChartTakesItsColoursFromThePalette)
 {
-    const auto a = anwendung("10");
+    const auto a = anwendung(Tbetrag::pfennig(1000));
     Tauswertungsdialog fenster(*a, 1996);
     QPalette dunkel;
     for (auto rolle : {QPalette::Window, QPalette::Base})
@@ -234,10 +234,10 @@ protected:
         const std::string kopf = kopfzeile;
         // Twelve months of 1996 of 25,000 calls each, about 20 MB in all; one month of 1995.
         for (int m = 1; m <= 12; ++m) {
-            std::ofstream datei(daten / cp1252zuutf8(langermonatsname(m) + ".96"), std::ios::binary);
+            std::ofstream datei(daten / (langermonatsname(m) + ".96"), std::ios::binary);
             datei << kopf;
             for (int i = 0; i < 25000; ++i)
-                datei << 10 + i % 18 << "." << kurzermonatsname(m) << ".1996  10:00:00  10:0" << i % 10
+                datei << 10 + i % 18 << "." << utf8zucp1252(kurzermonatsname(m)) << ".1996  10:00:00  10:0" << i % 10
                       << ":00  00:0" << i % 10 << ":00  0." << 10 + i % 90 << "  1.00"
                       << (i % 3 == 0 ? "   MODEM" : "") << "  Eintrag " << i % 97 << "\r\n";
         }
@@ -360,7 +360,7 @@ TEST_F(Beobachtend, AnalysisAndComparisonFollowTheLogTheLimitAndTheBook)
     EXPECT_EQ(vergleich.vergleich().neu.size(), 5u) << "the month compared took the call";
     EXPECT_EQ(tarife->currentText(), "Telefonbuch: Oma (030 1234)");
 
-    anwendung->grenzesetzen("20");
+    anwendung->grenzesetzen(Tbetrag::pfennig(2000));
     EXPECT_TRUE(auswertung.findChild<QLabel*>("laufend")->text().endsWith("(Grenze 20,00 DM)"))
         << auswertung.findChild<QLabel*>("laufend")->text().toStdString();
 

@@ -85,7 +85,7 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
              EXPECT_EQ(modem().modemhangup, "ATH");
          }},
     };
-    buchanlegen({bucheintrag("0301234", "B\xFCro", vorgabe(r50))});
+    buchanlegen({bucheintrag("0301234", "B\xC3\xBCro", vorgabe(r50))});
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.zeilen);
         profilschreiben(f.zeilen);
@@ -97,7 +97,7 @@ TEST_F(Einstellungen, StoredValuesAreReadIntoTheirControls)
 
 TEST_F(Einstellungen, BeendenWritesEveryKeyUnderItsNameInItsOrderAndThePhoneBook)
 {
-    buchanlegen({bucheintrag("0301234", "B\xFCro", vorgabe(r50))});
+    buchanlegen({bucheintrag("0301234", "B\xC3\xBCro", vorgabe(r50))});
     starten();
     c<QCheckBox>("protokoll")->setChecked(true);
     dauersetzen("5:30");
@@ -162,7 +162,7 @@ TEST_F(Einstellungen, ClosingTheWindowAnyWaySavesAsBeendenDoes)
 
     form->close();  // the close box, Alt+F4 and the menu's Schließen all come here
     EXPECT_FALSE(offen());
-    EXPECT_EQ(gespeichert("\xDC" "berwachung"), "1");
+    EXPECT_EQ(gespeichert("\xC3\x9C" "berwachung"), "1");
     EXPECT_EQ(gespeichert("letze Zeit"), "0:42");
     EXPECT_EQ(std::filesystem::file_size(kontext.pfade.telefonbuchdatei()), 6u + 2u * 372u);
     ASSERT_TRUE(dateiinhalt(monatsdatei()));

@@ -208,7 +208,7 @@ protected:
         return feld;
     }
 
-    // Phone book entries and files; texts are Windows-1252.
+    // Phone book entries and files.
     static Tnummertarif vorgabe(int nummer) { return vorgabetarif(nummer); }
     static Tbucheintrag bucheintrag(const std::string& nummer, const std::string& bemerkung,
                                     const Tnummertarif& tarif = {})

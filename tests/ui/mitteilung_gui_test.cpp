@@ -92,7 +92,7 @@ TEST_F(Mitteilung, TheLimitPassedDuringACallIsToldAtOnceAndTheEndAfterIt)
                                   "01.M\xE4r.1996  09:00:00  09:30:00  00:30:00  49.90  49.90\r\n");
     starten();
     zellewaehlen(city, vormittag);
-    form->anwendung().grenzesetzen("50");
+    form->anwendung().grenzesetzen(Tbetrag::pfennig(5000));
     spaetermodal([](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w))
             box->accept();

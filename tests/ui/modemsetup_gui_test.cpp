@@ -281,9 +281,9 @@ TEST(Tmodemsetup, ValuesGoIntoTheirControlsAndComeBack)
     EXPECT_EQ(edit(d, "hangup")->text(), QStringLiteral("ATH"));
     EXPECT_EQ(d.werte(), werte);
 
-    // Texts are Windows-1252 on the record's side.
+    // Texts are UTF-8 on the record's side too.
     Tmodemwerte umlaute = werte;
-    umlaute.modeminit = "AT\xC4";
+    umlaute.modeminit = "AT\xC3\x84";
     d.setzwerte(umlaute);
     EXPECT_EQ(edit(d, "dialinit")->text(), QString::fromUtf8("ATÄ"));
     EXPECT_EQ(d.werte(), umlaute);

@@ -139,7 +139,7 @@ TEST_F(Nedtarif, ShowsAnEntryInItsTextFormats)
     allesbeschmieren();
     Tbucheintrag e;
     e.setznummer("0221 4711");
-    e.setzbemerkung("M\xFCller");  // Windows-1252
+    e.setzbemerkung("M\xC3\xBCller");
     Tnummertarif t;
     t.slot[0] = {1, 32400, 64740, 4500, 1200, 563};
     t.slot[8] = {0, 0, 86340, 720, 0, 1250};
@@ -206,7 +206,10 @@ TEST_F(Nedtarif, CutsNumberAndRemarkToEightyWindows1252Characters)
     feld("ebemerkung")->setText(QString(100, QChar(u'ä')));
     const Tbucheintrag e = dialog.eintraglesen({});
     EXPECT_EQ(e.nummer(), std::string(80, '7'));
-    EXPECT_EQ(e.bemerkung(), std::string(80, '\xE4'));
+    std::string achtzig;
+    for (int i = 0; i < 80; ++i)
+        achtzig += "\xC3\xA4";
+    EXPECT_EQ(e.bemerkung(), achtzig);
 }
 
 TEST_F(Nedtarif, TimeWindowWithBeginEqualToEndShowsEmptyAndIsSavedAsZeros)

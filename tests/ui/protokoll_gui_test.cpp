@@ -122,7 +122,7 @@ TEST_F(Protokoll, TheMonthLimitTakesACommaAndAPointAlike)
             dialog->accept();
         });
         form->monatsgrenzeClick();
-        EXPECT_EQ(form->einstellungen().monatsgrenze, std::string(text) == "12,5" ? "12.50" : "0.30") << text;
+        EXPECT_EQ(form->einstellungen().monatsgrenze, Tbetrag::pfennig(std::string(text) == "12,5" ? 1250 : 30)) << text;
     }
     // What is no amount cannot be typed.
     spaetermodal([](QWidget* w) {
@@ -135,7 +135,7 @@ TEST_F(Protokoll, TheMonthLimitTakesACommaAndAPointAlike)
         qobject_cast<QDialog*>(w)->reject();
     });
     form->monatsgrenzeClick();
-    EXPECT_EQ(form->einstellungen().monatsgrenze, "12.50") << "cancelled: as it was";
+    EXPECT_EQ(form->einstellungen().monatsgrenze, Tbetrag::pfennig(1250)) << "cancelled: as it was";
 }
 
 // The open viewer observes the log: the first call logged brings its month into the list,

@@ -320,13 +320,13 @@ TEST_F(Protokollfixture, PrintoutHeadingsColumnsAndTotals)
     knopf("druckmonat")->click();
 
     const std::vector<std::vector<std::string>> erwartet = {{
-        "Protokoll f\xFCr Januar 1996 Seite 1", "",
+        "Protokoll f\xC3\xBCr Januar 1996 Seite 1", "",
         "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tGesamt\tEintrag",
         "05.Jan.1996\t10:00:00\t10:01:00\t00:01:00\t0.12\t0.12",
         "06.Jan.1996\t10:00:00\t10:01:00\t00:01:00\t0.12\t0.24",
         "07.Jan.1996\t10:00:00\t10:01:00\t00:01:00\t0.12\t0.36\tOma (030 1234)",
         "",
-        "Monat: 3 Gespr\xE4" "che, Dauer 00:03:00, Kosten 0.36 DM",
+        "Monat: 3 Gespr\xC3\xA4" "che, Dauer 00:03:00, Kosten 0.36 DM",
     }};
     EXPECT_EQ(aufnahme->zeilen(), erwartet);
     EXPECT_EQ(aufnahme->beendet, 1);
@@ -446,14 +446,14 @@ TEST_F(Protokollfixture, PrintoutFollowsTheListsOrderAndSaysWhenSortedOrFiltered
             datum.push_back(z.substr(0, z.find('\t')));
         return datum;
     };
-    const std::string monat = "Monat: 4 Gespr\xE4" "che, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten) "
-                              "\x96 1 Zeile nicht lesbar";
+    const std::string monat = "Monat: 4 Gespr\xC3\xA4" "che, Dauer 00:18:00, Kosten 1.78 DM (1 ohne bekannte Kosten) "
+                              "\xE2\x80\x93 1 Zeile nicht lesbar";
 
     knopf("druckmonat")->click();
     ASSERT_EQ(aufnahme->seiten.size(), 1u);
     EXPECT_EQ(datumvon(aufnahme->zeilen()[0]),
-              (std::vector<std::string>{"Protokoll f\xFCr M\xE4rz 1996 Seite 1", "", "Datum(Ende)", "04.M\xE4r.1996",
-                                        "05.M\xE4r.1996", "06.M\xE4r.1996", "06.M\xE4r.1996", "07.M\xE4r.1996", "",
+              (std::vector<std::string>{"Protokoll f\xC3\xBCr M\xC3\xA4rz 1996 Seite 1", "", "Datum(Ende)", "04.M\xC3\xA4r.1996",
+                                        "05.M\xC3\xA4r.1996", "06.M\xC3\xA4r.1996", "06.M\xC3\xA4r.1996", "07.M\xC3\xA4r.1996", "",
                                         monat}));
 
     dialog->sortieren(Tprotokolldialog::spaltekosten, Qt::DescendingOrder);
@@ -461,21 +461,21 @@ TEST_F(Protokollfixture, PrintoutFollowsTheListsOrderAndSaysWhenSortedOrFiltered
     knopf("druckmonat")->click();
     ASSERT_EQ(aufnahme->seiten.size(), 2u);
     EXPECT_EQ(datumvon(aufnahme->zeilen()[1]),
-              (std::vector<std::string>{"Protokoll f\xFCr M\xE4rz 1996 (sortiert nach Kosten, absteigend) Seite 1", "",
-                                        "Datum(Ende)", "07.M\xE4r.1996", "04.M\xE4r.1996", "05.M\xE4r.1996",
-                                        "06.M\xE4r.1996", "06.M\xE4r.1996", "", monat}));
-    EXPECT_EQ(aufnahme->zeilen()[1][3], "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\t1.78\tTante Erna (0221 12345)");
+              (std::vector<std::string>{"Protokoll f\xC3\xBCr M\xC3\xA4rz 1996 (sortiert nach Kosten, absteigend) Seite 1", "",
+                                        "Datum(Ende)", "07.M\xC3\xA4r.1996", "04.M\xC3\xA4r.1996", "05.M\xC3\xA4r.1996",
+                                        "06.M\xC3\xA4r.1996", "06.M\xC3\xA4r.1996", "", monat}));
+    EXPECT_EQ(aufnahme->zeilen()[1][3], "07.M\xC3\xA4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\t1.78\tTante Erna (0221 12345)");
 
     dialog->findChild<QLineEdit*>("filter")->setText("erna");
     knopf("druckmonat")->click();
     ASSERT_EQ(aufnahme->seiten.size(), 3u);
     EXPECT_EQ(aufnahme->zeilen()[2],
               (std::vector<std::string>{
-                  "Protokoll f\xFCr M\xE4rz 1996 (gefiltert, ohne laufende Summe; sortiert nach Kosten, absteigend) Seite 1",
+                  "Protokoll f\xC3\xBCr M\xC3\xA4rz 1996 (gefiltert, ohne laufende Summe; sortiert nach Kosten, absteigend) Seite 1",
                   "", "Datum(Ende)\tBeginn\tEnde\tDauer\tKosten\tEintrag",
-                  "07.M\xE4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\tTante Erna (0221 12345)",
-                  "04.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\tTante Erna (0221 12345)", "",
-                  "Gefiltert: 2 Gespr\xE4" "che, Dauer 00:07:00, Kosten 1.66 DM", monat}));
+                  "07.M\xC3\xA4r.1996\t08:00:00\t08:02:00\t00:02:00\t1.20\tTante Erna (0221 12345)",
+                  "04.M\xC3\xA4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\tTante Erna (0221 12345)", "",
+                  "Gefiltert: 2 Gespr\xC3\xA4" "che, Dauer 00:07:00, Kosten 1.66 DM", monat}));
 }
 
 // On a page too narrow for the entries the printout wraps them in their column, inside
@@ -496,11 +496,11 @@ TEST_F(Protokollfixture, ALongEntryWrapsInsideTheRightMargin)
             EXPECT_LE(zelle.x + 6 * static_cast<int>(zelle.text.size()), seitenbreite - druckrand) << zelle.text;
     const auto gedruckt = aufnahme->zeilen()[0];
     ASSERT_GE(gedruckt.size(), 6u);
-    EXPECT_EQ(gedruckt[0], "Protokoll f\xFCr M\xE4rz 1996 Seite 1");
-    EXPECT_EQ(gedruckt[3], "04.M\xE4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\t0.46\tB\xFCro M\xFCnchen");
+    EXPECT_EQ(gedruckt[0], "Protokoll f\xC3\xBCr M\xC3\xA4rz 1996 Seite 1");
+    EXPECT_EQ(gedruckt[3], "04.M\xC3\xA4r.1996\t10:00:00\t10:05:00\t00:05:00\t0.46\t0.46\tB\xC3\xBCro M\xC3\xBCnchen");
     EXPECT_EQ(gedruckt[4], "Zentrale (089");
     EXPECT_EQ(gedruckt[5], "98765-0)");
-    EXPECT_EQ(gedruckt.back(), "Monat: 1 Gespr\xE4" "ch, Dauer 00:05:00, Kosten 0.46 DM");
+    EXPECT_EQ(gedruckt.back(), "Monat: 1 Gespr\xC3\xA4" "ch, Dauer 00:05:00, Kosten 0.46 DM");
 }
 
 TEST_F(Protokollfixture, FilterAndTheSumsOfTheSelection)
@@ -796,7 +796,7 @@ TEST(Tqtdrucker, TextWidthsFromThePrintersFont)
 TEST(Tqtdrucker, PdfNameStaysInTheDirectory)
 {
     const fs::path verzeichnis = "/daten/kosto";
-    EXPECT_EQ(pdfdateiname(verzeichnis, "M\xE4rz 96"), verzeichnis / "Protokoll März 96.pdf");
+    EXPECT_EQ(pdfdateiname(verzeichnis, "M\xC3\xA4rz 96"), verzeichnis / "Protokoll März 96.pdf");
     const fs::path boese = pdfdateiname(verzeichnis, "../../etc/x\n");
     EXPECT_EQ(boese.parent_path(), verzeichnis);
     EXPECT_EQ(boese.filename(), "Protokoll .._.._etc_x_.pdf");
@@ -837,7 +837,7 @@ TEST(Tqtdrucker, APdfGoesOnlyWhereARegularFileOrNothingIs)
     const fs::path ziel = pfad / "m\u00e4rz.pdf";
     const fs::path echt = pfad / "echt.pdf";
     Tdrucktabelle tabelle;
-    tabelle.spalten = {"05.M\xE4r.1996\t10:00:00"};
+    tabelle.spalten = {"05.M\xC3\xA4r.1996\t10:00:00"};
 
     const struct {
         const char* name;
@@ -880,12 +880,12 @@ TEST(Tqtdrucker, APdfGoesOnlyWhereARegularFileOrNothingIs)
                     seite.setOutputFormat(QPrinter::PdfFormat);
                     seite.setOutputFileName(QString::fromStdString(ziel.string()));
                     Tqtdrucker flaeche(&seite);
-                    e = monatdrucken(flaeche, "M\xE4rz 96", tabelle);
+                    e = monatdrucken(flaeche, "M\xC3\xA4rz 96", tabelle);
                 } else {
                     Tqtdrucker flaeche(pfad, Tqtdrucker::Ausgabe::pdf);
-                    flaeche.setzmonat("M\xE4rz 96");
+                    flaeche.setzmonat("M\xC3\xA4rz 96");
                     flaeche.setzpdfdatei(ziel);
-                    e = monatdrucken(flaeche, "M\xE4rz 96", tabelle);
+                    e = monatdrucken(flaeche, "M\xC3\xA4rz 96", tabelle);
                 }
             });
             EXPECT_FALSE(gehangen) << "the FIFO was opened for writing";

@@ -2,6 +2,9 @@
 // editing, deleting and dropping entries, and the chosen entry's tariff on the meter.
 #include "meterfixture.h"
 
+#include <QKeyEvent>
+#include <QToolTip>
+
 namespace {
 
 constexpr int city = 5, fern = 8;
@@ -296,9 +299,9 @@ TEST_F(Telefonbuch, DroppingTheChoiceChargesByTheTelekomTariffAgain)
 TEST_F(Telefonbuch, EntriesUnderOneTextAreEachChosenEditedAndDeletedAndARemarkHidesTheNumber)
 {
     buchanlegen({
-        bucheintrag("111", "B\xFCro", vorgabe(r50)),
+        bucheintrag("111", "B\xC3\xBCro", vorgabe(r50)),
         bucheintrag("555", "", vorgabe(ferntarif)),
-        bucheintrag("222", "B\xFCro", vorgabe(citytarif)),
+        bucheintrag("222", "B\xC3\xBCro", vorgabe(citytarif)),
         bucheintrag("555", "Privat", vorgabe(r50)),
     });
     starten();
@@ -365,7 +368,8 @@ TEST_F(Telefonbuch, TheChosenTariffDrivesCostAndGaugeOfARunningCall)
     EXPECT_EQ(kosten(), "0.24") << "two units of 26 s";
     ASSERT_TRUE(stand.zeiger);
     EXPECT_EQ(gauge(), *stand.zeiger);
-    EXPECT_EQ(zelle(fern, vormittag).toStdString(), stand.anzeige->zellen[vormittag][fern]);
+    ASSERT_TRUE(stand.anzeige->betraege[vormittag][fern]);
+    EXPECT_EQ(zelle(fern, vormittag).toStdString(), betragtext(*stand.anzeige->betraege[vormittag][fern]));
     EXPECT_EQ(gespielt("remind.wav"), 1);
 }
 
@@ -379,6 +383,51 @@ TEST_F(Telefonbuch, WithAnEntryChosenAndNoCallTheCostIsTheTypedDurationsUnderIts
     EXPECT_EQ(kosten(), "3.36");
     EXPECT_EQ(kosten().toStdString(), form->anwendung().stand().kostentext);
     EXPECT_EQ(zelle(city, freizeit), "0.60") << "the grid keeps the Telekom's amounts";
+}
+
+}  // namespace
+
+namespace {
+
+// A remark typed with umlauts and the euro sign shows as typed, goes to the file in
+// Windows-1252 and reads back as it was shown; a character that Windows-1252 lacks is
+// refused where it is typed, and the field's tooltip says which.
+TEST_F(Telefonbuch, ARemarkTypedWithUmlautsIsStoredInWindows1252AndReadsBackAsShown)
+{
+    starten();
+    const QString getippt = QString::fromUtf8("Müller € ß");
+    // Each character as a key press that carries it, as a keyboard layout sends it.
+    const auto tippen = [](QLineEdit* feld, const QString& text) {
+        for (const QChar zeichen : text) {
+            QKeyEvent taste(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(zeichen));
+            QApplication::sendEvent(feld, &taste);
+        }
+    };
+    QString nachablehnung, hinweis;
+    editorbeantworten(
+        [&](Tnedittarif* d) {
+            QLineEdit* bemerkung = editorfeld(d, "ebemerkung");
+            bemerkung->setFocus();
+            tippen(bemerkung, getippt);
+            tippen(bemerkung, QString::fromUtf8("ā"));  // U+0101
+            nachablehnung = bemerkung->text();
+            hinweis = QToolTip::text();
+            editorfeld(d, "etelefonnummer")->setText("089 1");
+            d->tcityClick();
+        },
+        true);
+    knopf("addnummer")->click();
+
+    EXPECT_EQ(nachablehnung, getippt);
+    EXPECT_EQ(hinweis, QString::fromUtf8("Das Zeichen „ā“ lässt sich im Telefonbuch nicht speichern."));
+    EXPECT_EQ(liste()->currentText(), getippt);
+    const std::optional<std::string> datei = dateiinhalt(kontext.pfade.telefonbuchdatei());
+    ASSERT_TRUE(datei);
+    EXPECT_NE(datei->find("M\xFCller \x80 \xDF"), std::string::npos) << "Windows-1252 in the file";
+    Ttelefonbuch wieder;
+    ASSERT_TRUE(wieder.buchladen(kontext.pfade.telefonbuchdatei()));
+    ASSERT_EQ(wieder.anzahl(), 1);
+    EXPECT_EQ(utf8zuqstring(wieder.eintrag(1).bemerkung()), getippt);
 }
 
 }  // namespace

@@ -476,7 +476,7 @@ TEST_F(Zugang, TheLogIsReadByColumnAndTheChartByItsTotals)
     }
     protokolldialog->hide();
 
-    anwendung->grenzesetzen("10");
+    anwendung->grenzesetzen(Tbetrag::pfennig(1000));
     Tauswertungsdialog auswertung(*anwendung, 1996);
     gelesenabwarten(auswertung);
     auto* diagramm = auswertung.findChild<QChartView*>("diagramm");

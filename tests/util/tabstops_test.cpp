@@ -71,7 +71,9 @@ TEST(Tabstops, Errors)
         {"2147483648", true, "'2147483648" + keinwert},
         {"1234567890123456789, 5", true, "'123456789012345" + keinwert},  // cut to 15
         {"1234567890123456789", true, "'1234567890123456789" + keinwert},   // the last one is not
-        {"12\xE4, 20", true, "'12\xC3\xA4" + keinwert},            // Windows-1252 piece
+        {"12\xE4, 20", true, "'12?" + keinwert},                    // a malformed byte
+        {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4, 5", true,
+         "'\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4" + keinwert},  // 15 characters, not bytes
         {"12\xC3\xA4, 20", true, "'12\xC3\xA4" + keinwert},
         {"30, 20", false, folge},
         {"20, 20", false, folge},

@@ -70,13 +70,15 @@ std::string gitterzelle(Tdauer dauer, Ttarifzone zone, const Tzeitpunkt& z)
     const Tanzeige a = anzeigeberechnen(dauer, std::nullopt, z);
     const auto band = bis1995(zone) ? a.baender.bis95 : a.baender.neu96;
     const Tzelle c = zellevon({*band, zone});
-    return a.zellen[size_t(c.zeile)][size_t(c.spalte)];
+    const auto& betrag = a.betraege[size_t(c.zeile)][size_t(c.spalte)];
+    return betrag ? betragtext(*betrag) : "";
 }
 
 // The entry's preview for a typed duration at a moment.
 std::string vorschau(Tdauer dauer, const Ttarif& tarif, const Tzeitpunkt& z)
 {
-    return anzeigeberechnen(dauer, kosten(tarif, beginnvon(z), dauer), z).kostentext;
+    const auto betrag = anzeigeberechnen(dauer, kosten(tarif, beginnvon(z), dauer), z).kosten;
+    return betrag ? betragtext(*betrag) : "";
 }
 
 TEST_F(Berlinerzeit, EveryCellIsWhatTheGridOrThePreviewShowsThen)
@@ -139,7 +141,7 @@ TEST_F(Berlinerzeit, TheClocksChangesHolidaysAndTheCheapestCells)
     EXPECT_EQ(jahresende.feiertag[0], "");
     EXPECT_EQ(jahresende.feiertag[1], "Silvester");
     EXPECT_EQ(jahresende.feiertag[2], "Neujahr");
-    EXPECT_EQ(kartenberechnen(zone(fern), minuten(5), tag(18, 11, 1996)).feiertag[2], "Bu\xDF- und Bettag");
+    EXPECT_EQ(kartenberechnen(zone(fern), minuten(5), tag(18, 11, 1996)).feiertag[2], "Bu\xC3\x9F- und Bettag");
     // Fern 96 for 5 minutes: 26 units of 11.5 s in the morning, 3 units of 120 s at night.
     EXPECT_EQ(jahresende.billigste, Tbetrag{3 * 1200});
     EXPECT_EQ(jahresende.teuerste, Tbetrag{27 * 1200});
