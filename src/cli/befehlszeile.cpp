@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "remote/fernsocket.h"
 #include "calllog/export.h"
@@ -390,7 +391,9 @@ std::string gittertext(Tdauer dauer, const Tzeitpunkt& moment)
     // The grid as the window shows it: the headings, the marker at the bands in force and
     // each cell's amount.
     const Tanzeige a = anzeigeberechnen(dauer, std::nullopt, moment);
-    std::array<std::array<std::string, gitterspalten>, gitterzeilen> zellen{};
+    // Rows of vectors, not nested arrays of strings: clang 14 crashes on the constant
+    // evaluation of the latter's initialiser in the sanitized build.
+    std::vector<std::vector<std::string>> zellen(gitterzeilen, std::vector<std::string>(gitterspalten));
     zellen[0][0] = kostenvergleichtext;
     for (Ttarifzone zone : allezonen)
         zellen[0][static_cast<size_t>(zone) + 1] = zonentext(zone);
