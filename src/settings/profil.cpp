@@ -181,8 +181,9 @@ Tprofil Tprofil::laden(fs::path datei)
         return profil;
     }
     // The file's one text, read from Windows-1252 here: every byte comes back the same.
-    profil.zeilen_ = zeilenteilen(cp1252zuutf8(*gelesen));
-    profil.laenge_ = gelesen->size();
+    const std::string text = cp1252zuutf8(*gelesen);
+    profil.zeilen_ = zeilenteilen(text);
+    profil.laenge_ = text.size();  // counted as the lines hold it, in UTF-8
     return profil;
 }
 

@@ -55,5 +55,5 @@ private:
     bool geladen_ = false;
     Tergebnis ladeergebnis_;
     std::vector<std::string> zeilen_;  // UTF-8 with their own line ends, written back byte for byte
-    std::size_t laenge_ = 0;           // the bytes of all lines
+    std::size_t laenge_ = 0;           // the bytes of all lines, in UTF-8
 };

@@ -357,3 +357,14 @@ TEST_F(ProfilTest, AValueReadIsCutToTwoHundredFiftyFiveCharacters)
 }
 
 }  // namespace
+
+// A profile whose lines are mostly umlauts is longer in UTF-8 than on disk; replacing such
+// a line with a short value is saved like any other.
+TEST_F(ProfilTest, AShortValueReplacesALineOfUmlautsLongerInUtf8ThanOnDisk)
+{
+    inhaltnach(verzeichnis / "WIN.INI", "[S]\r\nk=\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\r\n");
+    Tprofil profil = Tprofil::laden(verzeichnis / "WIN.INI");
+    ASSERT_TRUE(profil.setzen("S", "k", "x"));
+    ASSERT_TRUE(profil.speichern());
+    EXPECT_EQ(inhaltvon(verzeichnis / "WIN.INI"), "[S]\r\nk=x\r\n");
+}
