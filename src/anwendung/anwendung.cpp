@@ -57,18 +57,22 @@ void Tanwendung::starten()
     eintragwaehlen(position.value_or(0));
 }
 
+void Tanwendung::schaltersetzen(bool Tanzeigestand::*stand, bool Teinstellungen::*einstellung, bool an)
+{
+    stand_.*stand = einstellungen_.*einstellung = an;
+    geaendert(Taenderung::einstellungen);
+}
+
 void Tanwendung::protokollsetzen(bool an)
 {
     const auto h = handlung();
-    stand_.protokoll = einstellungen_.protokoll = an;
-    geaendert(Taenderung::einstellungen);
+    schaltersetzen(&Tanzeigestand::protokoll, &Teinstellungen::protokoll, an);
 }
 
 void Tanwendung::ueberwachungsetzen(bool an)
 {
     const auto h = handlung();
-    stand_.ueberwachung = einstellungen_.ueberwachung = an;
-    geaendert(Taenderung::einstellungen);
+    schaltersetzen(&Tanzeigestand::ueberwachung, &Teinstellungen::ueberwachung, an);
     // Without the watch the sources stop; switched on again they tell their calls anew.
     if (!an)
         anrufevergessen();
@@ -77,15 +81,13 @@ void Tanwendung::ueberwachungsetzen(bool an)
 void Tanwendung::tonsetzen(bool an)
 {
     const auto h = handlung();
-    stand_.ton = einstellungen_.ton = an;
-    geaendert(Taenderung::einstellungen);
+    schaltersetzen(&Tanzeigestand::ton, &Teinstellungen::ton, an);
 }
 
 void Tanwendung::traymeldungsetzen(bool an)
 {
     const auto h = handlung();
-    stand_.traymeldung = einstellungen_.traymeldung = an;
-    geaendert(Taenderung::einstellungen);
+    schaltersetzen(&Tanzeigestand::traymeldung, &Teinstellungen::traymeldung, an);
 }
 
 void Tanwendung::modemwertesetzen(const Tmodemwerte& werte)

@@ -280,6 +280,8 @@ public:
     void anzeigeaktualisieren();
 
 private:
+    // One of the menus' switches, in the display record and the settings alike.
+    void schaltersetzen(bool Tanzeigestand::*stand, bool Teinstellungen::*einstellung, bool an);
     Tmoment jetzt() const { return moment(*dienste_.uhr); }
     // An action: what it changes is told at its end, and the display is told always.
     Tbeobachterliste::Tbuendel handlung() { return Tbeobachterliste::Tbuendel(beobachter_, Taenderung::gespraech); }

@@ -12,13 +12,21 @@ void selbstschliessendmelden(QWidget* eltern, const QString& text, int ms)
     box.exec();
 }
 
+QMessageBox* hinweisbox(QWidget* eltern, QMessageBox::Icon art, const QString& titel, const QString& text,
+                        const char* name)
+{
+    auto* box = new QMessageBox(art, titel, text, QMessageBox::Ok, eltern);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->setWindowModality(Qt::NonModal);
+    return box;
+}
+
 void gespeichertmelden(QWidget* eltern, const QString& titel, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, titel, text, QMessageBox::Ok, eltern);
-    box->setObjectName("gespeichert");
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox* box = hinweisbox(eltern, QMessageBox::Information, titel, text, "gespeichert");
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setModal(false);
     box->show();
 }
 

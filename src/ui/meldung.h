@@ -2,6 +2,7 @@
 // end of the run by a signal or by the desktop's session), which closes by itself; one
 // that says where a file was saved, which waits for nobody; the question before a deletion.
 #pragma once
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -12,6 +13,11 @@ constexpr int selbstschliessendms = 3000;
 
 // Shows the error text over eltern and returns when the user closes it or after ms.
 void selbstschliessendmelden(QWidget* eltern, const QString& text, int ms = selbstschliessendms);
+
+// A box that waits for nobody: not modal, gone when closed, named name; the caller shows
+// it (and may keep it to put a newer text in the same box).
+QMessageBox* hinweisbox(QWidget* eltern, QMessageBox::Icon art, const QString& titel, const QString& text,
+                        const char* name);
 
 // Says where a saved file went, without waiting: the window stays usable meanwhile. The
 // box is named "gespeichert" and goes when closed.

@@ -164,12 +164,8 @@ void Ttarifform::quellenmeldungzeigen(const QString& text)
     // box that waits for nobody, a new message in the old one's place.
     if (trayda() || kontext_.mitteilung)
         return;
-    if (!quellenbox_) {
-        quellenbox_ = new QMessageBox(QMessageBox::Information, "Kostometer", text, QMessageBox::Ok, this);
-        quellenbox_->setObjectName("quellenhinweis");
-        quellenbox_->setModal(false);
-        quellenbox_->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    if (!quellenbox_)
+        quellenbox_ = hinweisbox(this, QMessageBox::Information, "Kostometer", text, "quellenhinweis");
     quellenbox_->setText(text);
     if (!imbeenden_)
         quellenbox_->show();
@@ -265,23 +261,13 @@ void Ttarifform::FormShow()
     imaufbau_ = false;
     malen();
     // A store of providers that cannot be read is told, and left for the user to mend.
-    if (!anwendung_.anbieterfehler().empty()) {
-        auto* box = new QMessageBox(QMessageBox::Warning, "Kostometer", QString::fromStdString(anwendung_.anbieterfehler()),
-                                    QMessageBox::Ok, this);
-        box->setObjectName("anbieterhinweis");
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->show();
-    }
+    if (!anwendung_.anbieterfehler().empty())
+        hinweisbox(this, QMessageBox::Warning, "Kostometer", QString::fromStdString(anwendung_.anbieterfehler()),
+                   "anbieterhinweis")
+            ->show();
     // A book beyond the editor's capacity is told once, without stopping the start.
-    if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch()); !hinweis.empty()) {
-        auto* box = new QMessageBox(QMessageBox::Information, "Kostometer", QString::fromStdString(hinweis),
-                                    QMessageBox::Ok, this);
-        box->setObjectName("buchhinweis");
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->show();
-    }
+    if (const std::string hinweis = kapazitaetshinweis(anwendung_.telefonbuch()); !hinweis.empty())
+        hinweisbox(this, QMessageBox::Information, "Kostometer", QString::fromStdString(hinweis), "buchhinweis")->show();
 }
 
 // ---------------------------------------------------------------- actions

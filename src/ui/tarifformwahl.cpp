@@ -8,6 +8,7 @@
 #include "platform/modemmanager.h"
 #include "platform/waehlsteuerung.h"
 #include "ui/hint.h"
+#include "ui/meldung.h"
 #include "ui/modemsetup.h"
 #include "ui/tarifformteile.h"
 
@@ -48,11 +49,7 @@ void Ttarifform::wahlmelden(const QString& meldung, const QString& titel)
     // dial-out that ends again and again (remote WAEHLEN to a busy line) shows its last
     // message in the one box instead of piling up boxes.
     if (!wahlbox_) {
-        wahlbox_ = new QMessageBox(QMessageBox::Warning, titel, meldung, QMessageBox::Ok, this);
-        wahlbox_->setObjectName("wahlmeldung");
-        wahlbox_->setAttribute(Qt::WA_DeleteOnClose);
-        wahlbox_->setModal(false);
-        wahlbox_->setWindowModality(Qt::NonModal);
+        wahlbox_ = hinweisbox(this, QMessageBox::Warning, titel, meldung, "wahlmeldung");
     } else {
         wahlbox_->setWindowTitle(titel);
         wahlbox_->setText(meldung);
