@@ -313,10 +313,18 @@ void Tkartenfeld::kopfmalen(QPainter& p)
             QFont k = f;
             k.setBold(false);
             k.setPointSizeF(std::max(6.0, k.pointSizeF() * 0.8));
+            const QString name = utf8zuqstring(karte_.feiertag[size_t(d)]);
+            const QRect platz = kopf.adjusted(2, QFontMetrics(f).height() + 1, -2, 0);
+            // The name wraps between its words; a word wider than the column (a wide font)
+            // takes a smaller size instead of being cut.
+            int wort = 0;
+            for (const QString& w : name.split(' '))
+                wort = std::max(wort, QFontMetrics(k).horizontalAdvance(w));
+            if (wort > platz.width())
+                k.setPointSizeF(std::max(6.0, k.pointSizeF() * platz.width() / wort));
             p.setFont(k);
             p.setPen(feiertagsfarbe(palette()));
-            p.drawText(kopf.adjusted(2, QFontMetrics(f).height() + 1, -2, 0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                       utf8zuqstring(karte_.feiertag[size_t(d)]));
+            p.drawText(platz, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, name);
         }
     }
     QFont klein = font();
@@ -445,6 +453,7 @@ QHBoxLayout* Twochenkarte::kopfanlegen()
     dauer->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\d{0,5}(:([0-5]\\d?)?|[.,]\\d{0,2})?")), dauer));
     dauer->setMaximumWidth(70);
+    dauer->setMinimumWidth(70);  // a narrow screen scrolls the row rather than cut the length
 
     QLabel* ziellabel = nullptr;
     std::tie(ziellabel, ziel) = beschriftet<QComboBox>(this, "&Ziel:", "ziel", "Ziel des Gesprächs");
